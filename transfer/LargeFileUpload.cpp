@@ -110,6 +110,9 @@ void LargeFileUpload::start(const QString &name, const QString &localFolder, con
     m_retries = 0;
     m_putDone = false;
     m_putFailed = false;
+    m_dataSent = false;
+    m_checking = false;
+    m_cleanupDone = false;
     if (m_timer)
         m_timer->start();
 }
@@ -123,8 +126,19 @@ void LargeFileUpload::connectToFtp()
     connect(m_ftp, &QFtp::commandStarted, this, &LargeFileUpload::ftpCommandStarted);
     connect(m_ftp, &QFtp::stateChanged, this, &LargeFileUpload::stateChanged);
     connect(m_ftp, &QFtp::dataTransferProgress, this, [this](qint64 done, qint64 total) {
+        if (done > 0 && m_step == 5)
+            m_dataSent = true;
         m_wait.renew();
         m_api->reportProgress(done, total);
+    });
+
+    connect(m_ftp, &QFtp::rawCommandReply, this, [this](int code, const QString &text) {
+        m_sizeReply = code;
+        m_sizeText = text;
+    });
+    connect(m_ftp, &QFtp::listInfo, this, [this](const QUrlInfo &info) {
+        if (info.isFile() && info.name() == m_name)
+            m_listedSize = info.size();
     });
 
     const Server server = parseServer(m_server);
@@ -241,7 +255,7 @@ void LargeFileUpload::tick()
     }
     case 5:
         if (m_putFailed) {
-            m_step = Failure;
+            m_step = m_dataSent ? Cleanup : Failure;
             log(QStringLiteral("-->FTP: put NOK"));
         } else if (m_putDone) {
             m_step = Success;
@@ -255,6 +269,19 @@ void LargeFileUpload::tick()
                           .arg(m_putSize)
                           .arg(TimeScale::timeoutMs(m_deadline.ms(m_putSize)) / 1000.0),
                       true);
+        }
+        return;
+    case Cleanup:
+        removePartialCopy();
+        m_wait.Init(ConnectMs);
+        m_step = CleanupWait;
+        return;
+    case CleanupWait:
+        if (m_cleanupDone) {
+            m_step = Failure;
+        } else if (m_wait.expired()) {
+            log(QStringLiteral("-->FTP: suppression de la copie partielle sans réponse: ") + m_name);
+            m_step = Failure;
         }
         return;
     default:
@@ -326,13 +353,31 @@ void LargeFileUpload::ftpCommandFinished(int, bool error)
         return;
     case QFtp::Put:
         if (!error) {
-            qDebug().noquote() << "-->FTP: put" << m_name;
-            m_api->setStatusLabel(tr("Fichier %1 envoyé.").arg(m_name));
+            // The server's 226 closes its side only: what it holds decides.
+            m_dataSent = true;
             closePutFile();
-            m_putDone = true;
+            checkStoredSize();
         } else {
             putFailed(ftp->errorString());
         }
+        return;
+    case QFtp::RawCommand:
+        if (m_checking && !m_sizeByList) {
+            bool number = false;
+            const qint64 size = m_sizeText.trimmed().toLongLong(&number);
+            if (m_sizeReply == 213 && number && size >= 0) {
+                storedSizeKnown(size, true);
+            } else {
+                // No SIZE on this server: a listing of the file gives it.
+                m_sizeByList = true;
+                m_listedSize = -1;
+                ftp->list(m_name);
+            }
+        }
+        return;
+    case QFtp::List:
+        if (m_checking && m_sizeByList)
+            storedSizeKnown(m_listedSize, !error && m_listedSize >= 0);
         return;
     default:
         if (error)
@@ -384,6 +429,60 @@ void LargeFileUpload::putFailed(const QString &why, bool tooSlow)
     m_boxOpen = false;
 }
 
+void LargeFileUpload::checkStoredSize()
+{
+    m_checking = true;
+    m_sizeByList = false;
+    m_sizeReply = 0;
+    m_sizeText.clear();
+    m_ftp->rawCommand(QStringLiteral("SIZE ") + m_name);
+}
+
+void LargeFileUpload::storedSizeKnown(qint64 size, bool known)
+{
+    m_checking = false;
+    if (known && size == m_putSize) {
+        qDebug().noquote() << "-->FTP: put" << m_name;
+        m_api->setStatusLabel(tr("Fichier %1 envoyé.").arg(m_name));
+        m_putDone = true;
+    } else if (known) {
+        putFailed(QStringLiteral("le serveur n'a reçu que %1 octets sur %2").arg(size).arg(m_putSize));
+    } else {
+        putFailed(QStringLiteral("taille du fichier envoyé inconnue du serveur"));
+    }
+}
+
+void LargeFileUpload::removePartialCopy()
+{
+    // The connection of the put may be lost or still busy: a new one
+    // deletes what the server kept under the final name.
+    releaseConnection(false);
+    m_cleanupDone = false;
+    QFtp *ftp = new QFtp(this);
+    m_cleanup = ftp;
+    const Server server = parseServer(m_server);
+    ftp->connectToHost(server.host, server.port);
+    if (server.urlForm)
+        ftp->login(server.user, server.password);
+    else
+        ftp->login(m_login, m_password);
+    ftp->cd(m_basePath + QLatin1Char('/') + m_folder);
+    ftp->remove(m_name);
+    ftp->close();
+    log(QStringLiteral("-->FTP: suppression de la copie partielle ") + m_name);
+    connect(ftp, &QFtp::commandFinished, this, [this, ftp](int, bool error) {
+        if (ftp->currentCommand() == QFtp::Remove)
+            log(error ? QStringLiteral("-->FTP: copie partielle non supprimée: ") + ftp->errorString()
+                      : QStringLiteral("-->FTP: copie partielle supprimée"));
+    });
+    connect(ftp, &QFtp::done, this, [this, ftp] {
+        ftp->disconnect(this);
+        ftp->deleteLater();
+        m_cleanupDone = true;
+        tickSoon();
+    });
+}
+
 void LargeFileUpload::closePutFile()
 {
     // The file belongs to the connection, which may still read from it.
@@ -413,6 +512,11 @@ void LargeFileUpload::releaseConnection(bool ok)
 void LargeFileUpload::finish(bool ok)
 {
     releaseConnection(ok);
+    if (m_cleanup) {
+        m_cleanup->disconnect(this);
+        m_cleanup->abort();
+        m_cleanup->deleteLater();
+    }
     closePutFile();
     if (m_timer)
         m_timer->stop();

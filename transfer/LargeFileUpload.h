@@ -14,7 +14,11 @@ class HttpFileApi;
 
 // The upload of a file too large for HTTP: one FTP connection (connect, log
 // in, change to the account folder), a change to the target folder and a
-// binary put, one step per tick of the panel's 10 ms timer. HttpFileApi
+// binary put, one step per tick of the panel's 10 ms timer. The put counts
+// as done only once the server shows the whole size (SIZE, or a listing
+// when SIZE is refused): a 226 after a cut data channel proves nothing. A
+// put that failed after its data started leaves no part under the final
+// name: a fresh connection deletes it. HttpFileApi
 // hands the file over from doUploadFileHttp; every end closes and frees the
 // connection and sets done flag 3 (and 2 on failure) of the API.
 // Widget-free: the panel shows the boxes and labels from the signals.
@@ -30,7 +34,7 @@ public:
     static constexpr int StallMs = 60000;
     // The put as a whole ends by its deadline for the file's size, however
     // steadily a slow server reads.
-    enum Step { Idle = 0, Success = 100, Failure = 110 };
+    enum Step { Idle = 0, Cleanup = 6, CleanupWait = 7, Success = 100, Failure = 110 };
 
     // FTPSERVEUR: "host", "host:port" or an "ftp://" URL; port 21 when none.
     struct Server {
@@ -82,6 +86,10 @@ private:
     void tickSoon();
     void finish(bool ok);
     void putFailed(const QString &why, bool tooSlow = false);
+    // After the put's 226: asks the server for the size it holds.
+    void checkStoredSize();
+    void storedSizeKnown(qint64 size, bool known);
+    void removePartialCopy();
     void closePutFile();
     void releaseConnection(bool ok);
     void log(const QString &text) const;
@@ -104,6 +112,14 @@ private:
     int m_retries = 0;
     bool m_putDone = false;
     bool m_putFailed = false;
+    bool m_dataSent = false;   // bytes went out: the server may hold a part
+    bool m_checking = false;   // SIZE or LIST of the stored file in flight
+    bool m_sizeByList = false;
+    int m_sizeReply = 0;
+    QString m_sizeText;
+    qint64 m_listedSize = -1;
+    QPointer<QFtp> m_cleanup;
+    bool m_cleanupDone = false;
     bool m_boxOpen = false;
     StepTimeout m_wait;
     TransferDeadline m_deadline;

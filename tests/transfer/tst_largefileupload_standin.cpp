@@ -3,6 +3,7 @@
 // server that drops the connection half way.
 
 #include "../ftp/FakeFtpServer.h"
+#include "CuttingFtpProxy.h"
 #include "HttpFileApi.h"
 #include "LargeFileUpload.h"
 #include "ListTransfers.h"
@@ -233,6 +234,8 @@ void TestLargeFileUpload::failureEndsClosed_data()
                                                  << "problem: " + LargeFileUpload::messageProblemText();
     QTest::newRow("data connection cut short then 226 shown as sent")
         << "cut" << "big.mp4" << "problem: " + LargeFileUpload::messageProblemText();
+    QTest::newRow("data channel cut while the server said 226 published a part as whole")
+        << "cut at the server" << "big.mp4" << "problem: " + LargeFileUpload::messageProblemText();
     QTest::newRow("server reading 2 KB/s held the upload for hours")
         << "slow" << "big.mp4"
         << "problem: " + LargeFileUpload::messageProblemText() + "\n" + TransferDeadline::tooSlowText();
@@ -247,6 +250,7 @@ void TestLargeFileUpload::failureEndsClosed()
     const QString server = qEnvironmentVariable("ZO_FTP_HOST") + ':' + qEnvironmentVariable("ZO_FTP_PORT");
     const QString path = "/zolink/zobox/" + m_fx.account();
     QScopedPointer<FakeFtpServer> fake;
+    QScopedPointer<CuttingFtpProxy> proxy;
     std::optional<TimeScale::ShortTimeouts> shorter;
     std::function<void()> eachTick;
     if (fault == "password") {
@@ -263,6 +267,12 @@ void TestLargeFileUpload::failureEndsClosed()
         fake->replies.insert("CWD", "250 OK.\r\n");
         fake->cutStoreAt = 1024 * 1024;
         m_upload->setAccount("127.0.0.1:" + QString::number(fake->port()), "u", "p", path);
+    } else if (fault == "cut at the server") {
+        // The real server keeps 16 MB of 128 and answers 226.
+        proxy.reset(new CuttingFtpProxy(qEnvironmentVariable("ZO_FTP_HOST"),
+                                        quint16(qEnvironmentVariableIntValue("ZO_FTP_PORT")), 16 * 1024 * 1024));
+        m_upload->setAccount("127.0.0.1:" + QString::number(proxy->port()), qEnvironmentVariable("ZO_FTP_USER"),
+                             qEnvironmentVariable("ZO_FTP_PASS"), path);
     } else if (fault == "slow") {
         fake.reset(new FakeFtpServer);
         fake->replies.insert("CWD", "250 OK.\r\n");
@@ -308,9 +318,16 @@ void TestLargeFileUpload::failureEndsClosed()
     QVERIFY(!m_upload->connection());
     for (const QPointer<QFtp> &connection : m_connections)
         QTRY_VERIFY(connection.isNull());
-    QVERIFY(!QFile::exists(m_fx.tree(m_fx.account() + "/VIDEO/" + name)) || fault == "drop" || fault == "cut");
+    // No part of the file is left under its final name.
+    QVERIFY(!QFile::exists(m_fx.tree(m_fx.account() + "/VIDEO/" + name)));
     if (fault == "drop" || fault == "cut")
         QTRY_VERIFY(fake->dataConnections == 1);
+    if (fault == "drop" || fault == "cut" || fault == "slow")
+        QVERIFY2(fake->received.contains("DELE " + name), qPrintable(fake->received.join('\n')));
+    if (proxy) {
+        QCOMPARE(proxy->forwarded, qint64(16 * 1024 * 1024));
+        QVERIFY(proxy->swallowed > 0);
+    }
 }
 
 void TestLargeFileUpload::singleUpload_data()
