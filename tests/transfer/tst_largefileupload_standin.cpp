@@ -74,6 +74,8 @@ private slots:
     void sizeChoosesThePath();
     void failureEndsClosed_data();
     void failureEndsClosed();
+    void sizeByListing_data();
+    void sizeByListing();
     void singleUpload_data();
     void singleUpload();
     void passwordNeverShown();
@@ -328,6 +330,31 @@ void TestLargeFileUpload::failureEndsClosed()
         QCOMPARE(proxy->forwarded, qint64(16 * 1024 * 1024));
         QVERIFY(proxy->swallowed > 0);
     }
+}
+
+void TestLargeFileUpload::sizeByListing_data()
+{
+    QTest::addColumn<qint64>("listed");
+    QTest::addColumn<bool>("sent");
+    QTest::newRow("SIZE refused, listing shows the whole file") << qint64(128000000) << true;
+    QTest::newRow("SIZE refused, listing shows a part") << qint64(50000000) << false;
+}
+
+void TestLargeFileUpload::sizeByListing()
+{
+    QFETCH(qint64, listed);
+    QFETCH(bool, sent);
+    makeSparse(m_fx.work("VIDEO/big.mp4"), 128000000);
+    FakeFtpServer fake;
+    fake.replies.insert("CWD", "250 OK.\r\n");
+    fake.replies.insert("SIZE", "502 Command not implemented.\r\n");
+    fake.listData = "-rw-r--r-- 1 zo zo " + QByteArray::number(listed) + " Jan 01 10:00 big.mp4\r\n";
+    m_upload->setAccount("127.0.0.1:" + QString::number(fake.port()), "u", "p", "/zolink/zobox/" + m_fx.account());
+
+    QCOMPARE(upload("big.mp4"), sent);
+    QVERIFY(fake.received.contains("LIST big.mp4"));
+    QCOMPARE(m_boxes.size(), sent ? 0 : 1);
+    QCOMPARE(fake.received.contains("DELE big.mp4"), !sent);
 }
 
 void TestLargeFileUpload::singleUpload_data()
