@@ -195,7 +195,7 @@ void AccountDeployment::readBackLogin()
         if (m_loginReadBack.result() != ::ReadBack::Unchecked) {
             logLine(QStringLiteral("LoginCrypt.orvex relu: %1, nouvel essai")
                         .arg(damaged ? QStringLiteral("réponse endommagée") : QStringLiteral("pas de réponse")));
-            m_step = ReadBackStart;
+            m_step = ReadBackSettle; // the next try comes after ReadBack's wait
             return;
         }
         // Sent, but whether the server holds it is not known: it stays to be

@@ -528,7 +528,7 @@ void BoxDeployment::runStep()
             if (m_readBack.result() == ::ReadBack::Unchecked)
                 unchecked();
             else
-                m_step = m_withPlayer ? ReadBack : ReadInfo;
+                m_step = ReadWait; // the next try comes after ReadBack's wait
         }
         break;
     }

@@ -10,7 +10,7 @@ void ReadBack::start()
 
 bool ReadBack::wantsRead() const
 {
-    return m_result == Pending && (!m_waiting || (m_wait.expired() && !(m_hold && m_hold())));
+    return m_result == Pending && (!m_waiting || (m_wait.expired() && !(m_read >= 2 && m_hold && m_hold())));
 }
 
 void ReadBack::shown(bool ok)
@@ -35,6 +35,10 @@ void ReadBack::failed()
 {
     if (m_result != Pending)
         return;
-    if (++m_failures >= Tries)
+    if (++m_failures >= Tries) {
         m_result = Unchecked;
+        return;
+    }
+    m_waiting = true;
+    m_wait.InitWait(RetryMs[m_failures - 1]);
 }

@@ -8,8 +8,10 @@
 // success only when a second read, a short moment after the first, still
 // shows the change (an upload of another console that was under way lands
 // in that moment, not after the success). A read with no answer or an
-// error answer is tried again, up to Tries times per read; then the change
-// counts as sent but unchecked, to be checked at the next fetch of the file.
+// error answer is tried again, up to Tries times per read, each try after a
+// longer wait (RetryMs) so that a hiccup of a second is not a verdict; then
+// the change counts as sent but unchecked, to be checked at the next fetch
+// of the file.
 //
 // The machine that owns the read polls it: it reads while wantsRead(),
 // reports each read with shown() / failed(), and goes on once result() is
@@ -20,6 +22,8 @@ class ReadBack
 public:
     static constexpr int SecondReadMs = 500;
     static constexpr int Tries = 3;
+    // The wait before the second and the third try of one read.
+    static constexpr int RetryMs[Tries - 1] = {500, 1000};
 
     enum Result {
         Pending,
@@ -30,8 +34,8 @@ public:
 
     // A read-back starts: the first read is due at once.
     void start();
-    // A read is due now (the first, a try again, or the second once the
-    // wait is over).
+    // A read is due now (the first, a try again once its wait is over, or
+    // the second once the wait is over).
     bool wantsRead() const;
     // The read came back and does (`ok`) or does not show the change.
     void shown(bool ok);

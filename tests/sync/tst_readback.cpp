@@ -14,6 +14,8 @@ private slots:
     void reads_data();
     void reads();
     void secondReadWaits();
+    void triesSpaced_data();
+    void triesSpaced();
 };
 
 void ReadBackTest::reads_data()
@@ -60,10 +62,39 @@ void ReadBackTest::secondReadWaits()
     QCOMPARE(back.read(), 2);
     QTRY_VERIFY(back.wantsRead());
     QVERIFY(clock.elapsed() >= TimeScale::ms(ReadBack::SecondReadMs));
-    // A failed try of the second read is tried again at once.
+    // A failed try of the second read is tried again after its wait.
     back.failed();
-    QVERIFY(back.wantsRead());
     QCOMPARE(back.failures(), 1);
+    QVERIFY(!back.wantsRead());
+    QTRY_VERIFY(back.wantsRead());
+}
+
+void ReadBackTest::triesSpaced_data()
+{
+    QTest::addColumn<bool>("secondRead");
+    QTest::newRow("tries of the first read 40 ms apart made a hiccup a verdict") << false;
+    QTest::newRow("tries of the second read 40 ms apart made a hiccup a verdict") << true;
+}
+
+void ReadBackTest::triesSpaced()
+{
+    QFETCH(bool, secondRead);
+    ReadBack back;
+    back.start();
+    if (secondRead) {
+        back.shown(true);
+        QTRY_VERIFY(back.wantsRead());
+    }
+    for (int failure = 0; failure < ReadBack::Tries - 1; ++failure) {
+        QElapsedTimer clock;
+        clock.start();
+        back.failed();
+        QVERIFY(!back.wantsRead());
+        QTRY_VERIFY(back.wantsRead());
+        QVERIFY(clock.elapsed() >= TimeScale::ms(ReadBack::RetryMs[failure]));
+    }
+    back.failed();
+    QCOMPARE(back.result(), ReadBack::Unchecked);
 }
 
 QTEST_GUILESS_MAIN(ReadBackTest)
