@@ -76,7 +76,18 @@ bool LocalWriteError::copyInto(const QString &from, const QString &to, QString *
     return written;
 }
 
+QString LocalWriteError::noSpaceText()
+{
+    return tr("plus de place libre sur le disque");
+}
+
 QString LocalWriteError::reason(const QFileDevice &file)
 {
-    return file.error() == QFileDevice::NoError ? qt_error_string(ENOSPC) : file.errorString();
+    // A flush that filled the disk part-way reports a write error without
+    // any reason; a write that came out short reports none at all.
+    const QString said = file.error() == QFileDevice::NoError ? QString() : file.errorString();
+    if (said.isEmpty() || said == QIODevice::tr("Unknown error") || said == qt_error_string(ENOSPC)
+        || said == qt_error_string(EFBIG) || said == qt_error_string(EDQUOT))
+        return noSpaceText();
+    return said;
 }

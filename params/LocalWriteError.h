@@ -19,7 +19,9 @@ public:
     // `from` copied into the new file `to` block by block (a medium may be
     // large); a failed copy leaves no `to`. False with the reason in `why`.
     static bool copyInto(const QString &from, const QString &to, QString *why);
-    // Why a write to `file` failed. A write that came out short without an
-    // error is a disk that filled up in the middle of the file.
+    // Why a write to `file` failed. A write that came out short, or failed
+    // with no reason or the system's full-disk reason, is a disk that
+    // filled up: told as noSpaceText().
     static QString reason(const QFileDevice &file);
+    static QString noSpaceText();
 };

@@ -1,5 +1,7 @@
 #include "KeptChanges.h"
 
+#include "LocalWriteError.h"
+
 #include <QCoreApplication>
 #include <QFile>
 #include <QJsonArray>
@@ -126,7 +128,7 @@ bool KeptChanges::save(QString *error) const
         return false;
     }
     const bool written = out.write(bytes) == bytes.size() && out.flush();
-    const QString why = out.errorString();
+    const QString why = written ? QString() : LocalWriteError::reason(out);
     out.close();
     if (!written) {
         QFile::remove(fresh);

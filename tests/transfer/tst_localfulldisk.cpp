@@ -110,7 +110,7 @@ void LocalFullDiskTest::sendToldAsTheDisk()
     QVERIFY2(text.contains(QDir::toNativeSeparators(target)) && text.contains(LocalWriteError::diskOf(target)),
              qPrintable(text));
     if (room > 0)
-        QVERIFY2(text.contains(qt_error_string(ENOSPC)), qPrintable(text));
+        QVERIFY2(text.contains(LocalWriteError::noSpaceText()), qPrintable(text));
     QVERIFY2(!text.contains("Unknown error"), qPrintable(text));
     QCOMPARE(contentOf(target), QByteArray("the copy in place"));
     QCOMPARE(QDir(QFileInfo(target).path()).entryList(QDir::Files | QDir::Hidden), QStringList{name});
