@@ -80,6 +80,16 @@ bool JournalDeployment::fetchIndex()
     m_damaged = false;
     if (!fetchFile(QStringLiteral("MEDIA.orvex")))
         return false;
+    // No answer or a hang-up is the connection's fault, not a damaged
+    // index: a missing or refused copy goes on to be judged as a copy.
+    if (!m_api->lastDownloadMissing() && !m_api->lastDownloadDamaged()
+        && !m_api->lastSucceeded(HttpFileApi::OpDownload)) {
+        ClassLog().log(QStringLiteral("OrvexLog"), QStringLiteral("MEDIA.orvex: pas de réponse du serveur, envoi arrêté"));
+        m_driver->stop();
+        emit signalErreurConnexion(IndexFetchErrorCode);
+        finish();
+        return false;
+    }
     m_rounds = 0;
     return true;
 }

@@ -61,6 +61,8 @@ public:
 
     // Merges made again on a fresh copy before a run gives up.
     static constexpr int MergeRounds = 3;
+    // The connection-error box's code when the index fetch has no answer.
+    static constexpr int IndexFetchErrorCode = 9;
 
 signals:
     // Buttons off while it runs.

@@ -428,11 +428,13 @@ void DeploymentsTest::closedWithoutReply_data()
     const QString upload = "/zobox/upload.php";
     const QString index = "/MEDIA.orvex";
     QTest::newRow("account: login file closed without reply counted as sent") << false << upload << "/LoginCrypt.orvex" << false;
-    QTest::newRow("account: index fetch closed without reply") << false << QString() << index << false;
+    QTest::newRow("account: index fetch closed without reply told as a damaged index")
+        << false << QString() << index << false;
     QTest::newRow("account: merged index closed without reply dropped the journal") << false << upload << "/MEDIA.orvex" << false;
     QTest::newRow("account: playlist closed without reply counted as sent") << false << upload << "/B1/PLAYLIST.orvex" << true;
     QTest::newRow("media: picture closed without reply counted as sent") << true << upload << "/IMAGE/" << false;
-    QTest::newRow("media: index fetch closed without reply") << true << QString() << index << false;
+    QTest::newRow("media: index fetch closed without reply told as a damaged index")
+        << true << QString() << index << false;
     QTest::newRow("media: merged index closed without reply dropped the journal") << true << upload << "/MEDIA.orvex" << false;
 }
 
@@ -469,6 +471,9 @@ void DeploymentsTest::closedWithoutReply()
     StandIn::reset(target);
     // One failure box, no success.
     QCOMPARE(failed.count() + corrupt.count() + connection.count(), 1);
+    // A hang-up is the connection's, not a damaged index.
+    if (route.isEmpty())
+        QCOMPARE(connection.count(), 1);
     QCOMPARE(deployed.count(), 0);
     if (!indexSent) {
         QCOMPARE(SequenceFixture::readFile(server("MEDIA.orvex")), index);
@@ -963,10 +968,13 @@ void DeploymentsTest::mediaIndexFetchFailedMergesAtTheNextHandOn()
     const QString index = '/' + m_fx.account() + "/MEDIA.orvex";
     QVERIFY(StandIn::fault(QString(), "500", index, 3));
     QSignalSpy corrupt(m_mediaDeploy.data(), &MediaDeployment::signalCorrupt);
+    QSignalSpy connection(m_mediaDeploy.data(), &MediaDeployment::signalErreurConnexion);
     m_mediaDeploy->start({"IMAGE/a.png"}, {}, {}, {}, {}, {}, false);
     QVERIFY(waitIdle([this] { return m_mediaDeploy->running(); }));
     QVERIFY(StandIn::reset(index));
-    QCOMPARE(corrupt.count(), 1);
+    // An error answer is not a damaged index.
+    QCOMPARE(corrupt.count() + connection.count(), 1);
+    QCOMPARE(connection.count(), 1);
     QVERIFY(QFileInfo::exists(server("IMAGE/a.png")));
     QVERIFY(QFileInfo::exists(journal));
 
