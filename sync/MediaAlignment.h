@@ -28,9 +28,13 @@ public:
     bool slotTelechargerFichier(const QString &DossierLocal, const QString &FichierAtelecharge,
                                 const QString &DossierFTP, const QString &FichierCHK);
     // The size the index gives the next medium; its download may receive no
-    // more and has its deadline. Without one (0) no more than the account's
-    // whole media quota. Holds for that one file.
-    void setExpectedSize(qint64 bytes) { m_expectedSize = bytes > 0 ? bytes : m_quotaBytes; }
+    // more and has its deadline. Without one (0), or past the account's
+    // whole media quota, no more than that quota: no medium of the account
+    // can be larger. Holds for that one file.
+    void setExpectedSize(qint64 bytes)
+    {
+        m_expectedSize = bytes > 0 && (m_quotaBytes == 0 || bytes < m_quotaBytes) ? bytes : m_quotaBytes;
+    }
     // The account's media quota, in bytes (0: none known).
     void setQuotaBytes(qint64 bytes) { m_quotaBytes = qMax<qint64>(bytes, 0); }
     // The last file was already current: no transfer happened.

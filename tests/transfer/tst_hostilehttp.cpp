@@ -379,12 +379,15 @@ void HostileHttpTest::overlongAnnouncementFailsAtOnce_data()
 {
     QTest::addColumn<QString>("name");
     QTest::addColumn<qint64>("announced");
+    QTest::addColumn<qint64>("indexSize"); // the medium's FILESIZE in the index (0: none)
     // The deadline grows with the announced length: these held the transfer
     // for about 36 minutes and 73 hours.
+    const qint64 huge = qint64(4) * 1024 * 1024 * 1024;
     QTest::newRow("parameter file announced as 32 MiB held the login for half an hour")
-        << "LoginCrypt.orvex" << qint64(32) * 1024 * 1024;
-    QTest::newRow("medium without an index size announced as 4 GiB held for days")
-        << "v.mp4" << qint64(4) * 1024 * 1024 * 1024;
+        << "LoginCrypt.orvex" << qint64(32) * 1024 * 1024 << qint64(0);
+    QTest::newRow("medium without an index size announced as 4 GiB held for days") << "v.mp4" << huge << qint64(0);
+    QTest::newRow("medium the index gives 4 GiB past the quota held the login for days")
+        << "v.mp4" << huge << huge;
 }
 
 // Fails as soon as the length is announced, says so, leaves no file.
@@ -392,6 +395,7 @@ void HostileHttpTest::overlongAnnouncementFailsAtOnce()
 {
     QFETCH(QString, name);
     QFETCH(qint64, announced);
+    QFETCH(qint64, indexSize);
     HostileHttp server;
     server.shape = Shape::HugeAnnounced;
     server.announced = announced;
@@ -409,7 +413,7 @@ void HostileHttpTest::overlongAnnouncementFailsAtOnce()
     alignment.setQuotaBytes(500000000);
     const bool medium = name == "v.mp4";
     if (medium)
-        alignment.setExpectedSize(0); // the index gives no size
+        alignment.setExpectedSize(indexSize);
     const QString folder = medium ? work + "VIDEO" : work.left(work.size() - 1);
     bool fetched = false;
     QTRY_VERIFY_WITH_TIMEOUT(fetched = fetched
