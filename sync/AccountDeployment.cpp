@@ -494,12 +494,15 @@ void AccountDeployment::runStep()
         if (m_lists->FtpPutOneFile(loginPath(), QStringLiteral("LoginCrypt.orvex"))) {
             logLine(QStringLiteral("FtpPutOneFile=ok"));
             m_loginSent = contentOf(loginPath());
-            m_loginReadBack.start();
+            // Each read's tries share one bound, from the size sent.
+            m_loginReadBack.start(m_api->deadline().ms(::ReadBack::capFor(m_loginSent.size())));
             m_step = ReadBackStart;
         }
         break;
     case ReadBackStart:
         QFile::remove(m_work + QLatin1String("TEMP/LoginCrypt.orvex"));
+        // Taken by the fetch that the next step starts at once.
+        m_api->setDownloadLimit(::ReadBack::capFor(m_loginSent.size()), m_loginReadBack.leftMs());
         m_step = ReadBack;
         break;
     case ReadBack:

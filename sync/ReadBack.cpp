@@ -1,7 +1,9 @@
 #include "ReadBack.h"
 
-void ReadBack::start()
+void ReadBack::start(int boundMs)
 {
+    m_boundMs = boundMs;
+    m_bound.start();
     m_result = Pending;
     m_read = 1;
     m_failures = 0;
@@ -27,6 +29,7 @@ void ReadBack::shown(bool ok)
     }
     m_read = 2;
     m_failures = 0;
+    m_bound.start();
     m_waiting = true;
     m_wait.InitWait(SecondReadMs);
 }
@@ -35,10 +38,17 @@ void ReadBack::failed()
 {
     if (m_result != Pending)
         return;
-    if (++m_failures >= Tries) {
+    if (++m_failures >= Tries || leftMs() == 0) {
         m_result = Unchecked;
         return;
     }
     m_waiting = true;
     m_wait.InitWait(RetryMs[m_failures - 1]);
+}
+
+int ReadBack::leftMs() const
+{
+    if (m_boundMs < 0)
+        return -1;
+    return int(qMax<qint64>(0, m_boundMs - m_bound.elapsed()));
 }

@@ -2,6 +2,8 @@
 
 #include "StepTimeout.h"
 
+#include <QElapsedTimer>
+
 #include <functional>
 
 // The one read-back rule for a change sent to a shared file of the server:
@@ -32,8 +34,14 @@ public:
         Unchecked, // a read had no answer Tries times
     };
 
-    // A read-back starts: the first read is due at once.
-    void start();
+    // The most a read may bring back: what was sent, grown by another
+    // console's rows at most as much again.
+    static qint64 capFor(qint64 sentBytes) { return 2 * qMax<qint64>(sentBytes, 0) + 64 * 1024; }
+
+    // A read-back starts: the first read is due at once. `boundMs` (0 or
+    // more): how long the tries of each read may take together, waits
+    // included; past it a failed try is the last.
+    void start(int boundMs = -1);
     // A read is due now (the first, a try again once its wait is over, or
     // the second once the wait is over).
     bool wantsRead() const;
@@ -47,6 +55,8 @@ public:
     int read() const { return m_read; }
     // Tries of the read under way that failed.
     int failures() const { return m_failures; }
+    // What is left of the read's bound, in ms (-1: no bound).
+    int leftMs() const;
     // Test seam: once the wait is over, the second read also waits while
     // `hold` says so (a test lands another console's upload in the gap).
     void setHold(std::function<bool()> hold) { m_hold = std::move(hold); }
@@ -57,5 +67,7 @@ private:
     int m_failures = 0;
     bool m_waiting = false;
     StepTimeout m_wait;
+    int m_boundMs = -1;
+    QElapsedTimer m_bound;
     std::function<bool()> m_hold;
 };

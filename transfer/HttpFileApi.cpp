@@ -307,6 +307,8 @@ void HttpFileApi::downloadFileHttp(QString serverPath, QString name)
     m_downloadDamaged = false;
     qint64 limit = m_downloadLimit;
     m_downloadLimit = -1;
+    const int fixedMs = m_downloadDeadlineMs;
+    m_downloadDeadlineMs = -1;
     // The name is a local path when the server path is a tree path.
     const bool tree = serverPath.startsWith(QLatin1String("/zolink/zobox/"));
     if (!TransferPaths::isDownloadPath(serverPath, account()) || (!tree && !TransferPaths::isPlainName(name))) {
@@ -343,6 +345,7 @@ void HttpFileApi::downloadFileHttp(QString serverPath, QString name)
         fail(OpDownload, QStringLiteral("aucun fichier local ouvert pour ") + name);
         return;
     }
+    m_sendDeadlineMs = fixedMs;
     send(OpDownload, url, line, file, nullptr, limit, absolute(target), known);
 }
 
@@ -557,7 +560,9 @@ void HttpFileApi::send(int operation, const QString &url, const QString &logLine
     const HttpRequest::Progress progress = operation == OpDownload ? HttpRequest::Progress::Download
         : operation == OpUpload                                    ? HttpRequest::Progress::Upload
                                                                    : HttpRequest::Progress::None;
-    auto *pending = new HttpRequest(operation, url, reply, file, progress, m_stallMs, limit, m_deadline, bytes, this);
+    const TransferDeadline deadline = m_sendDeadlineMs >= 0 ? TransferDeadline{m_sendDeadlineMs, 0} : m_deadline;
+    m_sendDeadlineMs = -1;
+    auto *pending = new HttpRequest(operation, url, reply, file, progress, m_stallMs, limit, deadline, bytes, this);
     pending->setTarget(replaced);
     connect(pending, &HttpRequest::finished, this, &HttpFileApi::httpFinished);
     connect(pending, &HttpRequest::progress, this, &HttpFileApi::signalProgress);

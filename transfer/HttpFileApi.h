@@ -132,8 +132,16 @@ public:
     static bool replaceFile(const QString &from, const QString &to, QString *error = nullptr);
     // The size the next downloadFileHttp() may receive at most (a medium's
     // index size), which also sets its deadline; without it a parameter file
-    // has ParamFileLimitBytes.
-    void setDownloadLimit(qint64 bytes) { m_downloadLimit = bytes; }
+    // has ParamFileLimitBytes. `deadlineMs` (0 or more): that download's
+    // deadline instead, whatever its size (what is left of a bound its
+    // caller shares between tries).
+    void setDownloadLimit(qint64 bytes, int deadlineMs = -1)
+    {
+        m_downloadLimit = bytes;
+        m_downloadDeadlineMs = deadlineMs;
+    }
+    // The deadline of every transfer by its size.
+    TransferDeadline deadline() const { return m_deadline; }
     // What the user is told when a download is longer than it may be.
     static QString tooLargeText(const QString &name);
 
@@ -205,6 +213,9 @@ private:
     QFile *m_pendingFile = nullptr;
     QString m_pendingTarget;
     qint64 m_downloadLimit = -1;
+    int m_downloadDeadlineMs = -1;
+    // The deadline of the request send() makes next (-1: by its size).
+    int m_sendDeadlineMs = -1;
 
     QString m_ftpPath;
     QString m_base;

@@ -512,6 +512,10 @@ void DeploymentsTest::loginFileReadBack_data()
         << "as sent" << "500" << 3 << AccountDeployment::loginUncheckedText();
     QTest::newRow("login read-back held past the stall limit told as a connection problem")
         << "as sent" << "noanswer" << 3 << AccountDeployment::loginUncheckedText();
+    // Silent past a short deadline (the stall bound is far): one bound for
+    // the three tries of the read, not one each.
+    QTest::newRow("login read-back held by a slow server waited a deadline per try")
+        << "as sent" << "slow" << 3 << AccountDeployment::loginUncheckedText();
 }
 
 void DeploymentsTest::loginFileReadBack()
@@ -531,6 +535,8 @@ void DeploymentsTest::loginFileReadBack()
     if (fault == "noanswer")
         shorter.emplace(50);
     build();
+    if (fault == "slow")
+        m_fx.m_api->setDeadline(TransferDeadline{2000, 1000 * 1000});
     if (server == "unstored")
         QVERIFY(StandIn::fault("/zobox/upload.php", "body", m_fx.account() + "/LoginCrypt.orvex", 1));
     // Held right after the upload, while the server's file changes.
@@ -565,9 +571,11 @@ void DeploymentsTest::loginFileReadBack()
         QCOMPARE(ClassParam().getParamCrypt(remote, "USERPASSWORD", 0), QString("canary-7731"));
         QCOMPARE(ClassParam().getParamCrypt(remote, "USERPASSWORD", 1), QString("FileError"));
     }
+    const qint64 readsFrom = StandIn::mark();
     if (!fault.isEmpty())
-        QVERIFY(StandIn::fault(QString(), fault, '/' + m_fx.account() + "/LoginCrypt.orvex", count,
-                               fault == "noanswer" ? 3000 : 0,
+        QVERIFY(StandIn::fault(QString(), fault == "slow" ? "noanswer" : fault,
+                               '/' + m_fx.account() + "/LoginCrypt.orvex", count,
+                               fault == "noanswer" ? 3000 : fault == "slow" ? 4000 : 0,
                                "<html><body>Portail: connectez-vous</body></html>"));
     const QByteArray theirs = SequenceFixture::readFile(remote);
     m_t1->start();
@@ -575,6 +583,8 @@ void DeploymentsTest::loginFileReadBack()
     StandIn::reset('/' + m_fx.account() + "/LoginCrypt.orvex");
     StandIn::reset(m_fx.account() + "/LoginCrypt.orvex");
     QCOMPARE(connection.count(), 0);
+    if (fault == "slow")
+        QCOMPARE(requests(readsFrom).filter(QRegularExpression("^GET .*LoginCrypt\\.orvex$")).size(), 1);
     if (server == "other" || server == "same box") {
         // Its file with this console's rows put back (B1 only where the other
         // console left it as it was), sent, read back: the local file too.

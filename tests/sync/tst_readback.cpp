@@ -16,6 +16,8 @@ private slots:
     void secondReadWaits();
     void triesSpaced_data();
     void triesSpaced();
+    void triesShareOneBound_data();
+    void triesShareOneBound();
 };
 
 void ReadBackTest::reads_data()
@@ -95,6 +97,35 @@ void ReadBackTest::triesSpaced()
     }
     back.failed();
     QCOMPARE(back.result(), ReadBack::Unchecked);
+}
+
+void ReadBackTest::triesShareOneBound_data()
+{
+    QTest::addColumn<bool>("secondRead");
+    QTest::newRow("first read: a deadline per try") << false;
+    QTest::newRow("second read: a deadline per try, its own bound") << true;
+}
+
+void ReadBackTest::triesShareOneBound()
+{
+    QFETCH(bool, secondRead);
+    ReadBack back;
+    back.start(1000);
+    if (secondRead) {
+        QTRY_VERIFY(back.leftMs() == 0);
+        back.shown(true);
+        // The second read has a bound of its own.
+        QVERIFY(back.leftMs() > 0);
+        QTRY_VERIFY(back.wantsRead());
+    }
+    QVERIFY(back.leftMs() > 0);
+    back.failed();
+    QCOMPARE(back.result(), ReadBack::Pending);
+    QTRY_VERIFY(back.leftMs() == 0);
+    // The bound is spent: this failed try is the last.
+    back.failed();
+    QCOMPARE(back.result(), ReadBack::Unchecked);
+    QCOMPARE(back.failures(), 2);
 }
 
 QTEST_GUILESS_MAIN(ReadBackTest)
