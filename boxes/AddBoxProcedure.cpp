@@ -114,7 +114,10 @@ bool AddBoxProcedure::waited(Wait wait, const QString &text)
         m_done[wait] = false;
         if (m_ok[wait])
             return true;
-        fail(text);
+        // In local mode a copy that could not be written names its disk:
+        // no connection was involved.
+        const QString local = (wait == WaitGet || wait == WaitPut) && m_localFailure ? m_localFailure() : QString();
+        fail(local.isEmpty() ? text : local);
         return false;
     }
     if (m_timeout.expired())

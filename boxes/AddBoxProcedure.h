@@ -5,6 +5,7 @@
 #include <QObject>
 #include <QStringList>
 
+#include <functional>
 #include <memory>
 
 class QTemporaryDir;
@@ -61,6 +62,9 @@ public:
     // where the new box's folder and the account's pictures are read back;
     // by default the FTPPATH of the account connection file.
     void setAccountFolder(const QString &folder) { m_accountFolder = folder; }
+    // Why the last download or upload failed on this computer, in local
+    // mode (empty: not a local write).
+    void setLocalFailure(std::function<QString()> failure) { m_localFailure = std::move(failure); }
     int step() const { return m_step; }
     bool running() const;
     // Its step timer: a test holds a run at a step with it.
@@ -178,6 +182,7 @@ private:
     QByteArray m_loginSent;
     int m_readBacks = 0;
     QString m_accountFolder;
+    std::function<QString()> m_localFailure;
     // The validation file as it went up (its local copy goes once sent).
     QByteArray m_validationSent;
     int m_verified = 0;

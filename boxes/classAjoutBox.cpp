@@ -3,6 +3,7 @@
 #include "AddBoxRules.h"
 #include "AppGlobals.h"
 #include "ClassBox.h"
+#include "HttpFileApi.h"
 #include "SettingsPageLook.h"
 
 #include <QApplication>
@@ -10,6 +11,7 @@
 #include <QGridLayout>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPointer>
 #include <QMessageBox>
 #include <QPushButton>
 #include <QRegularExpressionValidator>
@@ -135,6 +137,15 @@ void classAjoutBox::slotPresenceBOX() { m_procedure->slotPresenceBOX(); }
 void classAjoutBox::slotSelectionCategory(QString current) { m_procedure->slotSelectionCategory(current); }
 void classAjoutBox::slotValider() { m_procedure->slotValider(); }
 void classAjoutBox::slotTransferEnded(int operation, bool ok) { m_procedure->slotTransferEnded(operation, ok); }
+
+void classAjoutBox::setTransferApi(HttpFileApi *api)
+{
+    connect(api, &HttpFileApi::signalTransferEnded, this, &classAjoutBox::slotTransferEnded);
+    const QPointer<HttpFileApi> guarded(api);
+    m_procedure->setLocalFailure([guarded] {
+        return guarded && guarded->localMode() ? guarded->localWriteFailure() : QString();
+    });
+}
 
 void classAjoutBox::slotAnnuler()
 {

@@ -5,6 +5,7 @@
 #include <QStringList>
 #include <QWidget>
 
+class HttpFileApi;
 class QFrame;
 class QLabel;
 class QLineEdit;
@@ -20,6 +21,9 @@ public:
     ~classAjoutBox() override;
 
     AddBoxProcedure *procedure() const { return m_procedure; }
+    // The panel's transfers: their ends reach slotTransferEnded, and a
+    // local-mode write that failed is named as such.
+    void setTransferApi(HttpFileApi *api);
     QLineEdit *serialField() const { return m_serial; }
     QLineEdit *codeField() const { return m_code; }
     QLabel *messageLabel() const { return m_message; }

@@ -2,6 +2,8 @@
 #include "../transfer/SequenceFixture.h"
 #include "AddBoxProcedure.h"
 #include "ClassParam.h"
+#include "FullDisk.h"
+#include "LocalWriteError.h"
 #include "RenameFault.h"
 #include "TimeScale.h"
 #include "TransferLists.h"
@@ -60,6 +62,8 @@ private slots:
     void boxAddedMeanwhileOnAnotherConsole();
     void localLoginFileNeverMissing_data();
     void localLoginFileNeverMissing();
+    void localDiskFull_data();
+    void localDiskFull();
     void fileMissingOnTheServer_data();
     void fileMissingOnTheServer();
 
@@ -147,6 +151,7 @@ void TestAddBoxStandIn::wire(bool local)
     connect(api, &HttpFileApi::signalMkdirFinish, p, &AddBoxProcedure::slotMkdirFinish);
     connect(api, &HttpFileApi::signalGetFileFinish, p, &AddBoxProcedure::slotGetFileFinish);
     connect(api, &HttpFileApi::signalTransferEnded, p, &AddBoxProcedure::slotTransferEnded);
+    p->setLocalFailure([api] { return api->localMode() ? api->localWriteFailure() : QString(); });
     p->slotSelectionCategory("Restaurant");
 }
 
@@ -545,6 +550,32 @@ QTEST_MAIN(TestAddBoxStandIn)
 // A file answered 200 without being stored, or a proxy's page in a
 // template's or the factory record's place: the add names what is missing,
 // tells no success, lists no box, and the same add completes the box.
+void TestAddBoxStandIn::localDiskFull_data()
+{
+    QTest::addColumn<int>("step"); // the disk fills as the procedure reaches it
+    QTest::newRow("local mode: account folder's disk full told as a slow internet") << 9;
+}
+
+void TestAddBoxStandIn::localDiskFull()
+{
+    QFETCH(int, step);
+    wire(true);
+    std::unique_ptr<FullDisk> full;
+    // Once the procedure stands at the step, before the copy it sends.
+    connect(m_proc->timer(), &QTimer::timeout, this, [&] {
+        if (!full && m_proc->step() == step)
+            full.reset(new FullDisk(0));
+    });
+    QVERIFY(!run(kSerial, kCode));
+    full.reset();
+    QCOMPARE(m_prompts.shown.size(), 2);
+    const QString told = m_prompts.shown.first();
+    QVERIFY2(told.contains(LocalWriteError::noSpaceText()) && told.contains(LocalWriteError::diskOf(m_fx.tree()))
+                 && !told.contains("débit internet"),
+             qPrintable(told));
+    QCOMPARE(m_prompts.successes, 0);
+}
+
 void TestAddBoxStandIn::fileMissingOnTheServer_data()
 {
     QTest::addColumn<QString>("route");
