@@ -3,6 +3,7 @@
 #include "ClassLog.h"
 #include "ClassParam.h"
 #include "HttpFileApi.h"
+#include "LocalWriteError.h"
 #include "TransferLists.h"
 #include "TransferPaths.h"
 
@@ -101,6 +102,12 @@ bool MediaAlignment::slotTelechargerFichier(const QString &DossierLocal, const Q
         m_step = 4;
         return false;
     case 4: {
+        if (!FichierCHK.isEmpty() && refusedBefore(DossierFTP + QLatin1Char('/') + FichierAtelecharge + QLatin1Char('|')
+                                                   + FichierCHK.toUpper())) {
+            logLine(QStringLiteral("Média refusé à une connexion précédente, non téléchargé: ") + FichierAtelecharge);
+            m_step = 3;
+            return slotTelechargerFichier(DossierLocal, FichierAtelecharge, DossierFTP, FichierCHK);
+        }
         // The copy in place stays until the download is whole; a medium with
         // its index checksum goes to a side file first and replaces it only
         // with that checksum. A media folder removed by hand comes back.
@@ -139,6 +146,11 @@ bool MediaAlignment::slotTelechargerFichier(const QString &DossierLocal, const Q
                 m_step = 6;
             else
                 QFile::remove(partialPath(path));
+            // Longer than the index says: not the medium it lists (a bound
+            // from the quota says nothing of the index).
+            if (m_api->lastDownloadTooLarge() && m_expectedSize > 0 && m_expectedSize != m_quotaBytes)
+                refuse(DossierFTP + QLatin1Char('/') + FichierAtelecharge + QLatin1Char('|') + FichierCHK.toUpper(),
+                       FichierAtelecharge);
         }
         // Nothing to check: the end comes in the same call, not a tick later.
         return m_step == 3 && slotTelechargerFichier(DossierLocal, FichierAtelecharge, DossierFTP, FichierCHK);
@@ -152,6 +164,8 @@ bool MediaAlignment::slotTelechargerFichier(const QString &DossierLocal, const Q
             QFile::remove(part);
             logLine(QStringLiteral("Checksum faux pour %1: %2 reçu, %3 attendu; copie locale conservée")
                         .arg(FichierAtelecharge, m_verifier.result(), FichierCHK));
+            refuse(DossierFTP + QLatin1Char('/') + FichierAtelecharge + QLatin1Char('|') + FichierCHK.toUpper(),
+                   FichierAtelecharge);
             return false;
         }
         if (!HttpFileApi::replaceFile(part, path)) {
@@ -171,6 +185,33 @@ bool MediaAlignment::slotTelechargerFichier(const QString &DossierLocal, const Q
     default:
         return false;
     }
+}
+
+QString MediaAlignment::refusedText(const QString &name)
+{
+    return tr("Le média %1 du serveur ne correspond pas à l'index des médias (taille ou empreinte): il n'a pas été "
+              "téléchargé. Envoyez-le de nouveau depuis la médiathèque.")
+        .arg(name);
+}
+
+bool MediaAlignment::refusedBefore(const QString &entry) const
+{
+    QFile file(refusedPath());
+    if (!file.open(QIODevice::ReadOnly))
+        return false;
+    return QString::fromUtf8(file.readAll()).split(QLatin1Char('\n')).contains(entry);
+}
+
+void MediaAlignment::refuse(const QString &entry, const QString &name)
+{
+    if (refusedBefore(entry))
+        return;
+    QFile file(refusedPath());
+    // Not remembered: named again at the next login, nothing lost.
+    if (!QDir().mkpath(QFileInfo(refusedPath()).path()) || !file.open(QIODevice::Append)
+        || file.write((entry + QLatin1Char('\n')).toUtf8()) < 0 || !file.flush())
+        logLine(QStringLiteral("Média refusé non mémorisé: ") + LocalWriteError::reason(file));
+    emit signalMessage(tr("Médias"), refusedText(name), false);
 }
 
 QStringList MediaAlignment::UserToList(const QString &user, const QString &key)

@@ -39,6 +39,11 @@ public:
     void setQuotaBytes(qint64 bytes) { m_quotaBytes = qMax<qint64>(bytes, 0); }
     // The last file was already current: no transfer happened.
     bool lastWasCurrent() const { return m_current; }
+    // A medium whose download did not match its index entry (size or
+    // checksum) is named once and kept in TEMP/REFUSED-MEDIA.txt with that
+    // entry: it is not fetched again while the index gives the same one.
+    static QString refusedText(const QString &name);
+    QString refusedPath() const { return m_work + QLatin1String("TEMP/REFUSED-MEDIA.txt"); }
     QStringList UserToList(const QString &user, const QString &key);
     void RemoveLocalFile(const QString &folder, const QStringList &keep);
     bool checkCreateFolderFtp();
@@ -74,4 +79,9 @@ private:
     SlicedChecksum m_verifier;
     qint64 m_expectedSize = 0;
     qint64 m_quotaBytes = 0;
+
+    // "folder/name|checksum" of the entry asked for: refused before, and
+    // remembered as refused.
+    bool refusedBefore(const QString &entry) const;
+    void refuse(const QString &entry, const QString &name);
 };

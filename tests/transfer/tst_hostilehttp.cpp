@@ -193,6 +193,8 @@ private slots:
     void cutMidwayKeepsTheLocalCopy();
     void overlongAnnouncementFailsAtOnce_data();
     void overlongAnnouncementFailsAtOnce();
+    void refusedMediumNamedOnce_data();
+    void refusedMediumNamedOnce();
 
 private:
     QTemporaryDir m_logs;
@@ -425,6 +427,51 @@ void HostileHttpTest::overlongAnnouncementFailsAtOnce()
     QCOMPARE(api.statusLabel(), HttpFileApi::tooLargeText(name));
     QCOMPARE(api.lastFailure(HttpFileApi::OpDownload), HttpFileApi::tooLargeText(name));
     QCOMPARE(QDir(folder).entryList(QDir::Files | QDir::Hidden), QStringList());
+}
+
+void HostileHttpTest::refusedMediumNamedOnce_data()
+{
+    QTest::addColumn<qint64>("indexSize"); // FILESIZE of the entry (0: none)
+    QTest::newRow("picture with another checksum silently fetched again at every login") << qint64(0);
+    QTest::newRow("picture longer than the index says silently fetched again at every login") << qint64(10);
+}
+
+// Three logins: the same entry twice, then the index lists another file.
+void HostileHttpTest::refusedMediumNamedOnce()
+{
+    QFETCH(qint64, indexSize);
+    HostileHttp server;
+    server.shape = Shape::HtmlPage;
+    const QString work = m_dir->filePath("work/");
+    QDir(work).mkpath("IMAGE");
+    QFile local(work + "IMAGE/p.png");
+    QVERIFY(local.open(QIODevice::WriteOnly));
+    local.write("the copy in place");
+    local.close();
+    HttpFileApi api;
+    api.setWorkFolder(work);
+    api.setAccountFolder("/zolink/zobox/zo_acc");
+    api.setBaseUrl(server.base());
+    ClassParam login, index;
+    MediaAlignment alignment(&api, &login, &index);
+    alignment.setWorkFolder(work);
+    alignment.setQuotaBytes(500000000);
+    QSignalSpy told(&alignment, &MediaAlignment::signalMessage);
+    const auto loginWith = [&](const QString &checksum) {
+        alignment.setExpectedSize(indexSize);
+        bool fetched = false;
+        QTRY_VERIFY(fetched = fetched || alignment.slotTelechargerFichier(work + "IMAGE", "p.png", "IMAGE", checksum));
+    };
+    loginWith("0123456789ABCDEF0123456789ABCDEF");
+    loginWith("0123456789abcdef0123456789abcdef");
+    QCOMPARE(server.requests, 1);
+    QCOMPARE(told.count(), 1);
+    QCOMPARE(told.at(0).at(1).toString(), MediaAlignment::refusedText("p.png"));
+    // Another entry in the index: fetched again.
+    loginWith("FEDCBA9876543210FEDCBA9876543210");
+    QCOMPARE(server.requests, 2);
+    QCOMPARE(told.count(), 2);
+    QCOMPARE(contentOf(work + "IMAGE/p.png"), QByteArray("the copy in place"));
 }
 
 QTEST_GUILESS_MAIN(HostileHttpTest)
