@@ -462,7 +462,9 @@ void LargeFileUpload::removePartialCopy()
     m_cleanup = ftp;
     const Server server = parseServer(m_server);
     ftp->connectToHost(server.host, server.port);
-    if (server.urlForm)
+    if (server.urlForm && server.user.isEmpty())
+        ftp->login();
+    else if (server.urlForm)
         ftp->login(server.user, server.password);
     else
         ftp->login(m_login, m_password);
