@@ -102,8 +102,8 @@ bool MediaAlignment::slotTelechargerFichier(const QString &DossierLocal, const Q
         m_step = 4;
         return false;
     case 4: {
-        if (!FichierCHK.isEmpty() && refusedBefore(DossierFTP + QLatin1Char('/') + FichierAtelecharge + QLatin1Char('|')
-                                                   + FichierCHK.toUpper())) {
+        if (!FichierCHK.isEmpty() && refusals(DossierFTP + QLatin1Char('/') + FichierAtelecharge + QLatin1Char('|')
+                                              + FichierCHK.toUpper()) >= 2) {
             logLine(QStringLiteral("Média refusé à une connexion précédente, non téléchargé: ") + FichierAtelecharge);
             m_step = 3;
             return slotTelechargerFichier(DossierLocal, FichierAtelecharge, DossierFTP, FichierCHK);
@@ -194,24 +194,30 @@ QString MediaAlignment::refusedText(const QString &name)
         .arg(name);
 }
 
-bool MediaAlignment::refusedBefore(const QString &entry) const
+int MediaAlignment::refusals(const QString &entry) const
 {
     QFile file(refusedPath());
     if (!file.open(QIODevice::ReadOnly))
-        return false;
-    return QString::fromUtf8(file.readAll()).split(QLatin1Char('\n')).contains(entry);
+        return 0;
+    const QStringList lines = QString::fromUtf8(file.readAll()).split(QLatin1Char('\n'));
+    return lines.contains(QLatin1String("2 ") + entry) ? 2 : lines.contains(QLatin1String("1 ") + entry) ? 1 : 0;
 }
 
 void MediaAlignment::refuse(const QString &entry, const QString &name)
 {
-    if (refusedBefore(entry))
+    // A first refusal may be a moment's race with another console's upload
+    // and index: it is fetched again once. The same refusal again is the
+    // server's file: named, and not fetched while the entry stays.
+    const int seen = refusals(entry);
+    if (seen >= 2)
         return;
     QFile file(refusedPath());
-    // Not remembered: named again at the next login, nothing lost.
+    const QString line = QString::number(seen + 1) + QLatin1Char(' ') + entry + QLatin1Char('\n');
     if (!QDir().mkpath(QFileInfo(refusedPath()).path()) || !file.open(QIODevice::Append)
-        || file.write((entry + QLatin1Char('\n')).toUtf8()) < 0 || !file.flush())
+        || file.write(line.toUtf8()) < 0 || !file.flush())
         logLine(QStringLiteral("Média refusé non mémorisé: ") + LocalWriteError::reason(file));
-    emit signalMessage(tr("Médias"), refusedText(name), false);
+    if (seen == 1)
+        emit signalMessage(tr("Médias"), refusedText(name), false);
 }
 
 QStringList MediaAlignment::UserToList(const QString &user, const QString &key)

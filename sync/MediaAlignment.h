@@ -40,8 +40,9 @@ public:
     // The last file was already current: no transfer happened.
     bool lastWasCurrent() const { return m_current; }
     // A medium whose download did not match its index entry (size or
-    // checksum) is named once and kept in TEMP/REFUSED-MEDIA.txt with that
-    // entry: it is not fetched again while the index gives the same one.
+    // checksum) at two logins is named once and kept in
+    // TEMP/REFUSED-MEDIA.txt with that entry: it is not fetched again while
+    // the index gives the same one.
     static QString refusedText(const QString &name);
     QString refusedPath() const { return m_work + QLatin1String("TEMP/REFUSED-MEDIA.txt"); }
     QStringList UserToList(const QString &user, const QString &key);
@@ -80,8 +81,8 @@ private:
     qint64 m_expectedSize = 0;
     qint64 m_quotaBytes = 0;
 
-    // "folder/name|checksum" of the entry asked for: refused before, and
-    // remembered as refused.
-    bool refusedBefore(const QString &entry) const;
+    // "folder/name|checksum" of the entry asked for: how many times it was
+    // refused (0, 1 or 2), and one refusal more remembered.
+    int refusals(const QString &entry) const;
     void refuse(const QString &entry, const QString &name);
 };

@@ -436,7 +436,8 @@ void HostileHttpTest::refusedMediumNamedOnce_data()
     QTest::newRow("picture longer than the index says silently fetched again at every login") << qint64(10);
 }
 
-// Three logins: the same entry twice, then the index lists another file.
+// Four logins: the same entry three times, then the index lists another
+// file. A first refusal may be a race with another console: tried again.
 void HostileHttpTest::refusedMediumNamedOnce()
 {
     QFETCH(qint64, indexSize);
@@ -463,14 +464,16 @@ void HostileHttpTest::refusedMediumNamedOnce()
         QTRY_VERIFY(fetched = fetched || alignment.slotTelechargerFichier(work + "IMAGE", "p.png", "IMAGE", checksum));
     };
     loginWith("0123456789ABCDEF0123456789ABCDEF");
+    QCOMPARE(told.count(), 0);
     loginWith("0123456789abcdef0123456789abcdef");
-    QCOMPARE(server.requests, 1);
+    loginWith("0123456789ABCDEF0123456789ABCDEF");
+    QCOMPARE(server.requests, 2);
     QCOMPARE(told.count(), 1);
     QCOMPARE(told.at(0).at(1).toString(), MediaAlignment::refusedText("p.png"));
     // Another entry in the index: fetched again.
     loginWith("FEDCBA9876543210FEDCBA9876543210");
-    QCOMPARE(server.requests, 2);
-    QCOMPARE(told.count(), 2);
+    QCOMPARE(server.requests, 3);
+    QCOMPARE(told.count(), 1);
     QCOMPARE(contentOf(work + "IMAGE/p.png"), QByteArray("the copy in place"));
 }
 
