@@ -320,9 +320,10 @@ void BoxDeploymentTest::concurrentChange()
     if (!serverCopy)
         QVERIFY(QFile::remove(server("B1/PLAYER.orvex")));
     const QByteArray before = SequenceFixture::readFile(server("B1/PLAYER.orvex"));
+    // A cache stands in front of every request; the replica answers once.
     if (!answer.isEmpty())
-        QVERIFY(StandIn::fault("/zobox/" + m_fx.account() + "/B1/PLAYER.orvex", answer, QString(), 1, 0,
-                               m_fx.account() + "/old/PLAYER.orvex"));
+        QVERIFY(StandIn::fault("/zobox/" + m_fx.account() + "/B1/PLAYER.orvex", answer, QString(),
+                               answer == "cache" ? 9 : 1, 0, m_fx.account() + "/old/PLAYER.orvex"));
     m_overwrite = overwrite;
     const qint64 mark = StandIn::mark();
     if (answer == "replica") {
