@@ -206,10 +206,7 @@ void AccountDeployment::readBackLogin()
         : QString();
     if (!answered || damaged || !foreign.isEmpty()) {
         QFile::remove(fetched);
-        // A login file altered or cut (not a page in its place): what the
-        // server holds may be broken.
-        if (damaged && (!refused || m_api->lastFailure(HttpFileApi::OpDownload).contains(
-                                        FetchedFileCheck::brokenFingerprint())))
+        if (damaged && brokenCopy(refused, fetched))
             ++m_loginBrokenReads;
         m_loginReadBack.failed();
         const QString why = !foreign.isEmpty() ? foreign
@@ -256,6 +253,7 @@ void AccountDeployment::readBackLogin()
         }
         QFile::remove(serverBeforePath());
         m_loginUnchecked.clear();
+        m_serverBroken = false;
         m_loginReference =
             QString::fromLatin1(QCryptographicHash::hash(m_loginSent, QCryptographicHash::Md5).toHex().toUpper());
         // The next edit of the page starts from what the server now holds.
@@ -275,6 +273,15 @@ void AccountDeployment::readBackLogin()
     tellLostRows();
 }
 
+bool AccountDeployment::brokenCopy(bool refused, const QString &fetched) const
+{
+    // A login file altered or cut (not a page in its place): what the server
+    // holds may be broken.
+    if (refused)
+        return m_api->lastFailure(HttpFileApi::OpDownload).contains(FetchedFileCheck::brokenFingerprint());
+    return QFileInfo::exists(fetched) && !loginFileWhole(fetched);
+}
+
 bool AccountDeployment::resendBrokenLogin()
 {
     // Three reads showed a broken copy: the server holds a broken file,
@@ -287,6 +294,7 @@ bool AccountDeployment::resendBrokenLogin()
         return true;
     }
     logLine(QStringLiteral("LoginCrypt.orvex relu: copie endommagée sur le serveur après un nouvel envoi"));
+    m_serverBroken = true;
     m_loginUnchecked =
         QString::fromLatin1(QCryptographicHash::hash(m_loginSent, QCryptographicHash::Md5).toHex().toUpper());
     m_driver->stop();
@@ -506,8 +514,16 @@ void AccountDeployment::runStep()
             m_driver->stop();
             emit signalErreurConnexion(LoginFetchErrorCode);
             finish();
-        } else if (const QString foreign = LoginFileOrigin::refusal(fetched, loginPath());
-                   m_api->lastDownloadDamaged() || !loginFileWhole(fetched) || !foreign.isEmpty()) {
+        } else if (const QString foreign = m_api->lastDownloadDamaged()
+                       ? QString()
+                       : LoginFileOrigin::refusal(fetched, loginPath());
+                   m_serverBroken && foreign.isEmpty() && brokenCopy(m_api->lastDownloadDamaged(), fetched)) {
+            // This console saw the server keep its file broken after sending
+            // it twice: its own good copy puts it back, the rows it keeps
+            // staying kept as they are.
+            logLine(QStringLiteral("LoginCrypt.orvex du serveur endommagé: remis par la copie de ce poste"));
+            m_step = PutLogin;
+        } else if (m_api->lastDownloadDamaged() || !loginFileWhole(fetched) || !foreign.isEmpty()) {
             // A page, a cut copy or another account's file in the file's place
             // never replaces the local file nor takes the edit: it stays to be sent.
             logLine(QStringLiteral("LoginCrypt.orvex du serveur illisible%1: rien n'est envoyé, rien n'est rechargé")

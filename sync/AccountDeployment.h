@@ -129,6 +129,9 @@ private:
     // After three reads of a broken copy: sends the good one again once,
     // then tells. True: the run went on or ended here.
     bool resendBrokenLogin();
+    // The answer for the login file (`refused` by the transfer's check, or
+    // read into `fetched`) is the file altered or cut, not a page.
+    bool brokenCopy(bool refused, const QString &fetched) const;
     // What the read-back of another console's file tells of the rows this
     // console keeps.
     enum RowsCheck {
@@ -175,5 +178,8 @@ private:
     // whether the good copy was sent again for them.
     int m_loginBrokenReads = 0;
     bool m_loginResent = false;
+    // The server kept this console's file broken after it was sent again:
+    // the next save puts this console's copy back over the broken one.
+    bool m_serverBroken = false;
     QStringList m_lostRows;
 };

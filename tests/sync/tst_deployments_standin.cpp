@@ -779,7 +779,11 @@ void DeploymentsTest::loginFileStoredShort()
     if (!text.isEmpty()) {
         QCOMPARE(told.first().at(1).toString(), text);
         QCOMPARE(stored.count(), 0);
-        return;
+        QVERIFY(!AccountDeployment::loginFileWhole(remote));
+        // Validated again: this console's copy puts the broken file back.
+        m_account->start(0);
+        QVERIFY(waitIdle([this] { return m_account->running(); }));
+        QCOMPARE(told.count(), 1);
     }
     QCOMPARE(stored.count(), 1);
     QCOMPARE(SequenceFixture::readFile(remote), SequenceFixture::readFile(m_fx.work("LoginCrypt.orvex")));
