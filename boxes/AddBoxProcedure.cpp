@@ -192,15 +192,15 @@ void AddBoxProcedure::fetchServerLogin(int waitStep)
 bool AddBoxProcedure::readServerLists()
 {
     ClassParam login;
+    if (!QFileInfo(serverLogin()).isFile()
+        || !login.getParamCrypt(serverLogin(), QStringList{QStringLiteral("ALL")}, 0))
+        return false;
     // Another account's file is never a base for this account's rows.
     if (const QString foreign = LoginFileOrigin::refusal(serverLogin(), m_work + QLatin1String("LoginCrypt.orvex"));
         !foreign.isEmpty()) {
         ClassLog().log(QStringLiteral("OrvexLog"), QStringLiteral("AjoutBox: LoginCrypt.orvex du serveur: ") + foreign);
         return false;
     }
-    if (!QFileInfo(serverLogin()).isFile()
-        || !login.getParamCrypt(serverLogin(), QStringList{QStringLiteral("ALL")}, 0))
-        return false;
     m_playerList = login.getInfoBalise(QStringLiteral("PLAYERLIST"));
     m_playerListName = login.getInfoBalise(QStringLiteral("PLAYERLISTNAME"));
     m_categoryList = login.getInfoBalise(QStringLiteral("CATEGORYLIST"));

@@ -31,18 +31,6 @@ namespace {
 const ParamList kOurs{{"UTILISATEUR", "boss"}, {"MOTDEPASSE", "Secret12345"}, {"TYPECOMPTE", "ADMINISTRATEUR"},
                       {"USERLIST", "boss|zed"}, {"USERPASSWORD", "p1|p2"}, {"PLAYERLIST", "10234"}};
 
-ParamList with(ParamList base, const QString &key, const QString &value)
-{
-    for (auto &kv : base) {
-        if (kv.first == key) {
-            kv.second = value;
-            return base;
-        }
-    }
-    base.append(qMakePair(key, value));
-    return base;
-}
-
 } // namespace
 
 void FileOriginsTest::init()

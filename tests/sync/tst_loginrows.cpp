@@ -26,19 +26,6 @@ const ParamList kBase{{"MOTDEPASSE", "Secret12345"},
                       {"PLAYERLIST", "10001|10002"},
                       {"PLAYERLISTNAME", "Hall|Bar"}};
 
-// `base` with `key` set to `value` (appended when it is not there).
-ParamList with(ParamList base, const QString &key, const QString &value)
-{
-    for (auto &kv : base) {
-        if (kv.first == key) {
-            kv.second = value;
-            return base;
-        }
-    }
-    base.append(qMakePair(key, value));
-    return base;
-}
-
 } // namespace
 
 void LoginRowsTest::putBackOnAnotherCopy_data()
