@@ -231,6 +231,8 @@ bool ScreenChooser::refreshCovers(const QStringList &texts, const QList<PendingC
         again.sized = true;
         m_pending.append(again);
     }
+    // As a fill does: the first at once, the others a slice per turn.
+    coverRows();
     if (!m_pending.isEmpty() && !m_coverTimer->isActive())
         m_coverTimer->start();
     return true;

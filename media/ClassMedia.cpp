@@ -646,7 +646,8 @@ void ClassMedia::tellImportRefusals()
         const QPair<int, QString> refused = m_refusals.takeFirst();
         qDebug().noquote() << "Import refusé:" << refused.second;
         if (refused.first == ImportJob::QuotaReached)
-            showError(tr("La taille maximum de votre médiathèque a été atteinte \n Veuillez supprimer des fichiers s.v.p.!!"));
+            showError(tr("La taille maximum de votre médiathèque a été atteinte \n "
+                         "Veuillez supprimer des fichiers s.v.p.!!"));
         else if (refused.first == ImportJob::NameTooLong)
             showError(tr("Le nom du fichier est trop long \n Veuillez le renommer s.v.p.!!"));
         else

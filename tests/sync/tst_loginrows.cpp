@@ -41,6 +41,13 @@ ParamList with(ParamList base, const QString &key, const QString &value)
     return base;
 }
 
+// kBase with a third user, carla.
+ParamList withCarla()
+{
+    return with(with(with(kBase, "USERLIST", "anna|bob|carla"), "USERPERMISSION", "1111;60;20|0000;60;20|1010;30;10"),
+                "USERPASSWORD", "pa|pb|pc");
+}
+
 } // namespace
 
 void LoginRowsTest::putBackOnAnotherCopy_data()
@@ -49,9 +56,7 @@ void LoginRowsTest::putBackOnAnotherCopy_data()
     QTest::addColumn<QStringList>("rows"); // the rows it changed
     QTest::addColumn<ParamList>("theirs"); // another console's save of kBase
     QTest::addColumn<ParamList>("merged"); // theirs with our rows put back
-    const ParamList newUser =
-        with(with(with(kBase, "USERLIST", "anna|bob|carla"), "USERPERMISSION", "1111;60;20|0000;60;20|1010;30;10"),
-             "USERPASSWORD", "pa|pb|pc");
+    const ParamList newUser = withCarla();
     const ParamList newBox = with(with(kBase, "PLAYERLIST", "10001|10002|10003"), "PLAYERLISTNAME", "Hall|Bar|Cour");
     QTest::newRow("a user added while another console changed a right lost the user")
         << newUser << QStringList{"USERLIST:carla"} << with(kBase, "USERPERMISSION", "1111;60;20|0110;60;20")
@@ -129,10 +134,7 @@ void LoginRowsTest::stateFollowsEachChange()
     QFETCH(QStringList, owners);
     const QString file = m_dir.filePath("changes.orvex");
     const QString fresh = m_dir.filePath("fresh.orvex");
-    const ParamList carla = with(with(with(kBase, "USERLIST", "anna|bob|carla"), "USERPERMISSION",
-                                      "1111;60;20|0000;60;20|1010;30;10"),
-                                 "USERPASSWORD", "pa|pb|pc");
-    QVERIFY(writeParams(file, kBase) && writeParams(fresh, carla));
+    QVERIFY(writeParams(file, kBase) && writeParams(fresh, withCarla()));
     LoginRows copy;
     LoginRows states;
     QVERIFY(copy.read(file) && states.read(fresh));
