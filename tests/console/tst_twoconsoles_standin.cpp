@@ -17,6 +17,7 @@
 #include "ListManager.h"
 #include "LoginFile.h"
 #include "TwoDesks.h"
+#include "UnfinishedDeployment.h"
 #include "HttpFileApi.h"
 #include "MediaDeployment.h"
 #include "MessageOverlay.h"
@@ -38,6 +39,7 @@
 #include <QToolButton>
 #include <QtTest>
 
+#include <functional>
 #include <memory>
 
 namespace {
@@ -72,6 +74,7 @@ private slots:
     void importNamedAsTheOtherConsoles_data();
     void importNamedAsTheOtherConsoles();
     void quitPostedDuringDeployment();
+    void deploymentEndedWhileAskedToQuit();
 
 private:
     Desk &desk(const QString &name) { return name == "A" ? m_a : m_b; }
@@ -101,6 +104,8 @@ private:
     void takeQuit();
     // The box choice ticks the screens of its desk's choice, recorded as "choix".
     bool answerOwn(QDialog *d, Desk *owner, const QString &who) override;
+    // When set, answers the quit question (recorded as any box).
+    std::function<void(QMessageBox *)> m_quitAnswer;
     // The revision question and the question on screens gets "valider" when
     // its desk overwrites.
     const char *button(Desk *owner, const QString &text) override;
@@ -132,6 +137,12 @@ void TwoConsolesTest::cleanupTestCase()
 
 bool TwoConsolesTest::answerOwn(QDialog *d, Desk *owner, const QString &who)
 {
+    auto *question = qobject_cast<QMessageBox *>(d);
+    if (m_quitAnswer && question && question->text().startsWith("Voulez-vous vraiment quitter?")) {
+        m_dialogs << who + ": " + question->text();
+        m_quitAnswer(question);
+        return true;
+    }
     if (!tickScreens(d, [owner](const QString &serial) { return owner && owner->choice.contains(serial); }))
         return false;
     m_dialogs << who + ": choix";
@@ -1288,6 +1299,54 @@ void TwoConsolesTest::quitPostedDuringDeployment()
     QVERIFY(startDesk(d, true));
     atStart = m_dialogs;
     QVERIFY2(atStart.filter("Le déploiement n'a pas").isEmpty(), qPrintable(atStart.join(" / ")));
+}
+
+// The deployment ends while the quit question is open, and "Oui" comes
+// after: the console stops at once (no success box to dismiss first) and
+// the next start names no screen, the deployment being whole.
+void TwoConsolesTest::deploymentEndedWhileAskedToQuit()
+{
+    Desk &d = m_a;
+    QVERIFY(select(d, "10234"));
+    d.choice = QStringList{"10234"};
+    QVERIFY(StandIn::fault("/zobox/upload.php", "delay", m_account + "/10234/", 1, 1500));
+    BoxDeployment *run = d.panel()->boxDeployment();
+    auto checked = std::make_shared<bool>(false);
+    connect(run, &BoxDeployment::signalDeployBox, d.window.get(), [&d, checked](const QString &box) {
+        if (box.isEmpty())
+            *checked = true;
+        else if (box == "10234" && *checked)
+            QMetaObject::invokeMethod(d.window.get(), "close", Qt::QueuedConnection);
+    });
+    bool askedWhileRunning = false;
+    m_quitAnswer = [run, &askedWhileRunning](QMessageBox *question) {
+        askedWhileRunning = run->running();
+        // "Oui" once the run has ended under the open question.
+        auto *end = new QTimer(question);
+        QObject::connect(end, &QTimer::timeout, question, [run, question, end] {
+            if (run->running())
+                return;
+            end->stop();
+            question->button(QMessageBox::Yes)->click();
+        });
+        end->start(10);
+    };
+    m_dialogs.clear();
+    d.panel()->slotDeploiement();
+    const bool quit =
+        QTest::qWaitFor([&] { return !d.window->isVisible() && ModalAnswerer::openDialogs().isEmpty(); }, 30000);
+    m_quitAnswer = nullptr;
+    QVERIFY(quit);
+    QVERIFY(askedWhileRunning);
+    const QString seen = m_dialogs.join(" / ");
+    // Nothing after the question.
+    QVERIFY2(m_dialogs.last().startsWith("A: Voulez-vous vraiment quitter?"), qPrintable(seen));
+    QVERIFY2(!m_dialogs.contains("A: " + kSuccess), qPrintable(seen));
+    QVERIFY(!QFile::exists(UnfinishedDeployment::path(d.work)));
+
+    m_dialogs.clear();
+    QVERIFY(startDesk(d, true));
+    QVERIFY2(m_dialogs.filter("Le déploiement n'a pas").isEmpty(), qPrintable(m_dialogs.join(" / ")));
 }
 
 QTEST_MAIN(TwoConsolesTest)
