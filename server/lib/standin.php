@@ -73,6 +73,23 @@ function standin_take_fault($path, $decodedUri)
     });
 }
 
+// A held request ("hold": before it is served; "holdreply": served, its
+// reply held) waits until /_standin/release names its kind and match, or
+// `ms` (60 s when not given) have passed.
+function standin_release_file($kind, $match)
+{
+    return standin_state_dir() . '/released-' . md5($kind . "\n" . $match);
+}
+
+function standin_hold(array $fault)
+{
+    $file = standin_release_file($fault['kind'], $fault['match']);
+    $until = microtime(true) + ($fault['ms'] > 0 ? $fault['ms'] : 60000) / 1000;
+    while (!@unlink($file) && microtime(true) < $until) {
+        usleep(20000);
+    }
+}
+
 function standin_control($command)
 {
     header('Content-Type: application/json');
@@ -97,6 +114,9 @@ function standin_control($command)
             });
         });
         echo '{"reset":true}';
+    } elseif ($command === 'release') {
+        touch(standin_release_file($_GET['kind'] ?? 'hold', $_GET['match'] ?? ''));
+        echo '{"released":true}';
     } elseif ($command === 'faults') {
         echo json_encode(standin_with_faults(function (array &$faults) {
             return $faults;

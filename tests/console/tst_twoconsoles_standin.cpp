@@ -112,6 +112,10 @@ private:
     // A's upload of the merged index held by the stand-in: A leaves its
     // media page, B leaves while that upload is on its way; both runs over.
     bool leaveBothWithASlowIndexUpload();
+    // A's index upload held, B's written with its reply held; A's then
+    // lands, and only then does B read its own back: B finds A's index.
+    // `a`, `b`: what each index lists once written.
+    bool leaveBothALandingBeforeBReadsBack(const QString &a, const QString &b);
     // Imports a video made of `name`; its stored name in VIDEO/.
     QString importVideo(Desk &d, const QString &name);
     // The server's media files, and what its index lists.
@@ -989,6 +993,31 @@ bool TwoConsolesTest::leaveBothWithASlowIndexUpload()
     return sending && left && over;
 }
 
+bool TwoConsolesTest::leaveBothALandingBeforeBReadsBack(const QString &a, const QString &b)
+{
+    const QString indexUpload = m_account + "/MEDIA.orvex";
+    const auto indexed = [this](const QString &path) {
+        return QTest::qWaitFor([&] { return !serverIndexed().filter(path).isEmpty(); }, 30000);
+    };
+    MediaDeployment *runA = m_a.panel()->mediaDeployment();
+    MediaDeployment *runB = m_b.panel()->mediaDeployment();
+    QSignalSpy finishedA(runA, &JournalDeployment::signalFinished);
+    QSignalSpy finishedB(runB, &JournalDeployment::signalFinished);
+    bool ok = StandIn::fault("/zobox/upload.php", "hold", indexUpload, 1);
+    m_a.window->findChild<ClassMedia *>()->findChild<QAbstractButton *>("btBack")->click();
+    ok = ok && QTest::qWaitFor([runA] { return runA->step() == 74; }, 30000);
+    ok = ok && StandIn::fault("/zobox/upload.php", "holdreply", indexUpload, 1);
+    m_b.window->findChild<ClassMedia *>()->findChild<QAbstractButton *>("btBack")->click();
+    ok = ok && indexed(b) && StandIn::release("hold", indexUpload) && indexed(a)
+        && StandIn::release("holdreply", indexUpload);
+    ok = ok && QTest::qWaitFor([&] {
+        return finishedA.count() > 0 && finishedB.count() > 0 && !runA->running() && !runB->running()
+            && ModalAnswerer::openDialogs().isEmpty();
+    }, 30000);
+    StandIn::reset(indexUpload);
+    return ok;
+}
+
 void TwoConsolesTest::quotaAcrossConsoles_data()
 {
     QTest::addColumn<int>("quota"); // Mo
@@ -1049,28 +1078,22 @@ void TwoConsolesTest::quotaAcrossConsoles()
             QTRY_VERIFY2_WITH_TIMEOUT(videos->count() == listed + 1, qPrintable(m_dialogs.join(" / ")), 20000);
         }
         QVERIFY2(m_dialogs.isEmpty(), qPrintable(m_dialogs.join(" / ")));
-        QVERIFY(leaveBothWithASlowIndexUpload());
+        QVERIFY(leaveBothALandingBeforeBReadsBack("VIDEO/ClipA-", "VIDEO/ClipB-"));
         QVERIFY(visitMedia(m_b));
-        // A run whose read-back finds the other's index merges again: its
-        // import no longer fits, leaves the server and is told. An import
-        // read back before the other's late upload dropped it was accepted:
-        // merged again, never removed, and its console is told the library
-        // is over its quota. The server lists exactly what it holds.
+        // B's read-back finds A's index: B merges again, its import no
+        // longer fits, leaves the server and is told. The server lists
+        // exactly what it holds, within the quota.
         const QString seen = m_dialogs.join(" / ");
         QVERIFY2(m_dialogs.size() == 1, qPrintable(seen));
-        const QString told = m_dialogs.first().left(1);
-        const QString kept = told == "A" ? "B" : "A";
-        const bool refused = m_dialogs.first().startsWith(told + ": " + MediaDeployment::overQuotaText({}));
-        QVERIFY2((refused || m_dialogs.first().startsWith(told + ": " + MediaDeployment::overQuotaKeptText({})))
-                     && m_dialogs.first().contains("VIDEO/Clip" + told + "-"),
+        QVERIFY2(m_dialogs.first().startsWith("B: " + MediaDeployment::overQuotaText({}))
+                     && m_dialogs.first().contains("VIDEO/ClipB-"),
                  qPrintable(seen));
         QStringList listed = serverIndexed() + unlisted;
         listed.sort();
         QVERIFY2(listed == serverMedia(), qPrintable(listed.join(',') + " / " + serverMedia().join(',')));
-        QCOMPARE(serverMedia().filter("VIDEO/Clip").size(), refused ? 1 : 2);
-        QCOMPARE(serverMedia().filter("VIDEO/Clip" + kept + "-").size(), 1);
-        if (refused)
-            QVERIFY2(videosOnServer() <= qint64(quota) * 1000000, qPrintable(QString::number(videosOnServer())));
+        QCOMPARE(serverMedia().filter("VIDEO/Clip").size(), 1);
+        QCOMPARE(serverMedia().filter("VIDEO/ClipA-").size(), 1);
+        QVERIFY2(videosOnServer() <= qint64(quota) * 1000000, qPrintable(QString::number(videosOnServer())));
         QVERIFY(removeFromServer("VIDEO/Clip"));
         QVERIFY(restartWithQuota(500));
         return;

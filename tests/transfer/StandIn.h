@@ -58,6 +58,7 @@ public:
     // The next `count` requests to `path` whose decoded URI contains
     // `match` get the fault `kind` (500, 404, delay, noanswer, close, split, body,
     // hangup: the connection closes without any reply, after `ms` if given;
+    // hold, holdreply: waits until release(), before serving or after;
     // gzip, half, long: the real body gzip'd, cut in half with a matching
     // length, or longer than announced).
     static bool fault(const QString &path, const QString &kind, const QString &match, int count = 1, int ms = 0,
@@ -67,6 +68,13 @@ public:
         return control(QString("fault?path=%1&kind=%2&match=%3&count=%4&ms=%5&body=%6")
                            .arg(enc(path), enc(kind), enc(match), QString::number(count), QString::number(ms),
                                 enc(body)));
+    }
+
+    // Lets a request held by a "hold" or "holdreply" fault on `match` go on.
+    static bool release(const QString &kind, const QString &match)
+    {
+        const auto enc = [](const QString &value) { return QString::fromLatin1(QUrl::toPercentEncoding(value)); };
+        return control(QString("release?kind=%1&match=%2").arg(enc(kind), enc(match)));
     }
 
     static bool reset(const QString &match)
