@@ -104,6 +104,9 @@ private:
     void takeQuit();
     // The box choice ticks the screens of its desk's choice, recorded as "choix".
     bool answerOwn(QDialog *d, Desk *owner, const QString &who) override;
+    // The desk's window is closed (posted) once its deployment starts
+    // sending to `serial`.
+    void closeWhenSendingTo(Desk &d, const QString &serial);
     // When set, answers the quit question (recorded as any box).
     std::function<void(QMessageBox *)> m_quitAnswer;
     // The revision question and the question on screens gets "valider" when
@@ -1282,6 +1285,20 @@ void TwoConsolesTest::importNamedAsTheOtherConsoles()
     QVERIFY(removeFromServer("IMAGE/Vitrine-"));
 }
 
+void TwoConsolesTest::closeWhenSendingTo(Desk &d, const QString &serial)
+{
+    // The check before anything is sent names each box, then none; the
+    // sending names each box again.
+    auto checked = std::make_shared<bool>(false);
+    connect(d.panel()->boxDeployment(), &BoxDeployment::signalDeployBox, d.window.get(),
+            [&d, checked, serial](const QString &box) {
+                if (box.isEmpty())
+                    *checked = true;
+                else if (box == serial && *checked)
+                    QMetaObject::invokeMethod(d.window.get(), "close", Qt::QueuedConnection);
+            });
+}
+
 // The window closed while a deployment to two screens waits on a slow upload
 // to the second: the question names the screen left, the quit leaves it
 // unsent, and the next start in the work folder names it.
@@ -1292,15 +1309,7 @@ void TwoConsolesTest::quitPostedDuringDeployment()
     d.choice = QStringList{"10234", "10235"};
     QVERIFY(StandIn::fault("/zobox/upload.php", "delay", m_account + "/10235/", 1, 3000));
     BoxDeployment *run = d.panel()->boxDeployment();
-    // The check before anything is sent names each box, then none; the
-    // sending names each box again.
-    auto checked = std::make_shared<bool>(false);
-    connect(run, &BoxDeployment::signalDeployBox, d.window.get(), [&d, checked](const QString &box) {
-        if (box.isEmpty())
-            *checked = true;
-        else if (box == "10235" && *checked)
-            QMetaObject::invokeMethod(d.window.get(), "close", Qt::QueuedConnection);
-    });
+    closeWhenSendingTo(d, "10235");
     m_dialogs.clear();
     d.panel()->slotDeploiement();
     QVERIFY(QTest::qWaitFor([&] { return !d.window->isVisible() && ModalAnswerer::openDialogs().isEmpty(); }, 30000));
@@ -1334,13 +1343,7 @@ void TwoConsolesTest::deploymentEndedWhileAskedToQuit()
     d.choice = QStringList{"10234"};
     QVERIFY(StandIn::fault("/zobox/upload.php", "delay", m_account + "/10234/", 1, 1500));
     BoxDeployment *run = d.panel()->boxDeployment();
-    auto checked = std::make_shared<bool>(false);
-    connect(run, &BoxDeployment::signalDeployBox, d.window.get(), [&d, checked](const QString &box) {
-        if (box.isEmpty())
-            *checked = true;
-        else if (box == "10234" && *checked)
-            QMetaObject::invokeMethod(d.window.get(), "close", Qt::QueuedConnection);
-    });
+    closeWhenSendingTo(d, "10234");
     bool askedWhileRunning = false;
     m_quitAnswer = [run, &askedWhileRunning](QMessageBox *question) {
         askedWhileRunning = run->running();

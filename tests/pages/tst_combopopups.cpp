@@ -1,3 +1,4 @@
+#include "ContrastRatio.h"
 #include "PagesFixture.h"
 #include "classReseaux.h"
 #include "classTactile.h"
@@ -25,8 +26,9 @@ private slots:
     void popupsShowTheirEntries();
 
 private:
-    // Pixels of the open popup's list that stand out from its background.
-    static int inkOfPopup(QComboBox *combo);
+    // Contrast of the entries drawn in the open popup against its ground
+    // (1 for a blank popup).
+    static double popupContrast(QComboBox *combo);
 
     std::unique_ptr<PagesFixture> m_fx;
 };
@@ -47,31 +49,14 @@ void ComboPopupsTest::initTestCase()
                                {"LINKSITE", ""}}));
 }
 
-int ComboPopupsTest::inkOfPopup(QComboBox *combo)
+double ComboPopupsTest::popupContrast(QComboBox *combo)
 {
     QAbstractItemView *view = combo->view();
     QWidget *popup = view->parentWidget();
     if (!popup || !popup->isVisible() || !view->isVisible())
-        return 0;
+        return 1.0;
     const QImage shot = popup->grab(view->geometry().adjusted(2, 2, -2, -2)).toImage();
-    QHash<QRgb, int> counts;
-    for (int y = 0; y < shot.height(); ++y) {
-        for (int x = 0; x < shot.width(); ++x)
-            ++counts[shot.pixel(x, y)];
-    }
-    QRgb background = 0;
-    for (auto it = counts.cbegin(); it != counts.cend(); ++it) {
-        if (it.value() > counts.value(background))
-            background = it.key();
-    }
-    int ink = 0;
-    for (auto it = counts.cbegin(); it != counts.cend(); ++it) {
-        const int distance = qAbs(qRed(it.key()) - qRed(background)) + qAbs(qGreen(it.key()) - qGreen(background))
-            + qAbs(qBlue(it.key()) - qBlue(background));
-        if (distance > 120)
-            ink += it.value();
-    }
-    return ink;
+    return ContrastRatio::text(shot, shot.rect());
 }
 
 void ComboPopupsTest::popupsShowTheirEntries_data()
@@ -111,12 +96,12 @@ void ComboPopupsTest::popupsShowTheirEntries()
                 continue;
             combo->showPopup();
             QTRY_VERIFY(combo->view()->parentWidget()->isVisible());
-            const int ink = inkOfPopup(combo);
+            const double contrast = popupContrast(combo);
             const QString where = QStringLiteral("%1 / list of \"%2\"")
                                       .arg(kinds ? kinds->currentText() : QStringLiteral("-"), combo->itemText(0));
             combo->hidePopup();
             QTRY_VERIFY(!combo->view()->parentWidget()->isVisible());
-            QVERIFY2(ink > 30, qPrintable(where + QStringLiteral(": blank popup, %1 pixels of text").arg(ink)));
+            QVERIFY2(contrast >= 4.5, qPrintable(where + QStringLiteral(": entries at a contrast of %1").arg(contrast)));
             ++checked;
         }
     }
