@@ -102,6 +102,9 @@ function standin_control($command)
             'ms' => (int)($_GET['ms'] ?? 0),
             'body' => $_GET['body'] ?? '',
         ];
+        if ($fault['kind'] === 'hold' || $fault['kind'] === 'holdreply') {
+            @unlink(standin_release_file($fault['kind'], $fault['match']));
+        }
         standin_with_faults(function (array &$faults) use ($fault) {
             $faults[] = $fault;
         });

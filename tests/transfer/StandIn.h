@@ -5,6 +5,7 @@
 
 #include <QDeadlineTimer>
 #include <QFile>
+#include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QTcpSocket>
@@ -86,19 +87,36 @@ public:
     // segments first); returns the HTTP status, 0 when nothing came back.
     static int rawGet(const QString &pathAndQuery)
     {
-        const QUrl base(url());
-        QTcpSocket socket;
-        socket.connectToHost(base.host(), quint16(base.port(80)));
-        if (!socket.waitForConnected(3000))
-            return 0;
-        socket.write("GET " + pathAndQuery.toUtf8() + " HTTP/1.0\r\nHost: " + base.host().toUtf8() + "\r\n\r\n");
-        QByteArray reply;
-        while (socket.waitForReadyRead(5000))
-            reply += socket.readAll();
+        const QByteArray reply = rawReply(pathAndQuery);
         const QList<QByteArray> status = reply.left(reply.indexOf('\n')).split(' ');
         return status.size() > 1 ? status.at(1).toInt() : 0;
     }
 
+    // Whether a fault on `match` is still armed (no request has taken it yet).
+    static bool armed(const QString &match)
+    {
+        const QByteArray reply = rawReply("/_standin/faults");
+        const QJsonArray faults = QJsonDocument::fromJson(reply.mid(reply.indexOf("\r\n\r\n") + 4)).array();
+        for (const QJsonValue &fault : faults) {
+            if (fault.toObject().value("match").toString() == match)
+                return true;
+        }
+        return false;
+    }
+
 private:
     static bool control(const QString &command) { return rawGet("/_standin/" + command) == 200; }
+    static QByteArray rawReply(const QString &pathAndQuery)
+    {
+        const QUrl base(url());
+        QTcpSocket socket;
+        socket.connectToHost(base.host(), quint16(base.port(80)));
+        if (!socket.waitForConnected(3000))
+            return QByteArray();
+        socket.write("GET " + pathAndQuery.toUtf8() + " HTTP/1.0\r\nHost: " + base.host().toUtf8() + "\r\n\r\n");
+        QByteArray reply;
+        while (socket.waitForReadyRead(5000))
+            reply += socket.readAll();
+        return reply;
+    }
 };
