@@ -6,6 +6,9 @@
 # ctest run by the test "demo_account" into ZO_DEMO_DIR.
 # LABELS standin: the test runs with a stand-in server of its own
 # (server/standin.sh run), on ports of its own slot.
+# OWN_DISPLAY (with XVFB): the test runs on an X server of its own
+# (cmake/own-display.sh): for rows that move or read the pointer or open
+# pop-ups, which the windows of the tests beside it would disturb.
 set(ZO_SCREENSHOT_DIR ${CMAKE_BINARY_DIR}/screenshots)
 file(MAKE_DIRECTORY ${ZO_SCREENSHOT_DIR})
 set(ZO_DEMO_DIR ${CMAKE_BINARY_DIR}/demo-account)
@@ -24,18 +27,22 @@ function(zo_add_demo_fixture)
 endfunction()
 
 function(zo_add_test name)
-  cmake_parse_arguments(ZT "XVFB;DEMO" "" "SOURCES;LIBS;ENV;LABELS" ${ARGN})
+  cmake_parse_arguments(ZT "XVFB;DEMO;OWN_DISPLAY" "" "SOURCES;LIBS;ENV;LABELS" ${ARGN})
   add_executable(${name} ${ZT_SOURCES})
   target_link_libraries(${name} PRIVATE ${ZT_LIBS} Qt5::Test)
   target_include_directories(${name} PRIVATE ${CMAKE_SOURCE_DIR}/tests/common)
   set_target_properties(${name} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/tests)
+  set(display)
+  if(ZT_XVFB AND ZT_OWN_DISPLAY)
+    set(display bash ${CMAKE_SOURCE_DIR}/cmake/own-display.sh)
+  endif()
   if("standin" IN_LIST ZT_LABELS)
     get_property(slot GLOBAL PROPERTY ZO_STANDIN_SLOTS)
     math(EXPR next "${slot} + 1")
     set_property(GLOBAL PROPERTY ZO_STANDIN_SLOTS ${next})
-    add_test(NAME ${name} COMMAND bash ${CMAKE_SOURCE_DIR}/server/standin.sh run ${slot} $<TARGET_FILE:${name}>)
+    add_test(NAME ${name} COMMAND ${display} bash ${CMAKE_SOURCE_DIR}/server/standin.sh run ${slot} $<TARGET_FILE:${name}>)
   else()
-    add_test(NAME ${name} COMMAND ${name})
+    add_test(NAME ${name} COMMAND ${display} $<TARGET_FILE:${name}>)
   endif()
   set(env
     "QTWEBENGINE_DISABLE_SANDBOX=1"

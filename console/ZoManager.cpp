@@ -65,9 +65,10 @@ ZoManager::ZoManager(QWidget *parent)
     // A quit during a box deployment: this start names the screens left.
     const QStringList unfinished = UnfinishedDeployment::screens(m_principal->workFolder());
     if (!unfinished.isEmpty()) {
+        // Removed once seen: a console stopped while the box is up tells it again.
         QTimer::singleShot(0, this, [this, unfinished] {
-            UnfinishedDeployment::clear(m_principal->workFolder());
             QMessageBox::warning(this, QStringLiteral("Déploiement"), UnfinishedDeployment::text(unfinished));
+            UnfinishedDeployment::clear(m_principal->workFolder());
         });
     }
 
@@ -298,13 +299,17 @@ void ZoManager::closeEvent(QCloseEvent *event)
         text += QStringLiteral("\nLa dernière modification de l'administration n'a pas été envoyée au serveur: elle "
                                "sera perdue.");
     // The screens a box deployment has not yet sent to, the one under way
-    // first: named by the question and, once quit, by the next start.
+    // first: named by the question and, once quit, by the next start. The
+    // run goes on while the question is open: what it has not finished is
+    // looked at again when the answer comes.
     BoxDeployment *deployment = m_principal->boxDeployment();
-    const QStringList unfinished =
-        deployment && deployment->running() ? deployment->targets() : QStringList();
-    if (!unfinished.isEmpty())
+    const auto unfinishedNow = [deployment] {
+        return deployment && deployment->running() ? deployment->targets() : QStringList();
+    };
+    const QStringList named = unfinishedNow();
+    if (!named.isEmpty())
         text += QStringLiteral("\nUn déploiement est en cours: il sera arrêté sans être terminé pour: ")
-            + unfinished.join(QStringLiteral(", ")) + QLatin1Char('.');
+            + named.join(QStringLiteral(", ")) + QLatin1Char('.');
     // The import holds still while the question is asked: the files it
     // names as copied are those kept.
     const bool importing = m_media->importing();
@@ -318,13 +323,20 @@ void ZoManager::closeEvent(QCloseEvent *event)
     // Without a default Qt gives Return to "Oui": a stray key must not drop undeployed work.
     question.setDefaultButton(QMessageBox::No);
     question.setEscapeButton(QMessageBox::No);
+    if (deployment)
+        deployment->holdEnd();
     if (question.exec() != QMessageBox::Yes) {
         m_media->pauseImport(false);
         event->ignore();
+        if (deployment)
+            deployment->releaseEnd();
         return;
     }
+    if (deployment)
+        deployment->dropEnd();
     // Stopped between two files, the ones copied indexed and journalled.
     m_media->cancelImport();
+    const QStringList unfinished = unfinishedNow();
     if (!unfinished.isEmpty()) {
         const QString work = m_principal->workFolder();
         if (!UnfinishedDeployment::record(work, unfinished))

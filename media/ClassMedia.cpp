@@ -955,7 +955,8 @@ void ClassMedia::slotSupprimerVideo()
 void ClassMedia::removeCurrent(int type)
 {
     QListWidget *list = listOf(type);
-    if (!list->currentItem())
+    // Only the file the user sees selected.
+    if (!list->currentItem() || !list->currentItem()->isSelected())
         return;
     const QString name = list->currentItem()->text();
     QFile file(m_work + MediaLibrary::folder(type) + name);
@@ -974,6 +975,12 @@ void ClassMedia::removeCurrent(int type)
     if (!file.remove())
         qWarning().noquote() << "Fichier non supprimé:" << file.fileName() << file.errorString();
     SupprimerMedia(type, list->currentRow());
+    // The list has moved under the pointer: a click that lands now (the
+    // second of a double click) must not reach the row that took this
+    // one's place. Nothing is selected until the user picks again.
+    list->setCurrentItem(nullptr);
+    list->clearSelection();
+    (type == MediaLibrary::Video ? btDeleteVideo : btDeleteImage)->setEnabled(false);
 }
 
 bool ClassMedia::forgetMedia(int type, const QString &name)

@@ -196,7 +196,9 @@ void classWidget::slotComboWidget(int index)
     if (m_filling)
         return;
     SettingsPageLook::hidePreview(m_page);
-    for (QWidget *w : m_page.settingsFrame->findChildren<QWidget *>())
+    // The rows only: deeper lie the drop-down lists' own popups, which
+    // would then open as blank boxes.
+    for (QWidget *w : m_page.settingsFrame->findChildren<QWidget *>(QString(), Qt::FindDirectChildrenOnly))
         w->hide();
     const QString kind = m_page.kindList->currentText();
     const QString slideType = WidgetKinds::slideTypeOf(kind);

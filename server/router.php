@@ -116,11 +116,19 @@ if ($fault !== null) {
     $entry['fault'] = $kind;
 }
 
-if ($fault === null || $kind === 'delay') {
+if ($fault === null || $kind === 'delay' || $kind === 'hold') {
     if ($kind === 'delay') {
         usleep(max(0, $fault['ms']) * 1000);
+    } elseif ($kind === 'hold') {
+        standin_hold($fault);
     }
     standin_dispatch($path, $scripts);
+} elseif ($kind === 'holdreply') {
+    // Done, but the reply waits: the client learns of it only once released.
+    ob_start();
+    standin_dispatch($path, $scripts);
+    standin_hold($fault);
+    ob_end_flush();
 } elseif (ctype_digit($kind)) {
     // The script does not run: nothing changes in the tree.
     zo_reply((int)$kind, 'stand-in fault ' . $kind);

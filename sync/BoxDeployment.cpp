@@ -109,6 +109,19 @@ bool BoxDeployment::cancel()
     return true;
 }
 
+void BoxDeployment::holdEnd()
+{
+    m_holdEnd = true;
+}
+
+void BoxDeployment::releaseEnd()
+{
+    const bool held = m_endHeld;
+    dropEnd();
+    if (held)
+        emit signalTermine();
+}
+
 void BoxDeployment::downloadFailed(QString text, bool told)
 {
     if (!m_downloading || !running())
@@ -595,7 +608,10 @@ void BoxDeployment::runStep()
         emit signalMessageOnlyOFF();
         m_driver->stop();
         m_step = Choose;
-        emit signalTermine();
+        if (m_holdEnd)
+            m_endHeld = true;
+        else
+            emit signalTermine();
         break;
     default:
         break;

@@ -112,6 +112,12 @@ public:
     QTimer *timer() const { return m_timer; }
     QStringList targets() const { return m_targets; }
     bool running() const;
+    // While the window asks whether to quit, the end of a run is kept back
+    // (no box opens over the question, so its answer is acted on at once);
+    // released, a kept end is told then; dropped, never (the console stops).
+    void holdEnd();
+    void releaseEnd();
+    void dropEnd() { m_holdEnd = m_endHeld = false; }
 
     // Poster media the index no longer holds are cleared; entries keep their
     // places. Skipped (false) when the index cannot be read.
@@ -215,6 +221,8 @@ private:
     bool m_pictureSaved = false;
     bool m_shareOk = true;
     bool m_downloading = false;
+    bool m_holdEnd = false;
+    bool m_endHeld = false;
     int m_fetchTries = 0;
     // Counter and checksum of each target's server copy as fetched at the start.
     QHash<QString, int> m_expected;

@@ -73,6 +73,23 @@ function standin_take_fault($path, $decodedUri)
     });
 }
 
+// A held request ("hold": before it is served; "holdreply": served, its
+// reply held) waits until /_standin/release names its kind and match, or
+// `ms` (60 s when not given) have passed.
+function standin_release_file($kind, $match)
+{
+    return standin_state_dir() . '/released-' . md5($kind . "\n" . $match);
+}
+
+function standin_hold(array $fault)
+{
+    $file = standin_release_file($fault['kind'], $fault['match']);
+    $until = microtime(true) + ($fault['ms'] > 0 ? $fault['ms'] : 60000) / 1000;
+    while (!@unlink($file) && microtime(true) < $until) {
+        usleep(20000);
+    }
+}
+
 function standin_control($command)
 {
     header('Content-Type: application/json');
@@ -85,6 +102,9 @@ function standin_control($command)
             'ms' => (int)($_GET['ms'] ?? 0),
             'body' => $_GET['body'] ?? '',
         ];
+        if ($fault['kind'] === 'hold' || $fault['kind'] === 'holdreply') {
+            @unlink(standin_release_file($fault['kind'], $fault['match']));
+        }
         standin_with_faults(function (array &$faults) use ($fault) {
             $faults[] = $fault;
         });
@@ -97,6 +117,9 @@ function standin_control($command)
             });
         });
         echo '{"reset":true}';
+    } elseif ($command === 'release') {
+        touch(standin_release_file($_GET['kind'] ?? 'hold', $_GET['match'] ?? ''));
+        echo '{"released":true}';
     } elseif ($command === 'faults') {
         echo json_encode(standin_with_faults(function (array &$faults) {
             return $faults;

@@ -404,7 +404,11 @@ bool TestAddBoxStandIn::runTo(int step)
     if (!QTest::qWaitFor([&] { return m_proc->step() == 1; }, 2000))
         return false;
     m_proc->slotValider();
-    return QTest::qWaitFor([&] { return m_proc->step() >= step || !m_proc->running(); }, 30000) && m_proc->running();
+    // The first read of the server's login file is numbered above the steps
+    // that follow it: a busy machine may show it to this poll.
+    return QTest::qWaitFor([&] {
+        return (m_proc->step() >= step && m_proc->step() != AddBoxProcedure::LoginCheckStep) || !m_proc->running();
+    }, 30000) && m_proc->running();
 }
 
 // Another console saved the login file (a user, a box) after this one read

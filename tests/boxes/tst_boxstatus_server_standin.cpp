@@ -163,11 +163,13 @@ void BoxStatusServerTest::rebootThatCannotArriveIsNotConfirmed()
     const QString folder = m_demo.account() + "/" + m_serial + "/";
     QVERIFY(StandIn::fault("/zobox/upload.php", "500", folder, 10));
     ModalAnswerer answerer;
+    QSignalSpy confirmed(m_commands, &CommandReport::signalTermineReboot);
     m_page->findChild<QPushButton *>("REBOOT")->click();
     QTRY_VERIFY_WITH_TIMEOUT(answerer.answered() >= 1, 20000);
+    // The machine has stopped: whatever it had to say is said by now.
     QTRY_VERIFY(!m_commands->commandRunning());
-    QTest::qWait(300);
     // The connection error box, once; never the confirmation.
+    QCOMPARE(confirmed.count(), 0);
     QCOMPARE(answerer.texts().size(), 1);
     QVERIFY2(answerer.texts().first().startsWith("Problème de connexion au serveur"), qPrintable(answerer.texts().first()));
     QCOMPARE(commandUploads(mark), 0);

@@ -57,6 +57,13 @@ private:
     // `slow` leaves its media page with its index upload held by the
     // stand-in; `other` makes its change, which is read back, before it lands.
     bool lateUpload(Desk &slow, const std::function<bool()> &other);
+    // Lets the held upload of lateUpload() land, once.
+    void releaseLate()
+    {
+        if (!m_lateReleased)
+            m_lateReleased = StandIn::release("hold", m_account + "/MEDIA.orvex");
+    }
+    bool m_lateReleased = true;
     // The server's index with the entry of `path` given `sum` (kept when
     // empty) and `permission`, added when missing, as another console leaves it.
     bool setIndexEntry(const QString &path, const QString &sum, const QString &permission);
@@ -118,12 +125,18 @@ QString KeptRecordsTest::import(Desk &d, int type, const QString &name, int byte
 bool KeptRecordsTest::lateUpload(Desk &slow, const std::function<bool()> &other)
 {
     const QString indexUpload = m_account + "/MEDIA.orvex";
-    if (!StandIn::fault("/zobox/upload.php", "delay", indexUpload, 1, 5000))
+    // Held at the stand-in until the other console is done (or until
+    // `other` lets it land itself): late however busy the machine.
+    if (!StandIn::fault("/zobox/upload.php", "hold", indexUpload, 1))
         return false;
+    m_lateReleased = false;
     MediaDeployment *run = slow.panel()->mediaDeployment();
     slow.window->findChild<ClassMedia *>()->findChild<QAbstractButton *>("btBack")->click();
-    const bool sending = QTest::qWaitFor([run] { return run->step() == MediaDeployment::PutIndex; }, 30000);
+    const bool sending = QTest::qWaitFor([&] {
+        return run->step() == MediaDeployment::PutIndex && !StandIn::armed(indexUpload);
+    }, 30000);
     const bool done = sending && other();
+    releaseLate();
     const bool over = QTest::qWaitFor([&] {
         return !run->running() && ModalAnswerer::openDialogs().isEmpty();
     }, 30000);
@@ -363,10 +376,11 @@ void KeptRecordsTest::changeDroppedByALateUpload()
         });
         const bool late = lateUpload(m_a, [&] {
             m_b.window->findChild<ClassMedia *>()->findChild<QAbstractButton *>("btBack")->click();
-            const bool landed = QTest::qWaitFor([&] { return held || !runB->running(); }, 30000)
-                && QTest::qWaitFor([&] { return !runA->running(); }, 30000);
+            const bool landed = QTest::qWaitFor([&] { return held || !runB->running(); }, 30000);
+            releaseLate();
+            const bool over = landed && QTest::qWaitFor([&] { return !runA->running(); }, 30000);
             released = true;
-            return landed && QTest::qWaitFor([&] {
+            return over && QTest::qWaitFor([&] {
                 return m_b.window->stack()->currentIndex() == 0 && !runB->running()
                     && ModalAnswerer::openDialogs().isEmpty();
             }, 30000);

@@ -16,6 +16,7 @@
 #include <QLineEdit>
 #include <QPainter>
 #include <QPushButton>
+#include <QSignalSpy>
 #include <QTextEdit>
 #include <QToolButton>
 #include <QtTest>
@@ -118,9 +119,12 @@ void TestNewcomerLook::openerHighlightedAfterItsPageClosed()
     auto *retour = page->findChild<QPushButton *>(QStringLiteral("retour"));
     QVERIFY(retour);
     QCOMPARE(QApplication::widgetAt(QCursor::pos()), retour);
+    QSignalSpy slid(m_window->stack(), &QStackedWidget::currentChanged);
     QTest::mouseClick(retour, Qt::LeftButton, {}, retour->mapFromGlobal(QCursor::pos()));
-    back();
-    QTest::qWait(300);
+    // Checked as the slide ends, when the highlight was left behind.
+    QVERIFY(slid.wait(20000));
+    QCOMPARE(m_window->stack()->currentIndex(), 0);
+    QVERIFY(!m_window->stack()->isSliding());
     QVERIFY(!opener->underMouse());
 
     // The pointer moved onto it again: highlighted as any button.

@@ -17,6 +17,7 @@
 #include "ListManager.h"
 #include "LoginFile.h"
 #include "TwoDesks.h"
+#include "UnfinishedDeployment.h"
 #include "HttpFileApi.h"
 #include "MediaDeployment.h"
 #include "MessageOverlay.h"
@@ -38,6 +39,7 @@
 #include <QToolButton>
 #include <QtTest>
 
+#include <functional>
 #include <memory>
 
 namespace {
@@ -72,6 +74,7 @@ private slots:
     void importNamedAsTheOtherConsoles_data();
     void importNamedAsTheOtherConsoles();
     void quitPostedDuringDeployment();
+    void deploymentEndedWhileAskedToQuit();
 
 private:
     Desk &desk(const QString &name) { return name == "A" ? m_a : m_b; }
@@ -101,12 +104,21 @@ private:
     void takeQuit();
     // The box choice ticks the screens of its desk's choice, recorded as "choix".
     bool answerOwn(QDialog *d, Desk *owner, const QString &who) override;
+    // The desk's window is closed (posted) once its deployment starts
+    // sending to `serial`.
+    void closeWhenSendingTo(Desk &d, const QString &serial);
+    // When set, answers the quit question (recorded as any box).
+    std::function<void(QMessageBox *)> m_quitAnswer;
     // The revision question and the question on screens gets "valider" when
     // its desk overwrites.
     const char *button(Desk *owner, const QString &text) override;
     // A's upload of the merged index held by the stand-in: A leaves its
     // media page, B leaves while that upload is on its way; both runs over.
     bool leaveBothWithASlowIndexUpload();
+    // A's index upload held, B's written with its reply held; A's then
+    // lands, and only then does B read its own back: B finds A's index.
+    // `a`, `b`: what each index lists once written.
+    bool leaveBothALandingBeforeBReadsBack(const QString &a, const QString &b);
     // Imports a video made of `name`; its stored name in VIDEO/.
     QString importVideo(Desk &d, const QString &name);
     // The server's media files, and what its index lists.
@@ -132,6 +144,12 @@ void TwoConsolesTest::cleanupTestCase()
 
 bool TwoConsolesTest::answerOwn(QDialog *d, Desk *owner, const QString &who)
 {
+    auto *question = qobject_cast<QMessageBox *>(d);
+    if (m_quitAnswer && question && question->text().startsWith("Voulez-vous vraiment quitter?")) {
+        m_dialogs << who + ": " + question->text();
+        m_quitAnswer(question);
+        return true;
+    }
     if (!tickScreens(d, [owner](const QString &serial) { return owner && owner->choice.contains(serial); }))
         return false;
     m_dialogs << who + ": choix";
@@ -978,6 +996,31 @@ bool TwoConsolesTest::leaveBothWithASlowIndexUpload()
     return sending && left && over;
 }
 
+bool TwoConsolesTest::leaveBothALandingBeforeBReadsBack(const QString &a, const QString &b)
+{
+    const QString indexUpload = m_account + "/MEDIA.orvex";
+    const auto indexed = [this](const QString &path) {
+        return QTest::qWaitFor([&] { return !serverIndexed().filter(path).isEmpty(); }, 30000);
+    };
+    MediaDeployment *runA = m_a.panel()->mediaDeployment();
+    MediaDeployment *runB = m_b.panel()->mediaDeployment();
+    QSignalSpy finishedA(runA, &JournalDeployment::signalFinished);
+    QSignalSpy finishedB(runB, &JournalDeployment::signalFinished);
+    bool ok = StandIn::fault("/zobox/upload.php", "hold", indexUpload, 1);
+    m_a.window->findChild<ClassMedia *>()->findChild<QAbstractButton *>("btBack")->click();
+    ok = ok && QTest::qWaitFor([runA] { return runA->step() == 74; }, 30000);
+    ok = ok && StandIn::fault("/zobox/upload.php", "holdreply", indexUpload, 1);
+    m_b.window->findChild<ClassMedia *>()->findChild<QAbstractButton *>("btBack")->click();
+    ok = ok && indexed(b) && StandIn::release("hold", indexUpload) && indexed(a)
+        && StandIn::release("holdreply", indexUpload);
+    ok = ok && QTest::qWaitFor([&] {
+        return finishedA.count() > 0 && finishedB.count() > 0 && !runA->running() && !runB->running()
+            && ModalAnswerer::openDialogs().isEmpty();
+    }, 30000);
+    StandIn::reset(indexUpload);
+    return ok;
+}
+
 void TwoConsolesTest::quotaAcrossConsoles_data()
 {
     QTest::addColumn<int>("quota"); // Mo
@@ -1038,28 +1081,22 @@ void TwoConsolesTest::quotaAcrossConsoles()
             QTRY_VERIFY2_WITH_TIMEOUT(videos->count() == listed + 1, qPrintable(m_dialogs.join(" / ")), 20000);
         }
         QVERIFY2(m_dialogs.isEmpty(), qPrintable(m_dialogs.join(" / ")));
-        QVERIFY(leaveBothWithASlowIndexUpload());
+        QVERIFY(leaveBothALandingBeforeBReadsBack("VIDEO/ClipA-", "VIDEO/ClipB-"));
         QVERIFY(visitMedia(m_b));
-        // A run whose read-back finds the other's index merges again: its
-        // import no longer fits, leaves the server and is told. An import
-        // read back before the other's late upload dropped it was accepted:
-        // merged again, never removed, and its console is told the library
-        // is over its quota. The server lists exactly what it holds.
+        // B's read-back finds A's index: B merges again, its import no
+        // longer fits, leaves the server and is told. The server lists
+        // exactly what it holds, within the quota.
         const QString seen = m_dialogs.join(" / ");
         QVERIFY2(m_dialogs.size() == 1, qPrintable(seen));
-        const QString told = m_dialogs.first().left(1);
-        const QString kept = told == "A" ? "B" : "A";
-        const bool refused = m_dialogs.first().startsWith(told + ": " + MediaDeployment::overQuotaText({}));
-        QVERIFY2((refused || m_dialogs.first().startsWith(told + ": " + MediaDeployment::overQuotaKeptText({})))
-                     && m_dialogs.first().contains("VIDEO/Clip" + told + "-"),
+        QVERIFY2(m_dialogs.first().startsWith("B: " + MediaDeployment::overQuotaText({}))
+                     && m_dialogs.first().contains("VIDEO/ClipB-"),
                  qPrintable(seen));
         QStringList listed = serverIndexed() + unlisted;
         listed.sort();
         QVERIFY2(listed == serverMedia(), qPrintable(listed.join(',') + " / " + serverMedia().join(',')));
-        QCOMPARE(serverMedia().filter("VIDEO/Clip").size(), refused ? 1 : 2);
-        QCOMPARE(serverMedia().filter("VIDEO/Clip" + kept + "-").size(), 1);
-        if (refused)
-            QVERIFY2(videosOnServer() <= qint64(quota) * 1000000, qPrintable(QString::number(videosOnServer())));
+        QCOMPARE(serverMedia().filter("VIDEO/Clip").size(), 1);
+        QCOMPARE(serverMedia().filter("VIDEO/ClipA-").size(), 1);
+        QVERIFY2(videosOnServer() <= qint64(quota) * 1000000, qPrintable(QString::number(videosOnServer())));
         QVERIFY(removeFromServer("VIDEO/Clip"));
         QVERIFY(restartWithQuota(500));
         return;
@@ -1248,6 +1285,20 @@ void TwoConsolesTest::importNamedAsTheOtherConsoles()
     QVERIFY(removeFromServer("IMAGE/Vitrine-"));
 }
 
+void TwoConsolesTest::closeWhenSendingTo(Desk &d, const QString &serial)
+{
+    // The check before anything is sent names each box, then none; the
+    // sending names each box again.
+    auto checked = std::make_shared<bool>(false);
+    connect(d.panel()->boxDeployment(), &BoxDeployment::signalDeployBox, d.window.get(),
+            [&d, checked, serial](const QString &box) {
+                if (box.isEmpty())
+                    *checked = true;
+                else if (box == serial && *checked)
+                    QMetaObject::invokeMethod(d.window.get(), "close", Qt::QueuedConnection);
+            });
+}
+
 // The window closed while a deployment to two screens waits on a slow upload
 // to the second: the question names the screen left, the quit leaves it
 // unsent, and the next start in the work folder names it.
@@ -1258,15 +1309,7 @@ void TwoConsolesTest::quitPostedDuringDeployment()
     d.choice = QStringList{"10234", "10235"};
     QVERIFY(StandIn::fault("/zobox/upload.php", "delay", m_account + "/10235/", 1, 3000));
     BoxDeployment *run = d.panel()->boxDeployment();
-    // The check before anything is sent names each box, then none; the
-    // sending names each box again.
-    auto checked = std::make_shared<bool>(false);
-    connect(run, &BoxDeployment::signalDeployBox, d.window.get(), [&d, checked](const QString &box) {
-        if (box.isEmpty())
-            *checked = true;
-        else if (box == "10235" && *checked)
-            QMetaObject::invokeMethod(d.window.get(), "close", Qt::QueuedConnection);
-    });
+    closeWhenSendingTo(d, "10235");
     m_dialogs.clear();
     d.panel()->slotDeploiement();
     QVERIFY(QTest::qWaitFor([&] { return !d.window->isVisible() && ModalAnswerer::openDialogs().isEmpty(); }, 30000));
@@ -1288,6 +1331,48 @@ void TwoConsolesTest::quitPostedDuringDeployment()
     QVERIFY(startDesk(d, true));
     atStart = m_dialogs;
     QVERIFY2(atStart.filter("Le déploiement n'a pas").isEmpty(), qPrintable(atStart.join(" / ")));
+}
+
+// The deployment ends while the quit question is open, and "Oui" comes
+// after: the console stops at once (no success box to dismiss first) and
+// the next start names no screen, the deployment being whole.
+void TwoConsolesTest::deploymentEndedWhileAskedToQuit()
+{
+    Desk &d = m_a;
+    QVERIFY(select(d, "10234"));
+    d.choice = QStringList{"10234"};
+    QVERIFY(StandIn::fault("/zobox/upload.php", "delay", m_account + "/10234/", 1, 1500));
+    BoxDeployment *run = d.panel()->boxDeployment();
+    closeWhenSendingTo(d, "10234");
+    bool askedWhileRunning = false;
+    m_quitAnswer = [run, &askedWhileRunning](QMessageBox *question) {
+        askedWhileRunning = run->running();
+        // "Oui" once the run has ended under the open question.
+        auto *end = new QTimer(question);
+        QObject::connect(end, &QTimer::timeout, question, [run, question, end] {
+            if (run->running())
+                return;
+            end->stop();
+            question->button(QMessageBox::Yes)->click();
+        });
+        end->start(10);
+    };
+    m_dialogs.clear();
+    d.panel()->slotDeploiement();
+    const bool quit =
+        QTest::qWaitFor([&] { return !d.window->isVisible() && ModalAnswerer::openDialogs().isEmpty(); }, 30000);
+    m_quitAnswer = nullptr;
+    QVERIFY(quit);
+    QVERIFY(askedWhileRunning);
+    const QString seen = m_dialogs.join(" / ");
+    // Nothing after the question.
+    QVERIFY2(m_dialogs.last().startsWith("A: Voulez-vous vraiment quitter?"), qPrintable(seen));
+    QVERIFY2(!m_dialogs.contains("A: " + kSuccess), qPrintable(seen));
+    QVERIFY(!QFile::exists(UnfinishedDeployment::path(d.work)));
+
+    m_dialogs.clear();
+    QVERIFY(startDesk(d, true));
+    QVERIFY2(m_dialogs.filter("Le déploiement n'a pas").isEmpty(), qPrintable(m_dialogs.join(" / ")));
 }
 
 QTEST_MAIN(TwoConsolesTest)

@@ -6,6 +6,7 @@
 #include "ModalAnswerer.h"
 #include "OperationJournal.h"
 #include "PendingAdminDeploy.h"
+#include "UnfinishedDeployment.h"
 #include "ZoScreenshot.h"
 #include "ZoManager.h"
 #include "classPrincipal.h"
@@ -37,6 +38,7 @@ private slots:
     void quitQuestion();
     void quitNamesUnsentAdministrationChange();
     void quitPostedDuringImport();
+    void unfinishedDeploymentReminderKeptUntilSeen();
     void pagesFollowTheWindowSize();
     void titleAndWorkFolders();
 
@@ -260,6 +262,27 @@ void TestZoManager::quitPostedDuringImport()
     QCOMPARE(ClassParam().getParamCrypt(journal, OperationJournal::countKey(), 1), "1");
     const QString record = ClassParam().getParamCrypt(journal, OperationJournal::recordKey(1), 1);
     QVERIFY2(record.startsWith("AJOUTER|VIDEO/" + copied.first() + "|"), qPrintable(record));
+}
+
+// The start names the screens a quit left unfinished; a console stopped
+// while that box is up (killed, the machine shut down) names them again.
+void TestZoManager::unfinishedDeploymentReminderKeptUntilSeen()
+{
+    const QString work = m_work->path();
+    QVERIFY(UnfinishedDeployment::record(work, {"10234", "10235"}));
+    bool keptWhileShown = false;
+    ModalAnswerer answerer;
+    answerer.answer([&](QDialog *d) {
+        keptWhileShown = UnfinishedDeployment::screens(work) == QStringList({"10234", "10235"});
+        qobject_cast<QMessageBox *>(d)->button(QMessageBox::Ok)->click();
+    });
+    ZoManager next;
+    stopStartup(next.panel());
+    QVERIFY(answerer.waitUntilDone());
+    QVERIFY(answerer.done());
+    QCOMPARE(answerer.texts().first(), UnfinishedDeployment::text({"10234", "10235"}));
+    QVERIFY2(keptWhileShown, "reminder removed before the user saw it");
+    QVERIFY(!QFile::exists(UnfinishedDeployment::path(work)));
 }
 
 void TestZoManager::pagesFollowTheWindowSize()

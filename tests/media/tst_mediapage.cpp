@@ -37,6 +37,8 @@ private slots:
     void refusalsToldOneAfterAnother();
     void inUseRefusal();
     void substringNamesNeverTouchEachOther();
+    void doubleClickRemovesOnlyTheSelectedFile_data();
+    void doubleClickRemovesOnlyTheSelectedFile();
     void textPosterAddAndReplace();
     void textPosterSavedTwiceInOneSecond();
     void textPosterSavedAgainUnderItsName();
@@ -339,6 +341,57 @@ void MediaPageTest::substringNamesNeverTouchEachOther()
     m_page->slotFermer();
     QVERIFY(listArg(sent, 0, 0).isEmpty());
     QCOMPARE(listArg(sent, 0, 1), QStringList({"a.png", stored}));
+}
+
+void MediaPageTest::doubleClickRemovesOnlyTheSelectedFile_data()
+{
+    QTest::addColumn<QString>("listName");
+    QTest::addColumn<QString>("buttonName");
+    QTest::addColumn<QString>("folder");
+    QTest::newRow("double click on the pictures' Supprimer removed the neighbour too")
+        << "listImage" << "btDeleteImage" << "IMAGE/";
+    QTest::newRow("double click on the videos' Supprimer removed the neighbour too")
+        << "listVideo" << "btDeleteVideo" << "VIDEO/";
+}
+
+// The removal asks nothing: the second click of a double click lands on a
+// list that has just moved, and must not reach the row that took its place.
+void MediaPageTest::doubleClickRemovesOnlyTheSelectedFile()
+{
+    QFETCH(QString, listName);
+    QFETCH(QString, buttonName);
+    QFETCH(QString, folder);
+    const QString ext = folder == "IMAGE/" ? ".png" : ".mp4";
+    QStringList paths;
+    for (const char *name : {"a", "b", "c"}) {
+        paths << folder + name + ext;
+        ext == ".png" ? m_f->picture(paths.last()) : m_f->bytes(paths.last(), 10);
+    }
+    index(paths, {"10", "20", "30"}, {"", "", ""});
+    openPage();
+    QSignalSpy removed(m_page.get(), &ClassMedia::signalSupprimeMedia);
+    QListWidget *files = list(qPrintable(listName));
+    auto *remove = m_page->findChild<QToolButton *>(buttonName);
+    select(qPrintable(listName), "b" + ext);
+    // The two clicks of a double click, the second as soon as the first is handled.
+    QTest::mouseClick(remove, Qt::LeftButton);
+    QTest::mouseClick(remove, Qt::LeftButton);
+    QCOMPARE(removed.count(), 1);
+    QCOMPARE(removed.at(0).at(1).toString(), "b" + ext);
+    QVERIFY(QFile::exists(m_f->work + folder + "a" + ext));
+    QVERIFY(QFile::exists(m_f->work + folder + "c" + ext));
+    QCOMPARE(m_f->records().size(), 1);
+    QVERIFY(!files->currentItem());
+    QVERIFY(files->selectedItems().isEmpty());
+    QVERIFY(!remove->isEnabled());
+
+    // Picked again, the next file goes at the next click.
+    select(qPrintable(listName), "c" + ext);
+    QVERIFY(remove->isEnabled());
+    QTest::mouseClick(remove, Qt::LeftButton);
+    QCOMPARE(removed.count(), 2);
+    QVERIFY(!QFile::exists(m_f->work + folder + "c" + ext));
+    QVERIFY(QFile::exists(m_f->work + folder + "a" + ext));
 }
 
 void MediaPageTest::textPosterAddAndReplace()

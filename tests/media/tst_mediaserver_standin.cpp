@@ -488,7 +488,8 @@ void MediaServerTest::largeVideoGoesByFtp()
     openPage();
     m_media->setFileChooser([chosen](int, QWidget *, const QString &) { return chosen; });
     m_media->slotAjouterVideo();
-    QTRY_VERIFY(!m_media->importPending() && !m_media->importing());
+    // Two files of 128 MB checksummed: long on a busy machine.
+    QTRY_VERIFY_WITH_TIMEOUT(!m_media->importPending() && !m_media->importing(), 120000);
     QStringList paths;
     for (const auto &video : videos) {
         const QString name = stored("listVideo", video.first);

@@ -6,7 +6,10 @@
 #include "classWidget.h"
 
 #include <QComboBox>
+#include <QAbstractItemView>
+#include <QDir>
 #include <QLabel>
+#include <QPainter>
 #include <QTextEdit>
 #include <QtTest>
 
@@ -18,6 +21,7 @@ class PagesXvfbTest : public QObject
 private slots:
     void initTestCase();
     void widgetPage();
+    void widgetPageWithItsPresetListOpen();
     void publicationPage();
     void touchPage();
     void noPreviewNoFrame_data();
@@ -71,6 +75,32 @@ void PagesXvfbTest::widgetPage()
     QTest::qWait(200);
     QCOMPARE(page.findChild<QComboBox *>("kindList")->currentText(), QStringLiteral("METEO"));
     QVERIFY(saveScreenshot(&page, "screenshot-widget.png"));
+}
+
+// The RSS poster's preset list open over the page, as the user sees it
+// (the pop-up is a window of its own: drawn over the page's grab).
+void PagesXvfbTest::widgetPageWithItsPresetListOpen()
+{
+    classWidget page;
+    present(page, 0);
+    page.slotUpdateWidget(1);
+    page.findChild<QComboBox *>("kindList")->setCurrentText(QStringLiteral("FLUX RSS"));
+    QComboBox *presets = nullptr;
+    for (QComboBox *combo : page.findChildren<QComboBox *>()) {
+        if (combo->isVisible() && combo->itemText(0) == QString::fromUtf8("Personnalisé"))
+            presets = combo;
+    }
+    QVERIFY(presets);
+    presets->showPopup();
+    QWidget *popup = presets->view()->parentWidget();
+    QVERIFY(QTest::qWaitForWindowExposed(popup));
+    QPixmap shot = page.grab();
+    QPainter painter(&shot);
+    painter.drawPixmap(page.mapFromGlobal(popup->mapToGlobal(QPoint())), popup->grab());
+    painter.end();
+    presets->hidePopup();
+    const QString dir = qEnvironmentVariable("ZO_SCREENSHOT_DIR");
+    QVERIFY(dir.isEmpty() || shot.save(QDir(dir).filePath("screenshot-widget-rss-presets.png"), "PNG"));
 }
 
 void PagesXvfbTest::publicationPage()

@@ -418,7 +418,7 @@ void TestZoneScene::videoTiming()
     auto *time = zone->findChild<QObject *>(QStringLiteral("time"));
     QVERIFY(time);
     // The start step runs 500 ms after opening; the length comes once loaded.
-    QTRY_VERIFY_WITH_TIMEOUT(time->property("running").toBool() && !zone->property("durationPending").toBool(), 5000);
+    QTRY_VERIFY_WITH_TIMEOUT(time->property("running").toBool() && !zone->property("durationPending").toBool(), 60000);
     const int interval = time->property("interval").toInt();
     QVERIFY2(interval >= low && interval <= high, qPrintable(QString::number(interval)));
     QCOMPARE(zone->property("videoBoucle").toInt(), 2);

@@ -5,6 +5,7 @@
 
 #include <QDeadlineTimer>
 #include <QFile>
+#include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QTcpSocket>
@@ -58,6 +59,7 @@ public:
     // The next `count` requests to `path` whose decoded URI contains
     // `match` get the fault `kind` (500, 404, delay, noanswer, close, split, body,
     // hangup: the connection closes without any reply, after `ms` if given;
+    // hold, holdreply: waits until release(), before serving or after;
     // gzip, half, long: the real body gzip'd, cut in half with a matching
     // length, or longer than announced; cache, replica: the tree file named by
     // `body` in place of the asked one, a cache only when the request does not
@@ -72,6 +74,13 @@ public:
                                 enc(body)));
     }
 
+    // Lets a request held by a "hold" or "holdreply" fault on `match` go on.
+    static bool release(const QString &kind, const QString &match)
+    {
+        const auto enc = [](const QString &value) { return QString::fromLatin1(QUrl::toPercentEncoding(value)); };
+        return control(QString("release?kind=%1&match=%2").arg(enc(kind), enc(match)));
+    }
+
     static bool reset(const QString &match)
     {
         return control("reset?match=" + QString::fromLatin1(QUrl::toPercentEncoding(match)));
@@ -81,19 +90,36 @@ public:
     // segments first); returns the HTTP status, 0 when nothing came back.
     static int rawGet(const QString &pathAndQuery)
     {
-        const QUrl base(url());
-        QTcpSocket socket;
-        socket.connectToHost(base.host(), quint16(base.port(80)));
-        if (!socket.waitForConnected(3000))
-            return 0;
-        socket.write("GET " + pathAndQuery.toUtf8() + " HTTP/1.0\r\nHost: " + base.host().toUtf8() + "\r\n\r\n");
-        QByteArray reply;
-        while (socket.waitForReadyRead(5000))
-            reply += socket.readAll();
+        const QByteArray reply = rawReply(pathAndQuery);
         const QList<QByteArray> status = reply.left(reply.indexOf('\n')).split(' ');
         return status.size() > 1 ? status.at(1).toInt() : 0;
     }
 
+    // Whether a fault on `match` is still armed (no request has taken it yet).
+    static bool armed(const QString &match)
+    {
+        const QByteArray reply = rawReply("/_standin/faults");
+        const QJsonArray faults = QJsonDocument::fromJson(reply.mid(reply.indexOf("\r\n\r\n") + 4)).array();
+        for (const QJsonValue &fault : faults) {
+            if (fault.toObject().value("match").toString() == match)
+                return true;
+        }
+        return false;
+    }
+
 private:
     static bool control(const QString &command) { return rawGet("/_standin/" + command) == 200; }
+    static QByteArray rawReply(const QString &pathAndQuery)
+    {
+        const QUrl base(url());
+        QTcpSocket socket;
+        socket.connectToHost(base.host(), quint16(base.port(80)));
+        if (!socket.waitForConnected(3000))
+            return QByteArray();
+        socket.write("GET " + pathAndQuery.toUtf8() + " HTTP/1.0\r\nHost: " + base.host().toUtf8() + "\r\n\r\n");
+        QByteArray reply;
+        while (socket.waitForReadyRead(5000))
+            reply += socket.readAll();
+        return reply;
+    }
 };

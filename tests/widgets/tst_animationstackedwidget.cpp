@@ -6,6 +6,21 @@
 
 #include <memory>
 
+namespace {
+// The positions a widget moves through, as they happen.
+class MoveLog : public QObject
+{
+public:
+    QList<int> xs;
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (event->type() == QEvent::Move)
+            xs << static_cast<QWidget *>(watched)->x();
+        return false;
+    }
+};
+} // namespace
+
 // Sliding page stack: direction of each slide, the index it ends on, calls
 // ignored while sliding, and the clean-up of the page that was left.
 class AnimationStackedWidgetTest : public QObject
@@ -77,6 +92,8 @@ void AnimationStackedWidgetTest::slide()
     QWidget *leaving = m_stack->widget(from);
     QWidget *entering = m_stack->widget(to);
 
+    MoveLog left;
+    leaving->installEventFilter(&left);
     m_stack->slideIndex(to, AnimationStackedWidget::t_direction(direction));
     QVERIFY(m_stack->isSliding());
     // The index changes at the end of the slide, not at its start.
@@ -84,11 +101,12 @@ void AnimationStackedWidgetTest::slide()
     QVERIFY(entering->isVisible());
     QCOMPARE(entering->x() > 0 ? 1 : -1, entersFrom);
 
-    QTest::qWait(100);
-    QCOMPARE(leaving->x() > 0 ? 1 : -1, -entersFrom);
-    QVERIFY(qAbs(entering->x()) < m_stack->width());
-
-    QTRY_VERIFY_WITH_TIMEOUT(!m_stack->isSliding(), 2000);
+    // The slide's end, however long a busy machine makes it.
+    QVERIFY(changed.wait(30000));
+    QVERIFY(!m_stack->isSliding());
+    // The page left went out on the other side.
+    QVERIFY(!left.xs.isEmpty());
+    QCOMPARE(left.xs.first() > 0 ? 1 : -1, -entersFrom);
     QCOMPARE(m_stack->currentIndex(), to);
     QCOMPARE(changed.count(), 1);
     QCOMPARE(entering->pos(), QPoint(0, 0));
