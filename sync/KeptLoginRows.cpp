@@ -42,6 +42,13 @@ bool KeptLoginRows::keep(const QString &work, const QString &beforeFile, const Q
     return kept.save(why);
 }
 
+QString KeptLoginRows::mergedOn(const KeptChanges::Change &change, const QString &theirs)
+{
+    if (!LoginRows::isBoxList(change.key) || change.before.isNull() || change.after.isNull() || theirs.isNull())
+        return QString();
+    return LoginRows::merged(change.key, change.before, change.after, theirs);
+}
+
 void KeptLoginRows::markSeen(KeptChanges &kept, const LoginRows &readBack)
 {
     for (const KeptChanges::Change &c : kept.changes(KeptChanges::LoginRow))
@@ -63,18 +70,37 @@ bool KeptLoginRows::markSeen(const QString &work, const QString &readBackFile, Q
 
 KeptLoginRows::Settled KeptLoginRows::settle(KeptChanges &kept, const LoginRows &server)
 {
-    const KeptChanges::Check check =
-        kept.check(KeptChanges::LoginRow, [&server](const KeptChanges::Change &c) { return server.state(c.key); });
+    KeptChanges::Reading reading;
+    reading.state = [&server](const KeptChanges::Change &c) { return server.state(c.key); };
+    // Another console's list of boxes that holds this console's change is
+    // later work made on it.
+    reading.builtOn = [](const KeptChanges::Change &c, const QString &fetched) {
+        const QString merged = mergedOn(c, fetched);
+        return !merged.isNull() && merged == fetched;
+    };
+    const KeptChanges::Check check = kept.check(KeptChanges::LoginRow, reading);
     kept.settle(check.shown, check);
     kept.settle(check.notSent, check);
     kept.settle(check.builtOn, check);
-    // Changed by another console before this one's change arrived: named,
-    // never overwritten.
-    kept.settle(check.overtaken, check);
     Settled out;
-    for (const KeptChanges::Change &c : check.overtaken)
-        out.changed << LoginRows::lostText(c.key, server.state(c.key));
     out.missing = check.missing;
+    // Changed by another console before this one's change arrived: named,
+    // never overwritten. A list of boxes takes this console's boxes on the
+    // other's list instead, so that a box put back stays in its category.
+    for (const KeptChanges::Change &c : check.overtaken) {
+        const QString now = server.state(c.key);
+        const QString merged = mergedOn(c, now);
+        if (merged.isNull() || merged == now) {
+            kept.settle(c, now);
+            if (merged.isNull())
+                out.changed << LoginRows::lostText(c.key, now);
+            continue;
+        }
+        const KeptChanges::Change again{KeptChanges::LoginRow, c.key, now, merged, {}};
+        kept.settle(c, now);
+        kept.replace(again);
+        out.missing << again;
+    }
     out.reverted = check.reverted;
     return out;
 }

@@ -47,6 +47,15 @@ public:
         QStringList changed;
     };
     static Settled settle(KeptChanges &kept, const LoginRows &server);
+    // This console's change of a list of boxes made on `theirs`, another
+    // console's state of it; null for any other row.
+    static QString mergedOn(const KeptChanges::Change &change, const QString &theirs);
+    // What goes back for a row the user chose to put back over `theirs`.
+    static QString putBackState(const KeptChanges::Change &change, const QString &theirs)
+    {
+        const QString merged = mergedOn(change, theirs);
+        return merged.isNull() ? change.after : merged;
+    }
     // The rows put back, as told: those the server's file lacks, then those
     // it holds without this console's change.
     static QStringList putBackTexts(const QList<KeptChanges::Change> &missing, const LoginRows &server);

@@ -386,7 +386,8 @@ LoginSequence::KeptRows LoginSequence::settleKeptRows(bool settle)
         for (const KeptChanges::Change &c : check.reverted) {
             kept.settle(c, server.state(c.key));
             if (putBack)
-                kept.keep({KeptChanges::LoginRow, c.key, server.state(c.key), c.after, {}});
+                kept.keep({KeptChanges::LoginRow, c.key, server.state(c.key),
+                           KeptLoginRows::putBackState(c, server.state(c.key)), {}});
         }
         send = send || putBack;
     }
