@@ -40,6 +40,8 @@ private slots:
     void revertedByTheOtherDesk();
     void unsentChangeAtAKill_data();
     void unsentChangeAtAKill();
+    void sameUserAddedOnBothDesks_data();
+    void sameUserAddedOnBothDesks();
 
 private:
     // The question naming another desk's revert keeps the server's version.
@@ -241,6 +243,42 @@ void TwoDesksLoginTest::unsentChangeAtAKill()
              qPrintable(seen));
     QVERIFY(QFile::exists(PendingAdminDeploy::keptCopy(m_a.work + "/")));
     QVERIFY(!ClassParam().getParamCrypt(server("LoginCrypt.orvex"), "USERLIST", 0).split('|').contains(user));
+}
+
+// Both desks add a user of one name, B on a page opened before A's save:
+// A's is stored and its password shown; B is told its row was not kept and
+// is shown no password, which would never work.
+void TwoDesksLoginTest::sameUserAddedOnBothDesks_data()
+{
+    QTest::addColumn<QString>("user");
+    QTest::newRow("one user name added on both desks: the refused desk was shown a password that never works")
+        << "lola";
+}
+
+void TwoDesksLoginTest::sameUserAddedOnBothDesks()
+{
+    QFETCH(QString, user);
+    m_dialogs.clear();
+    QVERIFY(restart(m_b));
+    classAdmin *pageB = openAdministration(m_b);
+    QVERIFY(pageB);
+    classAdmin *pageA = openAdministration(m_a);
+    QVERIFY(pageA);
+    addUser(pageA, user);
+    QVERIFY(validate(m_a, pageA));
+    addUser(pageB, user);
+    const QString passwordB = pageB->loginFile().list(LoginFile::UserPassword).last();
+    QVERIFY(validate(m_b, pageB));
+    const QString seen = m_dialogs.join(" / ");
+    QVERIFY2(m_dialogs.filter("A: Mot de passe de l'utilisateur " + user + ":").size() == 1, qPrintable(seen));
+    QVERIFY2(m_dialogs.filter("B: Mot de passe de l'utilisateur " + user).isEmpty(), qPrintable(seen));
+    QVERIFY2(seen.contains("B: Ces modifications de l'administration n'ont pas pu être gardées: l'utilisateur " + user),
+             qPrintable(seen));
+    ClassParam read;
+    const QStringList users = read.getParamCrypt(server("LoginCrypt.orvex"), "USERLIST", 0).split('|');
+    QCOMPARE(users.count(user), 1);
+    QVERIFY(read.getParamCrypt(server("LoginCrypt.orvex"), "USERPASSWORD", 0).split('|').value(users.indexOf(user))
+            != passwordB);
 }
 
 QTEST_MAIN(TwoDesksLoginTest)
