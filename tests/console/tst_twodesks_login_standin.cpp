@@ -49,8 +49,6 @@ private:
     {
         return text.contains(kPutBackQuestion) ? "annuler" : "valider";
     }
-    classAdmin *openAdministration(Desk &d);
-    bool validate(Desk &d, classAdmin *page);
     // The desk quit and started again in its work folder, its login over
     // and nothing it keeps of the login file left to send.
     bool restart(Desk &d);
@@ -72,26 +70,6 @@ void TwoDesksLoginTest::initTestCase()
 void TwoDesksLoginTest::cleanupTestCase()
 {
     closeDesks();
-}
-
-classAdmin *TwoDesksLoginTest::openAdministration(Desk &d)
-{
-    for (QToolButton *b : d.panel()->findChildren<QToolButton *>()) {
-        if (b->text() == "Administration" && !b->isHidden())
-            b->click();
-    }
-    auto *page = d.window->findChild<classAdmin *>();
-    return page && page->isVisible() ? page : nullptr;
-}
-
-bool TwoDesksLoginTest::validate(Desk &d, classAdmin *page)
-{
-    QSignalSpy finished(d.panel()->accountDeployment(), &JournalDeployment::signalFinished);
-    page->widgets()->validate->click();
-    return QTest::qWaitFor([&] {
-        return finished.count() > 0 && !d.panel()->accountDeployment()->running()
-            && ModalAnswerer::openDialogs().isEmpty();
-    }, 30000);
 }
 
 bool TwoDesksLoginTest::restart(Desk &d)

@@ -9,6 +9,7 @@
 
 #include <sys/resource.h>
 #include <csignal>
+#include <functional>
 
 using Change = KeptChanges::Change;
 Q_DECLARE_METATYPE(KeptChanges::Change)
@@ -38,6 +39,20 @@ Change toldFailed(Change c)
 {
     c.resend = false;
     return c;
+}
+
+// `write` run with the process's files limited to 64 bytes: a full disk.
+bool onFullDisk(const std::function<bool()> &write)
+{
+    struct rlimit old;
+    getrlimit(RLIMIT_FSIZE, &old);
+    struct rlimit small = old;
+    small.rlim_cur = 64;
+    signal(SIGXFSZ, SIG_IGN);
+    setrlimit(RLIMIT_FSIZE, &small);
+    const bool written = write();
+    setrlimit(RLIMIT_FSIZE, &old);
+    return written;
 }
 
 QByteArray contents(const QString &path)
@@ -283,16 +298,8 @@ void KeptChangesTest::failedSaveKeepsFile()
     QVERIFY(desk.save());
     // A full disk: the kept file stays as it was.
     desk.keep(change(KeptChanges::BoxFile, "10002/PLAYER.orvex", QString(QChar('x')).repeated(4096), "c"));
-    struct rlimit old;
-    getrlimit(RLIMIT_FSIZE, &old);
-    struct rlimit small = old;
-    small.rlim_cur = 64;
-    signal(SIGXFSZ, SIG_IGN);
-    setrlimit(RLIMIT_FSIZE, &small);
     QString error;
-    const bool saved = desk.save(&error);
-    setrlimit(RLIMIT_FSIZE, &old);
-    QVERIFY(!saved);
+    QVERIFY(!onFullDisk([&] { return desk.save(&error); }));
     QVERIFY(!error.isEmpty());
     QVERIFY(!QFile::exists(path + QLatin1String(".new")));
     KeptChanges again(path);
@@ -413,19 +420,12 @@ void KeptChangesTest::failedReplaceAllKeepsNothing()
     QVERIFY(desk.load());
     const Change first = change(KeptChanges::BoxFile, "10001/PLAYER.orvex", "a", "b");
     QVERIFY(desk.replaceAll({first}));
-    // A full disk.
-    struct rlimit old;
-    getrlimit(RLIMIT_FSIZE, &old);
-    struct rlimit small = old;
-    small.rlim_cur = 64;
-    signal(SIGXFSZ, SIG_IGN);
-    setrlimit(RLIMIT_FSIZE, &small);
     QString error;
-    const bool kept = desk.replaceAll({change(KeptChanges::BoxFile, "10001/PLAYER.orvex", "b", "c"),
-                                       change(KeptChanges::BoxFile, "10002/PLAYER.orvex", "a", "b")},
-                                      &error);
-    setrlimit(RLIMIT_FSIZE, &old);
-    QVERIFY(!kept);
+    QVERIFY(!onFullDisk([&] {
+        return desk.replaceAll({change(KeptChanges::BoxFile, "10001/PLAYER.orvex", "b", "c"),
+                                change(KeptChanges::BoxFile, "10002/PLAYER.orvex", "a", "b")},
+                               &error);
+    }));
     QVERIFY(!error.isEmpty());
     QCOMPARE(desk.changes(), QList<Change>{first});
 }
