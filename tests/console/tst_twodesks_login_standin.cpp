@@ -40,6 +40,8 @@ private slots:
     void revertedByTheOtherDesk();
     void unsentChangeAtAKill_data();
     void unsentChangeAtAKill();
+    void damagedKeptFile_data();
+    void damagedKeptFile();
     void sameUserAddedOnBothDesks_data();
     void sameUserAddedOnBothDesks();
 
@@ -221,6 +223,38 @@ void TwoDesksLoginTest::unsentChangeAtAKill()
              qPrintable(seen));
     QVERIFY(QFile::exists(PendingAdminDeploy::keptCopy(m_a.work + "/")));
     QVERIFY(!ClassParam().getParamCrypt(server("LoginCrypt.orvex"), "USERLIST", 0).split('|').contains(user));
+}
+
+void TwoDesksLoginTest::damagedKeptFile_data()
+{
+    QTest::addColumn<QByteArray>("bytes");
+    QTest::newRow("empty kept file: set aside with a log line, its copy deleted by the same login") << QByteArray();
+    QTest::newRow("damaged kept file: what it kept dropped with no word")
+        << QByteArray("{\"kind\":\"row\",\"key\":\"USERLIST:nina\",\"before\":null,\"after\":\"#00\"}\n"
+                      "{\"kind\":\"ro\x01\n");
+}
+
+// The administrator's login meets a kept file it cannot read whole: it says
+// so in words, and the copy it set aside is still there after the login.
+void TwoDesksLoginTest::damagedKeptFile()
+{
+    QFETCH(QByteArray, bytes);
+    const QString path = KeptLoginRows::path(m_a.work + "/");
+    QDir(m_a.work + "/TEMP").removeRecursively();
+    QVERIFY(QDir(m_a.work).mkpath("TEMP"));
+    QFile file(path);
+    QVERIFY(file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size());
+    file.close();
+    m_dialogs.clear();
+    m_a.window.reset();
+    QVERIFY(startDesk(m_a, true));
+    QTRY_VERIFY(!m_a.panel()->accountDeployment()->running() && ModalAnswerer::openDialogs().isEmpty());
+    const QString seen = m_dialogs.join(" / ");
+    QVERIFY2(m_dialogs.filter("A: Le fichier " + path).size() == 1, qPrintable(seen));
+    QVERIFY2(seen.contains(path + ".damaged"), qPrintable(seen));
+    QFile aside(path + ".damaged");
+    QVERIFY(aside.open(QIODevice::ReadOnly));
+    QCOMPARE(aside.readAll(), bytes);
 }
 
 // Both desks add a user of one name, B on a page opened before A's save:
