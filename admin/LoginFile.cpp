@@ -383,15 +383,24 @@ void LoginFile::addNewUser(const QString &name, const QString &password)
 
 bool LoginFile::holdsUser(const QPair<QString, QString> &user)
 {
-    const int row = splitRows(m_param.getInfoBalise(keyName(UserList))).indexOf(user.first);
-    return row >= 0 && splitRows(m_param.getInfoBalise(keyName(UserPassword))).value(row) == user.second;
+    return holdsUser(m_param, user);
+}
+
+bool LoginFile::holdsUser(ClassParam &param, const QPair<QString, QString> &user)
+{
+    const int row = splitRows(param.getInfoBalise(keyName(UserList))).indexOf(user.first);
+    return row >= 0 && splitRows(param.getInfoBalise(keyName(UserPassword))).value(row) == user.second;
 }
 
 QList<QPair<QString, QString>> LoginFile::takeSentNewUsers()
 {
+    // The file as the read-back left it, which the server holds: another
+    // desk's user of the same name, kept there over this one, is not it.
+    ClassParam stored;
+    stored.getParamCrypt(m_file, QStringList{QStringLiteral("ALL")}, 0);
     QList<QPair<QString, QString>> sent;
     for (auto it = m_newUsers.begin(); it != m_newUsers.end();) {
-        if (holdsUser(*it)) {
+        if (holdsUser(stored, *it)) {
             sent.append(*it);
             it = m_newUsers.erase(it);
         } else {

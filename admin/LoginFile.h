@@ -137,6 +137,7 @@ public:
 private:
     // Whether the file as last read or written holds this user and password.
     bool holdsUser(const QPair<QString, QString> &user);
+    static bool holdsUser(ClassParam &param, const QPair<QString, QString> &user);
 
     SaveResult commit(const QList<List> &lists, bool datedCopy, const QDateTime &now);
 

@@ -6,6 +6,8 @@
 // "desk: text". A test class derives from it next to QObject.
 #include "../sync/ParamFixture.h"
 #include "../transfer/StandIn.h"
+#include "AccountDeployment.h"
+#include "AdminWidgets.h"
 #include "BoxFolderDownload.h"
 #include "ClassMedia.h"
 #include "ClassParam.h"
@@ -17,12 +19,15 @@
 #include "ServerDesk.h"
 #include "ServerMediaTree.h"
 #include "ServerMediaUsage.h"
+#include "classAdmin.h"
 
 #include <QAbstractItemView>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QMessageBox>
 #include <QPointer>
+#include <QPushButton>
+#include <QToolButton>
 #include <QTimer>
 #include <QtTest>
 
@@ -189,6 +194,28 @@ protected:
                 return false;
         }
         return true;
+    }
+
+    // The desk's administration page, opened from its panel (null when it
+    // did not open).
+    static classAdmin *openAdministration(Desk &d)
+    {
+        for (QToolButton *b : d.panel()->findChildren<QToolButton *>()) {
+            if (b->text() == "Administration" && !b->isHidden())
+                b->click();
+        }
+        auto *page = d.window->findChild<classAdmin *>();
+        return page && page->isVisible() ? page : nullptr;
+    }
+    // Validates the page and waits for the account deployment's end.
+    static bool validate(Desk &d, classAdmin *page)
+    {
+        QSignalSpy finished(d.panel()->accountDeployment(), &JournalDeployment::signalFinished);
+        page->widgets()->validate->click();
+        return QTest::qWaitFor([&] {
+            return finished.count() > 0 && !d.panel()->accountDeployment()->running()
+                && ModalAnswerer::openDialogs().isEmpty();
+        }, 30000);
     }
 
     // A box the test answers its own way (the box choice): true when it did.

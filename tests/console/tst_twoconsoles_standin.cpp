@@ -84,12 +84,9 @@ private:
     bool deployed(const QStringList &desks);
     void act(const QString &action);
     QString owner(const QString &box) const;
-    classAdmin *openAdministration(Desk &d);
     void boxAddedAtOnce(const QString &link, const QString &serial, const QString &code);
     void administratorsAtOnce(const QString &link, const QString &user, classAdmin *pageA, classAdmin *pageB,
                               const QString &shown);
-    // Validates the page and waits for the account deployment's end.
-    bool validate(Desk &d, classAdmin *page);
     // Stops `timer` at the end of the first tick after which `when(step
     // before it, step after it)`; the flag tells that it did.
     QSharedPointer<bool> holdAt(QTimer *timer, const std::function<int()> &step,
@@ -374,26 +371,6 @@ void TwoConsolesTest::boxDeployments()
         QVERIFY2(m_dialogs.at(i).startsWith(dialogs.at(i)), qPrintable(seen));
     QCOMPARE(owner("10234"), owner10234.isEmpty() ? before10234 : owner10234);
     QCOMPARE(owner("10235"), owner10235.isEmpty() ? before10235 : owner10235);
-}
-
-classAdmin *TwoConsolesTest::openAdministration(Desk &d)
-{
-    for (QToolButton *b : d.panel()->findChildren<QToolButton *>()) {
-        if (b->text() == "Administration" && !b->isHidden())
-            b->click();
-    }
-    auto *page = d.window->findChild<classAdmin *>();
-    return page && page->isVisible() ? page : nullptr;
-}
-
-bool TwoConsolesTest::validate(Desk &d, classAdmin *page)
-{
-    QSignalSpy finished(d.panel()->accountDeployment(), &JournalDeployment::signalFinished);
-    page->widgets()->validate->click();
-    return QTest::qWaitFor([&] {
-        return finished.count() > 0 && !d.panel()->accountDeployment()->running()
-            && ModalAnswerer::openDialogs().isEmpty();
-    }, 30000);
 }
 
 QSharedPointer<bool> TwoConsolesTest::holdAt(QTimer *timer, const std::function<int()> &step,
