@@ -75,6 +75,11 @@ BoxDeployment::BoxDeployment(HttpFileApi *api, ListTransfers *lists, RevisionCou
     // transfer that ends ticks again at once instead of 50 ms later.
     m_driver->setPasses(64);
     m_driver->wakeOn(api);
+    // Any upload, ended well or not, may have changed what the server holds.
+    connect(api, &HttpFileApi::signalTransferEnded, this, [this](int operation, bool) {
+        if (operation == HttpFileApi::OpUpload)
+            m_sentSinceCheck = true;
+    });
 }
 
 bool BoxDeployment::running() const
@@ -249,7 +254,10 @@ void BoxDeployment::runStep()
         const QString copy = m_work + QLatin1String("PLAYER.orvex");
         m_expected.insert(box, RevisionCounters::fileCounter(copy));
         m_expectedSum.insert(box, CalculChecksum(copy));
-        if (m_revisions->serverChanged(box, copy))
+        // A box this console has not seen holds a list another desk
+        // deployed (it carries a counter): asked as well.
+        if (m_revisions->serverChanged(box, copy)
+            || (m_revisions->unseen(box) && RevisionCounters::fileCounter(copy) > 0))
             m_changed << box;
         m_step = NextTarget;
         break;
@@ -398,6 +406,13 @@ void BoxDeployment::runStep()
             files.removeLast();
         // The owner record goes to the selected box only (the sequence skips it for the others).
         m_withInfo = files.contains(QLatin1String("INFO.orvex")) && m_selected && m_targets.first() == m_selected();
+        // It goes alone, in its place: checked again first when files went before it.
+        m_restFiles.clear();
+        if (m_withInfo) {
+            const int at = files.indexOf(QLatin1String("INFO.orvex"));
+            m_restFiles = files.mid(at + 1);
+            files = files.mid(0, at);
+        }
         m_api->lists()->setTransferFiles(files);
         emit signalDeployBox(m_targets.first());
         m_step = ListStart;
@@ -406,18 +421,8 @@ void BoxDeployment::runStep()
     case RaiseList: {
         // Every local change of the poster list before any of the box's files goes.
         const QString box = m_targets.first();
-        if (m_withPlayer) {
-            const bool selected = m_selected && box == m_selected();
-            const int floor = m_expected.value(box);
-            QList<QPair<QString, QString>> edits = m_mediaEdits;
-            edits << qMakePair(QStringLiteral("VERSION"), QStringLiteral("310"));
-            QString why;
-            if (!m_revisions->raisePlayer(selected ? qMax(floor, m_revisions->playerCounter()) : floor, edits, &m_sent,
-                                          &why)) {
-                writeFailed(m_work + QLatin1String("DATA/PLAYER.orvex"), why);
-                return;
-            }
-        }
+        if (m_withPlayer && !raiseList(box))
+            return;
         // Kept before anything goes: a restart or a kill forgets nothing.
         QList<RevisionCounters::Sent> kept;
         if (m_withPlayer)
@@ -443,8 +448,48 @@ void BoxDeployment::runStep()
         if (StepDriver::follow(
                 32, [this] { return m_lists->putStep(); },
                 [this] { return m_lists->FtpPutListFile(m_work + QLatin1String("DATA/")); },
-                [this] { return m_lists->putStep() != 4; }))
-            m_step = m_withPlayer ? PutList : m_withInfo ? ReadBackStart : BoxDone;
+                [this] { return m_lists->putStep() != 4; })) {
+            m_fetchTries = 0;
+            m_step = m_withInfo ? InfoAgain : m_withPlayer ? ListAgain : BoxDone;
+        }
+        break;
+    case InfoAgain:
+        if (!m_sentSinceCheck)
+            m_step = PutInfo;
+        else if (fetchPlayer(m_targets.first(), QStringLiteral("INFO.orvex")) > 0)
+            m_step = InfoAgainCheck;
+        break;
+    case InfoAgainCheck:
+        if (!sendAfterChange(QStringLiteral("INFO.orvex"), checksumOf(m_work + QLatin1String("INFO.orvex"))))
+            return;
+        m_step = PutInfo;
+        break;
+    case PutInfo:
+        if (StepDriver::follow(
+                8, [this] { return m_lists->putOneStep(); },
+                [this] { return put(m_work + QLatin1String("DATA/INFO.orvex"), QStringLiteral("INFO.orvex"), PutRest); },
+                [this] { return m_lists->putOneStep() != 3 && m_lists->putOneStep() != 0; }))
+            m_api->lists()->setTransferFiles(m_restFiles);
+        break;
+    case PutRest:
+        if (StepDriver::follow(
+                32, [this] { return m_lists->putStep(); },
+                [this] { return m_lists->FtpPutListFile(m_work + QLatin1String("DATA/")); },
+                [this] { return m_lists->putStep() != 4; })) {
+            m_fetchTries = 0;
+            m_step = m_withPlayer ? ListAgain : ReadBackStart;
+        }
+        break;
+    case ListAgain:
+        if (!m_sentSinceCheck)
+            m_step = PutList;
+        else if (fetchPlayer(m_targets.first()) > 0)
+            m_step = ListAgainCheck;
+        break;
+    case ListAgainCheck:
+        if (!sendAfterChange(QStringLiteral("PLAYER.orvex"), checksumOf(m_work + QLatin1String("PLAYER.orvex"))))
+            return;
+        m_step = PutList;
         break;
     case BoxDone:
         if (!m_targets.isEmpty())
@@ -460,6 +505,7 @@ void BoxDeployment::runStep()
         m_boxChanged = false;
         m_beforeSum.clear();
         m_infoBeforeSum.clear();
+        m_sentSinceCheck = false;
         m_step = m_withPlayer ? ListFetch : m_withInfo ? InfoFetch : RaiseList;
         break;
     case ListFetch:
@@ -594,6 +640,55 @@ void BoxDeployment::runStep()
     default:
         break;
     }
+}
+
+bool BoxDeployment::raiseList(const QString &box)
+{
+    const bool selected = m_selected && box == m_selected();
+    const int floor = m_expected.value(box);
+    QList<QPair<QString, QString>> edits = m_mediaEdits;
+    edits << qMakePair(QStringLiteral("VERSION"), QStringLiteral("310"));
+    QString why;
+    if (m_revisions->raisePlayer(selected ? qMax(floor, m_revisions->playerCounter()) : floor, edits, &m_sent, &why))
+        return true;
+    writeFailed(m_work + QLatin1String("DATA/PLAYER.orvex"), why);
+    return false;
+}
+
+bool BoxDeployment::sendAfterChange(const QString &file, const QString &sum)
+{
+    const bool list = file == QLatin1String("PLAYER.orvex");
+    QString &before = list ? m_beforeSum : m_infoBeforeSum;
+    if (sum == before && sum.isNull() == before.isNull()) {
+        m_sentSinceCheck = false;
+        return true;
+    }
+    const QString box = m_targets.first();
+    m_sentSinceCheck = false;
+    if (!m_revisions->ask(RevisionCounters::questionText())) {
+        // Neither this file nor the poster list after it went: nothing of
+        // them is kept. An owner record sent before the list stays kept.
+        m_revisions->dropSent(box, list ? QStringList{file} : QStringList{file, QStringLiteral("PLAYER.orvex")});
+        stop();
+        emit signalMessageOnlyOFF();
+        emit signalError(tr("Le déploiement est arrêté: l'écran %1 garde la liste de l'autre utilisateur et les "
+                            "écrans suivants leur ancienne liste.")
+                             .arg(box));
+        return false;
+    }
+    // The copy it replaces now, and for the list a counter above the one that came meanwhile.
+    before = sum;
+    if (list) {
+        m_expected.insert(box, RevisionCounters::fileCounter(m_work + QLatin1String("PLAYER.orvex")));
+        if (!raiseList(box))
+            return false;
+    }
+    QString why;
+    if (m_revisions->keepSent(box, m_sent, {RevisionCounters::Sent{file, sum, checksumOf(m_work + QLatin1String("DATA/") + file)}},
+                              &why))
+        return true;
+    writeFailed(KeptChanges::path(m_work, QStringLiteral("BOXES")), why);
+    return false;
 }
 
 void BoxDeployment::unchecked()

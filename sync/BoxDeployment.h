@@ -25,7 +25,9 @@ class StepDriver;
 // index no longer holds are cleared from the posters; then each chosen box
 // in turn has its PLAYER.orvex and INFO.orvex checked again (a run the user
 // cancels there sends the box nothing), keeps what it sends in the work
-// folder, receives the files of DATA/, PLAYER.orvex last, and reads both
+// folder, receives the files of DATA/, PLAYER.orvex last (each of the two
+// fetched once more just before it goes, once the box's earlier uploads
+// have landed: a change another console made meanwhile is asked), and reads both
 // back (ReadBack: a second read a short moment after the first; a read
 // without an answer or with a damaged one, three times, leaves the files
 // sent but unchecked, kept for the next selection or login). Whatever
@@ -85,6 +87,12 @@ public:
         ReadInfo = 99,
         ReadWait = 100,
         BoxAsk = 101,
+        PutInfo = 102,        // INFO.orvex alone, in its place among the files
+        PutRest = 103,        // the files after it
+        InfoAgain = 104,      // a shared file checked again once the box's
+        InfoAgainCheck = 105, // earlier uploads have landed, just before it goes
+        ListAgain = 106,
+        ListAgainCheck = 107,
     };
 
     BoxDeployment(HttpFileApi *api, ListTransfers *lists, RevisionCounters *revisions, ClassParam *player,
@@ -185,6 +193,13 @@ private:
     // A local file of the run could not be written: the run ends, saying
     // which disk and file, before anything more is sent.
     void writeFailed(const QString &file, const QString &why);
+    // `file` fetched again just before it goes (`sum`, null: absent) is no
+    // longer the copy the check before the box's uploads saw: the user
+    // decides. True to send it, what is kept then replacing that copy.
+    bool sendAfterChange(const QString &file, const QString &sum);
+    // DATA/PLAYER.orvex raised above `box`'s server counter, in one write
+    // with the media edits; false (the run ended) when it cannot be written.
+    bool raiseList(const QString &box);
 
     HttpFileApi *m_api;
     ListTransfers *m_lists;
@@ -227,6 +242,10 @@ private:
     bool m_uploaded = false;
     // Checksum of the server copy fetched just before the poster list went.
     QString m_beforeSum;
+    // The box's files sent after INFO.orvex, and whether any upload went
+    // since the box's shared files were last checked.
+    QStringList m_restFiles;
+    bool m_sentSinceCheck = false;
     QList<QPair<QString, QString>> m_mediaEdits;
     QStringList m_kept;
     StepTimeout m_scan;

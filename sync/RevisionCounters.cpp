@@ -172,13 +172,28 @@ bool RevisionCounters::keepSent(const QString &box, int counter, const QList<Sen
     return true;
 }
 
-void RevisionCounters::dropSent(const QString &box)
+void RevisionCounters::dropSent(const QString &box, const QStringList &files)
 {
-    for (const char *file : {"PLAYER.orvex", "INFO.orvex"})
-        m_sent.drop(KeptChanges::BoxFile, keyOf(box, QLatin1String(file)));
+    for (const QString &file :
+         files.isEmpty() ? QStringList{QStringLiteral("PLAYER.orvex"), QStringLiteral("INFO.orvex")} : files)
+        m_sent.drop(KeptChanges::BoxFile, keyOf(box, file));
     QString error;
     if (!m_sent.save(&error))
         ClassLog().log(QStringLiteral("OrvexLog"), error);
+}
+
+void RevisionCounters::settleSent(const QString &box, const QString &folder)
+{
+    dropSent(box);
+    const QString list = folder + QLatin1String("PLAYER.orvex");
+    if (QFile::exists(list))
+        m_known.insert(box, Known{fileCounter(list), CalculChecksum(list)});
+    m_knownInfo.insert(box, checksumOf(folder + QLatin1String("INFO.orvex")));
+}
+
+bool RevisionCounters::unseen(const QString &box) const
+{
+    return !m_known.contains(box) && m_sent.find(KeptChanges::BoxFile, keyOf(box, QStringLiteral("PLAYER.orvex"))).key.isEmpty();
 }
 
 QStringList RevisionCounters::sentBoxes() const
@@ -194,11 +209,23 @@ QStringList RevisionCounters::sentBoxes() const
 
 QString RevisionCounters::sentReplaced(const QString &box, const QString &folder) const
 {
+    return sentReplacedFiles(box, folder).value(0);
+}
+
+QStringList RevisionCounters::sentReplacedFiles(const QString &box, const QString &folder) const
+{
+    // A list whose counter is above the one sent was deployed by a desk
+    // that had this one: its ordinary later work, owner record included.
+    const KeptChanges::Change list = m_sent.find(KeptChanges::BoxFile, keyOf(box, QStringLiteral("PLAYER.orvex")));
+    if (!list.key.isEmpty() && fileCounter(folder + QLatin1String("PLAYER.orvex")) > counterOf(list.extra.value(0)))
+        return QStringList();
+    QStringList replaced;
     for (const char *file : {"PLAYER.orvex", "INFO.orvex"}) {
         const QString name = QLatin1String(file);
         const KeptChanges::Change kept = m_sent.find(KeptChanges::BoxFile, keyOf(box, name));
-        if (!kept.key.isEmpty() && KeptChanges::judge(kept, checksumOf(folder + name)) != KeptChanges::Shown)
-            return name;
+        // Still the state before the send: it never arrived, and the run said so.
+        if (!kept.key.isEmpty() && KeptChanges::judge(kept, checksumOf(folder + name)) == KeptChanges::Overtaken)
+            replaced << name;
     }
-    return QString();
+    return replaced;
 }

@@ -80,14 +80,26 @@ public:
         QString after;
     };
     bool keepSent(const QString &box, int counter, const QList<Sent> &files, QString *error);
-    // The files kept for `box` are settled: the user was told they were replaced.
-    void dropSent(const QString &box);
+    // The files kept for `box` are settled: the user was told they were
+    // replaced. `files`: those only (all when empty).
+    void dropSent(const QString &box, const QStringList &files = QStringList());
+    // The files kept for `box` are settled by `folder`, its folder fetched
+    // just now: dropped, and what the folder shows is what this console
+    // knows of the box from now on.
+    void settleSent(const QString &box, const QString &folder);
+    // Neither fetched nor sent by this console since its start, nor kept:
+    // whatever the box's list is, this console has not seen it.
+    bool unseen(const QString &box) const;
     // The boxes this console sent files to that no fetch showed replaced yet.
     QStringList sentBoxes() const;
-    // `folder`, `box`'s folder as fetched (PLAYER.orvex, INFO.orvex), no
-    // longer holds a file this console sent there: its name, empty when
-    // all are shown (or none kept).
+    // `folder`, `box`'s folder as fetched (PLAYER.orvex, INFO.orvex), holds
+    // another desk's file in place of one this console sent there: its
+    // name; empty when all are shown, none kept, the server still holds
+    // what the send would have replaced (it never arrived), or the list's
+    // counter is above the one sent (another desk's later work built on it).
     QString sentReplaced(const QString &box, const QString &folder) const;
+    // Every such file, PLAYER.orvex first.
+    QStringList sentReplacedFiles(const QString &box, const QString &folder) const;
 
     // Whether DATA/ holds a whole box folder: the box selection's download
     // marks it loading, then arrived (empty) or failed with its reason.

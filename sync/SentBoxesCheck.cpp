@@ -90,11 +90,11 @@ bool SentBoxesCheck::step()
     if (++m_file < int(sizeof kFiles / sizeof *kFiles))
         return false;
     m_file = 0;
-    const QString replaced = m_revisions->sentReplaced(box, folder());
-    if (!replaced.isEmpty())
+    // The poster list and the owner record are named each.
+    for (const QString &replaced : m_revisions->sentReplacedFiles(box, folder()))
         m_replaced << qMakePair(box, replaced);
-    // Shown or told: settled either way.
-    m_revisions->dropSent(box);
+    // Shown or told: settled either way, what was fetched known from now on.
+    m_revisions->settleSent(box, folder());
     m_boxes.removeFirst();
     if (!m_boxes.isEmpty())
         return false;

@@ -36,7 +36,9 @@ void SentBoxesCheckTest::initTestCase()
 void SentBoxesCheckTest::check_data()
 {
     QTest::addColumn<bool>("local");
-    QTest::addColumn<QString>("server"); // B1 on the server: "mine", "list" or "info" (another console's)
+    QTest::addColumn<QString>("server"); // B1 on the server: "mine", "list", "info" or "both" (another console's
+    // late upload), "later" (both, by a deployment built on this one's list),
+    // "before" (neither file: the state the send would have replaced)
     QTest::addColumn<QString>("fault");  // of the fetch of B1's PLAYER.orvex
     QTest::addColumn<QString>("told");
     const QString list = BoxFolderDownload::replacedHead("B1", "PLAYER.orvex") + '.';
@@ -44,6 +46,12 @@ void SentBoxesCheckTest::check_data()
     QTest::newRow("local mode: list replaced by another console") << true << "list" << "" << list;
     QTest::newRow("owner record replaced by another console")
         << false << "info" << "" << BoxFolderDownload::replacedHead("B1", "INFO.orvex") + '.';
+    QTest::newRow("list and owner record replaced: the owner record went unnamed")
+        << false << "both" << "" << list + '\n' + BoxFolderDownload::replacedHead("B1", "INFO.orvex") + '.';
+    QTest::newRow("another desk's deployment built on this one's list: told as replaced") << false << "later" << ""
+                                                                                         << "";
+    QTest::newRow("server still at the state before the send: blamed on another user") << false << "before" << ""
+                                                                                         << "";
     QTest::newRow("both shown: settled, nothing told") << false << "mine" << "" << "";
     QTest::newRow("fetch answered 500: kept, nothing told") << false << "list" << "500" << "";
     QTest::newRow("fetch held past the stall limit: kept, nothing told") << false << "list" << "noanswer" << "";
@@ -65,7 +73,8 @@ void SentBoxesCheckTest::check()
     QDir().mkpath(sent);
     QVERIFY(writeParams(sent + "PLAYER.orvex", {{"MARK", "B"}, {"ID", "4"}}));
     QVERIFY(writeParams(sent + "INFO.orvex", {{"OWNER", "B"}}));
-    QVERIFY(writeParams(sent + "other-PLAYER.orvex", {{"MARK", "A"}, {"ID", "5"}}));
+    // A late upload carries the counter sent; a later deployment one above it.
+    QVERIFY(writeParams(sent + "other-PLAYER.orvex", {{"MARK", "A"}, {"ID", server == "later" ? "5" : "4"}}));
     QVERIFY(writeParams(sent + "other-INFO.orvex", {{"OWNER", "A"}}));
     ClassParam player;
     ClassParam media;
@@ -79,9 +88,12 @@ void SentBoxesCheckTest::check()
     QVERIFY(revisions.keepSent("B1", 4, files, &error));
     for (const char *box : {"B1", "B2"}) {
         for (const char *name : {"PLAYER.orvex", "INFO.orvex"}) {
-            const bool other = QString(box) == "B1" && server == (QString(name) == "INFO.orvex" ? "info" : "list");
+            const bool other = QString(box) == "B1"
+                && (server == "both" || server == "later"
+                    || server == (QString(name) == "INFO.orvex" ? "info" : "list"));
             QDir().mkpath(this->server(box));
-            QVERIFY(QFile::copy(sent + (other ? "other-" : "") + name, this->server(QString(box) + '/' + name)));
+            if (QString(box) != "B1" || server != "before")
+                QVERIFY(QFile::copy(sent + (other ? "other-" : "") + name, this->server(QString(box) + '/' + name)));
         }
     }
     const QString target = m_fx.account() + "/B1/PLAYER.orvex";
