@@ -96,6 +96,11 @@ void BoxDeployment::start()
 
 void BoxDeployment::stop()
 {
+    // The run ends told (an error, a Cancel) while the box's files went:
+    // what did not arrive of them is not taken for another desk's change.
+    if (m_sending && !m_targets.isEmpty())
+        m_revisions->failedSent(m_targets.first());
+    m_sending = false;
     m_driver->stop();
     m_step = Choose;
     emit signalDeployBox(QString());
@@ -206,6 +211,7 @@ void BoxDeployment::runStep()
         m_fetchTries = 0;
         m_expected.clear();
         m_expectedSum.clear();
+        m_overwritten.clear();
         m_changed.clear();
         m_uploaded = false;
         m_step = FetchSelected;
@@ -229,6 +235,8 @@ void BoxDeployment::runStep()
             m_step = Choose;
             return;
         }
+        if (changed)
+            m_overwritten.insert(box);
         m_checkIndex = 0;
         m_step = NextTarget;
         break;
@@ -271,6 +279,8 @@ void BoxDeployment::runStep()
             m_step = Choose;
             return;
         }
+        for (const QString &box : qAsConst(m_changed))
+            m_overwritten.insert(box);
         m_step = Share;
         // The sending checks the first box again: in a turn of its own.
         m_driver->yieldTurn();
@@ -436,6 +446,7 @@ void BoxDeployment::runStep()
             writeFailed(KeptChanges::path(m_work, QStringLiteral("BOXES")), why);
             return;
         }
+        m_sending = !kept.isEmpty();
         m_lists->setFolder(box);
         m_lists->setDeployBoxes(m_targets);
         m_step = PutFiles;
@@ -492,6 +503,7 @@ void BoxDeployment::runStep()
         m_step = PutList;
         break;
     case BoxDone:
+        m_sending = false;
         if (!m_targets.isEmpty())
             m_targets.removeFirst();
         m_step = MediaEdits;
@@ -543,6 +555,8 @@ void BoxDeployment::runStep()
             stop();
             return;
         }
+        if (m_boxChanged)
+            m_overwritten.insert(m_targets.first());
         m_step = RaiseList;
         break;
     case PutList:
@@ -553,6 +567,8 @@ void BoxDeployment::runStep()
             [this] { return m_lists->putOneStep() != 3 && m_lists->putOneStep() != 0; });
         break;
     case ReadBackStart:
+        // Sent: from here on a run that stops leaves the files unchecked, not failed.
+        m_sending = false;
         m_readBack.start();
         m_readDamaged = false;
         m_fetchTries = 0;
@@ -604,10 +620,14 @@ void BoxDeployment::runStep()
             return;
         }
         const bool selected = m_selected && box == m_selected();
-        if (m_withPlayer)
+        if (m_withPlayer) {
             m_revisions->rememberPlayer(box, m_sent, selected, sent);
-        if (m_withInfo)
+            m_revisions->markSeen(box, QStringLiteral("PLAYER.orvex"), sent);
+        }
+        if (m_withInfo) {
             m_revisions->rememberInfo(box, info);
+            m_revisions->markSeen(box, QStringLiteral("INFO.orvex"), info);
+        }
         m_step = BoxDone;
         break;
     }
@@ -645,7 +665,10 @@ void BoxDeployment::runStep()
 bool BoxDeployment::raiseList(const QString &box)
 {
     const bool selected = m_selected && box == m_selected();
-    const int floor = m_expected.value(box);
+    // Above the server's counter; a list the user chose to put over another
+    // desk's carries a counter from this desk's own, so that the other desk
+    // does not take it for later work built on its list.
+    const int floor = m_overwritten.contains(box) ? (selected ? 0 : m_revisions->knownCounter(box)) : m_expected.value(box);
     QList<QPair<QString, QString>> edits = m_mediaEdits;
     edits << qMakePair(QStringLiteral("VERSION"), QStringLiteral("310"));
     QString why;
@@ -669,20 +692,13 @@ bool BoxDeployment::sendAfterChange(const QString &file, const QString &sum)
         // Neither this file nor the poster list after it went: nothing of
         // them is kept. An owner record sent before the list stays kept.
         m_revisions->dropSent(box, list ? QStringList{file} : QStringList{file, QStringLiteral("PLAYER.orvex")});
-        stop();
         emit signalMessageOnlyOFF();
-        emit signalError(tr("Le déploiement est arrêté: l'écran %1 garde la liste de l'autre utilisateur et les "
-                            "écrans suivants leur ancienne liste.")
-                             .arg(box));
+        stop();
         return false;
     }
-    // The copy it replaces now, and for the list a counter above the one that came meanwhile.
+    // The copy it replaces now. The list keeps its counter: not above the
+    // other desk's, whose list it replaces on purpose.
     before = sum;
-    if (list) {
-        m_expected.insert(box, RevisionCounters::fileCounter(m_work + QLatin1String("PLAYER.orvex")));
-        if (!raiseList(box))
-            return false;
-    }
     QString why;
     if (m_revisions->keepSent(box, m_sent, {RevisionCounters::Sent{file, sum, checksumOf(m_work + QLatin1String("DATA/") + file)}},
                               &why))

@@ -8,6 +8,7 @@
 #include <QList>
 #include <QObject>
 #include <QPair>
+#include <QSet>
 #include <QString>
 #include <QStringList>
 #include <functional>
@@ -227,6 +228,8 @@ private:
     // Counter and checksum of each target's server copy as fetched at the start.
     QHash<QString, int> m_expected;
     QHash<QString, QString> m_expectedSum;
+    // Targets the user chose to deploy over another desk's change.
+    QSet<QString> m_overwritten;
     QStringList m_changed;
     int m_checkIndex = 0;
     int m_sent = 0;
@@ -246,6 +249,8 @@ private:
     // since the box's shared files were last checked.
     QStringList m_restFiles;
     bool m_sentSinceCheck = false;
+    // The box's files are kept and on their way (until the read-back).
+    bool m_sending = false;
     QList<QPair<QString, QString>> m_mediaEdits;
     QStringList m_kept;
     StepTimeout m_scan;

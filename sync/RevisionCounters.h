@@ -83,23 +83,34 @@ public:
     // The files kept for `box` are settled: the user was told they were
     // replaced. `files`: those only (all when empty).
     void dropSent(const QString &box, const QStringList &files = QStringList());
+    // The read-back showed the file sent to `box` (`checksum`) twice.
+    void markSeen(const QString &box, const QString &file, const QString &checksum);
+    // The user was told the run sending `box`'s kept files failed.
+    void failedSent(const QString &box);
     // The files kept for `box` are settled by `folder`, its folder fetched
-    // just now: dropped, and what the folder shows is what this console
-    // knows of the box from now on.
+    // just now: what the folder shows is what this console knows of the
+    // box from now on, after a restart too.
     void settleSent(const QString &box, const QString &folder);
-    // Neither fetched nor sent by this console since its start, nor kept:
-    // whatever the box's list is, this console has not seen it.
+    // Neither fetched nor sent by this console since its start, nor kept,
+    // nor settled: whatever the box's list is, this console has not seen it.
     bool unseen(const QString &box) const;
+    // The counter of `box`'s list as this console last fetched or sent it (0: unknown).
+    int knownCounter(const QString &box) const;
     // The boxes this console sent files to that no fetch showed replaced yet.
     QStringList sentBoxes() const;
-    // `folder`, `box`'s folder as fetched (PLAYER.orvex, INFO.orvex), holds
-    // another desk's file in place of one this console sent there: its
-    // name; empty when all are shown, none kept, the server still holds
-    // what the send would have replaced (it never arrived), or the list's
-    // counter is above the one sent (another desk's later work built on it).
+    // What `folder`, `box`'s folder as fetched (PLAYER.orvex, INFO.orvex),
+    // tells of the files kept for it. Settled silently: a file shown, a
+    // send never seen there whose run was told failed while the server
+    // still holds what it would have replaced, and a list whose counter is
+    // above the one sent (another desk's later work built on it).
+    struct SentVerdict {
+        QStringList replaced;    // another desk's file in place of this console's, PLAYER.orvex first
+        bool notArrived = false; // sent, never seen, the server still at what it replaced
+        bool removed = false;    // the box folder is gone: an administrator removed the box
+    };
+    SentVerdict judgeSent(const QString &box, const QString &folder) const;
+    // The first replaced file, empty when none.
     QString sentReplaced(const QString &box, const QString &folder) const;
-    // Every such file, PLAYER.orvex first.
-    QStringList sentReplacedFiles(const QString &box, const QString &folder) const;
 
     // Whether DATA/ holds a whole box folder: the box selection's download
     // marks it loading, then arrived (empty) or failed with its reason.

@@ -321,7 +321,6 @@ void TwoConsolesTest::boxDeployments_data()
     QTest::newRow("slow owner record: the poster list after it went unchecked over the other desk's")
         << QStringList{"A info 10234", "B info 10234", "B deploy 10234 slowinfo A", "A restart -"}
         << QStringList{"B: choix", "A: choix", "A: " + kSuccess, "B: " + question,
-                       "?: Le déploiement est arrêté: l'écran 10234 garde la liste de l'autre utilisateur",
                        "A: " + BoxFolderDownload::replacedHead("10234", "INFO.orvex") + "."}
         << "A" << "" << "B";
     QTest::newRow("failed deployment blamed on another user at the next login")
@@ -330,6 +329,11 @@ void TwoConsolesTest::boxDeployments_data()
     QTest::newRow("another desk's deployment built on this desk's list blamed on another user after a restart")
         << QStringList{"A deploy 10234", "B select 10234", "B deploy 10234", "A restart -"}
         << QStringList{"A: choix", "A: " + kSuccess, "B: choix", "B: " + kSuccess} << "B" << "" << "";
+    QTest::newRow("changed, shown, then changed back by the other desk on purpose: each keeps the revert, named once")
+        << QStringList{"A deploy 10234", "B deploy 10234 ok", "A restart -", "B restart -", "A restart -",
+                       "B restart -"}
+        << QStringList{"A: choix", "A: " + kSuccess, "B: choix", "B: " + question, "B: " + kSuccess, "A: " + kReplaced}
+        << "B" << "" << "";
     const QString changed10235 = "A: Ces écrans ont été modifiés par un autre utilisateur: 10235.";
     QTest::newRow("multi-box push after the other desk's deployment: asked")
         << QStringList{"A deploy 10234,10235", "B select 10235", "B deploy 10235", "A deploy 10234,10235"}

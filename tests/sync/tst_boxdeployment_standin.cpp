@@ -359,12 +359,12 @@ void BoxDeploymentTest::changedWhileTheBoxFilesWent()
     QCOMPARE(m_questions, 1);
     if (overwrite) {
         QCOMPARE(SequenceFixture::readFile(server("B1/" + file)), SequenceFixture::readFile(m_fx.work("DATA/" + file)));
-        // Raised above the counter that came meanwhile.
-        QCOMPARE(ClassParam().getParamCrypt(server("B1/PLAYER.orvex"), "ID", 0), QString(list ? "10" : "4"));
+        // Put over the other console's list on purpose: not above its counter.
+        QCOMPARE(ClassParam().getParamCrypt(server("B1/PLAYER.orvex"), "ID", 0), QString("4"));
         return;
     }
-    QCOMPARE(m_errors->count(), 1);
-    QVERIFY(m_errors->at(0).at(0).toString().startsWith("Le déploiement est arrêté: l'écran B1 garde la liste"));
+    // The user's Cancel: nothing more to tell.
+    QCOMPARE(m_errors->count(), 0);
     QCOMPARE(ClassParam().getParamCrypt(server("B1/PLAYER.orvex"), "ID", 0), QString(list ? "9" : "3"));
     QCOMPARE(ClassParam().getParamCrypt(server("B1/INFO.orvex"), "NOM_PROPRIETAIRE", 0), QString(list ? "owner" : "other"));
     QVERIFY(!uploads(mark).contains("B1/PLAYER.orvex"));
