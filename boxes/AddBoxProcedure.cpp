@@ -285,6 +285,9 @@ void AddBoxProcedure::checkReadBack()
             m_step = LoginReadAgainStep;
             return;
         }
+        // Seen twice: another console's change of these rows since is its own.
+        if (QString why; !m_keptRows.isEmpty() && !KeptLoginRows::markSeen(m_work, serverLogin(), &why))
+            qDebug().noquote() << "AjoutBox: " + KeptLoginRows::path(m_work) + ": " + why;
         // Another console's file made on this one: this console holds it too.
         if (now != m_loginSent && !replaceLocalLogin()) {
             fail(QStringLiteral("Mise à jour du fichier LoginCrypt.orvex impossible!!!"));

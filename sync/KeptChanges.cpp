@@ -5,9 +5,13 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QMutex>
+#include <QSet>
+#include <QThreadPool>
 
 #include <cerrno>
 #include <cstdio>
+#include <fcntl.h>
 #include <unistd.h>
 
 namespace {
@@ -87,9 +91,38 @@ QByteArray baseLine(KeptChanges::Kind kind, const QString &key, const QString &s
     return line(o);
 }
 
-// Writes `bytes` at the end of `file` and flushes them to disk; on failure
-// the file is cut back to what it held.
-bool append(const QString &path, const QByteArray &bytes, QString *why)
+// Flushes what was written to `path` down to the disk, off the event loop's
+// thread: once write() returned, a kill of the process loses nothing, and a
+// loaded disk's flush must not block the window.
+void syncLater(const QString &path)
+{
+    // One flush waiting per file at most: it takes every write before it.
+    static QMutex lock;
+    static QSet<QByteArray> waiting;
+    const QByteArray name = QFile::encodeName(path);
+    {
+        QMutexLocker held(&lock);
+        if (waiting.contains(name))
+            return;
+        waiting.insert(name);
+    }
+    QThreadPool::globalInstance()->start([name] {
+        {
+            QMutexLocker held(&lock);
+            waiting.remove(name);
+        }
+        const int fd = ::open(name.constData(), O_WRONLY | O_CLOEXEC);
+        if (fd < 0)
+            return;
+        ::fdatasync(fd);
+        ::close(fd);
+    });
+}
+
+// Writes `bytes` at the end of `file` (flushed to disk before it returns
+// with `now`, else soon after); on failure the file is cut back to what it
+// held.
+bool append(const QString &path, const QByteArray &bytes, QString *why, bool now = true)
 {
     QFile out(path);
     if (!out.open(QIODevice::WriteOnly | QIODevice::Append)) {
@@ -97,9 +130,12 @@ bool append(const QString &path, const QByteArray &bytes, QString *why)
         return false;
     }
     const qint64 was = out.size();
-    const bool written = out.write(bytes) == bytes.size() && out.flush() && ::fdatasync(out.handle()) == 0;
-    if (written)
+    const bool written = out.write(bytes) == bytes.size() && out.flush() && (!now || ::fdatasync(out.handle()) == 0);
+    if (written) {
+        if (!now)
+            syncLater(path);
         return true;
+    }
     *why = out.errorString().isEmpty() ? qt_error_string(errno) : out.errorString();
     out.resize(was);
     return false;
@@ -309,7 +345,7 @@ bool KeptChanges::save(QString *error)
     QByteArray bytes;
     for (const QByteArray &l : qAsConst(m_pending))
         bytes += l;
-    if (!append(m_path, bytes, &why)) {
+    if (!append(m_path, bytes, &why, false)) {
         if (error)
             *error = tr("Impossible d'écrire le fichier %1: %2.").arg(m_path, why);
         return false;

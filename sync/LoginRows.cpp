@@ -163,6 +163,37 @@ bool LoginRows::write(const QString &file, QString *why) const
     return staged.isEmpty() || ClassParam().setParamsCrypt(file, staged, why);
 }
 
+bool LoginRows::isBoxList(const QString &key)
+{
+    const QString first = key.section(kName, 0, 0);
+    return key.contains(kName)
+        && (first == QLatin1String("CATEGORYLIST") || first == QLatin1String("PLAYLISTNAME")
+            || first == QLatin1String("FILTRESLIST"));
+}
+
+QString LoginRows::merged(const QString &key, const QString &base, const QString &mine, const QString &theirs)
+{
+    if (!isBoxList(key) || base.isNull() || mine.isNull() || theirs.isNull())
+        return mine;
+    const QChar kBoxes = QLatin1Char(';');
+    const auto boxes = [kBoxes](const QString &state) {
+        const QString text = unseal(state);
+        return text.isEmpty() ? QStringList() : text.split(kBoxes);
+    };
+    const QStringList was = boxes(base);
+    const QStringList ours = boxes(mine);
+    QStringList out = boxes(theirs);
+    for (const QString &box : was) {
+        if (!ours.contains(box))
+            out.removeAll(box);
+    }
+    for (const QString &box : ours) {
+        if (!was.contains(box) && !out.contains(box))
+            out.append(box);
+    }
+    return seal(out.join(kBoxes));
+}
+
 QStringList LoginRows::changed(const LoginRows &before, const LoginRows &after)
 {
     QStringList keys = after.keys();
@@ -184,9 +215,20 @@ QString LoginRows::lostText(const QString &key, const QString &server)
 {
     if (server.isNull())
         return QCoreApplication::translate("LoginRows", "%1 n'est plus dans le fichier du serveur").arg(rowName(key));
-    return QCoreApplication::translate("LoginRows", "%1 a été modifié depuis par un autre administrateur: votre "
-                                                    "modification n'y figure pas")
+    return QCoreApplication::translate("LoginRows", feminine(key)
+                                           ? QT_TRANSLATE_NOOP("LoginRows", "%1 a été modifiée depuis par un autre "
+                                                                            "administrateur: votre modification n'y "
+                                                                            "figure pas")
+                                           : QT_TRANSLATE_NOOP("LoginRows", "%1 a été modifié depuis par un autre "
+                                                                            "administrateur: votre modification n'y "
+                                                                            "figure pas"))
         .arg(rowName(key));
+}
+
+bool LoginRows::feminine(const QString &key)
+{
+    const QString first = key.section(kName, 0, 0);
+    return !key.contains(kName) || first == QLatin1String("PLAYLISTNAME") || first == QLatin1String("CATEGORYLIST");
 }
 
 QString LoginRows::rowName(const QString &key)

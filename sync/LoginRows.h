@@ -31,10 +31,22 @@ public:
     // or a copy of it) in one write; false with why when it cannot.
     bool write(const QString &file, QString *why = nullptr) const;
 
+    // A row of a list of boxes (a category, a playlist, a filter) that this
+    // console changed from `base` to `mine` while another console changed it
+    // to `theirs`: `theirs` with the boxes this console added and without
+    // those it took out. Any other row, or a row absent from one of the
+    // three: `mine`.
+    static QString merged(const QString &key, const QString &base, const QString &mine, const QString &theirs);
+    // Whether the row is a list of boxes merged that way.
+    static bool isBoxList(const QString &key);
+
     // The rows whose state differs between two copies of the file.
     static QStringList changed(const LoginRows &before, const LoginRows &after);
     // "l'utilisateur anna", "l'écran 10999": a row as the user knows it.
     static QString rowName(const QString &key);
+    // Whether rowName() is a feminine noun ("la catégorie"), for the words
+    // that agree with it.
+    static bool feminine(const QString &key);
     // A row this console changed that the server's file lost: gone there
     // (`server` null) or changed since by another console.
     static QString lostText(const QString &key, const QString &server);

@@ -234,14 +234,19 @@ void KeptRecordsTest::boxDroppedByALateLoginUpload()
     QVERIFY2(added(2), qPrintable(m_dialogs.join(" / ")));
     QVERIFY2(!boxes().contains(box), qPrintable(boxes().join(',')));
 
-    // B starts again: its box is put back, and it is told.
+    // B starts again: it is asked once, by box, whether to put its box back
+    // (it was seen stored, so another desk took it out), and it is put back
+    // into its category, beside A's box.
     m_dialogs.clear();
     m_b.window.reset();
     QVERIFY(startDesk(m_b, true));
     QTRY_VERIFY_WITH_TIMEOUT(boxes().contains(box) && !m_b.panel()->accountDeployment()->running(), 30000);
     QVERIFY2(boxes().contains(slowBox), qPrintable(boxes().join(',')));
     const QString seen = m_dialogs.join(" / ");
-    QVERIFY2(seen.contains("l'écran " + box) && seen.contains("ces lignes y sont remises"), qPrintable(seen));
+    QVERIFY2(seen.contains("l'écran " + box) && seen.contains("Remettre la version de ce poste?"), qPrintable(seen));
+    const QString categories = ClassParam().getParamCrypt(server("LoginCrypt.orvex"), "CATEGORYELEMENTS", 0);
+    QVERIFY2(categories.split(QRegularExpression("[|;]")).contains(box), qPrintable(categories));
+    QVERIFY2(categories.split(QRegularExpression("[|;]")).contains(slowBox), qPrintable(categories));
     m_a.window.reset();
     QVERIFY(startDesk(m_a));
     for (const QString &serial : {slowBox, box})

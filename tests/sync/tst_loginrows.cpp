@@ -1,5 +1,7 @@
 // The login file as rows: what one console's save changed, put back on
 // another console's copy without touching that console's own rows.
+#include "KeptChanges.h"
+#include "KeptLoginRows.h"
 #include "LoginRows.h"
 #include "ParamFixture.h"
 
@@ -12,6 +14,8 @@ class LoginRowsTest : public QObject
 private slots:
     void putBackOnAnotherCopy_data();
     void putBackOnAnotherCopy();
+    void keptRowAgainstAFetch_data();
+    void keptRowAgainstAFetch();
 
 private:
     QTemporaryDir m_dir;
@@ -24,7 +28,9 @@ const ParamList kBase{{"MOTDEPASSE", "Secret12345"},
                       {"USERPERMISSION", "1111;60;20|0000;60;20"},
                       {"USERPASSWORD", "pa|pb"},
                       {"PLAYERLIST", "10001|10002"},
-                      {"PLAYERLISTNAME", "Hall|Bar"}};
+                      {"PLAYERLISTNAME", "Hall|Bar"},
+                      {"CATEGORYLIST", "Accueil|Restaurant"},
+                      {"CATEGORYELEMENTS", "10001|10002"}};
 
 // `base` with `key` set to `value` (appended when it is not there).
 ParamList with(ParamList base, const QString &key, const QString &value)
@@ -95,6 +101,103 @@ void LoginRowsTest::putBackOnAnotherCopy()
     QVERIFY(result.read(other) && wanted.read(expected));
     QCOMPARE(LoginRows::changed(result, wanted), QStringList());
     QCOMPARE(result.keys(), wanted.keys());
+}
+
+void LoginRowsTest::keptRowAgainstAFetch_data()
+{
+    QTest::addColumn<QString>("key");
+    QTest::addColumn<ParamList>("mine");   // this desk's change of kBase
+    QTest::addColumn<bool>("seen");        // its read-back showed it
+    QTest::addColumn<ParamList>("server"); // the file a later fetch shows
+    // "settled", "put back", "named", "asked": what becomes of it; then
+    // what the user reads of it, and what must not be said.
+    QTest::addColumn<QString>("outcome");
+    QTest::addColumn<QString>("told");
+    QTest::addColumn<QString>("notTold");
+    QTest::addColumn<QString>("putBackBoxes"); // CATEGORYELEMENTS once put back
+    const ParamList bobChanged = with(kBase, "USERPERMISSION", "1111;60;20|0101;60;20");
+    const ParamList carla = with(with(with(kBase, "USERLIST", "anna|bob|carla"), "USERPERMISSION",
+                                      "1111;60;20|0000;60;20|1;1;1"),
+                                 "USERPASSWORD", "pa|pb|pc");
+    const ParamList noAnna = with(with(with(kBase, "USERLIST", "bob"), "USERPERMISSION", "0000;60;20"),
+                                  "USERPASSWORD", "pb");
+    const ParamList ourBox = with(kBase, "CATEGORYELEMENTS", "10001;10003|10002");
+    const ParamList theirBox = with(kBase, "CATEGORYELEMENTS", "10001;10004|10002");
+    const ParamList bothBoxes = with(kBase, "CATEGORYELEMENTS", "10001;10003;10004|10002");
+    QTest::newRow("re-sent changed user told 'ne montre plus' though it is there")
+        << "USERLIST:bob" << bobChanged << false << kBase << "put back"
+        << "le fichier du serveur montre l'utilisateur bob sans la modification" << "ne montre plus" << "";
+    QTest::newRow("added user never arrived: told gone and put back")
+        << "USERLIST:carla" << carla << false << kBase << "put back"
+        << "le fichier du serveur ne montre plus l'utilisateur carla" << "" << "";
+    QTest::newRow("added user removed by another desk after it was seen: put back over its decision")
+        << "USERLIST:anna" << noAnna << true << kBase << "asked"
+        << "l'utilisateur anna, retiré sur ce poste, a été remis depuis par un autre administrateur" << "" << "";
+    QTest::newRow("right set back by another desk after it was seen: re-applied silently")
+        << "USERLIST:bob" << bobChanged << true << kBase << "asked"
+        << "l'utilisateur bob a été modifié depuis par un autre administrateur" << "" << "";
+    QTest::newRow("category changed by another desk told 'modifié'")
+        << "CATEGORYLIST:Accueil" << ourBox << true << with(kBase, "CATEGORYELEMENTS", "|10002") << "asked"
+        << "la catégorie Accueil a été modifiée depuis" << "modifié " << "10003|10002";
+    QTest::newRow("box added to a category lost to a late upload: put back in no category")
+        << "CATEGORYLIST:Accueil" << ourBox << false << theirBox << "put back"
+        << "le fichier du serveur montre la catégorie Accueil sans la modification" << "" << "10001;10004;10003|10002";
+    QTest::newRow("another desk's category holding this desk's box named as a loss")
+        << "CATEGORYLIST:Accueil" << ourBox << true << bothBoxes << "settled" << "" << "" << "";
+    QTest::newRow("changed user shown") << "USERLIST:bob" << bobChanged << true << bobChanged << "settled" << ""
+                                        << "" << "";
+    QTest::newRow("user changed by another desk before this one's arrived: named, kept as it is")
+        << "USERLIST:bob" << bobChanged << false << with(kBase, "USERPERMISSION", "1111;60;20|1000;60;20")
+        << "named" << "l'utilisateur bob a été modifié depuis par un autre administrateur: votre modification"
+        << "" << "";
+}
+
+// One kept row of the login file against a later fetch, through what the
+// login and the account deployment both use: settled, put back, named or
+// asked, in the words the user reads.
+void LoginRowsTest::keptRowAgainstAFetch()
+{
+    QFETCH(QString, key);
+    QFETCH(ParamList, mine);
+    QFETCH(bool, seen);
+    QFETCH(ParamList, server);
+    QFETCH(QString, outcome);
+    QFETCH(QString, told);
+    QFETCH(QString, notTold);
+    QFETCH(QString, putBackBoxes);
+    QTemporaryDir dir;
+    const QString work = dir.path() + "/";
+    QVERIFY(QDir(work).mkpath("TEMP"));
+    QVERIFY(writeParams(work + "base.orvex", kBase) && writeParams(work + "mine.orvex", mine)
+            && writeParams(work + "server.orvex", server));
+    LoginRows base, ours, fetched;
+    QVERIFY(base.read(work + "base.orvex") && ours.read(work + "mine.orvex") && fetched.read(work + "server.orvex"));
+    KeptChanges kept(KeptLoginRows::path(work));
+    QVERIFY(kept.load());
+    KeptLoginRows::record(kept, base, ours);
+    QCOMPARE(kept.changes().size(), 1);
+    if (seen)
+        KeptLoginRows::markSeen(kept, ours);
+    QCOMPARE(kept.changes().first().seen, seen);
+
+    const KeptLoginRows::Settled settled = KeptLoginRows::settle(kept, fetched);
+    QStringList said = settled.changed + KeptLoginRows::putBackTexts(settled.missing, fetched);
+    if (!settled.reverted.isEmpty())
+        said << KeptLoginRows::revertedQuestion(settled.reverted, fetched);
+    const QString text = said.join(" / ");
+    QCOMPARE(settled.missing.size(), outcome == "put back" ? 1 : 0);
+    QCOMPARE(settled.reverted.size(), outcome == "asked" ? 1 : 0);
+    QCOMPARE(settled.changed.size(), outcome == "named" ? 1 : 0);
+    QVERIFY2(told.isEmpty() ? text.isEmpty() : text.contains(told), qPrintable(text));
+    QVERIFY2(notTold.isEmpty() || !text.contains(notTold), qPrintable(text));
+    // Settled ones are done with; the others wait for their put-back.
+    QCOMPARE(kept.changes().size(), outcome == "put back" || outcome == "asked" ? 1 : 0);
+    if (putBackBoxes.isEmpty())
+        return;
+    const KeptChanges::Change c = (settled.missing + settled.reverted).first();
+    fetched.setState(key, outcome == "asked" ? KeptLoginRows::putBackState(c, fetched.state(key)) : c.after);
+    QVERIFY(fetched.write(work + "server.orvex"));
+    QCOMPARE(ClassParam().getParamCrypt(work + "server.orvex", "CATEGORYELEMENTS", 0), putBackBoxes);
 }
 
 QTEST_GUILESS_MAIN(LoginRowsTest)
