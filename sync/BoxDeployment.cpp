@@ -151,6 +151,25 @@ bool BoxDeployment::put(const QString &localPath, const QString &name, int next)
     return true;
 }
 
+bool BoxDeployment::putAlone(const QString &name, int next)
+{
+    // Sent in the tick of the last check or upload: the other console's window stays short.
+    return StepDriver::follow(
+        8, [this] { return m_lists->putOneStep(); },
+        [this, name, next] { return put(m_work + QLatin1String("DATA/") + name, name, next); },
+        [this] { return m_lists->putOneStep() != 3 && m_lists->putOneStep() != 0; });
+}
+
+bool BoxDeployment::putListed()
+{
+    // The sequence's bookkeeping steps run in this tick; only its wait for
+    // the server ends it (the end of the transfer ticks again at once).
+    return StepDriver::follow(
+        32, [this] { return m_lists->putStep(); },
+        [this] { return m_lists->FtpPutListFile(m_work + QLatin1String("DATA/")); },
+        [this] { return m_lists->putStep() != 4; });
+}
+
 bool BoxDeployment::copyStamped(const QString &name, const QString &stamped)
 {
     const QString links = m_work + QLatin1String("LINKS/");
@@ -454,53 +473,31 @@ void BoxDeployment::runStep()
     }
     case PutFiles:
         m_uploaded = true;
-        // The sequence's bookkeeping steps run in this tick; only its wait for
-        // the server ends it (the end of the transfer ticks again at once).
-        if (StepDriver::follow(
-                32, [this] { return m_lists->putStep(); },
-                [this] { return m_lists->FtpPutListFile(m_work + QLatin1String("DATA/")); },
-                [this] { return m_lists->putStep() != 4; })) {
+        if (putListed()) {
             m_fetchTries = 0;
             m_step = m_withInfo ? InfoAgain : m_withPlayer ? ListAgain : BoxDone;
         }
         break;
     case InfoAgain:
+    case ListAgain: {
+        // Fetched again only when an upload went since the last check.
+        const QString name = m_step == ListAgain ? QStringLiteral("PLAYER.orvex") : QStringLiteral("INFO.orvex");
+        const int next = m_step == ListAgain ? PutList : PutInfo;
         if (!m_sentSinceCheck)
-            m_step = PutInfo;
-        else if (fetchPlayer(m_targets.first(), QStringLiteral("INFO.orvex")) > 0)
-            m_step = InfoAgainCheck;
+            m_step = next;
+        else if (fetchPlayer(m_targets.first(), name) > 0 && sendAfterChange(name, checksumOf(m_work + name)))
+            m_step = next;
         break;
-    case InfoAgainCheck:
-        if (!sendAfterChange(QStringLiteral("INFO.orvex"), checksumOf(m_work + QLatin1String("INFO.orvex"))))
-            return;
-        m_step = PutInfo;
-        break;
+    }
     case PutInfo:
-        if (StepDriver::follow(
-                8, [this] { return m_lists->putOneStep(); },
-                [this] { return put(m_work + QLatin1String("DATA/INFO.orvex"), QStringLiteral("INFO.orvex"), PutRest); },
-                [this] { return m_lists->putOneStep() != 3 && m_lists->putOneStep() != 0; }))
+        if (putAlone(QStringLiteral("INFO.orvex"), PutRest))
             m_api->lists()->setTransferFiles(m_restFiles);
         break;
     case PutRest:
-        if (StepDriver::follow(
-                32, [this] { return m_lists->putStep(); },
-                [this] { return m_lists->FtpPutListFile(m_work + QLatin1String("DATA/")); },
-                [this] { return m_lists->putStep() != 4; })) {
+        if (putListed()) {
             m_fetchTries = 0;
             m_step = m_withPlayer ? ListAgain : ReadBackStart;
         }
-        break;
-    case ListAgain:
-        if (!m_sentSinceCheck)
-            m_step = PutList;
-        else if (fetchPlayer(m_targets.first()) > 0)
-            m_step = ListAgainCheck;
-        break;
-    case ListAgainCheck:
-        if (!sendAfterChange(QStringLiteral("PLAYER.orvex"), checksumOf(m_work + QLatin1String("PLAYER.orvex"))))
-            return;
-        m_step = PutList;
         break;
     case BoxDone:
         m_sending = false;
@@ -560,11 +557,7 @@ void BoxDeployment::runStep()
         m_step = RaiseList;
         break;
     case PutList:
-        // Sent in the tick of the files' end: the other console's window stays short.
-        StepDriver::follow(
-            8, [this] { return m_lists->putOneStep(); },
-            [this] { return put(m_work + QLatin1String("DATA/PLAYER.orvex"), QStringLiteral("PLAYER.orvex"), ReadBackStart); },
-            [this] { return m_lists->putOneStep() != 3 && m_lists->putOneStep() != 0; });
+        putAlone(QStringLiteral("PLAYER.orvex"), ReadBackStart);
         break;
     case ReadBackStart:
         // Sent: from here on a run that stops leaves the files unchecked, not failed.
@@ -668,7 +661,9 @@ bool BoxDeployment::raiseList(const QString &box)
     // Above the server's counter; a list the user chose to put over another
     // desk's carries a counter from this desk's own, so that the other desk
     // does not take it for later work built on its list.
-    const int floor = m_overwritten.contains(box) ? (selected ? 0 : m_revisions->knownCounter(box)) : m_expected.value(box);
+    int floor = m_expected.value(box);
+    if (m_overwritten.contains(box))
+        floor = selected ? 0 : m_revisions->knownCounter(box);
     QList<QPair<QString, QString>> edits = m_mediaEdits;
     edits << qMakePair(QStringLiteral("VERSION"), QStringLiteral("310"));
     QString why;
@@ -682,12 +677,10 @@ bool BoxDeployment::sendAfterChange(const QString &file, const QString &sum)
 {
     const bool list = file == QLatin1String("PLAYER.orvex");
     QString &before = list ? m_beforeSum : m_infoBeforeSum;
-    if (sum == before && sum.isNull() == before.isNull()) {
-        m_sentSinceCheck = false;
-        return true;
-    }
-    const QString box = m_targets.first();
     m_sentSinceCheck = false;
+    if (sum == before && sum.isNull() == before.isNull())
+        return true;
+    const QString box = m_targets.first();
     if (!m_revisions->ask(RevisionCounters::questionText())) {
         // Neither this file nor the poster list after it went: nothing of
         // them is kept. An owner record sent before the list stays kept.
@@ -699,9 +692,9 @@ bool BoxDeployment::sendAfterChange(const QString &file, const QString &sum)
     // The copy it replaces now. The list keeps its counter: not above the
     // other desk's, whose list it replaces on purpose.
     before = sum;
+    const RevisionCounters::Sent kept{file, sum, checksumOf(m_work + QLatin1String("DATA/") + file)};
     QString why;
-    if (m_revisions->keepSent(box, m_sent, {RevisionCounters::Sent{file, sum, checksumOf(m_work + QLatin1String("DATA/") + file)}},
-                              &why))
+    if (m_revisions->keepSent(box, m_sent, {kept}, &why))
         return true;
     writeFailed(KeptChanges::path(m_work, QStringLiteral("BOXES")), why);
     return false;

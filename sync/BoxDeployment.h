@@ -91,9 +91,7 @@ public:
         PutInfo = 102,        // INFO.orvex alone, in its place among the files
         PutRest = 103,        // the files after it
         InfoAgain = 104,      // a shared file checked again once the box's
-        InfoAgainCheck = 105, // earlier uploads have landed, just before it goes
-        ListAgain = 106,
-        ListAgainCheck = 107,
+        ListAgain = 106,      // earlier uploads have landed, just before it goes
     };
 
     BoxDeployment(HttpFileApi *api, ListTransfers *lists, RevisionCounters *revisions, ClassParam *player,
@@ -184,6 +182,9 @@ private:
     void runStep();
     QString readPlayer(const QString &key) const;
     bool put(const QString &localPath, const QString &name, int next);
+    // DATA/<name> alone, then step `next`; the files listed for the box.
+    bool putAlone(const QString &name, int next);
+    bool putListed();
     bool copyStamped(const QString &name, const QString &stamped);
     // Fetches `box`'s PLAYER.orvex into the work folder: 1 there (or no
     // server copy), 0 pending, -1 given up (the run has ended). A
