@@ -1298,6 +1298,8 @@ void TwoConsolesTest::importNamedAsTheOtherConsoles()
 void TwoConsolesTest::quitPostedDuringDeployment()
 {
     Desk &d = m_a;
+    // Both lists as the server holds them now: no question on another desk's change.
+    QVERIFY(select(d, "10235"));
     QVERIFY(select(d, "10234"));
     d.choice = QStringList{"10234", "10235"};
     QVERIFY(StandIn::fault("/zobox/upload.php", "delay", m_account + "/10235/", 1, 3000));
