@@ -76,6 +76,11 @@ BoxDeployment::BoxDeployment(HttpFileApi *api, ListTransfers *lists, RevisionCou
     // transfer that ends ticks again at once instead of 50 ms later.
     m_driver->setPasses(64);
     m_driver->wakeOn(api);
+    // Any upload, ended well or not, may have changed what the server holds.
+    connect(api, &HttpFileApi::signalTransferEnded, this, [this](int operation, bool) {
+        if (operation == HttpFileApi::OpUpload)
+            m_sentSinceCheck = true;
+    });
 }
 
 bool BoxDeployment::running() const
@@ -92,6 +97,11 @@ void BoxDeployment::start()
 
 void BoxDeployment::stop()
 {
+    // The run ends told (an error, a Cancel) while the box's files went:
+    // what did not arrive of them is not taken for another desk's change.
+    if (m_sending && !m_targets.isEmpty())
+        m_revisions->failedSent(m_targets.first());
+    m_sending = false;
     m_driver->stop();
     m_step = Choose;
     emit signalDeployBox(QString());
@@ -155,6 +165,25 @@ bool BoxDeployment::put(const QString &localPath, const QString &name, int next)
     return true;
 }
 
+bool BoxDeployment::putAlone(const QString &name, int next)
+{
+    // Sent in the tick of the last check or upload: the other console's window stays short.
+    return StepDriver::follow(
+        8, [this] { return m_lists->putOneStep(); },
+        [this, name, next] { return put(m_work + QLatin1String("DATA/") + name, name, next); },
+        [this] { return m_lists->putOneStep() != 3 && m_lists->putOneStep() != 0; });
+}
+
+bool BoxDeployment::putListed()
+{
+    // The sequence's bookkeeping steps run in this tick; only its wait for
+    // the server ends it (the end of the transfer ticks again at once).
+    return StepDriver::follow(
+        32, [this] { return m_lists->putStep(); },
+        [this] { return m_lists->FtpPutListFile(m_work + QLatin1String("DATA/")); },
+        [this] { return m_lists->putStep() != 4; });
+}
+
 bool BoxDeployment::copyStamped(const QString &name, const QString &stamped)
 {
     const QString links = m_work + QLatin1String("LINKS/");
@@ -215,6 +244,7 @@ void BoxDeployment::runStep()
         m_fetchTries = 0;
         m_expected.clear();
         m_expectedSum.clear();
+        m_overwritten.clear();
         m_changed.clear();
         m_uploaded = false;
         m_step = FetchSelected;
@@ -240,6 +270,8 @@ void BoxDeployment::runStep()
             m_step = Choose;
             return;
         }
+        if (changed)
+            m_overwritten.insert(box);
         m_checkIndex = 0;
         m_step = NextTarget;
         break;
@@ -267,7 +299,10 @@ void BoxDeployment::runStep()
             return;
         m_expected.insert(box, RevisionCounters::fileCounter(copy));
         m_expectedSum.insert(box, CalculChecksum(copy));
-        if (m_revisions->serverChanged(box, copy))
+        // A box this console has not seen holds a list another desk
+        // deployed (it carries a counter): asked as well.
+        if (m_revisions->serverChanged(box, copy)
+            || (m_revisions->unseen(box) && RevisionCounters::fileCounter(copy) > 0))
             m_changed << box;
         m_step = NextTarget;
         break;
@@ -281,6 +316,8 @@ void BoxDeployment::runStep()
             m_step = Choose;
             return;
         }
+        for (const QString &box : qAsConst(m_changed))
+            m_overwritten.insert(box);
         m_step = Share;
         // The sending checks the first box again: in a turn of its own.
         m_driver->yieldTurn();
@@ -416,6 +453,13 @@ void BoxDeployment::runStep()
             files.removeLast();
         // The owner record goes to the selected box only (the sequence skips it for the others).
         m_withInfo = files.contains(QLatin1String("INFO.orvex")) && m_selected && m_targets.first() == m_selected();
+        // It goes alone, in its place: checked again first when files went before it.
+        m_restFiles.clear();
+        if (m_withInfo) {
+            const int at = files.indexOf(QLatin1String("INFO.orvex"));
+            m_restFiles = files.mid(at + 1);
+            files = files.mid(0, at);
+        }
         m_api->lists()->setTransferFiles(files);
         emit signalDeployBox(m_targets.first());
         m_step = ListStart;
@@ -424,18 +468,8 @@ void BoxDeployment::runStep()
     case RaiseList: {
         // Every local change of the poster list before any of the box's files goes.
         const QString box = m_targets.first();
-        if (m_withPlayer) {
-            const bool selected = m_selected && box == m_selected();
-            const int floor = m_expected.value(box);
-            QList<QPair<QString, QString>> edits = m_mediaEdits;
-            edits << qMakePair(QStringLiteral("VERSION"), QStringLiteral("310"));
-            QString why;
-            if (!m_revisions->raisePlayer(selected ? qMax(floor, m_revisions->playerCounter()) : floor, edits, &m_sent,
-                                          &why)) {
-                writeFailed(m_work + QLatin1String("DATA/PLAYER.orvex"), why);
-                return;
-            }
-        }
+        if (m_withPlayer && !raiseList(box))
+            return;
         // Kept before anything goes: a restart or a kill forgets nothing.
         QList<RevisionCounters::Sent> kept;
         if (m_withPlayer)
@@ -449,6 +483,7 @@ void BoxDeployment::runStep()
             writeFailed(KeptChanges::path(m_work, QStringLiteral("BOXES")), why);
             return;
         }
+        m_sending = !kept.isEmpty();
         m_lists->setFolder(box);
         m_lists->setDeployBoxes(m_targets);
         m_step = PutFiles;
@@ -456,15 +491,34 @@ void BoxDeployment::runStep()
     }
     case PutFiles:
         m_uploaded = true;
-        // The sequence's bookkeeping steps run in this tick; only its wait for
-        // the server ends it (the end of the transfer ticks again at once).
-        if (StepDriver::follow(
-                32, [this] { return m_lists->putStep(); },
-                [this] { return m_lists->FtpPutListFile(m_work + QLatin1String("DATA/")); },
-                [this] { return m_lists->putStep() != 4; }))
-            m_step = m_withPlayer ? PutList : m_withInfo ? ReadBackStart : BoxDone;
+        if (putListed()) {
+            m_fetchTries = 0;
+            m_step = m_withInfo ? InfoAgain : m_withPlayer ? ListAgain : BoxDone;
+        }
+        break;
+    case InfoAgain:
+    case ListAgain: {
+        // Fetched again only when an upload went since the last check.
+        const QString name = m_step == ListAgain ? QStringLiteral("PLAYER.orvex") : QStringLiteral("INFO.orvex");
+        const int next = m_step == ListAgain ? PutList : PutInfo;
+        if (!m_sentSinceCheck)
+            m_step = next;
+        else if (fetchPlayer(m_targets.first(), name) > 0 && sendAfterChange(name, checksumOf(m_work + name)))
+            m_step = next;
+        break;
+    }
+    case PutInfo:
+        if (putAlone(QStringLiteral("INFO.orvex"), PutRest))
+            m_api->lists()->setTransferFiles(m_restFiles);
+        break;
+    case PutRest:
+        if (putListed()) {
+            m_fetchTries = 0;
+            m_step = m_withPlayer ? ListAgain : ReadBackStart;
+        }
         break;
     case BoxDone:
+        m_sending = false;
         if (!m_targets.isEmpty())
             m_targets.removeFirst();
         m_step = MediaEdits;
@@ -478,6 +532,7 @@ void BoxDeployment::runStep()
         m_boxChanged = false;
         m_beforeSum.clear();
         m_infoBeforeSum.clear();
+        m_sentSinceCheck = false;
         m_step = m_withPlayer ? ListFetch : m_withInfo ? InfoFetch : RaiseList;
         break;
     case ListFetch:
@@ -515,16 +570,16 @@ void BoxDeployment::runStep()
             stop();
             return;
         }
+        if (m_boxChanged)
+            m_overwritten.insert(m_targets.first());
         m_step = RaiseList;
         break;
     case PutList:
-        // Sent in the tick of the files' end: the other console's window stays short.
-        StepDriver::follow(
-            8, [this] { return m_lists->putOneStep(); },
-            [this] { return put(m_work + QLatin1String("DATA/PLAYER.orvex"), QStringLiteral("PLAYER.orvex"), ReadBackStart); },
-            [this] { return m_lists->putOneStep() != 3 && m_lists->putOneStep() != 0; });
+        putAlone(QStringLiteral("PLAYER.orvex"), ReadBackStart);
         break;
     case ReadBackStart:
+        // Sent: from here on a run that stops leaves the files unchecked, not failed.
+        m_sending = false;
         m_readBack.start();
         m_readDamaged = false;
         m_fetchTries = 0;
@@ -576,10 +631,14 @@ void BoxDeployment::runStep()
             return;
         }
         const bool selected = m_selected && box == m_selected();
-        if (m_withPlayer)
+        if (m_withPlayer) {
             m_revisions->rememberPlayer(box, m_sent, selected, sent);
-        if (m_withInfo)
+            m_revisions->markSeen(box, QStringLiteral("PLAYER.orvex"), sent);
+        }
+        if (m_withInfo) {
             m_revisions->rememberInfo(box, info);
+            m_revisions->markSeen(box, QStringLiteral("INFO.orvex"), info);
+        }
         seenOnServer(box);
         m_step = BoxDone;
         break;
@@ -616,6 +675,51 @@ void BoxDeployment::runStep()
     default:
         break;
     }
+}
+
+bool BoxDeployment::raiseList(const QString &box)
+{
+    const bool selected = m_selected && box == m_selected();
+    // Above the server's counter; a list the user chose to put over another
+    // desk's carries a counter from this desk's own, so that the other desk
+    // does not take it for later work built on its list.
+    int floor = m_expected.value(box);
+    if (m_overwritten.contains(box))
+        floor = selected ? 0 : m_revisions->knownCounter(box);
+    QList<QPair<QString, QString>> edits = m_mediaEdits;
+    edits << qMakePair(QStringLiteral("VERSION"), QStringLiteral("310"));
+    QString why;
+    if (m_revisions->raisePlayer(selected ? qMax(floor, m_revisions->playerCounter()) : floor, edits, &m_sent, &why))
+        return true;
+    writeFailed(m_work + QLatin1String("DATA/PLAYER.orvex"), why);
+    return false;
+}
+
+bool BoxDeployment::sendAfterChange(const QString &file, const QString &sum)
+{
+    const bool list = file == QLatin1String("PLAYER.orvex");
+    QString &before = list ? m_beforeSum : m_infoBeforeSum;
+    m_sentSinceCheck = false;
+    if (sum == before && sum.isNull() == before.isNull())
+        return true;
+    const QString box = m_targets.first();
+    if (!m_revisions->ask(RevisionCounters::questionText())) {
+        // Neither this file nor the poster list after it went: nothing of
+        // them is kept. An owner record sent before the list stays kept.
+        m_revisions->dropSent(box, list ? QStringList{file} : QStringList{file, QStringLiteral("PLAYER.orvex")});
+        emit signalMessageOnlyOFF();
+        stop();
+        return false;
+    }
+    // The copy it replaces now. The list keeps its counter: not above the
+    // other desk's, whose list it replaces on purpose.
+    before = sum;
+    const RevisionCounters::Sent kept{file, sum, checksumOf(m_work + QLatin1String("DATA/") + file)};
+    QString why;
+    if (m_revisions->keepSent(box, m_sent, {kept}, &why))
+        return true;
+    writeFailed(KeptChanges::path(m_work, QStringLiteral("BOXES")), why);
+    return false;
 }
 
 bool BoxDeployment::refuseCopy(const QString &box, const QString &copy)

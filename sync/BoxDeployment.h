@@ -8,6 +8,7 @@
 #include <QList>
 #include <QObject>
 #include <QPair>
+#include <QSet>
 #include <QString>
 #include <QStringList>
 #include <functional>
@@ -25,7 +26,9 @@ class StepDriver;
 // index no longer holds are cleared from the posters; then each chosen box
 // in turn has its PLAYER.orvex and INFO.orvex checked again (a run the user
 // cancels there sends the box nothing), keeps what it sends in the work
-// folder, receives the files of DATA/, PLAYER.orvex last, and reads both
+// folder, receives the files of DATA/, PLAYER.orvex last (each of the two
+// fetched once more just before it goes, once the box's earlier uploads
+// have landed: a change another console made meanwhile is asked), and reads both
 // back (ReadBack: a second read a short moment after the first; a read
 // without an answer or with a damaged one, three times, leaves the files
 // sent but unchecked, kept for the next selection or login). Whatever
@@ -85,6 +88,10 @@ public:
         ReadInfo = 99,
         ReadWait = 100,
         BoxAsk = 101,
+        PutInfo = 102,        // INFO.orvex alone, in its place among the files
+        PutRest = 103,        // the files after it
+        InfoAgain = 104,      // a shared file checked again once the box's
+        ListAgain = 106,      // earlier uploads have landed, just before it goes
     };
 
     BoxDeployment(HttpFileApi *api, ListTransfers *lists, RevisionCounters *revisions, ClassParam *player,
@@ -184,6 +191,9 @@ private:
     void runStep();
     QString readPlayer(const QString &key) const;
     bool put(const QString &localPath, const QString &name, int next);
+    // DATA/<name> alone, then step `next`; the files listed for the box.
+    bool putAlone(const QString &name, int next);
+    bool putListed();
     bool copyStamped(const QString &name, const QString &stamped);
     // Fetches `box`'s PLAYER.orvex into the work folder: 1 there (or no
     // server copy), 0 pending, -1 given up (the run has ended). A
@@ -198,6 +208,13 @@ private:
     // A local file of the run could not be written: the run ends, saying
     // which disk and file, before anything more is sent.
     void writeFailed(const QString &file, const QString &why);
+    // `file` fetched again just before it goes (`sum`, null: absent) is no
+    // longer the copy the check before the box's uploads saw: the user
+    // decides. True to send it, what is kept then replacing that copy.
+    bool sendAfterChange(const QString &file, const QString &sum);
+    // DATA/PLAYER.orvex raised above `box`'s server counter, in one write
+    // with the media edits; false (the run ended) when it cannot be written.
+    bool raiseList(const QString &box);
 
     HttpFileApi *m_api;
     ListTransfers *m_lists;
@@ -227,6 +244,8 @@ private:
     // Counter and checksum of each target's server copy as fetched at the start.
     QHash<QString, int> m_expected;
     QHash<QString, QString> m_expectedSum;
+    // Targets the user chose to deploy over another desk's change.
+    QSet<QString> m_overwritten;
     QStringList m_changed;
     int m_checkIndex = 0;
     int m_sent = 0;
@@ -242,6 +261,12 @@ private:
     bool m_uploaded = false;
     // Checksum of the server copy fetched just before the poster list went.
     QString m_beforeSum;
+    // The box's files sent after INFO.orvex, and whether any upload went
+    // since the box's shared files were last checked.
+    QStringList m_restFiles;
+    bool m_sentSinceCheck = false;
+    // The box's files are kept and on their way (until the read-back).
+    bool m_sending = false;
     QList<QPair<QString, QString>> m_mediaEdits;
     QStringList m_kept;
     StepTimeout m_scan;

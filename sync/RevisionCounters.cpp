@@ -137,11 +137,19 @@ bool RevisionCounters::serverChanged(const QString &box, const QString &copy) co
     const auto it = m_known.constFind(box);
     if (it != m_known.constEnd())
         return fileCounter(copy) != it->counter || CalculChecksum(copy) != it->checksum;
-    // Not seen since the start: what this console sent before, if anything.
-    const KeptChanges::Change kept = m_sent.find(KeptChanges::BoxFile, keyOf(box, QStringLiteral("PLAYER.orvex")));
-    if (kept.key.isEmpty())
-        return false;
-    return fileCounter(copy) != counterOf(kept.extra.value(0)) || checksumOf(copy) != kept.after;
+    // Not seen since the start: what this console sent or settled before, if anything.
+    const QString key = keyOf(box, QStringLiteral("PLAYER.orvex"));
+    const KeptChanges::Change kept = m_sent.find(KeptChanges::BoxFile, key);
+    const QString sum = checksumOf(copy);
+    if (!kept.key.isEmpty()) {
+        // A send never seen there may not have arrived: the server then
+        // still holds the list this console saw.
+        if (!kept.seen && sum == kept.before && sum.isNull() == kept.before.isNull())
+            return false;
+        return fileCounter(copy) != counterOf(kept.extra.value(0)) || sum != kept.after;
+    }
+    QString base;
+    return m_sent.base(KeptChanges::BoxFile, key, &base) && sum != base;
 }
 
 bool RevisionCounters::infoChanged(const QString &box, const QString &copy) const
@@ -149,8 +157,21 @@ bool RevisionCounters::infoChanged(const QString &box, const QString &copy) cons
     const auto it = m_knownInfo.constFind(box);
     if (it != m_knownInfo.constEnd())
         return checksumOf(copy) != *it;
-    const KeptChanges::Change kept = m_sent.find(KeptChanges::BoxFile, keyOf(box, QStringLiteral("INFO.orvex")));
-    return !kept.key.isEmpty() && checksumOf(copy) != kept.after;
+    const QString key = keyOf(box, QStringLiteral("INFO.orvex"));
+    const KeptChanges::Change kept = m_sent.find(KeptChanges::BoxFile, key);
+    const QString sum = checksumOf(copy);
+    if (!kept.key.isEmpty())
+        return sum != kept.after && (kept.seen || sum != kept.before);
+    QString base;
+    return m_sent.base(KeptChanges::BoxFile, key, &base) && sum != base;
+}
+
+int RevisionCounters::knownCounter(const QString &box) const
+{
+    const auto it = m_known.constFind(box);
+    if (it != m_known.constEnd())
+        return it->counter;
+    return counterOf(m_sent.find(KeptChanges::BoxFile, keyOf(box, QStringLiteral("PLAYER.orvex"))).extra.value(0));
 }
 
 bool RevisionCounters::keepSent(const QString &box, int counter, const QList<Sent> &files, QString *error)
@@ -169,13 +190,57 @@ bool RevisionCounters::keepSent(const QString &box, int counter, const QList<Sen
     return m_sent.replaceAll(changes, error);
 }
 
-void RevisionCounters::dropSent(const QString &box)
+void RevisionCounters::dropSent(const QString &box, const QStringList &files)
 {
-    for (const char *file : {"PLAYER.orvex", "INFO.orvex"})
-        m_sent.drop(KeptChanges::BoxFile, keyOf(box, QLatin1String(file)));
+    for (const QString &file :
+         files.isEmpty() ? QStringList{QStringLiteral("PLAYER.orvex"), QStringLiteral("INFO.orvex")} : files)
+        m_sent.drop(KeptChanges::BoxFile, keyOf(box, file));
     QString error;
     if (!m_sent.save(&error))
         ClassLog().log(QStringLiteral("OrvexLog"), error);
+}
+
+void RevisionCounters::markSeen(const QString &box, const QString &file, const QString &checksum)
+{
+    m_sent.markSeen(KeptChanges::BoxFile, keyOf(box, file), checksum);
+    QString error;
+    if (!m_sent.save(&error))
+        ClassLog().log(QStringLiteral("OrvexLog"), error);
+}
+
+void RevisionCounters::failedSent(const QString &box)
+{
+    for (const char *file : {"PLAYER.orvex", "INFO.orvex"})
+        m_sent.markFailed(KeptChanges::BoxFile, keyOf(box, QLatin1String(file)));
+    QString error;
+    if (!m_sent.save(&error))
+        ClassLog().log(QStringLiteral("OrvexLog"), error);
+}
+
+void RevisionCounters::settleSent(const QString &box, const QString &folder)
+{
+    for (const char *file : {"PLAYER.orvex", "INFO.orvex"}) {
+        const KeptChanges::Change kept = m_sent.find(KeptChanges::BoxFile, keyOf(box, QLatin1String(file)));
+        if (!kept.key.isEmpty())
+            m_sent.settle(kept, checksumOf(folder + QLatin1String(file)));
+    }
+    QString error;
+    if (!m_sent.save(&error))
+        ClassLog().log(QStringLiteral("OrvexLog"), error);
+    const QString list = folder + QLatin1String("PLAYER.orvex");
+    if (QFile::exists(list))
+        m_known.insert(box, Known{fileCounter(list), CalculChecksum(list)});
+    else
+        m_known.remove(box);
+    m_knownInfo.insert(box, checksumOf(folder + QLatin1String("INFO.orvex")));
+}
+
+bool RevisionCounters::unseen(const QString &box) const
+{
+    const QString key = keyOf(box, QStringLiteral("PLAYER.orvex"));
+    QString base;
+    return !m_known.contains(box) && m_sent.find(KeptChanges::BoxFile, key).key.isEmpty()
+        && !m_sent.base(KeptChanges::BoxFile, key, &base);
 }
 
 QStringList RevisionCounters::sentBoxes() const
@@ -191,11 +256,41 @@ QStringList RevisionCounters::sentBoxes() const
 
 QString RevisionCounters::sentReplaced(const QString &box, const QString &folder) const
 {
-    for (const char *file : {"PLAYER.orvex", "INFO.orvex"}) {
-        const QString name = QLatin1String(file);
-        const KeptChanges::Change kept = m_sent.find(KeptChanges::BoxFile, keyOf(box, name));
-        if (!kept.key.isEmpty() && KeptChanges::judge(kept, checksumOf(folder + name)) != KeptChanges::Shown)
-            return name;
+    return judgeSent(box, folder).replaced.value(0);
+}
+
+RevisionCounters::SentVerdict RevisionCounters::judgeSent(const QString &box, const QString &folder) const
+{
+    SentVerdict verdict;
+    const KeptChanges::Change list = m_sent.find(KeptChanges::BoxFile, keyOf(box, QStringLiteral("PLAYER.orvex")));
+    const KeptChanges::Change info = m_sent.find(KeptChanges::BoxFile, keyOf(box, QStringLiteral("INFO.orvex")));
+    const QString listSum = checksumOf(folder + QLatin1String("PLAYER.orvex"));
+    const QString infoSum = checksumOf(folder + QLatin1String("INFO.orvex"));
+    // A box folder holds both files from the box's creation: neither of
+    // them where one was is the box removed.
+    const auto held = [](const KeptChanges::Change &c) { return !c.key.isEmpty() && !c.before.isNull(); };
+    const bool gone = listSum.isNull() && infoSum.isNull() && (held(list) || held(info));
+    // A list whose counter is above the one sent was deployed by a desk
+    // that had this one: its ordinary later work, owner record included.
+    const bool builtOn = !list.key.isEmpty()
+        && fileCounter(folder + QLatin1String("PLAYER.orvex")) > counterOf(list.extra.value(0));
+    for (const auto &kept : {qMakePair(list, listSum), qMakePair(info, infoSum)}) {
+        if (kept.first.key.isEmpty())
+            continue;
+        switch (KeptChanges::judge(kept.first, kept.second, builtOn, gone)) {
+        case KeptChanges::Removed:
+            verdict.removed = true;
+            break;
+        case KeptChanges::Reverted:
+        case KeptChanges::Overtaken:
+            verdict.replaced << kept.first.key.section(QLatin1Char('/'), 1);
+            break;
+        case KeptChanges::Missing:
+            verdict.notArrived = true;
+            break;
+        default:
+            break;
+        }
     }
-    return QString();
+    return verdict;
 }

@@ -51,9 +51,11 @@ public:
     // Counter of a parameter file read afresh (0 when unreadable).
     static int fileCounter(const QString &file);
     // Writes into DATA/PLAYER.orvex, in one write with `edits`, a counter
-    // above both the file's own and `floor` (the server copy's), so that
-    // every server change raises it and every other console is asked;
-    // nothing is remembered yet. False when the file could not be written:
+    // above both the file's own and `floor` (the server copy's, so that
+    // every server change raises it and every other console is asked; or
+    // this console's own for a list put over another console's on
+    // purpose, which that console must not take for work built on its
+    // list); nothing is remembered yet. False when the file could not be written:
     // it is unchanged and `error` says why.
     bool raisePlayer(int floor, const QList<QPair<QString, QString>> &edits, int *written, QString *error);
     // The poster list carrying `counter`, whose bytes have `checksum`,
@@ -80,13 +82,36 @@ public:
         QString after;
     };
     bool keepSent(const QString &box, int counter, const QList<Sent> &files, QString *error);
-    // The files kept for `box` are settled: the user was told they were replaced.
-    void dropSent(const QString &box);
+    // The files kept for `box` are settled: the user was told they were
+    // replaced. `files`: those only (all when empty).
+    void dropSent(const QString &box, const QStringList &files = QStringList());
+    // The read-back showed the file sent to `box` (`checksum`) twice.
+    void markSeen(const QString &box, const QString &file, const QString &checksum);
+    // The user was told the run sending `box`'s kept files failed.
+    void failedSent(const QString &box);
+    // The files kept for `box` are settled by `folder`, its folder fetched
+    // just now: what the folder shows is what this console knows of the
+    // box from now on, after a restart too.
+    void settleSent(const QString &box, const QString &folder);
+    // Neither fetched nor sent by this console since its start, nor kept,
+    // nor settled: whatever the box's list is, this console has not seen it.
+    bool unseen(const QString &box) const;
+    // The counter of `box`'s list as this console last fetched or sent it (0: unknown).
+    int knownCounter(const QString &box) const;
     // The boxes this console sent files to that no fetch showed replaced yet.
     QStringList sentBoxes() const;
-    // `folder`, `box`'s folder as fetched (PLAYER.orvex, INFO.orvex), no
-    // longer holds a file this console sent there: its name, empty when
-    // all are shown (or none kept).
+    // What `folder`, `box`'s folder as fetched (PLAYER.orvex, INFO.orvex),
+    // tells of the files kept for it. Settled silently: a file shown, a
+    // send never seen there whose run was told failed while the server
+    // still holds what it would have replaced, and a list whose counter is
+    // above the one sent (another desk's later work built on it).
+    struct SentVerdict {
+        QStringList replaced;    // another desk's file in place of this console's, PLAYER.orvex first
+        bool notArrived = false; // sent, never seen, the server still at what it replaced
+        bool removed = false;    // the box folder is gone: an administrator removed the box
+    };
+    SentVerdict judgeSent(const QString &box, const QString &folder) const;
+    // The first replaced file, empty when none.
     QString sentReplaced(const QString &box, const QString &folder) const;
 
     // Whether DATA/ holds a whole box folder: the box selection's download

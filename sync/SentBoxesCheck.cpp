@@ -40,6 +40,8 @@ void SentBoxesCheck::start()
     m_fresh = true;
     m_failed = false;
     m_replaced.clear();
+    m_notArrived.clear();
+    m_removed.clear();
 }
 
 void SentBoxesCheck::downloadFailed()
@@ -90,11 +92,16 @@ bool SentBoxesCheck::step()
     if (++m_file < int(sizeof kFiles / sizeof *kFiles))
         return false;
     m_file = 0;
-    const QString replaced = m_revisions->sentReplaced(box, folder());
-    if (!replaced.isEmpty())
+    // The poster list and the owner record are named each.
+    const RevisionCounters::SentVerdict verdict = m_revisions->judgeSent(box, folder());
+    for (const QString &replaced : verdict.replaced)
         m_replaced << qMakePair(box, replaced);
-    // Shown or told: settled either way.
-    m_revisions->dropSent(box);
+    if (verdict.notArrived)
+        m_notArrived << box;
+    if (verdict.removed)
+        m_removed << box;
+    // Shown or told: settled either way, what was fetched known from now on.
+    m_revisions->settleSent(box, folder());
     m_boxes.removeFirst();
     if (!m_boxes.isEmpty())
         return false;
@@ -104,7 +111,27 @@ bool SentBoxesCheck::step()
 
 QString SentBoxesCheck::message() const
 {
-    return messageText(m_replaced);
+    QStringList lines;
+    if (!m_replaced.isEmpty())
+        lines << messageText(m_replaced);
+    for (const QString &box : m_notArrived)
+        lines << notArrivedText(box);
+    for (const QString &box : m_removed)
+        lines << removedText(box);
+    return lines.join(QLatin1Char('\n'));
+}
+
+QString SentBoxesCheck::notArrivedText(const QString &box)
+{
+    return tr("Votre dernier déploiement sur l'écran %1 n'est pas arrivé sur le serveur: l'écran garde son "
+              "ancienne liste. Refaites le déploiement.")
+        .arg(box);
+}
+
+QString SentBoxesCheck::removedText(const QString &box)
+{
+    return tr("L'écran %1 a été supprimé du compte par un administrateur: votre dernier déploiement n'y est plus.")
+        .arg(box);
 }
 
 QString SentBoxesCheck::messageText(const QList<QPair<QString, QString>> &replaced)

@@ -11,9 +11,13 @@ class RevisionCounters;
 
 // At login, the boxes this console deployed and whose files it still keeps
 // (RevisionCounters): each box's PLAYER.orvex and INFO.orvex fetched in
-// turn into TEMP/SENTCHECK/ and judged against what was kept. Files the
-// server shows are settled; a file another console's upload replaced since
-// is told, by box, in one message; both drop what was kept. A fetch that
+// turn into TEMP/SENTCHECK/ and judged against what was kept
+// (RevisionCounters::judgeSent). Every box judged is settled: what the
+// server shows is what this console knows of it from then on. One message
+// tells, by box, a file another console replaced since (the poster list
+// and the owner record each), a send never seen there that did not
+// arrive though its run was not told failed (unchecked, killed),
+// and a box removed by an administrator. A fetch that
 // fails, or that brings a damaged copy, ends the check: what is left stays
 // kept for the next selection or login, and nothing is told of it. The
 // login polls step() once per tick, one request at a time, through the
@@ -41,6 +45,8 @@ public:
     // The message naming each box whose files were replaced; empty when none.
     QString message() const;
     static QString messageText(const QList<QPair<QString, QString>> &replaced);
+    static QString notArrivedText(const QString &box);
+    static QString removedText(const QString &box);
 
 private:
     QString folder() const;
@@ -57,4 +63,6 @@ private:
     bool m_failed = false;
     // Box and file name, in the order found.
     QList<QPair<QString, QString>> m_replaced;
+    QStringList m_notArrived;
+    QStringList m_removed;
 };

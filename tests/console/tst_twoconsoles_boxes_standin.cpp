@@ -94,8 +94,11 @@ void TwoConsolesBoxesTest::replacedListToldAtLogin()
     QVERIFY(start(m_b));
     QCOMPARE(m_dialogs.size(), 3);
     QCOMPARE(m_dialogs.last(), "B: " + BoxFolderDownload::replacedHead("10234", "PLAYER.orvex") + ".");
-    // Told: nothing left for the selection to tell again.
-    QVERIFY(!QFile::exists(KeptChanges::path(m_b.work + "/", "BOXES")));
+    // Told: nothing left for the selection to tell again (what the server
+    // showed stays as what B knows of the box).
+    KeptChanges kept(KeptChanges::path(m_b.work + "/", "BOXES"));
+    QVERIFY(kept.load());
+    QVERIFY(kept.isEmpty());
     QVERIFY(select(m_b, "10234"));
     QCOMPARE(m_dialogs.size(), 3);
     StandIn::reset("/10234/");

@@ -189,7 +189,10 @@ bool TwoConsolesTest::deployed(const QStringList &desks)
 // first console's second read 3 s), "B deploy 10234 after A" (B's run holds
 // once it checked the box, A deploys the box, B goes on), "A info 10234"
 // (A edits the box's owner record), "B restart -" (B quits and starts again
-// in its work folder).
+// in its work folder), "B deploy 10234 slowinfo A" (once B checked the box
+// and its owner record is on its way, A deploys the box; then the
+// stand-in holds B's owner record), "- restore 10417" (the box's folder
+// back on the server).
 void TwoConsolesTest::act(const QString &action)
 {
     const QStringList words = action.split(' ');
@@ -197,6 +200,11 @@ void TwoConsolesTest::act(const QString &action)
     const QStringList boxes = words.at(2).split(',');
     if (words.at(1) == "select") {
         QVERIFY2(select(desk(desks.first()), boxes.first()), qPrintable(action));
+        return;
+    }
+    if (words.at(1) == "restore") {
+        // A box the start took off the server, back as the demo made it.
+        QVERIFY(copyTree(m_a.work + "/server/zolink/zobox/zo_demo/" + boxes.first(), server(boxes.first())));
         return;
     }
     if (words.at(1) == "info") {
@@ -250,23 +258,25 @@ void TwoConsolesTest::act(const QString &action)
     bool held = false;
     bool otherDeployed = false;
     QMetaObject::Connection hold;
-    if (words.contains("held")) {
+    const QString heldFile = words.contains("held") ? "PLAYER.orvex" : words.contains("slowinfo") ? "INFO.orvex" : "";
+    if (!heldFile.isEmpty()) {
         Desk &other = desk(words.last());
         other.overwrite = false;
+        const QString sent = m_account + "/" + boxes.first() + "/" + heldFile;
         hold = connect(desk(desks.first()).panel()->httpFileApi(), &HttpFileApi::signalStatusLabel, this,
-                       [&, boxes](const QString &text) {
-                           if (held || text != "Envoi du fichier PLAYER.orvex...")
+                       [&, boxes, sent](const QString &text) {
+                           if (held || text != "Envoi du fichier " + heldFile + "...")
                                return;
                            held = true;
                            otherDeployed = deploy({other.name}, boxes)
-                               && StandIn::fault("/zobox/upload.php", "delay", list, 1, 800);
+                               && StandIn::fault("/zobox/upload.php", "delay", sent, 1, 800);
                        });
     }
     QVERIFY2(deploy(desks, boxes), qPrintable(action + ": " + m_dialogs.join(" / ")));
     disconnect(hold);
     for (const QMetaObject::Connection &c : rereads)
         disconnect(c);
-    QVERIFY2(held == words.contains("held") && otherDeployed == held,
+    QVERIFY2(held == !heldFile.isEmpty() && otherDeployed == held,
              qPrintable(action + ": " + m_dialogs.join(" / ")));
     StandIn::reset("/" + boxes.first() + "/");
 }
@@ -321,6 +331,40 @@ void TwoConsolesTest::boxDeployments_data()
     QTest::newRow("owner record sent before the check: cancel left it over the other console's edit")
         << QStringList{"A info 10234", "B deploy 10234 after A"}
         << QStringList{"B: choix", "A: choix", "A: " + kSuccess, "B: " + question} << "A" << "" << "A";
+    // B's poster list went unchecked after its slow owner record, over A's
+    // whole deployment: both told success, A's list and owner record gone.
+    QTest::newRow("slow owner record: the poster list after it went unchecked over the other desk's")
+        << QStringList{"A info 10234", "B info 10234", "B deploy 10234 slowinfo A", "A restart -"}
+        << QStringList{"B: choix", "A: choix", "A: " + kSuccess, "B: " + question,
+                       "A: " + BoxFolderDownload::replacedHead("10234", "INFO.orvex") + "."}
+        << "A" << "" << "B";
+    QTest::newRow("failed deployment blamed on another user at the next login")
+        << QStringList{"A deploy 10234 failing", "A restart -"} << QStringList{"A: choix", "A: "} << "" << ""
+        << "";
+    QTest::newRow("another desk's deployment built on this desk's list blamed on another user after a restart")
+        << QStringList{"A deploy 10234", "B select 10234", "B deploy 10234", "A restart -"}
+        << QStringList{"A: choix", "A: " + kSuccess, "B: choix", "B: " + kSuccess} << "B" << "" << "";
+    QTest::newRow("changed, shown, then changed back by the other desk on purpose: each keeps the revert, named once")
+        << QStringList{"A deploy 10234", "B deploy 10234 ok", "A restart -", "B restart -", "A restart -",
+                       "B restart -"}
+        << QStringList{"A: choix", "A: " + kSuccess, "B: choix", "B: " + question, "B: " + kSuccess, "A: " + kReplaced}
+        << "B" << "" << "";
+    const QString changed10235 = "A: Ces écrans ont été modifiés par un autre utilisateur: 10235.";
+    QTest::newRow("multi-box push after the other desk's deployment: asked")
+        << QStringList{"A deploy 10234,10235", "B select 10235", "B deploy 10235", "A deploy 10234,10235"}
+        << QStringList{"A: choix", "A: " + kSuccess, "B: choix", "B: " + kSuccess, "A: choix", changed10235} << "A"
+        << "B" << "";
+    QTest::newRow("multi-box push after a restart replaced the other desk's deployment unasked")
+        << QStringList{"A deploy 10234,10235", "A restart -", "B select 10235", "B deploy 10235",
+                       "A deploy 10234,10235"}
+        << QStringList{"A: choix", "A: " + kSuccess, "B: choix", "B: " + kSuccess, "A: choix", changed10235} << "A"
+        << "B" << "";
+    QTest::newRow("multi-box push replaced a list this desk never saw unasked")
+        << QStringList{"- restore 10417", "- restore 10418", "B select 10417", "B deploy 10417", "A select 10418",
+                       "A deploy 10418,10417"}
+        << QStringList{"B: choix", "B: " + kSuccess, "A: choix",
+                       "A: Ces écrans ont été modifiés par un autre utilisateur: 10417."}
+        << "" << "" << "";
 }
 
 void TwoConsolesTest::boxDeployments()
@@ -1282,6 +1326,8 @@ void TwoConsolesTest::closeWhenSendingTo(Desk &d, const QString &serial)
 void TwoConsolesTest::quitPostedDuringDeployment()
 {
     Desk &d = m_a;
+    // Both lists as the server holds them now: no question on another desk's change.
+    QVERIFY(select(d, "10235"));
     QVERIFY(select(d, "10234"));
     d.choice = QStringList{"10234", "10235"};
     QVERIFY(StandIn::fault("/zobox/upload.php", "delay", m_account + "/10235/", 1, 3000));

@@ -36,6 +36,8 @@ private slots:
     void localRunTurnsTheLoopBetweenBoxes();
     void concurrentChange_data();
     void concurrentChange();
+    void changedWhileTheBoxFilesWent_data();
+    void changedWhileTheBoxFilesWent();
     void readBack_data();
     void readBack();
     void fullDiskStopsBeforeSending_data();
@@ -348,6 +350,60 @@ void BoxDeploymentTest::concurrentChange()
         QCOMPARE(SequenceFixture::readFile(server("B1/PLAYER.orvex")), before);
         QCOMPARE(m_done->count(), 0);
     }
+}
+
+void BoxDeploymentTest::changedWhileTheBoxFilesWent_data()
+{
+    QTest::addColumn<QString>("file"); // replaced by another console once the upload before it ended
+    QTest::addColumn<bool>("overwrite");
+    QTest::newRow("poster list replaced during the box's uploads: sent over it unasked") << "PLAYER.orvex" << true;
+    QTest::newRow("poster list replaced during the box's uploads: Cancel keeps it") << "PLAYER.orvex" << false;
+    QTest::newRow("owner record replaced during the box's uploads: sent over it unasked") << "INFO.orvex" << true;
+    QTest::newRow("owner record replaced during the box's uploads: Cancel sends neither") << "INFO.orvex" << false;
+}
+
+void BoxDeploymentTest::changedWhileTheBoxFilesWent()
+{
+    QFETCH(QString, file);
+    QFETCH(bool, overwrite);
+    // A file that goes before the owner record.
+    SequenceFixture::writeFile(m_fx.work("DATA/Affiche.png"), "poster");
+    build();
+    m_answer = QStringList{"B1"};
+    m_overwrite = overwrite;
+    const bool list = file == "PLAYER.orvex";
+    // The file whose upload ends: the last before the poster list, or the one before the owner record.
+    QString sending;
+    connect(m_fx.m_api.data(), &HttpFileApi::signalStatusLabel, this, [&](const QString &text) {
+        if (text.startsWith("Envoi du fichier "))
+            sending = text.mid(17).chopped(3);
+    });
+    bool replaced = false;
+    connect(m_fx.m_api.data(), &HttpFileApi::signalTransferEnded, this, [&](int operation, bool ok) {
+        if (replaced || operation != HttpFileApi::OpUpload || !ok || sending != (list ? "Slide1.png" : "Affiche.png"))
+            return;
+        replaced = true;
+        QVERIFY(list ? writeParams(server("B1/PLAYER.orvex"), {{"SLIDETYPE", "VIDEO"}, {"ID", "9"}})
+                     : writeParams(server("B1/INFO.orvex"), {{"NOM_PROPRIETAIRE", "other"}}));
+    });
+    const qint64 mark = StandIn::mark();
+    QCOMPARE(run(), overwrite);
+    QVERIFY(replaced);
+    QCOMPARE(m_questions, 1);
+    if (overwrite) {
+        QCOMPARE(SequenceFixture::readFile(server("B1/" + file)), SequenceFixture::readFile(m_fx.work("DATA/" + file)));
+        // Put over the other console's list on purpose: not above its counter.
+        QCOMPARE(ClassParam().getParamCrypt(server("B1/PLAYER.orvex"), "ID", 0), QString("4"));
+        return;
+    }
+    // The user's Cancel: nothing more to tell.
+    QCOMPARE(m_errors->count(), 0);
+    QCOMPARE(ClassParam().getParamCrypt(server("B1/PLAYER.orvex"), "ID", 0), QString(list ? "9" : "3"));
+    QCOMPARE(ClassParam().getParamCrypt(server("B1/INFO.orvex"), "NOM_PROPRIETAIRE", 0), QString(list ? "owner" : "other"));
+    QVERIFY(!uploads(mark).contains("B1/PLAYER.orvex"));
+    QCOMPARE(uploads(mark).contains("B1/INFO.orvex"), list);
+    // Only what went stays kept for the next check.
+    QCOMPARE(m_revisions->sentBoxes(), list ? QStringList{"B1"} : QStringList{});
 }
 
 void BoxDeploymentTest::readBack_data()

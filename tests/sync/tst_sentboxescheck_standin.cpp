@@ -36,52 +36,88 @@ void SentBoxesCheckTest::initTestCase()
 void SentBoxesCheckTest::check_data()
 {
     QTest::addColumn<bool>("local");
-    QTest::addColumn<QString>("server"); // B1 on the server: "mine", "list" or "info" (another console's)
-    QTest::addColumn<QString>("fault");  // of the fetch of B1's PLAYER.orvex
+    // B1 on the server: "mine"; "list", "info" or "both" another console's
+    // (a late upload); "later" both, by a deployment built on this one's
+    // list; "before" the files the send would have replaced; "gone" no box
+    // folder at all.
+    QTest::addColumn<QString>("server");
+    // What became of this console's send to B1: "seen" (its read-back
+    // showed it), "failed" (the run was told failed), "unchecked".
+    QTest::addColumn<QString>("sent");
+    QTest::addColumn<QString>("fault"); // of the fetch of B1's PLAYER.orvex
     QTest::addColumn<QString>("told");
     const QString list = BoxFolderDownload::replacedHead("B1", "PLAYER.orvex") + '.';
-    QTest::newRow("list replaced by another console") << false << "list" << "" << list;
-    QTest::newRow("local mode: list replaced by another console") << true << "list" << "" << list;
+    QTest::newRow("list replaced by another console") << false << "list" << "seen" << "" << list;
+    QTest::newRow("local mode: list replaced by another console") << true << "list" << "seen" << "" << list;
     QTest::newRow("owner record replaced by another console")
-        << false << "info" << "" << BoxFolderDownload::replacedHead("B1", "INFO.orvex") + '.';
-    QTest::newRow("both shown: settled, nothing told") << false << "mine" << "" << "";
-    QTest::newRow("fetch answered 500: kept, nothing told") << false << "list" << "500" << "";
-    QTest::newRow("fetch held past the stall limit: kept, nothing told") << false << "list" << "noanswer" << "";
-    QTest::newRow("HTML page in the list's place: kept, not told as another console's") << false << "mine" << "body"
-                                                                                         << "";
+        << false << "info" << "seen" << "" << BoxFolderDownload::replacedHead("B1", "INFO.orvex") + '.';
+    QTest::newRow("list and owner record replaced: the owner record went unnamed")
+        << false << "both" << "seen" << "" << list + '\n' + BoxFolderDownload::replacedHead("B1", "INFO.orvex") + '.';
+    QTest::newRow("another desk's deployment built on this one's list: told as replaced")
+        << false << "later" << "seen" << "" << "";
+    QTest::newRow("failed deployment, the server still at the state before the send: blamed on another user")
+        << false << "before" << "failed" << "" << "";
+    QTest::newRow("unchecked deployment that never arrived: blamed on another user")
+        << false << "before" << "unchecked" << "" << SentBoxesCheck::notArrivedText("B1");
+    QTest::newRow("box removed by an administrator: told as replaced by another user")
+        << false << "gone" << "seen" << "" << SentBoxesCheck::removedText("B1");
+    QTest::newRow("both shown: settled, nothing told") << false << "mine" << "seen" << "" << "";
+    QTest::newRow("fetch answered 500: kept, nothing told") << false << "list" << "seen" << "500" << "";
+    QTest::newRow("fetch held past the stall limit: kept, nothing told") << false << "list" << "seen" << "noanswer"
+                                                                          << "";
+    QTest::newRow("HTML page in the list's place: kept, not told as another console's")
+        << false << "mine" << "seen" << "body" << "";
 }
 
 void SentBoxesCheckTest::check()
 {
     QFETCH(bool, local);
     QFETCH(QString, server);
+    QFETCH(QString, sent);
     QFETCH(QString, fault);
     QFETCH(QString, told);
     m_fx.setUp();
     HttpFileApi *api = m_fx.makeApi(local);
     api->setStallTimeout(1000);
-    // What this console sent to B2 then B1, and what another console's would be.
-    const QString sent = m_fx.work("sent/");
-    QDir().mkpath(sent);
-    QVERIFY(writeParams(sent + "PLAYER.orvex", {{"MARK", "B"}, {"ID", "4"}}));
-    QVERIFY(writeParams(sent + "INFO.orvex", {{"OWNER", "B"}}));
-    QVERIFY(writeParams(sent + "other-PLAYER.orvex", {{"MARK", "A"}, {"ID", "5"}}));
-    QVERIFY(writeParams(sent + "other-INFO.orvex", {{"OWNER", "A"}}));
+    // What this console sent to B2 then B1, what the boxes held before, and
+    // what another console's would be.
+    const QString files = m_fx.work("sent/");
+    QDir().mkpath(files);
+    QVERIFY(writeParams(files + "PLAYER.orvex", {{"MARK", "B"}, {"ID", "4"}}));
+    QVERIFY(writeParams(files + "INFO.orvex", {{"OWNER", "B"}}));
+    QVERIFY(writeParams(files + "old-PLAYER.orvex", {{"MARK", "old"}, {"ID", "3"}}));
+    QVERIFY(writeParams(files + "old-INFO.orvex", {{"OWNER", "old"}}));
+    // A late upload carries the counter sent; a later deployment one above it.
+    QVERIFY(writeParams(files + "other-PLAYER.orvex", {{"MARK", "A"}, {"ID", server == "later" ? "5" : "4"}}));
+    QVERIFY(writeParams(files + "other-INFO.orvex", {{"OWNER", "A"}}));
     ClassParam player;
     ClassParam media;
     ClassParam login;
     RevisionCounters revisions(&player, &media);
     revisions.setWorkFolder(m_fx.work());
-    const QList<RevisionCounters::Sent> files{{"PLAYER.orvex", QString(), CalculChecksum(sent + "PLAYER.orvex")},
-                                              {"INFO.orvex", QString(), CalculChecksum(sent + "INFO.orvex")}};
+    QList<RevisionCounters::Sent> kept;
+    for (const char *name : {"PLAYER.orvex", "INFO.orvex"})
+        kept << RevisionCounters::Sent{name, CalculChecksum(files + "old-" + name), CalculChecksum(files + name)};
     QString error;
-    QVERIFY(revisions.keepSent("B2", 4, files, &error));
-    QVERIFY(revisions.keepSent("B1", 4, files, &error));
+    for (const char *box : {"B2", "B1"}) {
+        QVERIFY(revisions.keepSent(box, 4, kept, &error));
+        for (const RevisionCounters::Sent &f : kept) {
+            if (QString(box) == "B2" || sent == "seen")
+                revisions.markSeen(box, f.file, f.after);
+        }
+    }
+    if (sent == "failed")
+        revisions.failedSent("B1");
     for (const char *box : {"B1", "B2"}) {
+        if (QString(box) == "B1" && server == "gone")
+            continue;
+        QDir().mkpath(this->server(box));
         for (const char *name : {"PLAYER.orvex", "INFO.orvex"}) {
-            const bool other = QString(box) == "B1" && server == (QString(name) == "INFO.orvex" ? "info" : "list");
-            QDir().mkpath(this->server(box));
-            QVERIFY(QFile::copy(sent + (other ? "other-" : "") + name, this->server(QString(box) + '/' + name)));
+            const bool other = QString(box) == "B1"
+                && (server == "both" || server == "later"
+                    || server == (QString(name) == "INFO.orvex" ? "info" : "list"));
+            const QString prefix = other ? "other-" : QString(box) == "B1" && server == "before" ? "old-" : "";
+            QVERIFY(QFile::copy(files + prefix + name, this->server(QString(box) + '/' + name)));
         }
     }
     const QString target = m_fx.account() + "/B1/PLAYER.orvex";
@@ -104,6 +140,9 @@ void SentBoxesCheckTest::check()
     RevisionCounters restarted(&player, &media);
     restarted.setWorkFolder(m_fx.work());
     QCOMPARE(restarted.sentBoxes(), revisions.sentBoxes());
+    // What the check settled is what the console knows of B2 after a restart too.
+    QVERIFY(!restarted.unseen("B2"));
+    QVERIFY(!restarted.serverChanged("B2", this->server("B2/PLAYER.orvex")));
     QVERIFY(!QFileInfo::exists(m_fx.work("TEMP/SENTCHECK")));
 }
 
