@@ -330,6 +330,9 @@ void AddBoxProcedure::checkReadBack()
             m_step = LoginReadAgainStep;
             return;
         }
+        // Seen twice: another console's change of these rows since is its own.
+        if (QString why; !m_keptRows.isEmpty() && !KeptLoginRows::markSeen(m_work, serverLogin(), &why))
+            qDebug().noquote() << "AjoutBox: " + KeptLoginRows::path(m_work) + ": " + why;
         // Another console's file made on this one: this console holds it
         // too. The box is on the account whether or not this copy is written.
         QString why;

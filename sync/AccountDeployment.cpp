@@ -215,6 +215,12 @@ void AccountDeployment::readBackLogin()
     // The whole file as sent; or another console's whole file, with every
     // row this console keeps, or with them put back and sent again.
     const RowsCheck rows = now == m_loginSent ? RowsShown : unchanged ? RowsNotShown : checkKeptRows(fetched);
+    if (rows == RowsShown) {
+        m_loginReadBack.shown(true);
+        // Seen twice: another console's change of these rows since is its own.
+        if (QString why; m_loginReadBack.result() != ::ReadBack::Pending && !KeptLoginRows::markSeen(m_work, fetched, &why))
+            logLine(keptPath() + QLatin1String(": ") + why);
+    }
     QFile::remove(fetched);
     if (rows == RowsEnded)
         return;
@@ -223,7 +229,6 @@ void AccountDeployment::readBackLogin()
         return;
     }
     if (rows == RowsShown) {
-        m_loginReadBack.shown(true);
         if (m_loginReadBack.result() == ::ReadBack::Pending) {
             m_step = ReadBackSettle;
             return;
@@ -301,16 +306,16 @@ bool AccountDeployment::keepSentRows()
     }
     KeptChanges kept(keptPath());
     QString why;
-    // A damaged record is set aside: what goes now is kept afresh.
-    kept.load(&why);
-    const KeptChanges::Check check =
-        kept.check(KeptChanges::LoginRow, [&before](const KeptChanges::Change &c) { return before.state(c.key); });
-    // The server's copy shows these: settled.
-    kept.drop(check.shown);
-    // Changed since by another console: named, never overwritten.
-    for (const KeptChanges::Change &c : check.overtaken)
-        m_lostRows << LoginRows::lostText(c.key, before.state(c.key));
-    kept.drop(check.overtaken);
+    // A damaged record is copied aside and told: what could be read stays kept.
+    if (!kept.load(&why))
+        emit signalInformation(tr("Administration"), why);
+    const KeptLoginRows::Settled check = KeptLoginRows::settle(kept, before);
+    m_lostRows << check.changed;
+    // Changed by another console after it was seen there: its decision stands.
+    for (const KeptChanges::Change &c : check.reverted) {
+        m_lostRows << KeptLoginRows::revertedText(c, before);
+        kept.settle(c, before.state(c.key));
+    }
     // Lost on the server since they were sent (another console's late
     // upload, or one still held when this console was closed): put back,
     // unless this file changed the row again.
@@ -342,12 +347,12 @@ AccountDeployment::RowsCheck AccountDeployment::checkKeptRows(const QString &fet
     LoginRows server;
     if (!kept.load() || !server.read(fetched))
         return RowsNotShown;
-    const KeptChanges::Check check =
-        kept.check(KeptChanges::LoginRow, [&server](const KeptChanges::Change &c) { return server.state(c.key); });
-    // Changed since by another console: named, never overwritten.
-    for (const KeptChanges::Change &c : check.overtaken)
-        m_lostRows << LoginRows::lostText(c.key, server.state(c.key));
-    kept.drop(check.overtaken);
+    const KeptLoginRows::Settled check = KeptLoginRows::settle(kept, server);
+    m_lostRows << check.changed;
+    for (const KeptChanges::Change &c : check.reverted) {
+        m_lostRows << KeptLoginRows::revertedText(c, server);
+        kept.settle(c, server.state(c.key));
+    }
     QString why;
     if (!kept.save(&why)) {
         writeFailed(keptPath(), why);

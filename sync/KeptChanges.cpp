@@ -8,6 +8,7 @@
 
 #include <cerrno>
 #include <cstdio>
+#include <unistd.h>
 
 namespace {
 
@@ -40,6 +41,70 @@ QString tr(const char *text)
     return QCoreApplication::translate("KeptChanges", text);
 }
 
+bool sameState(const QString &a, const QString &b)
+{
+    return a.isNull() == b.isNull() && a == b;
+}
+
+QJsonObject head(KeptChanges::Kind kind, const QString &key)
+{
+    QJsonObject o;
+    o.insert(QLatin1String("kind"), QLatin1String(kindNames[kind]));
+    o.insert(QLatin1String("key"), key);
+    return o;
+}
+
+QByteArray line(const QJsonObject &o)
+{
+    return QJsonDocument(o).toJson(QJsonDocument::Compact) + '\n';
+}
+
+QByteArray changeLine(const KeptChanges::Change &c)
+{
+    QJsonObject o = head(c.kind, c.key);
+    o.insert(QLatin1String("before"), stateValue(c.before));
+    o.insert(QLatin1String("after"), stateValue(c.after));
+    if (!c.extra.isEmpty())
+        o.insert(QLatin1String("extra"), QJsonArray::fromStringList(c.extra));
+    if (c.seen)
+        o.insert(QLatin1String("seen"), true);
+    if (!c.resend)
+        o.insert(QLatin1String("resend"), false);
+    return line(o);
+}
+
+QByteArray dropLine(KeptChanges::Kind kind, const QString &key)
+{
+    QJsonObject o = head(kind, key);
+    o.insert(QLatin1String("drop"), true);
+    return line(o);
+}
+
+QByteArray baseLine(KeptChanges::Kind kind, const QString &key, const QString &state)
+{
+    QJsonObject o = head(kind, key);
+    o.insert(QLatin1String("base"), stateValue(state));
+    return line(o);
+}
+
+// Writes `bytes` at the end of `file` and flushes them to disk; on failure
+// the file is cut back to what it held.
+bool append(const QString &path, const QByteArray &bytes, QString *why)
+{
+    QFile out(path);
+    if (!out.open(QIODevice::WriteOnly | QIODevice::Append)) {
+        *why = out.errorString();
+        return false;
+    }
+    const qint64 was = out.size();
+    const bool written = out.write(bytes) == bytes.size() && out.flush() && ::fdatasync(out.handle()) == 0;
+    if (written)
+        return true;
+    *why = out.errorString().isEmpty() ? qt_error_string(errno) : out.errorString();
+    out.resize(was);
+    return false;
+}
+
 } // namespace
 
 QString KeptChanges::path(const QString &work, const QString &name)
@@ -52,9 +117,50 @@ KeptChanges::KeptChanges(const QString &path)
 {
 }
 
+QString KeptChanges::indexKey(Kind kind, const QString &key)
+{
+    return QLatin1String(kindNames[kind]) + QLatin1Char('\n') + key;
+}
+
+void KeptChanges::put(const Change &change)
+{
+    const QString at = indexKey(change.kind, change.key);
+    const auto it = m_index.constFind(at);
+    if (it != m_index.constEnd()) {
+        m_order[*it] = change;
+        return;
+    }
+    m_index.insert(at, m_next);
+    m_order.emplace(m_next++, change);
+}
+
+void KeptChanges::forget(Kind kind, const QString &key)
+{
+    const qint64 at = m_index.take(indexKey(kind, key));
+    m_order.erase(at);
+}
+
+void KeptChanges::setBase(Kind kind, const QString &key, const QString &state)
+{
+    m_bases.insert(indexKey(kind, key), state);
+}
+
+bool KeptChanges::setAside(QString *aside)
+{
+    *aside = m_path + QLatin1String(".damaged");
+    for (int n = 2; QFile::exists(*aside); ++n)
+        *aside = m_path + QLatin1String(".damaged-") + QString::number(n);
+    return QFile::copy(m_path, *aside);
+}
+
 bool KeptChanges::load(QString *error)
 {
-    m_changes.clear();
+    m_order.clear();
+    m_index.clear();
+    m_bases.clear();
+    m_pending.clear();
+    m_lines = 0;
+    m_loaded = true;
     QFile file(m_path);
     if (!file.exists())
         return true;
@@ -63,137 +169,254 @@ bool KeptChanges::load(QString *error)
             *error = tr("Impossible de lire le fichier %1: %2.").arg(m_path, file.errorString());
         return false;
     }
-    QJsonParseError parse;
-    const QJsonDocument doc = QJsonDocument::fromJson(file.readAll(), &parse);
+    const QByteArray bytes = file.readAll();
     file.close();
-    QList<Change> read;
-    bool whole = parse.error == QJsonParseError::NoError && doc.isArray();
-    for (const QJsonValue &value : doc.array()) {
-        const QJsonObject o = value.toObject();
+
+    QList<QJsonObject> records;
+    bool damaged = bytes.trimmed().isEmpty();
+    bool rewriteNeeded = damaged;
+    if (bytes.startsWith('[')) {
+        // The whole set in one array, as earlier versions wrote it.
+        QJsonParseError parse;
+        const QJsonDocument doc = QJsonDocument::fromJson(bytes, &parse);
+        damaged = parse.error != QJsonParseError::NoError || !doc.isArray();
+        for (const QJsonValue &value : doc.array())
+            records << value.toObject();
+        rewriteNeeded = true;
+    } else {
+        int from = 0;
+        while (from < bytes.size()) {
+            const int end = bytes.indexOf('\n', from);
+            if (end < 0) {
+                // A write cut by a kill: it never completed, nothing relied on it.
+                rewriteNeeded = true;
+                break;
+            }
+            const QByteArray text = bytes.mid(from, end - from);
+            from = end + 1;
+            QJsonParseError parse;
+            const QJsonDocument doc = QJsonDocument::fromJson(text, &parse);
+            if (parse.error != QJsonParseError::NoError || !doc.isObject()) {
+                damaged = true;
+                continue;
+            }
+            records << doc.object();
+        }
+    }
+    for (const QJsonObject &o : records) {
         Change c;
-        if (!value.isObject() || !kindOf(o.value(QLatin1String("kind")).toString(), &c.kind)
-            || !o.value(QLatin1String("key")).isString()) {
-            whole = false;
-            break;
+        if (!kindOf(o.value(QLatin1String("kind")).toString(), &c.kind) || !o.value(QLatin1String("key")).isString()) {
+            damaged = true;
+            continue;
         }
         c.key = o.value(QLatin1String("key")).toString();
+        ++m_lines;
+        if (o.value(QLatin1String("drop")).toBool()) {
+            forget(c.kind, c.key);
+            continue;
+        }
+        if (o.contains(QLatin1String("base"))) {
+            forget(c.kind, c.key);
+            setBase(c.kind, c.key, stateOf(o.value(QLatin1String("base"))));
+            continue;
+        }
         c.before = stateOf(o.value(QLatin1String("before")));
         c.after = stateOf(o.value(QLatin1String("after")));
         for (const QJsonValue &e : o.value(QLatin1String("extra")).toArray())
             c.extra << e.toString();
-        read << c;
+        c.seen = o.value(QLatin1String("seen")).toBool(false);
+        c.resend = o.value(QLatin1String("resend")).toBool(true);
+        put(c);
     }
-    if (whole) {
-        m_changes = read;
+
+    QString aside;
+    if (damaged && !setAside(&aside)) {
+        // Nothing is written over a copy that could not be kept.
+        if (error)
+            *error = tr("Le fichier %1 est endommagé et n'a pas pu être copié: il est laissé tel quel.").arg(m_path);
+        return false;
+    }
+    const int live = int(m_order.size()) + m_bases.size();
+    QString why;
+    if ((rewriteNeeded || damaged || m_lines > 2 * live + 32) && !rewrite(&why) && !damaged) {
+        if (error)
+            *error = why;
+        return false;
+    }
+    if (!damaged)
         return true;
+    if (error) {
+        *error = bytes.trimmed().isEmpty()
+            ? tr("Le fichier %1 des modifications gardées est vide: ce qu'il gardait n'a pas pu être lu. "
+                 "Sa copie est gardée dans %2.")
+                  .arg(m_path, aside)
+            : tr("Le fichier %1 des modifications gardées est endommagé: ce qui a pu en être lu est gardé, "
+                 "sa copie entière est gardée dans %2.")
+                  .arg(m_path, aside);
     }
-    // Kept aside for whoever looks into it; the next save starts afresh.
-    const QString aside = m_path + QLatin1String(".damaged");
-    QFile::remove(aside);
-    QFile::rename(m_path, aside);
-    if (error)
-        *error = tr("Le fichier %1 est endommagé: il a été mis de côté (%2).").arg(m_path, aside);
     return false;
 }
 
-bool KeptChanges::save(QString *error) const
+bool KeptChanges::rewrite(QString *error)
 {
-    if (m_changes.isEmpty()) {
+    m_pending.clear();
+    if (m_order.empty() && m_bases.isEmpty()) {
+        m_lines = 0;
         if (!QFile::exists(m_path) || QFile::remove(m_path))
             return true;
-        if (error)
-            *error = tr("Impossible de supprimer le fichier %1.").arg(m_path);
+        *error = tr("Impossible de supprimer le fichier %1.").arg(m_path);
         return false;
     }
-    QJsonArray all;
-    for (const Change &c : m_changes) {
-        QJsonObject o;
-        o.insert(QLatin1String("kind"), QLatin1String(kindNames[c.kind]));
-        o.insert(QLatin1String("key"), c.key);
-        o.insert(QLatin1String("before"), stateValue(c.before));
-        o.insert(QLatin1String("after"), stateValue(c.after));
-        if (!c.extra.isEmpty())
-            o.insert(QLatin1String("extra"), QJsonArray::fromStringList(c.extra));
-        all.append(o);
+    QByteArray bytes;
+    for (auto it = m_bases.constBegin(); it != m_bases.constEnd(); ++it) {
+        Kind kind;
+        kindOf(it.key().section(QLatin1Char('\n'), 0, 0), &kind);
+        bytes += baseLine(kind, it.key().section(QLatin1Char('\n'), 1), it.value());
     }
-    const QByteArray bytes = QJsonDocument(all).toJson(QJsonDocument::Compact);
+    for (const auto &entry : m_order)
+        bytes += changeLine(entry.second);
     // Written beside it, then put in its place by one rename over it.
     const QString fresh = m_path + QLatin1String(".new");
-    QFile out(fresh);
-    if (!out.open(QIODevice::WriteOnly | QIODevice::Truncate)) {
-        if (error)
-            *error = tr("Impossible de créer le fichier %1: %2.").arg(fresh, out.errorString());
-        return false;
-    }
-    const bool written = out.write(bytes) == bytes.size() && out.flush();
-    const QString why = out.errorString();
-    out.close();
-    if (!written) {
+    QFile::remove(fresh);
+    QString why;
+    if (!append(fresh, bytes, &why)) {
         QFile::remove(fresh);
-        if (error)
-            *error = tr("Impossible d'écrire le fichier %1: %2.").arg(fresh, why);
+        *error = tr("Impossible d'écrire le fichier %1: %2.").arg(fresh, why);
         return false;
     }
-    if (std::rename(QFile::encodeName(fresh).constData(), QFile::encodeName(m_path).constData()) == 0)
+    if (std::rename(QFile::encodeName(fresh).constData(), QFile::encodeName(m_path).constData()) == 0) {
+        m_lines = int(m_order.size()) + m_bases.size();
         return true;
+    }
     const QString renameWhy = qt_error_string(errno);
     QFile::remove(fresh);
-    if (error)
-        *error = tr("Impossible de remplacer le fichier %1: %2.").arg(m_path, renameWhy);
+    *error = tr("Impossible de remplacer le fichier %1: %2.").arg(m_path, renameWhy);
     return false;
+}
+
+bool KeptChanges::save(QString *error)
+{
+    if (m_pending.isEmpty())
+        return true;
+    QString why;
+    if (m_loaded && m_order.empty() && m_bases.isEmpty()) {
+        if (rewrite(&why))
+            return true;
+        if (error)
+            *error = why;
+        return false;
+    }
+    QByteArray bytes;
+    for (const QByteArray &l : qAsConst(m_pending))
+        bytes += l;
+    if (!append(m_path, bytes, &why)) {
+        if (error)
+            *error = tr("Impossible d'écrire le fichier %1: %2.").arg(m_path, why);
+        return false;
+    }
+    m_lines += m_pending.size();
+    m_pending.clear();
+    return true;
+}
+
+void KeptChanges::discard()
+{
+    m_pending.clear();
+}
+
+QList<KeptChanges::Change> KeptChanges::changes() const
+{
+    QList<Change> out;
+    for (const auto &entry : m_order)
+        out << entry.second;
+    return out;
 }
 
 QList<KeptChanges::Change> KeptChanges::changes(Kind kind) const
 {
     QList<Change> out;
-    for (const Change &c : m_changes) {
-        if (c.kind == kind)
-            out << c;
+    for (const auto &entry : m_order) {
+        if (entry.second.kind == kind)
+            out << entry.second;
     }
     return out;
 }
 
-int KeptChanges::indexOf(Kind kind, const QString &key) const
-{
-    for (int i = 0; i < m_changes.size(); ++i) {
-        if (m_changes.at(i).kind == kind && m_changes.at(i).key == key)
-            return i;
-    }
-    return -1;
-}
-
 KeptChanges::Change KeptChanges::find(Kind kind, const QString &key) const
 {
-    const int at = indexOf(kind, key);
-    return at < 0 ? Change() : m_changes.at(at);
+    const auto it = m_index.constFind(indexKey(kind, key));
+    return it == m_index.constEnd() ? Change() : m_order.at(*it);
+}
+
+bool KeptChanges::base(Kind kind, const QString &key, QString *state) const
+{
+    const auto it = m_bases.constFind(indexKey(kind, key));
+    if (it == m_bases.constEnd())
+        return false;
+    *state = *it;
+    return true;
 }
 
 void KeptChanges::keep(const Change &change)
 {
-    const int at = indexOf(change.kind, change.key);
-    if (at < 0) {
-        m_changes << change;
-        return;
-    }
     Change merged = change;
-    merged.before = m_changes.at(at).before;
-    m_changes[at] = merged;
+    merged.seen = false;
+    const Change was = find(change.kind, change.key);
+    if (!was.key.isEmpty())
+        merged.before = was.seen ? was.after : was.before;
+    replace(merged);
 }
 
 void KeptChanges::replace(const Change &change)
 {
-    const int at = indexOf(change.kind, change.key);
-    if (at < 0)
-        m_changes << change;
-    else
-        m_changes[at] = change;
+    put(change);
+    m_pending << changeLine(change);
+}
+
+bool KeptChanges::replaceAll(const QList<Change> &changes, QString *error)
+{
+    const int pending = m_pending.size();
+    QList<Change> was;
+    for (const Change &c : changes) {
+        was << find(c.kind, c.key);
+        replace(c);
+    }
+    if (save(error))
+        return true;
+    for (int i = changes.size() - 1; i >= 0; --i) {
+        if (was.at(i).key.isEmpty())
+            forget(changes.at(i).kind, changes.at(i).key);
+        else
+            put(was.at(i));
+    }
+    m_pending = m_pending.mid(0, pending);
+    return false;
+}
+
+void KeptChanges::markSeen(Kind kind, const QString &key, const QString &after)
+{
+    Change c = find(kind, key);
+    if (c.key.isEmpty() || c.seen || !sameState(c.after, after))
+        return;
+    c.seen = true;
+    replace(c);
+}
+
+void KeptChanges::markFailed(Kind kind, const QString &key)
+{
+    Change c = find(kind, key);
+    if (c.key.isEmpty() || !c.resend)
+        return;
+    c.resend = false;
+    replace(c);
 }
 
 void KeptChanges::drop(Kind kind, const QString &key)
 {
-    const int at = indexOf(kind, key);
-    if (at >= 0)
-        m_changes.removeAt(at);
+    if (!m_index.contains(indexKey(kind, key)))
+        return;
+    forget(kind, key);
+    m_pending << dropLine(kind, key);
 }
 
 void KeptChanges::drop(const QList<Change> &changes)
@@ -202,39 +425,69 @@ void KeptChanges::drop(const QList<Change> &changes)
         drop(c.kind, c.key);
 }
 
-namespace {
-
-bool sameState(const QString &a, const QString &b)
+void KeptChanges::settle(const Change &change, const QString &shown)
 {
-    return a.isNull() == b.isNull() && a == b;
+    forget(change.kind, change.key);
+    setBase(change.kind, change.key, shown);
+    m_pending << baseLine(change.kind, change.key, shown);
 }
 
-} // namespace
-
-KeptChanges::Verdict KeptChanges::judge(const Change &change, const QString &fetched)
+void KeptChanges::settle(const QList<Change> &changes, const Check &check)
 {
+    for (const Change &c : changes)
+        settle(c, check.fetched.value(c.key));
+}
+
+KeptChanges::Verdict KeptChanges::judge(const Change &change, const QString &fetched, bool builtOn, bool gone)
+{
+    if (gone)
+        return Removed;
     if (sameState(fetched, change.after))
         return Shown;
+    if (change.seen)
+        return builtOn ? BuiltOn : Reverted;
     if (sameState(fetched, change.before))
-        return Missing;
+        return change.resend ? Missing : NotSent;
     return Overtaken;
 }
 
 KeptChanges::Check KeptChanges::check(Kind kind, const std::function<QString(const Change &)> &stateOf) const
 {
+    return check(kind, Reading{stateOf, {}, {}});
+}
+
+KeptChanges::Check KeptChanges::check(Kind kind, const Reading &reading) const
+{
     Check out;
-    for (const Change &c : m_changes) {
+    for (const auto &entry : m_order) {
+        const Change &c = entry.second;
         if (c.kind != kind)
             continue;
-        switch (judge(c, stateOf(c))) {
+        const bool gone = reading.gone && reading.gone(c);
+        const QString fetched = gone ? QString() : reading.state(c);
+        out.fetched.insert(c.key, fetched);
+        const bool builtOn = !gone && reading.builtOn && reading.builtOn(c, fetched);
+        switch (judge(c, fetched, builtOn, gone)) {
         case Shown:
             out.shown << c;
             break;
         case Missing:
             out.missing << c;
             break;
+        case NotSent:
+            out.notSent << c;
+            break;
+        case BuiltOn:
+            out.builtOn << c;
+            break;
+        case Reverted:
+            out.reverted << c;
+            break;
         case Overtaken:
             out.overtaken << c;
+            break;
+        case Removed:
+            out.removed << c;
             break;
         }
     }

@@ -1,6 +1,5 @@
 #include "KeptLoginRows.h"
 
-#include "KeptChanges.h"
 #include "LoginRows.h"
 
 #include <QCoreApplication>
@@ -41,4 +40,88 @@ bool KeptLoginRows::keep(const QString &work, const QString &beforeFile, const Q
         *keys += LoginRows::changed(before, after);
     *file = kept.path();
     return kept.save(why);
+}
+
+void KeptLoginRows::markSeen(KeptChanges &kept, const LoginRows &readBack)
+{
+    for (const KeptChanges::Change &c : kept.changes(KeptChanges::LoginRow))
+        kept.markSeen(c.kind, c.key, readBack.state(c.key));
+}
+
+bool KeptLoginRows::markSeen(const QString &work, const QString &readBackFile, QString *why)
+{
+    LoginRows readBack;
+    if (!readBack.read(readBackFile)) {
+        *why = QCoreApplication::translate("KeptLoginRows", "fichier illisible");
+        return false;
+    }
+    KeptChanges kept(path(work));
+    kept.load(why);
+    markSeen(kept, readBack);
+    return kept.save(why);
+}
+
+KeptLoginRows::Settled KeptLoginRows::settle(KeptChanges &kept, const LoginRows &server)
+{
+    const KeptChanges::Check check =
+        kept.check(KeptChanges::LoginRow, [&server](const KeptChanges::Change &c) { return server.state(c.key); });
+    kept.settle(check.shown, check);
+    kept.settle(check.notSent, check);
+    kept.settle(check.builtOn, check);
+    // Changed by another console before this one's change arrived: named,
+    // never overwritten.
+    kept.settle(check.overtaken, check);
+    Settled out;
+    for (const KeptChanges::Change &c : check.overtaken)
+        out.changed << LoginRows::lostText(c.key, server.state(c.key));
+    out.missing = check.missing;
+    out.reverted = check.reverted;
+    return out;
+}
+
+QStringList KeptLoginRows::putBackTexts(const QList<KeptChanges::Change> &missing, const LoginRows &server)
+{
+    QStringList gone;
+    QStringList unchanged;
+    for (const KeptChanges::Change &c : missing)
+        (server.state(c.key).isNull() ? gone : unchanged) << LoginRows::rowName(c.key);
+    QStringList texts;
+    if (!gone.isEmpty())
+        texts << QCoreApplication::translate("KeptLoginRows",
+                                             "le fichier du serveur ne montre plus %1: ces lignes y sont remises")
+                     .arg(gone.join(QLatin1String(", ")));
+    if (!unchanged.isEmpty())
+        texts << QCoreApplication::translate("KeptLoginRows", "le fichier du serveur montre %1 sans la modification "
+                                                              "faite sur ce poste: elle y est remise")
+                     .arg(unchanged.join(QLatin1String(", ")));
+    return texts;
+}
+
+QString KeptLoginRows::revertedText(const KeptChanges::Change &change, const LoginRows &server)
+{
+    const QString now = server.state(change.key);
+    const bool feminine = LoginRows::feminine(change.key);
+    const char *text = now.isNull()
+        ? (feminine ? QT_TRANSLATE_NOOP("KeptLoginRows", "%1 a été retirée depuis par un autre administrateur")
+                    : QT_TRANSLATE_NOOP("KeptLoginRows", "%1 a été retiré depuis par un autre administrateur"))
+        : change.after.isNull()
+        ? (feminine ? QT_TRANSLATE_NOOP("KeptLoginRows", "%1, retirée sur ce poste, a été remise depuis par un "
+                                                         "autre administrateur")
+                    : QT_TRANSLATE_NOOP("KeptLoginRows", "%1, retiré sur ce poste, a été remis depuis par un "
+                                                         "autre administrateur"))
+        : (feminine ? QT_TRANSLATE_NOOP("KeptLoginRows", "%1 a été modifiée depuis par un autre administrateur")
+                    : QT_TRANSLATE_NOOP("KeptLoginRows", "%1 a été modifié depuis par un autre administrateur"));
+    return QCoreApplication::translate("KeptLoginRows", text).arg(LoginRows::rowName(change.key));
+}
+
+QString KeptLoginRows::revertedQuestion(const QList<KeptChanges::Change> &reverted, const LoginRows &server)
+{
+    QStringList rows;
+    for (const KeptChanges::Change &c : reverted)
+        rows << revertedText(c, server);
+    return QCoreApplication::translate("KeptLoginRows",
+                                       "Modifications de l'administration faites sur ce poste et enregistrées sur le "
+                                       "serveur: %1.\nRemettre la version de ce poste? (Sinon, celle du serveur est "
+                                       "gardée.)")
+        .arg(rows.join(QLatin1String("; ")));
 }

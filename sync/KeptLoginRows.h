@@ -1,9 +1,10 @@
 #pragma once
 
+#include "KeptChanges.h"
+
 #include <QString>
 #include <QStringList>
 
-class KeptChanges;
 class LoginRows;
 
 // The rows of the login file this console sent, kept in one file of the
@@ -26,4 +27,32 @@ public:
     // rows kept.
     static bool keep(const QString &work, const QString &beforeFile, const QString &afterFile, QString *file,
                      QString *why, QStringList *keys = nullptr);
+
+    // The kept rows that `readBack`, the server's file read back after an
+    // upload, holds as sent are marked seen.
+    static void markSeen(KeptChanges &kept, const LoginRows &readBack);
+    // The same for the kept file of the work folder and a read-back file;
+    // false with `why` when either cannot be read or written.
+    static bool markSeen(const QString &work, const QString &readBackFile, QString *why);
+
+    // What a fetched server file tells of the kept rows. The shown ones,
+    // those of a run told failed that never arrived, and those another
+    // console changed before this one's reached the server are settled
+    // (the last named in `changed`); the others are left to the caller:
+    // `missing` never arrived and go again, `reverted` arrived and another
+    // console changed them since, on purpose or by a late upload.
+    struct Settled {
+        QList<KeptChanges::Change> missing;
+        QList<KeptChanges::Change> reverted;
+        QStringList changed;
+    };
+    static Settled settle(KeptChanges &kept, const LoginRows &server);
+    // The rows put back, as told: those the server's file lacks, then those
+    // it holds without this console's change.
+    static QStringList putBackTexts(const QList<KeptChanges::Change> &missing, const LoginRows &server);
+    // One row another console changed after this one's change was seen on
+    // the server, as named to the user.
+    static QString revertedText(const KeptChanges::Change &change, const LoginRows &server);
+    // The question naming them, with the choice to put this console's back.
+    static QString revertedQuestion(const QList<KeptChanges::Change> &reverted, const LoginRows &server);
 };

@@ -184,9 +184,20 @@ QString LoginRows::lostText(const QString &key, const QString &server)
 {
     if (server.isNull())
         return QCoreApplication::translate("LoginRows", "%1 n'est plus dans le fichier du serveur").arg(rowName(key));
-    return QCoreApplication::translate("LoginRows", "%1 a été modifié depuis par un autre administrateur: votre "
-                                                    "modification n'y figure pas")
+    return QCoreApplication::translate("LoginRows", feminine(key)
+                                           ? QT_TRANSLATE_NOOP("LoginRows", "%1 a été modifiée depuis par un autre "
+                                                                            "administrateur: votre modification n'y "
+                                                                            "figure pas")
+                                           : QT_TRANSLATE_NOOP("LoginRows", "%1 a été modifié depuis par un autre "
+                                                                            "administrateur: votre modification n'y "
+                                                                            "figure pas"))
         .arg(rowName(key));
+}
+
+bool LoginRows::feminine(const QString &key)
+{
+    const QString first = key.section(kName, 0, 0);
+    return !key.contains(kName) || first == QLatin1String("PLAYLISTNAME") || first == QLatin1String("CATEGORYLIST");
 }
 
 QString LoginRows::rowName(const QString &key)

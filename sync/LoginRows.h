@@ -35,6 +35,9 @@ public:
     static QStringList changed(const LoginRows &before, const LoginRows &after);
     // "l'utilisateur anna", "l'écran 10999": a row as the user knows it.
     static QString rowName(const QString &key);
+    // Whether rowName() is a feminine noun ("la catégorie"), for the words
+    // that agree with it.
+    static bool feminine(const QString &key);
     // A row this console changed that the server's file lost: gone there
     // (`server` null) or changed since by another console.
     static QString lostText(const QString &key, const QString &server);

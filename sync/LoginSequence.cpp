@@ -327,46 +327,82 @@ bool LoginSequence::unsentOnServer() const
     return !m_unsent.isEmpty() && fetched.open(QIODevice::ReadOnly) && fetched.readAll() == m_unsent;
 }
 
+bool LoginSequence::unsentRowsShown() const
+{
+    LoginRows server;
+    if (m_unsent.isNull() || !server.read(m_work + QLatin1String("LoginCrypt.orvex")))
+        return false;
+    const QStringList touched = m_unsentHasBase ? m_unsentTouched : LoginRows::changed(server, m_unsentRows);
+    for (const QString &key : touched) {
+        const QString shown = server.state(key);
+        const QString unsent = m_unsentRows.state(key);
+        if (shown != unsent || shown.isNull() != unsent.isNull())
+            return false;
+    }
+    return m_unsentHasBase || touched.isEmpty();
+}
+
+bool LoginSequence::unsentRowsKept() const
+{
+    LoginRows server;
+    if (m_unsent.isNull() || !server.read(m_work + QLatin1String("LoginCrypt.orvex")))
+        return false;
+    KeptChanges kept(KeptLoginRows::path(m_work));
+    kept.load();
+    const QStringList touched = m_unsentHasBase ? m_unsentTouched : LoginRows::changed(server, m_unsentRows);
+    for (const QString &key : touched) {
+        const KeptChanges::Change c = kept.find(KeptChanges::LoginRow, key);
+        const QString unsent = m_unsentRows.state(key);
+        if (c.key.isEmpty() || c.after != unsent || c.after.isNull() != unsent.isNull())
+            return false;
+    }
+    return true;
+}
+
 LoginSequence::KeptRows LoginSequence::settleKeptRows(bool settle)
 {
     KeptChanges kept(KeptLoginRows::path(m_work));
     LoginRows server;
     QString why;
-    if (!kept.load(&why)) {
-        logLine(why);
-        return KeptRows::None;
-    }
+    // A damaged record is copied aside and told once (the load compacts
+    // it); what could be read of it stays kept.
+    if (!kept.load(&why))
+        m_dialogs->message(tr("Administration"), why, false);
     if (kept.changes(KeptChanges::LoginRow).isEmpty() || !server.read(m_work + QLatin1String("LoginCrypt.orvex")))
         return KeptRows::None;
-    const KeptChanges::Check check =
-        kept.check(KeptChanges::LoginRow, [&server](const KeptChanges::Change &c) { return server.state(c.key); });
-    const KeptRows rows = check.missing.isEmpty() ? KeptRows::Shown : KeptRows::Missing;
     // Only an administrator's login settles them: another user's leaves
     // them for the next administrator at this console.
-    if (!settle)
-        return rows;
-    QStringList lost;
-    for (const KeptChanges::Change &c : check.overtaken)
-        lost << LoginRows::lostText(c.key, server.state(c.key));
-    kept.drop(check.shown);
-    kept.drop(check.overtaken);
+    if (!settle) {
+        const KeptChanges::Check check =
+            kept.check(KeptChanges::LoginRow, [&server](const KeptChanges::Change &c) { return server.state(c.key); });
+        return check.missing.isEmpty() ? KeptRows::Shown : KeptRows::Missing;
+    }
+    const KeptLoginRows::Settled check = KeptLoginRows::settle(kept, server);
+    QStringList lost = check.changed;
+    bool send = !check.missing.isEmpty();
+    // Another console changed them after they were seen there: named once,
+    // the user chooses; settled either way.
+    if (!check.reverted.isEmpty()) {
+        const bool putBack = m_dialogs->ask(KeptLoginRows::revertedQuestion(check.reverted, server));
+        for (const KeptChanges::Change &c : check.reverted) {
+            kept.settle(c, server.state(c.key));
+            if (putBack)
+                kept.keep({KeptChanges::LoginRow, c.key, server.state(c.key), c.after, {}});
+        }
+        send = send || putBack;
+    }
     if (!kept.save(&why))
         logLine(why);
-    QStringList missing;
-    for (const KeptChanges::Change &c : check.missing)
-        missing << LoginRows::rowName(c.key);
-    if (!missing.isEmpty()) {
-        // Put back by an account deployment once the login is over.
+    // Put back by an account deployment once the login is over.
+    if (send)
         emit signalLoginRowsToSend();
-        lost.prepend(tr("le fichier du serveur ne montre plus %1: ces lignes y sont remises")
-                         .arg(missing.join(QLatin1String(", "))));
-    }
+    lost = KeptLoginRows::putBackTexts(check.missing, server) + lost;
     if (!lost.isEmpty())
         m_dialogs->message(tr("Administration"),
                            tr("Modifications de l'administration faites sur ce poste: %1.")
                                .arg(lost.join(QLatin1String("; "))),
                            false);
-    return rows;
+    return check.missing.isEmpty() ? KeptRows::Shown : KeptRows::Missing;
 }
 
 void LoginSequence::step()
@@ -390,6 +426,11 @@ void LoginSequence::step()
             m_unsent = unsent.open(QIODevice::ReadOnly) ? unsent.readAll() : QByteArray("");
             m_unsentKept = !QFile::exists(PendingAdminDeploy::keptCopy(m_work))
                 && QFile::copy(unsent.fileName(), PendingAdminDeploy::keptCopy(m_work));
+            LoginRows base;
+            m_unsentRows = LoginRows();
+            m_unsentRows.read(unsent.fileName());
+            m_unsentHasBase = base.read(m_work + QLatin1String("TEMP/LoginCrypt-base.orvex"));
+            m_unsentTouched = m_unsentHasBase ? LoginRows::changed(base, m_unsentRows) : QStringList();
         }
         m_timeout.Init(LoginFileMs);
         m_step = 2;
@@ -420,7 +461,8 @@ void LoginSequence::step()
             break;
         }
         const KeptRows rows = settleKeptRows(false);
-        if (PendingAdminDeploy::isPending(m_work) && (unsentOnServer() || rows == KeptRows::Shown)) {
+        // A pending change arrived only when the rows it touched are shown.
+        if (PendingAdminDeploy::isPending(m_work) && (unsentOnServer() || unsentRowsShown())) {
             // Killed after it reached the server: only the playlist files may be missing.
             const bool playlists = PendingAdminDeploy::playlistsPending(m_work);
             PendingAdminDeploy::clear(m_work);
@@ -433,7 +475,7 @@ void LoginSequence::step()
                                       "listes de lecture des écrans n'avaient pas été envoyées avant la fermeture: "
                                       "modifiez une liste de lecture dans la page Administration pour les envoyer."),
                                    false);
-        } else if (PendingAdminDeploy::isPending(m_work) && rows == KeptRows::Missing) {
+        } else if (PendingAdminDeploy::isPending(m_work) && rows == KeptRows::Missing && unsentRowsKept()) {
             // Still on its way (held by the server when this console was
             // closed) or replaced since: the rows it changed go again.
             PendingAdminDeploy::clear(m_work);
@@ -526,7 +568,8 @@ void LoginSequence::step()
             if (name != QLatin1String("INFOMEDIA.orvex") && name != QLatin1String("INFOADMIN.orvex") && name != renaming
                 && name != SentMediaRecords::oldFileName(SentMediaRecords::Media)
                 && name != SentMediaRecords::oldFileName(SentMediaRecords::Admin)
-                && !(name.startsWith(QLatin1String("KEPT-")) && name.endsWith(QLatin1String(".json"))))
+                // The kept changes, and the copies of damaged ones set aside.
+                && !name.startsWith(QLatin1String("KEPT-")))
                 QFile::remove(temp.filePath(name));
         }
         m_step = 11;

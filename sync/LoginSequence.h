@@ -1,5 +1,6 @@
 #pragma once
 
+#include "LoginRows.h"
 #include "StepTimeout.h"
 
 #include <QObject>
@@ -138,6 +139,15 @@ private:
     // the server's copy replaced it; whether the login kept it aside.
     QByteArray m_unsent;
     bool m_unsentKept = false;
+    // Its rows, and those it changed from the copy the page loaded (all of
+    // them when that copy is gone).
+    LoginRows m_unsentRows;
+    QStringList m_unsentTouched;
+    bool m_unsentHasBase = false;
+    // Whether the server's file just fetched shows every row the unsent
+    // change touched; with `kept`, whether each is kept to be sent again.
+    bool unsentRowsShown() const;
+    bool unsentRowsKept() const;
     // The rows of the login file this console keeps, against the fetched
     // copy; with `settle`, the shown ones dropped, the lost ones named and
     // the missing ones sent once the login is over.

@@ -155,7 +155,7 @@ bool RevisionCounters::infoChanged(const QString &box, const QString &copy) cons
 
 bool RevisionCounters::keepSent(const QString &box, int counter, const QList<Sent> &files, QString *error)
 {
-    KeptChanges next = m_sent;
+    QList<KeptChanges::Change> changes;
     for (const Sent &f : files) {
         KeptChanges::Change c;
         c.kind = KeptChanges::BoxFile;
@@ -164,12 +164,9 @@ bool RevisionCounters::keepSent(const QString &box, int counter, const QList<Sen
         c.after = f.after;
         c.extra = QStringList{QString::number(counter)};
         // A new send replaces what was kept of the last one.
-        next.replace(c);
+        changes << c;
     }
-    if (!next.save(error))
-        return false;
-    m_sent = next;
-    return true;
+    return m_sent.replaceAll(changes, error);
 }
 
 void RevisionCounters::dropSent(const QString &box)

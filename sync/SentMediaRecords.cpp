@@ -192,7 +192,7 @@ KeptChanges load(const QString &work)
     return kept;
 }
 
-bool save(const QString &work, const KeptChanges &kept, QString *why)
+bool save(const QString &work, KeptChanges &kept, QString *why)
 {
     if (!kept.save(why))
         return false;

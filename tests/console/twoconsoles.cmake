@@ -17,3 +17,11 @@ zo_add_test(console_twoconsoles_boxes_standin SOURCES tst_twoconsoles_boxes_stan
             ../sync/ParamFixture.h ../transfer/StandIn.h LIBS console admin testcommon ENV ZOMANAGER_TIME_SCALE=50
             LABELS standin DEMO)
 add_dependencies(console_twoconsoles_boxes_standin paramtool)
+# A change one console saw stored and the other undid on purpose: named once,
+# kept undone, and both consoles quiet after one more login each; a change
+# left unsent at a kill told, never dropped unsaid.
+zo_add_test(console_twodesks_login_standin SOURCES tst_twodesks_login_standin.cpp TwoDesks.h ConsoleDesk.h ServerDesk.h
+            ConsoleFixture.h ../sync/ParamFixture.h ../transfer/StandIn.h LIBS console admin testcommon
+            ENV ZOMANAGER_TIME_SCALE=50 LABELS standin DEMO)
+add_dependencies(console_twodesks_login_standin paramtool)
+set_tests_properties(console_twodesks_login_standin PROPERTIES COST 30)

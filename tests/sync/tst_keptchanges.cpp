@@ -28,6 +28,31 @@ Change change(KeptChanges::Kind kind, const QString &key, const QString &before,
     return c;
 }
 
+Change seen(Change c)
+{
+    c.seen = true;
+    return c;
+}
+
+Change toldFailed(Change c)
+{
+    c.resend = false;
+    return c;
+}
+
+QByteArray contents(const QString &path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+void write(const QString &path, const QByteArray &bytes)
+{
+    QFile file(path);
+    QVERIFY(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    QCOMPARE(file.write(bytes), qint64(bytes.size()));
+}
+
 } // namespace
 
 class KeptChangesTest : public QObject
@@ -37,12 +62,19 @@ private slots:
     void init();
     void judge_data();
     void judge();
+    void rule_data();
+    void rule();
     void restart_data();
     void restart();
     void keepHoldsFirstState();
     void check();
     void damagedFileSetAside();
     void failedSaveKeepsFile();
+    void baseMovesAcrossRestart();
+    void recordCostsOneLine();
+    void unreadableJournal_data();
+    void unreadableJournal();
+    void failedReplaceAllKeepsNothing();
 
 private:
     QTemporaryDir *m_dir = nullptr;
@@ -87,6 +119,77 @@ void KeptChangesTest::judge()
     QFETCH(QString, fetched);
     QFETCH(KeptChanges::Verdict, verdict);
     QCOMPARE(KeptChanges::judge(kept, fetched), verdict);
+}
+
+// Each kind against each verdict: `builtOn` and `gone` are what the kind
+// reads from the fetched copy besides the item's state.
+void KeptChangesTest::rule_data()
+{
+    QTest::addColumn<Change>("kept");
+    QTest::addColumn<QString>("fetched");
+    QTest::addColumn<bool>("builtOn");
+    QTest::addColumn<bool>("gone");
+    QTest::addColumn<KeptChanges::Verdict>("verdict");
+    const struct {
+        const char *name;
+        Change change;
+        QString other;
+    } kinds[] = {
+        {"box file", change(KeptChanges::BoxFile, "10001/PLAYER.orvex", "OLD", "SENT", {"7"}), "B-LIST"},
+        {"login row", change(KeptChanges::LoginRow, "USER:anna", QString(), "anna;x;1"), "anna;y;2"},
+        {"media record", change(KeptChanges::MediaRecord, "IMAGE/a.png", "Hall", "Hall;Bar"), "Cantine"},
+        {"admin record", change(KeptChanges::AdminRecord, "CATEGORY:Restaurant", "Restaurant", QString()), "Bar"},
+    };
+    for (const auto &k : kinds) {
+        const Change c = k.change;
+        const auto row = [&](const char *what) -> QTestData & { return QTest::newRow(qPrintable(QString("%1: %2").arg(k.name, what))); };
+        row("never seen, sent state shown") << c << c.after << false << false << KeptChanges::Shown;
+        row("seen, sent state shown") << seen(c) << c.after << false << false << KeptChanges::Shown;
+        row("never seen, replaced state: did not arrive, sent again") << c << c.before << false << false
+                                                                     << KeptChanges::Missing;
+        row("never seen, replaced state, run told failed: dropped") << toldFailed(c) << c.before << false << false
+                                                                   << KeptChanges::NotSent;
+        row("never seen, later state built on it is still another's") << c << k.other << true << false
+                                                                       << KeptChanges::Overtaken;
+        row("seen, later state built on it: settled silently") << seen(c) << k.other << true << false
+                                                               << KeptChanges::BuiltOn;
+        row("seen, replaced state back: another desk's revert") << seen(c) << c.before << false << false
+                                                                << KeptChanges::Reverted;
+        row("seen, run told failed, replaced state back: still a revert")
+            << toldFailed(seen(c)) << c.before << false << false << KeptChanges::Reverted;
+        row("seen, another state: another desk's change") << seen(c) << k.other << false << false
+                                                          << KeptChanges::Reverted;
+        row("never seen, another state: named, never overwritten") << c << k.other << false << false
+                                                                   << KeptChanges::Overtaken;
+        row("holder gone") << seen(c) << QString() << false << true << KeptChanges::Removed;
+        row("holder gone before any read-back") << c << QString() << false << true << KeptChanges::Removed;
+    }
+}
+
+void KeptChangesTest::rule()
+{
+    QFETCH(Change, kept);
+    QFETCH(QString, fetched);
+    QFETCH(bool, builtOn);
+    QFETCH(bool, gone);
+    QFETCH(KeptChanges::Verdict, verdict);
+    QCOMPARE(KeptChanges::judge(kept, fetched, builtOn, gone), verdict);
+    // The same through a check, with the reading a kind plugs in.
+    KeptChanges desk(KeptChanges::path(m_work, QStringLiteral("X")));
+    desk.replace(kept);
+    KeptChanges::Reading reading;
+    reading.state = [&](const Change &) { return fetched; };
+    reading.builtOn = [&](const Change &, const QString &state) { return builtOn && state == fetched; };
+    reading.gone = [&](const Change &) { return gone; };
+    const KeptChanges::Check found = desk.check(kept.kind, reading);
+    const QList<Change> *lists[] = {&found.shown,    &found.missing,  &found.notSent, &found.builtOn,
+                                    &found.reverted, &found.overtaken, &found.removed};
+    const KeptChanges::Verdict order[] = {KeptChanges::Shown,    KeptChanges::Missing,   KeptChanges::NotSent,
+                                          KeptChanges::BuiltOn,  KeptChanges::Reverted,  KeptChanges::Overtaken,
+                                          KeptChanges::Removed};
+    for (int i = 0; i < 7; ++i)
+        QCOMPARE(lists[i]->size(), order[i] == verdict ? 1 : 0);
+    QVERIFY(found.fetched.value(kept.key) == fetched);
 }
 
 void KeptChangesTest::restart_data()
@@ -195,6 +298,136 @@ void KeptChangesTest::failedSaveKeepsFile()
     KeptChanges again(path);
     QVERIFY(again.load());
     QCOMPARE(again.changes().size(), 1);
+}
+
+void KeptChangesTest::baseMovesAcrossRestart()
+{
+    const QString path = KeptChanges::path(m_work, QStringLiteral("LoginCrypt.orvex"));
+    const Change anna = change(KeptChanges::LoginRow, "USER:anna", QString(), "anna;1");
+    {
+        KeptChanges desk(path);
+        QVERIFY(desk.load());
+        desk.keep(anna);
+        desk.markSeen(KeptChanges::LoginRow, "USER:anna", "anna;other");
+        QVERIFY(!desk.find(KeptChanges::LoginRow, "USER:anna").seen);
+        desk.markSeen(KeptChanges::LoginRow, "USER:anna", "anna;1");
+        QVERIFY(desk.save());
+    }
+    KeptChanges desk(path);
+    QVERIFY(desk.load());
+    // The read-back is not forgotten by a restart: a revert is not taken for a lost send.
+    QCOMPARE(desk.find(KeptChanges::LoginRow, "USER:anna"), seen(anna));
+    // A further change of a seen row replaces what the server was seen holding.
+    desk.keep(change(KeptChanges::LoginRow, "USER:anna", "ignored", "anna;2"));
+    QCOMPARE(desk.find(KeptChanges::LoginRow, "USER:anna"), change(KeptChanges::LoginRow, "USER:anna", "anna;1", "anna;2"));
+    const KeptChanges::Check found = desk.check(KeptChanges::LoginRow, [](const Change &) { return QString("anna;2"); });
+    desk.settle(found.shown, found);
+    QVERIFY(desk.save());
+    KeptChanges again(path);
+    QVERIFY(again.load());
+    QVERIFY(again.isEmpty());
+    QString known;
+    QVERIFY(again.base(KeptChanges::LoginRow, "USER:anna", &known));
+    QCOMPARE(known, QString("anna;2"));
+    QVERIFY(!again.base(KeptChanges::LoginRow, "USER:bob", &known));
+    QVERIFY(QFile::exists(path));
+}
+
+// One more record is one more line, whatever is kept already; a load
+// compacts what the lines repeat.
+void KeptChangesTest::recordCostsOneLine()
+{
+    const QString path = KeptChanges::path(m_work, QStringLiteral("BOXES"));
+    KeptChanges desk(path);
+    QVERIFY(desk.load());
+    for (int i = 0; i < 200; ++i)
+        desk.replace(change(KeptChanges::BoxFile, QString("%1/PLAYER.orvex").arg(10000 + i), "OLD", "SENT", {"3"}));
+    QVERIFY(desk.save());
+    const QByteArray before = contents(path);
+    desk.replace(change(KeptChanges::BoxFile, "10000/PLAYER.orvex", "OLD", "NEWER", {"4"}));
+    QVERIFY(desk.save());
+    const QByteArray after = contents(path);
+    QVERIFY(after.startsWith(before));
+    QCOMPARE(after.mid(before.size()).count('\n'), 1);
+    for (int round = 0; round < 200; ++round) {
+        desk.markSeen(KeptChanges::BoxFile, "10001/PLAYER.orvex", "SENT");
+        desk.replace(change(KeptChanges::BoxFile, "10001/PLAYER.orvex", "OLD", "SENT", {"3"}));
+        QVERIFY(desk.save());
+    }
+    const QList<Change> kept = desk.changes();
+    KeptChanges again(path);
+    QVERIFY(again.load());
+    QCOMPARE(again.changes(), kept);
+    QCOMPARE(contents(path).count('\n'), 200);
+}
+
+void KeptChangesTest::unreadableJournal_data()
+{
+    QTest::addColumn<QByteArray>("bytes");
+    QTest::addColumn<int>("read");
+    QTest::addColumn<bool>("told");
+    const QByteArray a = "{\"kind\":\"row\",\"key\":\"USER:anna\",\"before\":null,\"after\":\"anna;1\"}\n";
+    const QByteArray b = "{\"kind\":\"row\",\"key\":\"USER:bob\",\"before\":null,\"after\":\"bob;1\"}\n";
+    QTest::newRow("write cut by a kill: the rest read, nothing said") << a + b.left(20) << 1 << false;
+    QTest::newRow("earlier whole-set file read") << QByteArray(
+        "[{\"kind\":\"row\",\"key\":\"USER:anna\",\"before\":null,\"after\":\"anna;1\"}]")
+                                                << 1 << false;
+    QTest::newRow("damaged line dropped silently") << a + "{\"kind\":\"ro\x01\n" + b << 2 << true;
+    QTest::newRow("empty file deleted with no word") << QByteArray() << 0 << true;
+    QTest::newRow("blank file deleted with no word") << QByteArray("\n\n") << 0 << true;
+}
+
+void KeptChangesTest::unreadableJournal()
+{
+    QFETCH(QByteArray, bytes);
+    QFETCH(int, read);
+    QFETCH(bool, told);
+    const QString path = KeptChanges::path(m_work, QStringLiteral("LoginCrypt.orvex"));
+    // An earlier copy set aside is never written over.
+    write(path + QLatin1String(".damaged"), "earlier");
+    write(path, bytes);
+    KeptChanges desk(path);
+    QString error;
+    QCOMPARE(desk.load(&error), !told);
+    QCOMPARE(desk.changes().size(), read);
+    QCOMPARE(contents(path + QLatin1String(".damaged")), QByteArray("earlier"));
+    if (told) {
+        QVERIFY2(error.contains(path + QLatin1String(".damaged-2")), qPrintable(error));
+        QCOMPARE(contents(path + QLatin1String(".damaged-2")), bytes);
+    } else {
+        QVERIFY2(error.isEmpty(), qPrintable(error));
+        QVERIFY(!QFile::exists(path + QLatin1String(".damaged-2")));
+    }
+    // What was read stays kept, and the next record goes after it whole.
+    desk.replace(change(KeptChanges::LoginRow, "USER:zoe", QString(), "zoe;1"));
+    QVERIFY(desk.save());
+    KeptChanges again(path);
+    QVERIFY(again.load());
+    QCOMPARE(again.changes().size(), read + 1);
+}
+
+void KeptChangesTest::failedReplaceAllKeepsNothing()
+{
+    const QString path = KeptChanges::path(m_work, QStringLiteral("BOXES"));
+    KeptChanges desk(path);
+    QVERIFY(desk.load());
+    const Change first = change(KeptChanges::BoxFile, "10001/PLAYER.orvex", "a", "b");
+    QVERIFY(desk.replaceAll({first}));
+    // A full disk.
+    struct rlimit old;
+    getrlimit(RLIMIT_FSIZE, &old);
+    struct rlimit small = old;
+    small.rlim_cur = 64;
+    signal(SIGXFSZ, SIG_IGN);
+    setrlimit(RLIMIT_FSIZE, &small);
+    QString error;
+    const bool kept = desk.replaceAll({change(KeptChanges::BoxFile, "10001/PLAYER.orvex", "b", "c"),
+                                       change(KeptChanges::BoxFile, "10002/PLAYER.orvex", "a", "b")},
+                                      &error);
+    setrlimit(RLIMIT_FSIZE, &old);
+    QVERIFY(!kept);
+    QVERIFY(!error.isEmpty());
+    QCOMPARE(desk.changes(), QList<Change>{first});
 }
 
 QTEST_GUILESS_MAIN(KeptChangesTest)

@@ -1,0 +1,247 @@
+// Two whole consoles administering one account on the stand-in: a change
+// one desk saw on the server and the other desk then undid on purpose is
+// the other desk's decision. Each desk is told once, nothing flips back and
+// forth, and an administration change left unsent at a kill is never
+// dropped unsaid.
+#include "../sync/ParamFixture.h"
+#include "../transfer/StandIn.h"
+#include "AccountDeployment.h"
+#include "AdminWidgets.h"
+#include "ClassParam.h"
+#include "KeptChanges.h"
+#include "KeptLoginRows.h"
+#include "ListManager.h"
+#include "LoginFile.h"
+#include "PendingAdminDeploy.h"
+#include "TwoDesks.h"
+#include "classAdmin.h"
+#include "classPrincipal.h"
+
+#include <QCheckBox>
+#include <QListWidget>
+#include <QPushButton>
+#include <QRegularExpression>
+#include <QToolButton>
+#include <QtTest>
+
+namespace {
+
+const QString kPutBackQuestion = QStringLiteral("Remettre la version de ce poste?");
+
+} // namespace
+
+class TwoDesksLoginTest : public QObject, protected TwoDesks
+{
+    Q_OBJECT
+private slots:
+    void initTestCase();
+    void cleanupTestCase();
+    void revertedByTheOtherDesk_data();
+    void revertedByTheOtherDesk();
+    void unsentChangeAtAKill_data();
+    void unsentChangeAtAKill();
+
+private:
+    // The question naming another desk's revert keeps the server's version.
+    const char *button(Desk *, const QString &text) override
+    {
+        return text.contains(kPutBackQuestion) ? "annuler" : "valider";
+    }
+    classAdmin *openAdministration(Desk &d);
+    bool validate(Desk &d, classAdmin *page);
+    // The desk quit and started again in its work folder, its login over
+    // and nothing it keeps of the login file left to send.
+    bool restart(Desk &d);
+    void addUser(classAdmin *page, const QString &user);
+    void removeUser(classAdmin *page, const QString &user);
+    void toggleRight(classAdmin *page, int right);
+    QByteArray serverLogin() const;
+    QStringList said(const QString &desk) const;
+};
+
+void TwoDesksLoginTest::initTestCase()
+{
+    ZO_NEED_STANDIN();
+    QVERIFY(qEnvironmentVariableIntValue("ZOMANAGER_TIME_SCALE") >= 10);
+    QVERIFY(makeDesks("rev"));
+    QVERIFY(startDesks(this));
+}
+
+void TwoDesksLoginTest::cleanupTestCase()
+{
+    closeDesks();
+}
+
+classAdmin *TwoDesksLoginTest::openAdministration(Desk &d)
+{
+    for (QToolButton *b : d.panel()->findChildren<QToolButton *>()) {
+        if (b->text() == "Administration" && !b->isHidden())
+            b->click();
+    }
+    auto *page = d.window->findChild<classAdmin *>();
+    return page && page->isVisible() ? page : nullptr;
+}
+
+bool TwoDesksLoginTest::validate(Desk &d, classAdmin *page)
+{
+    QSignalSpy finished(d.panel()->accountDeployment(), &JournalDeployment::signalFinished);
+    page->widgets()->validate->click();
+    return QTest::qWaitFor([&] {
+        return finished.count() > 0 && !d.panel()->accountDeployment()->running()
+            && ModalAnswerer::openDialogs().isEmpty();
+    }, 30000);
+}
+
+bool TwoDesksLoginTest::restart(Desk &d)
+{
+    d.window.reset();
+    if (!startDesk(d, true))
+        return false;
+    return QTest::qWaitFor([&] {
+        KeptChanges kept(KeptLoginRows::path(d.work + "/"));
+        kept.load();
+        for (const KeptChanges::Change &c : kept.changes(KeptChanges::LoginRow)) {
+            if (!c.seen)
+                return false;
+        }
+        return !d.panel()->accountDeployment()->running() && ModalAnswerer::openDialogs().isEmpty();
+    }, 30000);
+}
+
+void TwoDesksLoginTest::addUser(classAdmin *page, const QString &user)
+{
+    m_typing = QStringList{user};
+    page->widgets()->actions.at(0)->click();
+    QTRY_VERIFY(!page->listManager()->busy() && ModalAnswerer::openDialogs().isEmpty());
+    QVERIFY(page->loginFile().list(LoginFile::UserList).contains(user));
+}
+
+void TwoDesksLoginTest::removeUser(classAdmin *page, const QString &user)
+{
+    const int row = page->loginFile().list(LoginFile::UserList).indexOf(user);
+    QVERIFY(row >= 0);
+    page->widgets()->usersList->setCurrentRow(row);
+    page->widgets()->actions.at(1)->click();
+    QTRY_VERIFY(!page->listManager()->busy() && ModalAnswerer::openDialogs().isEmpty());
+    QVERIFY(!page->loginFile().list(LoginFile::UserList).contains(user));
+}
+
+void TwoDesksLoginTest::toggleRight(classAdmin *page, int right)
+{
+    page->widgets()->usersList->setCurrentRow(1);
+    page->widgets()->rights.at(right)->click();
+}
+
+QByteArray TwoDesksLoginTest::serverLogin() const
+{
+    QFile file(server("LoginCrypt.orvex"));
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+QStringList TwoDesksLoginTest::said(const QString &desk) const
+{
+    return m_dialogs.filter(QRegularExpression("^" + desk + ": .*(Modifications de l'administration|remise)"));
+}
+
+void TwoDesksLoginTest::revertedByTheOtherDesk_data()
+{
+    QTest::addColumn<QString>("kind");
+    QTest::addColumn<QString>("named"); // as the question names the row
+    QTest::newRow("a user added, shown, removed on purpose by the other desk: back at the next login")
+        << "user" << "l'utilisateur anna";
+    QTest::newRow("a right changed, shown, set back on purpose by the other desk: back at the next login")
+        << "right" << "l'utilisateur";
+}
+
+// A changes a row and sees it stored; B, started afresh, undoes it on
+// purpose. A's next login names the revert once and keeps it; B's next
+// login says nothing; a further login of either changes nothing.
+void TwoDesksLoginTest::revertedByTheOtherDesk()
+{
+    QFETCH(QString, kind);
+    QFETCH(QString, named);
+    const QString user = "anna";
+    const auto users = [this] { return ClassParam().getParamCrypt(server("LoginCrypt.orvex"), "USERLIST", 0).split('|'); };
+    const auto rights = [this] {
+        return ClassParam().getParamCrypt(server("LoginCrypt.orvex"), "USERPERMISSION", 0).split('|').value(1);
+    };
+    classAdmin *pageA = openAdministration(m_a);
+    QVERIFY(pageA);
+    const QString rightsBefore = rights();
+    if (kind == "user")
+        addUser(pageA, user);
+    else
+        toggleRight(pageA, 2);
+    QVERIFY(validate(m_a, pageA));
+    if (kind == "user")
+        QVERIFY(users().contains(user));
+    else
+        QVERIFY(rights() != rightsBefore);
+
+    QVERIFY(restart(m_b));
+    classAdmin *pageB = openAdministration(m_b);
+    QVERIFY(pageB);
+    if (kind == "user")
+        removeUser(pageB, user);
+    else
+        toggleRight(pageB, 2);
+    QVERIFY(validate(m_b, pageB));
+    const QByteArray reverted = serverLogin();
+    if (kind == "user")
+        QVERIFY(!users().contains(user));
+    else
+        QCOMPARE(rights(), rightsBefore);
+
+    m_dialogs.clear();
+    QVERIFY(restart(m_a));
+    QVERIFY(restart(m_b));
+    QCOMPARE(serverLogin(), reverted);
+    const QStringList toldA = said("A");
+    QCOMPARE(toldA.size(), 1);
+    QVERIFY2(toldA.first().contains(named) && toldA.first().contains(kPutBackQuestion), qPrintable(toldA.first()));
+    QVERIFY2(said("B").isEmpty(), qPrintable(m_dialogs.join(" / ")));
+
+    // Converged: nothing more to say or to send.
+    m_dialogs.clear();
+    QVERIFY(restart(m_a));
+    QVERIFY(restart(m_b));
+    QCOMPARE(serverLogin(), reverted);
+    QVERIFY2(said("A").isEmpty() && said("B").isEmpty(), qPrintable(m_dialogs.join(" / ")));
+}
+
+void TwoDesksLoginTest::unsentChangeAtAKill_data()
+{
+    QTest::addColumn<bool>("savedBefore"); // a stored save of the same page first
+    QTest::newRow("unsent change after an earlier stored save: dropped at the restart, nothing said") << true;
+    QTest::newRow("unsent change alone: told not applied, its copy kept") << false;
+}
+
+// A's change cannot go (the fetch before its upload fails); A is killed and
+// starts again: the change is told not applied and its file kept.
+void TwoDesksLoginTest::unsentChangeAtAKill()
+{
+    QFETCH(bool, savedBefore);
+    const QString user = savedBefore ? "zoe" : "yann";
+    QFile::remove(PendingAdminDeploy::keptCopy(m_a.work + "/"));
+    classAdmin *page = openAdministration(m_a);
+    QVERIFY(page);
+    if (savedBefore) {
+        toggleRight(page, 3);
+        QVERIFY(validate(m_a, page));
+        QVERIFY(page = openAdministration(m_a));
+    }
+    addUser(page, user);
+    QVERIFY(StandIn::fault("/zobox/" + m_account + "/LoginCrypt.orvex", "500", "LoginCrypt.orvex", 1));
+    QVERIFY(validate(m_a, page));
+    QVERIFY(PendingAdminDeploy::isPending(m_a.work + "/"));
+    m_dialogs.clear();
+    QVERIFY(restart(m_a));
+    const QString seen = m_dialogs.join(" / ");
+    QVERIFY2(seen.contains("elle n'est pas appliquée") && seen.contains("Le fichier non envoyé est gardé dans"),
+             qPrintable(seen));
+    QVERIFY(QFile::exists(PendingAdminDeploy::keptCopy(m_a.work + "/")));
+    QVERIFY(!ClassParam().getParamCrypt(server("LoginCrypt.orvex"), "USERLIST", 0).split('|').contains(user));
+}
+
+QTEST_MAIN(TwoDesksLoginTest)
+#include "tst_twodesks_login_standin.moc"
