@@ -4,6 +4,8 @@
 #include "Checksum.h"
 #include "KeptChanges.h"
 #include "KeptLoginRows.h"
+#include "LoginFileOrigin.h"
+#include "ReadBack.h"
 #include "ClassLog.h"
 #include "ClassParam.h"
 #include "LocalWriteError.h"
@@ -194,6 +196,12 @@ bool AddBoxProcedure::readServerLists()
     if (!QFileInfo(serverLogin()).isFile()
         || !login.getParamCrypt(serverLogin(), QStringList{QStringLiteral("ALL")}, 0))
         return false;
+    // Another account's file is never a base for this account's rows.
+    if (const QString foreign = LoginFileOrigin::refusal(serverLogin(), m_work + QLatin1String("LoginCrypt.orvex"));
+        !foreign.isEmpty()) {
+        ClassLog().log(QStringLiteral("OrvexLog"), QStringLiteral("AjoutBox: LoginCrypt.orvex du serveur: ") + foreign);
+        return false;
+    }
     m_playerList = login.getInfoBalise(QStringLiteral("PLAYERLIST"));
     m_playerListName = login.getInfoBalise(QStringLiteral("PLAYERLISTNAME"));
     m_categoryList = login.getInfoBalise(QStringLiteral("CATEGORYLIST"));
@@ -325,6 +333,24 @@ void AddBoxProcedure::dropKeptBox()
 void AddBoxProcedure::checkReadBack()
 {
     const QByteArray now = contentOf(serverLogin());
+    // Another account's file, or a copy older than the one the rows went on:
+    // not the server's file now, neither a success nor a base. Read again.
+    if (const QString foreign =
+            LoginFileOrigin::refusal(serverLogin(), m_work + QLatin1String("LoginCrypt.orvex"),
+                                     m_passage->filePath(QStringLiteral("LoginCrypt-avant.orvex")),
+                                     m_work + QLatin1String("LoginCrypt.orvex"));
+        now != m_loginSent && !foreign.isEmpty()) {
+        ClassLog().log(QStringLiteral("OrvexLog"), QStringLiteral("LoginCrypt.orvex relu: ") + foreign);
+        if (++m_otherCopies < ReadBack::Tries) {
+            m_step = LoginReadAgainStep;
+            return;
+        }
+        // Its rows stay kept: the next login of an administrator checks them.
+        fail(QStringLiteral("La relecture du fichier LoginCrypt.orvex a reçu une autre copie que celle du serveur "
+                            "(celle d'un autre compte ou une copie plus ancienne): l'ajout du boîtier n'est pas "
+                            "confirmé!!!"));
+        return;
+    }
     if (readServerLists() && AddBoxRules::items(m_playerList).contains(m_serial)) {
         if (++m_readBacks < LoginReadBacks) {
             m_step = LoginReadAgainStep;
@@ -630,6 +656,7 @@ void AddBoxProcedure::tick()
     case 39: {
         if (waited(WaitPut, slow(QStringLiteral("Envoi du fichier LoginCrypt.orvex")))) {
             m_readBacks = 0;
+            m_otherCopies = 0;
             fetchServerLogin(LoginReadBackStep);
         }
         break;

@@ -189,6 +189,8 @@ private:
     QByteArray m_loginBase;
     QByteArray m_loginSent;
     int m_readBacks = 0;
+    // Read-backs answered with another account's file or an older copy.
+    int m_otherCopies = 0;
     QString m_accountFolder;
     // The validation file as it went up (its local copy goes once sent).
     QByteArray m_validationSent;

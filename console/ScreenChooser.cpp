@@ -11,6 +11,7 @@
 #include "classVersion.h"
 
 #include <QComboBox>
+#include <QDateTime>
 #include <QGridLayout>
 #include <QLabel>
 #include <QListWidget>
@@ -136,8 +137,29 @@ void ScreenChooser::chooseMember(const QString &member)
 void ScreenChooser::fillScreens(const QString &category, const ScreenCatalog &catalog,
                                 const QStringList &statusEntries, const QFont &statusFont, int iconSize)
 {
+    QStringList texts;
+    QList<PendingCover> rows;
+    const bool boxes = category != CategoryRow::playlistCategory();
+    if (boxes) {
+        const QHash<QString, QString> statuses = BoxStatus::entriesBySerial(statusEntries);
+        for (const ScreenCatalog::Screen &screen : catalog.screensOf(category)) {
+            texts.append(screen.serial);
+            rows.append({screen.name, screen.serial, statuses.value(screen.serial)});
+        }
+    } else {
+        for (const QString &playlist : qAsConst(m_playlistEntries)) {
+            texts.append(playlist);
+            rows.append({playlist, QString(), QString()});
+        }
+    }
+    const bool sameLook = statusFont == m_statusFont && iconSize == m_iconSize;
+    m_screenNames->hide();
+    if (sameLook && refreshCovers(texts, rows))
+        return;
+
     // Covers still waiting belong to the rows about to go.
     m_pending.clear();
+    m_shown.clear();
     m_coverTimer->stop();
     {
         // clear() reports a selection change while the old entry is still
@@ -146,24 +168,18 @@ void ScreenChooser::fillScreens(const QString &category, const ScreenCatalog &ca
         m_screensList->clear();
     }
     m_screenNames->clear();
-    m_screenNames->hide();
     m_statusFont = statusFont;
     m_iconSize = iconSize;
 
     // Every row first, then the widgets that cover them: a row added to a
     // list that already holds covers moves each of them again.
-    if (category != CategoryRow::playlistCategory()) {
-        const QIcon icon(QStringLiteral(":/images/dir.png"));
-        const QHash<QString, QString> statuses = BoxStatus::entriesBySerial(statusEntries);
-        for (const ScreenCatalog::Screen &screen : catalog.screensOf(category)) {
-            m_screenNames->addItem(screen.name);
-            addScreen(icon, screen.serial, {screen.name, screen.serial, statuses.value(screen.serial)});
-        }
-    } else {
-        const QIcon icon(QStringLiteral(":/images/playlist.png"));
-        for (const QString &playlist : qAsConst(m_playlistEntries))
-            addScreen(icon, playlist, {playlist, QString(), QString()});
+    const QIcon icon(boxes ? QStringLiteral(":/images/dir.png") : QStringLiteral(":/images/playlist.png"));
+    for (int row = 0; row < rows.size(); ++row) {
+        if (boxes)
+            m_screenNames->addItem(rows.at(row).name);
+        addScreen(icon, texts.at(row), rows.at(row));
     }
+    m_shown = rows;
     // The first rows are covered at once, the others a slice per turn of
     // the event loop: a group of a thousand screens freezes nothing.
     coverRows();
@@ -173,6 +189,53 @@ void ScreenChooser::fillScreens(const QString &category, const ScreenCatalog &ca
     const QString sheet = classVersion().StyleQlistCustom();
     if (m_screensList->styleSheet() != sheet)
         m_screensList->setStyleSheet(sheet);
+}
+
+bool ScreenChooser::refreshCovers(const QStringList &texts, const QList<PendingCover> &rows)
+{
+    if (texts.isEmpty() || m_screensList->count() != texts.size() || m_shown.size() != rows.size())
+        return false;
+    for (int row = 0; row < rows.size(); ++row) {
+        if (m_screensList->item(row)->text() != texts.at(row) || m_shown.at(row).name != rows.at(row).name
+            || m_shown.at(row).serial != rows.at(row).serial)
+            return false;
+    }
+    // Covers still waiting take the new status when their turn comes.
+    QHash<int, int> waiting;
+    for (int k = 0; k < m_pending.size(); ++k) {
+        if (m_pending.at(k).row.isValid())
+            waiting.insert(m_pending.at(k).row.row(), k);
+    }
+    const QDateTime now = QDateTime::currentDateTime();
+    for (int row = 0; row < rows.size(); ++row) {
+        m_shown[row].status = rows.at(row).status;
+        const auto pending = waiting.constFind(row);
+        if (pending != waiting.cend()) {
+            m_pending[*pending].status = rows.at(row).status;
+            continue;
+        }
+        const auto *cover = qobject_cast<const BoxItemWidget *>(m_screensList->itemWidget(m_screensList->item(row)));
+        QStringList icons;
+        QStringList captions;
+        const BoxStatus::Indicators shown = BoxStatus::indicators(rows.at(row).status, now);
+        if (shown.shown) {
+            for (const BoxStatus::Indicator &column : {shown.connection, shown.screen, shown.update}) {
+                icons << column.icon;
+                captions << column.caption;
+            }
+        }
+        if (cover && cover->iconPaths() == icons && cover->captions() == captions)
+            continue;
+        PendingCover again = rows.at(row);
+        again.row = QPersistentModelIndex(m_screensList->model()->index(row, 0));
+        again.sized = true;
+        m_pending.append(again);
+    }
+    // As a fill does: the first at once, the others a slice per turn.
+    coverRows();
+    if (!m_pending.isEmpty() && !m_coverTimer->isActive())
+        m_coverTimer->start();
+    return true;
 }
 
 void ScreenChooser::addScreen(const QIcon &icon, const QString &text, const PendingCover &cover)

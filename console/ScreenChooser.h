@@ -48,7 +48,9 @@ public:
     // Makes the category "[group]member" of the current group current.
     void chooseMember(const QString &member);
     // Refills the screens list with the boxes of a category, each with its
-    // status entry, or with the playlists for "PLAYLIST".
+    // status entry, or with the playlists for "PLAYLIST". The same rows
+    // again (a status refresh) keep their covers: only those whose
+    // indicators changed get a new one.
     void fillScreens(const QString &category, const ScreenCatalog &catalog, const QStringList &statusEntries,
                      const QFont &statusFont, int iconSize);
     // Makes the entry `screen` current again in both screen lists, without
@@ -82,6 +84,9 @@ private:
         bool sized = false;
     };
     void addScreen(const QIcon &icon, const QString &text, const PendingCover &cover);
+    // Same rows as those listed: new covers only where the indicators
+    // changed. False when the rows differ.
+    bool refreshCovers(const QStringList &texts, const QList<PendingCover> &rows);
     // Covers the next rows that wait for theirs.
     void coverRows();
 
@@ -94,6 +99,8 @@ private:
     QLabel *m_screensCaption;
     QStringList m_playlistEntries;
     QList<PendingCover> m_pending;
+    // What each row of the list shows (or will once covered), in order.
+    QList<PendingCover> m_shown;
     QTimer *m_coverTimer = nullptr;
     QFont m_statusFont;
     int m_iconSize = 0;

@@ -14,6 +14,7 @@
 #include <QCoreApplication>
 #include <QDebug>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QFrame>
@@ -30,6 +31,9 @@
 #include <QVBoxLayout>
 
 namespace {
+
+// Indexing done between two turns of the event loop at the end of an import.
+constexpr int kIndexSliceMs = 20;
 
 const char *const kBackStyle =
     "QPushButton {border-radius: 2px;border-style: outset;border-width: 1px;border-color: white;"
@@ -127,6 +131,17 @@ ClassMedia::ClassMedia(QWidget *parent)
     m_textThumbnails = new ListThumbnails(listText, m_thumbnails.get(), fileIn(MediaLibrary::TextPoster), this);
     slotResize(pageWidth, pageHeight, 0);
 }
+
+struct ClassMedia::ImportIndexing
+{
+    int type = 0;
+    QList<ImportJob::Copied> copied;
+    int next = 0;
+    // After a cancel, the rest at once.
+    bool all = false;
+    QStringList imported;
+    QStringList sources;
+};
 
 ClassMedia::~ClassMedia() = default;
 
@@ -566,6 +581,7 @@ void ClassMedia::importChosen(int type, const QStringList &chosen)
                              productType() == QLatin1String("ios"), this);
     connect(m_import, &ImportJob::progress, this, &ClassMedia::showImportProgress);
     connect(m_import, &ImportJob::refused, this, &ClassMedia::importRefused);
+    m_importPaused = false;
     connect(m_import, &ImportJob::finished, this, &ClassMedia::importFinished);
     showImporting(true);
     m_import->start();
@@ -573,12 +589,21 @@ void ClassMedia::importChosen(int type, const QStringList &chosen)
 
 void ClassMedia::cancelImport()
 {
+    if (m_indexing) {
+        // Copies ended: what is left to index is indexed now (by the slice
+        // under way when a box of its own asked the question).
+        m_indexing->all = true;
+        if (!m_knownRows)
+            indexImported();
+        return;
+    }
     if (m_import)
         m_import->cancel();
 }
 
 void ClassMedia::pauseImport(bool paused)
 {
+    m_importPaused = paused;
     if (!m_import)
         return;
     if (paused)
@@ -599,47 +624,106 @@ void ClassMedia::showImporting(bool on)
     }
 }
 
-void ClassMedia::importRefused(int refusal, const QString &chosenFile)
+void ClassMedia::importRefused()
 {
-    qDebug().noquote() << "Import refusé:" << chosenFile;
-    if (refusal == ImportJob::QuotaReached)
-        showError(tr("La taille maximum de votre médiathèque a été atteinte \n Veuillez supprimer des fichiers s.v.p.!!"));
-    else if (refusal == ImportJob::NameTooLong)
-        showError(tr("Le nom du fichier est trop long \n Veuillez le renommer s.v.p.!!"));
-    else
-        QMessageBox::critical(nullptr, tr("Erreur"), tr("Impossible de copier le fichier"), QMessageBox::Ok);
+    if (!m_import)
+        return;
+    for (const ImportJob::Refused &refused : m_import->takeRefused())
+        m_refusals.append(qMakePair(int(refused.refusal), refused.chosenFile));
+    if (m_tellingRefusals)
+        return;
+    m_import->pause();
+    QTimer::singleShot(0, this, &ClassMedia::tellImportRefusals);
+}
+
+void ClassMedia::tellImportRefusals()
+{
+    if (m_tellingRefusals || m_refusals.isEmpty())
+        return;
+    // One box after the other: a file refused while one is open waits.
+    m_tellingRefusals = true;
+    while (!m_refusals.isEmpty()) {
+        const QPair<int, QString> refused = m_refusals.takeFirst();
+        qDebug().noquote() << "Import refusé:" << refused.second;
+        if (refused.first == ImportJob::QuotaReached)
+            showError(tr("La taille maximum de votre médiathèque a été atteinte \n "
+                         "Veuillez supprimer des fichiers s.v.p.!!"));
+        else if (refused.first == ImportJob::NameTooLong)
+            showError(tr("Le nom du fichier est trop long \n Veuillez le renommer s.v.p.!!"));
+        else
+            QMessageBox::critical(nullptr, tr("Erreur"), tr("Impossible de copier le fichier"), QMessageBox::Ok);
+    }
+    m_tellingRefusals = false;
+    if (m_import && !m_importPaused)
+        m_import->resume();
 }
 
 void ClassMedia::importFinished()
 {
-    ImportJob *job = m_import;
-    const int type = job->type();
     // The index as it is now, with what changed during the copies, takes
     // the copied files in one index write and one journal write.
+    m_indexing.reset(new ImportIndexing);
+    m_indexing->type = m_import->type();
+    m_indexing->copied = m_import->copied();
+    m_indexing->all = m_import->cancelled();
     m_library.load();
     m_library.beginBatch();
-    QStringList imported, sources;
-    for (const ImportJob::Copied &file : job->copied()) {
-        registerMedia(type, file.path, file.checksum, false);
+    if (!m_indexTurn) {
+        m_indexTurn = new QTimer(this);
+        m_indexTurn->setSingleShot(true);
+        m_indexTurn->setInterval(0);
+        connect(m_indexTurn, &QTimer::timeout, this, &ClassMedia::indexImported);
+    }
+    indexImported();
+}
+
+void ClassMedia::indexImported()
+{
+    ImportIndexing &run = *m_indexing;
+    // Known afresh each turn: the lists may have been rebuilt meanwhile.
+    KnownRows known;
+    QListWidget *list = listOf(run.type);
+    for (int row = 0; row < list->count(); ++row)
+        known.listed.insert(list->item(row)->text());
+    const QStringList &pending = run.type == MediaLibrary::Picture ? NewMediaImage : NewMediaVideo;
+    known.pending = QSet<QString>(pending.cbegin(), pending.cend());
+    QElapsedTimer clock;
+    clock.start();
+    while (run.next < run.copied.size() && (run.all || clock.elapsed() < kIndexSliceMs)) {
+        const ImportJob::Copied &file = run.copied.at(run.next++);
+        m_knownRows = &known;
+        registerMedia(run.type, file.path, file.checksum, false);
+        m_knownRows = nullptr;
         if (m_lastIndexed) {
-            imported << file.path;
-            sources << file.source;
+            run.imported << file.path;
+            run.sources << file.source;
         } else {
             QFile::remove(m_work + file.path);
         }
     }
+    if (run.next < run.copied.size())
+        m_indexTurn->start();
+    else
+        importIndexed();
+}
+
+void ClassMedia::importIndexed()
+{
+    m_indexTurn->stop();
+    const std::unique_ptr<ImportIndexing> run = std::move(m_indexing);
     // The index or the journal could not be written: none of the batch is
     // kept, listed or sent, and the chosen files stay where they were.
     if (!m_library.commitBatch()) {
-        for (const QString &path : qAsConst(imported))
-            forgetImport(type, path);
-    } else if (type == MediaLibrary::Video && productType() == QLatin1String("ios")) {
-        for (const QString &source : qAsConst(sources)) {
+        for (const QString &path : qAsConst(run->imported))
+            forgetImport(run->type, path);
+    } else if (run->type == MediaLibrary::Video && productType() == QLatin1String("ios")) {
+        for (const QString &source : qAsConst(run->sources)) {
             QFile::remove(source);
             qDebug().noquote() << "Fichier Video supprimer:" << source;
         }
     }
     CalculDossierMedia2();
+    ImportJob *job = m_import;
     m_import = nullptr;
     job->deleteLater();
     showImporting(false);
@@ -690,15 +774,20 @@ void ClassMedia::registerMedia(int type, const QString &path, const QString &che
     QStringList &pending = type == MediaLibrary::Picture ? NewMediaImage
         : type == MediaLibrary::Video                    ? NewMediaVideo
                                                          : NewMediaText;
-    if (!pending.contains(path))
+    if (m_knownRows ? !m_knownRows->pending.contains(path) : !pending.contains(path)) {
         pending.append(path);
+        if (m_knownRows)
+            m_knownRows->pending.insert(path);
+    }
     if (type == MediaLibrary::TextPoster && path.contains(QLatin1String(".png"))
         && !pending.contains(MediaLibrary::companion(path)))
         pending.append(MediaLibrary::companion(path));
     // A file saved again under its own name keeps its one row.
-    if (listOf(type)->findItems(name, Qt::MatchExactly).isEmpty())
+    if (m_knownRows ? !m_knownRows->listed.contains(name) : listOf(type)->findItems(name, Qt::MatchExactly).isEmpty()) {
         appendItem(type, name);
-    else if (type != MediaLibrary::Video)
+        if (m_knownRows)
+            m_knownRows->listed.insert(name);
+    } else if (type != MediaLibrary::Video)
         thumbnailsOf(type)->refresh();
     if (type == MediaLibrary::Video)
         listVideo->setIconSize(iconSize());

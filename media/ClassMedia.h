@@ -4,6 +4,7 @@
 
 #include <QList>
 #include <QPair>
+#include <QSet>
 #include <QString>
 #include <QStringList>
 #include <QWidget>
@@ -47,8 +48,9 @@ public:
     void setServerUsage(ServerMediaUsage *usage);
     // Chosen files waiting for the server's count before they are imported.
     bool importPending() const { return m_pendingType >= 0; }
-    // Chosen files being copied and checksummed by the import job (the
-    // page shows its overlay and takes no other import meanwhile).
+    // Chosen files being copied and checksummed by the import job, then
+    // indexed (the page shows its overlay and takes no other import
+    // meanwhile).
     bool importing() const { return m_import != nullptr; }
     // Stops the import between two files: the files copied are indexed
     // and journalled before this returns, the one under way leaves nothing.
@@ -127,9 +129,16 @@ private:
     void showImportProgress(int done, int count, double fileShare);
     // The importing state: the overlay with its bar over the page.
     void showImporting(bool on);
-    void importRefused(int refusal, const QString &chosenFile);
-    // Indexes and journals what the job copied, in one batch.
+    // Takes the job's refusals; they are told once its turn has returned,
+    // the job holding still meanwhile.
+    void importRefused();
+    void tellImportRefusals();
+    // Indexes and journals what the job copied, in one batch written once
+    // the last file is indexed, a slice per turn of the event loop (all at
+    // once after a cancel).
     void importFinished();
+    void indexImported();
+    void importIndexed();
     // AjouterMedia with the checksum of the copy when the import made one;
     // `recount`: the used size is counted again at once.
     void registerMedia(int type, const QString &path, const QString &checksum, bool recount);
@@ -171,6 +180,22 @@ private:
     int m_pendingType = -1;
     QStringList m_pendingChoice;
     ImportJob *m_import = nullptr;
+    // An ended import's files still to index.
+    struct ImportIndexing;
+    std::unique_ptr<ImportIndexing> m_indexing;
+    QTimer *m_indexTurn = nullptr;
+    // The rows listed and the paths to send, known by the indexing slice
+    // under way: a lookup instead of a scan per file.
+    struct KnownRows {
+        QSet<QString> listed;
+        QSet<QString> pending;
+    };
+    KnownRows *m_knownRows = nullptr;
+    // Refused files not yet told, as (ImportJob::Refusal, chosen file).
+    QList<QPair<int, QString>> m_refusals;
+    bool m_tellingRefusals = false;
+    // Held by the quit question.
+    bool m_importPaused = false;
     // The page was left during an import: it goes once the import is done.
     bool m_leaveAfterImport = false;
     QString userName;

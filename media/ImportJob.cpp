@@ -8,6 +8,8 @@
 #include <QFileInfo>
 #include <QTime>
 
+#include <utility>
+
 namespace {
 // Work done between two turns of the event loop.
 constexpr int kSliceMs = 20;
@@ -82,12 +84,12 @@ bool ImportJob::openNext()
         MediaLibrary::checkImport(m_type, name, bytes, MediaLibrary::toMo(m_usedBytes), m_maxMo, m_ios);
     if (check == MediaLibrary::Check::QuotaReached) {
         m_next = count();
-        emit refused(QuotaReached, source);
+        refuse(QuotaReached, source);
         return false;
     }
     if (check == MediaLibrary::Check::NameTooLong) {
         ++m_next;
-        emit refused(NameTooLong, source);
+        refuse(NameTooLong, source);
         return false;
     }
     if (!QFileInfo::exists(m_work + folder))
@@ -95,7 +97,7 @@ bool ImportJob::openNext()
     m_target = folder + MediaLibrary::storedName(name, m_type, QTime::currentTime());
     if (!m_copy.start(source, m_work + m_target)) {
         ++m_next;
-        emit refused(CopyFailed, source);
+        refuse(CopyFailed, source);
         return false;
     }
     m_phase = Phase::Copying;
@@ -114,8 +116,7 @@ void ImportJob::slice()
                 finish();
                 return;
             }
-            // A refusal's box turns the event loop: what was asked meanwhile
-            // is seen before the next file.
+            // A refusal ends the turn: it is told before the next file.
             if (!openNext())
                 return resumeLater();
             break;
@@ -127,7 +128,7 @@ void ImportJob::slice()
             }
             if (!m_copy.ok()) {
                 m_phase = Phase::Idle;
-                emit refused(CopyFailed, m_chosen.at(m_next++));
+                refuse(CopyFailed, m_chosen.at(m_next++));
                 return resumeLater();
             }
             m_sum.start(m_work + m_target);
@@ -152,4 +153,16 @@ void ImportJob::resumeLater()
 {
     if (m_running && !m_paused)
         m_turn.start();
+    if (!m_refused.isEmpty())
+        emit refused();
+}
+
+void ImportJob::refuse(Refusal refusal, const QString &chosenFile)
+{
+    m_refused.append({refusal, chosenFile});
+}
+
+QList<ImportJob::Refused> ImportJob::takeRefused()
+{
+    return std::exchange(m_refused, {});
 }

@@ -16,7 +16,9 @@
 // changed meanwhile. A cancel stops it between two files: the file under
 // way leaves no copy behind, the ones done are given as usual. Each turn
 // ends with the file it finished (or refused), so that a request posted
-// meanwhile is seen between two files.
+// meanwhile is seen between two files. A refused file is kept as data,
+// told by refused() at the end of its turn and taken with takeRefused():
+// whoever asks the user about it does so once the turn has returned.
 class ImportJob : public QObject
 {
     Q_OBJECT
@@ -27,6 +29,10 @@ public:
         QString source;   // the chosen file
     };
     enum Refusal { QuotaReached, NameTooLong, CopyFailed };
+    struct Refused {
+        Refusal refusal;
+        QString chosenFile;
+    };
 
     // `usedBytes`: what the library counts before the import.
     ImportJob(const QString &workFolder, int type, const QStringList &chosen, qint64 usedBytes, int maxMo,
@@ -43,18 +49,23 @@ public:
     int type() const { return m_type; }
     int count() const { return m_chosen.size(); }
     const QList<Copied> &copied() const { return m_copied; }
+    // The files refused since the last call, in order.
+    QList<Refused> takeRefused();
 
 signals:
     // `done` files behind, `fileShare` (0 to 1) of the next one.
     void progress(int done, int count, double fileShare);
-    // A chosen file was not imported; after QuotaReached none of the rest is.
-    void refused(int refusal, const QString &chosenFile);
+    // Files were refused (see takeRefused()); after QuotaReached none of
+    // the rest is. Emitted as the turn ends: a receiver must not wait on
+    // the user there, but take the refusals and tell them later.
+    void refused();
     void finished();
 
 private:
     void slice();
     // Checks the next file and opens its copy; false when it was refused.
     bool openNext();
+    void refuse(Refusal refusal, const QString &chosenFile);
     void finish();
     // The next turn, unless the job ended or is paused.
     void resumeLater();
@@ -73,6 +84,7 @@ private:
     SlicedChecksum m_sum;
     QString m_target;
     QList<Copied> m_copied;
+    QList<Refused> m_refused;
     bool m_running = false;
     bool m_paused = false;
     bool m_cancelled = false;

@@ -201,6 +201,7 @@ bool MediaLibrary::load()
     if (m_hasSizes)
         fitTo(m_sizes, m_paths.size());
     dropForeignEntries();
+    pathsMoved();
     return read;
 }
 
@@ -224,7 +225,17 @@ void MediaLibrary::dropForeignEntries()
 
 int MediaLibrary::indexOf(const QString &path) const
 {
-    return path.isEmpty() ? -1 : m_paths.indexOf(path);
+    if (path.isEmpty())
+        return -1;
+    if (!m_rowOfBuilt) {
+        m_rowOf.reserve(m_paths.size());
+        for (int i = 0; i < m_paths.size(); ++i) {
+            if (!m_rowOf.contains(m_paths.at(i)))
+                m_rowOf.insert(m_paths.at(i), i);
+        }
+        m_rowOfBuilt = true;
+    }
+    return m_rowOf.value(path, -1);
 }
 
 MediaLibrary::Entry MediaLibrary::entry(int i) const
@@ -325,6 +336,8 @@ bool MediaLibrary::add(int type, const QString &path, const QString &userName, c
     }
 
     for (const Entry &e : qAsConst(added)) {
+        if (m_rowOfBuilt && !m_rowOf.contains(e.path))
+            m_rowOf.insert(e.path, m_paths.size());
         m_paths.append(e.path);
         m_checksums.append(e.checksum);
         m_permissions.append(e.permission);
@@ -372,6 +385,7 @@ bool MediaLibrary::renew(int type, const QString &path, const QString &userName,
 
 void MediaLibrary::abandonBatch()
 {
+    pathsMoved();
     m_paths = m_before.paths;
     m_checksums = m_before.checksums;
     m_sizes = m_before.sizes;
@@ -384,6 +398,7 @@ void MediaLibrary::abandonBatch()
 MediaLibrary::Entry MediaLibrary::takeAt(int i)
 {
     const Entry e = entry(i);
+    pathsMoved();
     for (QStringList *list : {&m_paths, &m_checksums, &m_permissions, &m_sizes}) {
         if (i < list->size())
             list->removeAt(i);
@@ -410,6 +425,7 @@ bool MediaLibrary::recorded(const QList<QStringList> &records, const Lists &befo
         return true;
     // Out of the index but not journalled, the change would never reach the
     // server's index while the page goes on as if it had: put back.
+    pathsMoved();
     m_paths = before.paths;
     m_checksums = before.checksums;
     m_sizes = before.sizes;

@@ -2,6 +2,7 @@
 
 #include <QList>
 #include <QPair>
+#include <QHash>
 #include <QString>
 #include <QStringList>
 #include <QTime>
@@ -136,6 +137,15 @@ private:
     QStringList m_users, m_userRows;
     bool m_hasPaths = false, m_hasChecksums = false, m_hasSizes = false, m_hasPermissions = false;
     QStringList m_paths, m_checksums, m_sizes, m_permissions;
+    // FILEPATH -> its first row, built on the first lookup; dropped by
+    // every change of m_paths but an append.
+    mutable QHash<QString, int> m_rowOf;
+    mutable bool m_rowOfBuilt = false;
+    void pathsMoved()
+    {
+        m_rowOf.clear();
+        m_rowOfBuilt = false;
+    }
     // The lists as a batch found them.
     struct Lists {
         QStringList paths, checksums, sizes, permissions;

@@ -41,6 +41,11 @@ FetchedFileCheck::Kind FetchedFileCheck::kindOf(const QString &localName)
     return Kind::None;
 }
 
+QString FetchedFileCheck::brokenFingerprint()
+{
+    return QStringLiteral("son empreinte ne correspond pas à son contenu");
+}
+
 bool FetchedFileCheck::wholeKeyLines(const QString &plain)
 {
     static const QRegularExpression keyLine(QStringLiteral("^[^=\"\\x00-\\x1F]+=\"[^\\x00-\\x1F]*\"$"));
@@ -77,7 +82,7 @@ QString FetchedFileCheck::problem(const QString &path, const QString &localName)
     if (kind == Kind::Fingerprint) {
         ClassParam reader;
         if (!reader.getParamCrypt(path, QStringList{QStringLiteral("ALL")}, 1))
-            return QStringLiteral("%1 endommagé: son empreinte ne correspond pas à son contenu").arg(name);
+            return QStringLiteral("%1 endommagé: ").arg(name) + brokenFingerprint();
         return QString();
     }
     ClassParam reader;

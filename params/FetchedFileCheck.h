@@ -28,6 +28,9 @@ public:
     // `localName`, the file name of `path` when empty); otherwise why not,
     // naming the file.
     static QString problem(const QString &path, const QString &localName = QString());
+    // The end of problem()'s text for a parameter file whose fingerprint
+    // does not hold: the file of its kind, altered or cut (not a page).
+    static QString brokenFingerprint();
 
     // Whether `plain` (a deciphered parameter file) is a run of whole key
     // lines, the fingerprint line last when there is one.

@@ -97,6 +97,15 @@ function standin_dispatch($path, array $scripts)
     }
 }
 
+// Whether the request tells a cache to ask the server again.
+function standin_asks_revalidation()
+{
+    $control = strtolower($_SERVER['HTTP_CACHE_CONTROL'] ?? '');
+    $pragma = strtolower($_SERVER['HTTP_PRAGMA'] ?? '');
+    return strpos($control, 'no-cache') !== false || strpos($control, 'max-age=0') !== false
+        || strpos($pragma, 'no-cache') !== false;
+}
+
 // An upload's file name follows its folder in the text a fault's `match`
 // is looked for in: "zo_a/B1/Slide1.png" names one upload.
 $matchText = rawurldecode($path . '?' . str_replace('+', ' ', $rawQuery))
@@ -167,6 +176,27 @@ if ($fault === null || $kind === 'delay') {
     }
     header('Content-Length: ' . ($kind === 'long' ? $half : strlen($body)));
     echo $body;
+} elseif ($kind === 'cache' || $kind === 'replica') {
+    // What answers in the server's place: the tree file named by `body` (a
+    // copy made earlier, or another folder's file) for the one asked. A
+    // cache asks the server again when the request tells it to; a lagging
+    // replica or a misrouting proxy does not.
+    if ($kind === 'cache' && standin_asks_revalidation()) {
+        standin_dispatch($path, $scripts);
+    } else {
+        standin_serve_file('/zobox/' . $fault['body']);
+    }
+} elseif ($kind === 'shortstore') {
+    // The upload runs, then the stored file loses its last `ms` bytes (40
+    // when not given); the answer stays the script's.
+    standin_dispatch($path, $scripts);
+    if (http_response_code() === 200 && isset($_FILES['file']['name'])) {
+        $stored = zo_resolve(($_GET['Upload_Path'] ?? '') . '/' . $_FILES['file']['name']);
+        if ($stored !== null && is_file($stored)) {
+            $bytes = file_get_contents($stored);
+            file_put_contents($stored, substr($bytes, 0, max(0, strlen($bytes) - ($fault['ms'] > 0 ? $fault['ms'] : 40))));
+        }
+    }
 } else {
     zo_reply(500, 'unknown fault kind ' . $kind);
 }

@@ -3,11 +3,13 @@
 #include "Checksum.h"
 #include "ClassLog.h"
 #include "ClassParam.h"
+#include "FetchedFileCheck.h"
 #include "HttpFileApi.h"
 #include "KeptChanges.h"
 #include "KeptLoginRows.h"
 #include "ListTransfers.h"
 #include "LocalWriteError.h"
+#include "LoginFileOrigin.h"
 #include "LoginRows.h"
 #include "OperationJournal.h"
 #include "RevisionCounters.h"
@@ -76,6 +78,13 @@ QString AccountDeployment::loginDamagedText()
               "prochaine connexion.");
 }
 
+QString AccountDeployment::loginOtherCopyText()
+{
+    return tr("Le fichier LoginCrypt.orvex a été envoyé, mais sa relecture a reçu une autre copie (celle d'un autre "
+              "compte ou une copie plus ancienne): la modification de l'administration n'a pas pu être vérifiée. "
+              "Elle le sera à la prochaine connexion.");
+}
+
 QString AccountDeployment::serverLoginUnreadableText()
 {
     return tr("Le fichier LoginCrypt.orvex du serveur n'a pas pu être lu (réponse endommagée): rien n'a été "
@@ -107,6 +116,7 @@ void AccountDeployment::start(int status)
 {
     m_playlists = status == 1;
     m_loginRounds = 0;
+    m_loginResent = false;
     m_lostRows.clear();
     m_step = Begin;
     m_driver->start();
@@ -189,24 +199,36 @@ void AccountDeployment::readBackLogin()
     // A proxy's page or a cut copy in the file's place: the server's answer,
     // not its file, is at fault; it is read again like a read with no answer.
     const bool damaged = refused || (answered && !missing && now != m_loginSent && !loginFileWhole(fetched));
-    if (!answered || damaged) {
+    // Another account's file, or a copy older than the one fetched before the
+    // upload: what answered is not the server's file now; read again.
+    const QString foreign = answered && !missing && !damaged && now != m_loginSent
+        ? LoginFileOrigin::refusal(fetched, loginPath(), serverBeforePath(), loginPath())
+        : QString();
+    if (!answered || damaged || !foreign.isEmpty()) {
         QFile::remove(fetched);
+        if (damaged && brokenCopy(refused, fetched))
+            ++m_loginBrokenReads;
         m_loginReadBack.failed();
+        const QString why = !foreign.isEmpty() ? foreign
+            : damaged                          ? QStringLiteral("réponse endommagée")
+                                               : QStringLiteral("pas de réponse");
         if (m_loginReadBack.result() != ::ReadBack::Unchecked) {
-            logLine(QStringLiteral("LoginCrypt.orvex relu: %1, nouvel essai")
-                        .arg(damaged ? QStringLiteral("réponse endommagée") : QStringLiteral("pas de réponse")));
+            logLine(QStringLiteral("LoginCrypt.orvex relu: %1, nouvel essai").arg(why));
             m_step = ReadBackStart;
             return;
         }
+        if (m_loginBrokenReads >= ::ReadBack::Tries && resendBrokenLogin())
+            return;
         // Sent, but whether the server holds it is not known: it stays to be
         // checked, and a new user's password waits for that check.
-        logLine(damaged ? QStringLiteral("LoginCrypt.orvex relu: réponse endommagée, non vérifié")
-                        : QStringLiteral("LoginCrypt.orvex relu: pas de réponse, non vérifié"));
+        logLine(QStringLiteral("LoginCrypt.orvex relu: %1, non vérifié").arg(why));
         m_loginUnchecked =
             QString::fromLatin1(QCryptographicHash::hash(m_loginSent, QCryptographicHash::Md5).toHex().toUpper());
         m_driver->stop();
         finish();
-        emit signalInformation(tr("Administration"), damaged ? loginDamagedText() : loginUncheckedText());
+        emit signalInformation(tr("Administration"), !foreign.isEmpty() ? loginOtherCopyText()
+                                                     : damaged          ? loginDamagedText()
+                                                                        : loginUncheckedText());
         return;
     }
     // The copy from before the upload (none when the server had none).
@@ -229,12 +251,14 @@ void AccountDeployment::readBackLogin()
         return;
     }
     if (rows == RowsShown) {
+        m_loginBrokenReads = 0;
         if (m_loginReadBack.result() == ::ReadBack::Pending) {
             m_step = ReadBackSettle;
             return;
         }
         QFile::remove(serverBeforePath());
         m_loginUnchecked.clear();
+        m_serverBroken = false;
         m_loginReference =
             QString::fromLatin1(QCryptographicHash::hash(m_loginSent, QCryptographicHash::Md5).toHex().toUpper());
         // The next edit of the page starts from what the server now holds.
@@ -252,6 +276,43 @@ void AccountDeployment::readBackLogin()
     finish();
     emit signalInformation(tr("Administration"), unchanged ? loginNotStoredText() : loginReplacedText());
     tellLostRows();
+}
+
+bool AccountDeployment::brokenCopy(bool refused, const QString &fetched) const
+{
+    // A login file altered or cut (not a page in its place): what the server
+    // holds may be broken.
+    if (refused)
+        return m_api->lastFailure(HttpFileApi::OpDownload).contains(FetchedFileCheck::brokenFingerprint());
+    return QFileInfo::exists(fetched) && !loginFileWhole(fetched);
+}
+
+bool AccountDeployment::resendBrokenLogin()
+{
+    // Three reads showed a broken copy: the server holds a broken file,
+    // which stops every login of the account. This console sent the good
+    // one just now: it goes once more (with the rows it keeps).
+    if (!m_loginResent) {
+        m_loginResent = true;
+        logLine(QStringLiteral("LoginCrypt.orvex relu: copie endommagée sur le serveur, renvoyé"));
+        m_step = PutLogin;
+        return true;
+    }
+    logLine(QStringLiteral("LoginCrypt.orvex relu: copie endommagée sur le serveur après un nouvel envoi"));
+    m_serverBroken = true;
+    m_loginUnchecked =
+        QString::fromLatin1(QCryptographicHash::hash(m_loginSent, QCryptographicHash::Md5).toHex().toUpper());
+    m_driver->stop();
+    finish();
+    emit signalInformation(tr("Administration"), loginStillBrokenText());
+    return true;
+}
+
+QString AccountDeployment::loginStillBrokenText()
+{
+    return tr("Le fichier LoginCrypt.orvex du serveur est endommagé: il a été renvoyé, mais sa relecture le montre "
+              "encore endommagé. Les connexions au compte sont refusées tant qu'il l'est: validez à nouveau la page "
+              "Administration pour le renvoyer.");
 }
 
 QString AccountDeployment::keptPath() const
@@ -458,10 +519,20 @@ void AccountDeployment::runStep()
             m_driver->stop();
             emit signalErreurConnexion(LoginFetchErrorCode);
             finish();
-        } else if (m_api->lastDownloadDamaged() || !loginFileWhole(fetched)) {
-            // A page or a cut copy in the file's place never replaces the
-            // local file: the edit stays to be sent.
-            logLine(QStringLiteral("LoginCrypt.orvex du serveur illisible: rien n'est envoyé, rien n'est rechargé"));
+        } else if (const QString foreign = m_api->lastDownloadDamaged()
+                       ? QString()
+                       : LoginFileOrigin::refusal(fetched, loginPath());
+                   m_serverBroken && foreign.isEmpty() && brokenCopy(m_api->lastDownloadDamaged(), fetched)) {
+            // This console saw the server keep its file broken after sending
+            // it twice: its own good copy puts it back, the rows it keeps
+            // staying kept as they are.
+            logLine(QStringLiteral("LoginCrypt.orvex du serveur endommagé: remis par la copie de ce poste"));
+            m_step = PutLogin;
+        } else if (m_api->lastDownloadDamaged() || !loginFileWhole(fetched) || !foreign.isEmpty()) {
+            // A page, a cut copy or another account's file in the file's place
+            // never replaces the local file nor takes the edit: it stays to be sent.
+            logLine(QStringLiteral("LoginCrypt.orvex du serveur illisible%1: rien n'est envoyé, rien n'est rechargé")
+                        .arg(foreign.isEmpty() ? QString() : QStringLiteral(" (") + foreign + QLatin1Char(')')));
             m_driver->stop();
             finish();
             emit signalInformation(tr("Administration"), serverLoginUnreadableText());
@@ -500,6 +571,7 @@ void AccountDeployment::runStep()
             logLine(QStringLiteral("FtpPutOneFile=ok"));
             m_loginSent = contentOf(loginPath());
             m_loginReadBack.start();
+            m_loginBrokenReads = 0;
             m_step = ReadBackStart;
         }
         break;

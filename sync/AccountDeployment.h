@@ -77,6 +77,12 @@ public:
     static QString loginUncheckedText();
     // The read-back answered with bytes that are not a whole login file.
     static QString loginDamagedText();
+    // The read-back answered with another account's file or a copy older
+    // than the one fetched before the upload, each time.
+    static QString loginOtherCopyText();
+    // The read-back showed a broken copy three times after the copy was
+    // sent again too.
+    static QString loginStillBrokenText();
     // The server's copy fetched before the upload is not a whole login
     // file: nothing was sent, the local file and its edit are kept.
     static QString serverLoginUnreadableText();
@@ -120,6 +126,12 @@ private:
     // One step of the read-back of the uploaded login file.
     void runStep();
     void readBackLogin();
+    // After three reads of a broken copy: sends the good one again once,
+    // then tells. True: the run went on or ended here.
+    bool resendBrokenLogin();
+    // The answer for the login file (`refused` by the transfer's check, or
+    // read into `fetched`) is the file altered or cut, not a page.
+    bool brokenCopy(bool refused, const QString &fetched) const;
     // What the read-back of another console's file tells of the rows this
     // console keeps.
     enum RowsCheck {
@@ -162,5 +174,12 @@ private:
     QString m_loginUnchecked;
     // Rounds of rows put back on another console's file, and the rows lost.
     int m_loginRounds = 0;
+    // Reads of the read-back under way that showed a broken login file, and
+    // whether the good copy was sent again for them.
+    int m_loginBrokenReads = 0;
+    bool m_loginResent = false;
+    // The server kept this console's file broken after it was sent again:
+    // the next save puts this console's copy back over the broken one.
+    bool m_serverBroken = false;
     QStringList m_lostRows;
 };

@@ -1,5 +1,6 @@
 #include "BoxDeployment.h"
 
+#include "BoxFileOrigin.h"
 #include "Checksum.h"
 #include "ClassLog.h"
 #include "ClassParam.h"
@@ -214,6 +215,8 @@ void BoxDeployment::runStep()
         // write the same counter): asked.
         const QString box = m_lists->folder();
         const QString copy = m_work + QLatin1String("PLAYER.orvex");
+        if (refuseCopy(box, copy))
+            return;
         m_expected.insert(box, RevisionCounters::fileCounter(copy));
         m_expectedSum.insert(box, CalculChecksum(copy));
         const bool changed = m_expected.value(box) != m_revisions->playerCounter()
@@ -247,6 +250,8 @@ void BoxDeployment::runStep()
         if (fetchPlayer(box) <= 0)
             break;
         const QString copy = m_work + QLatin1String("PLAYER.orvex");
+        if (refuseCopy(box, copy))
+            return;
         m_expected.insert(box, RevisionCounters::fileCounter(copy));
         m_expectedSum.insert(box, CalculChecksum(copy));
         if (m_revisions->serverChanged(box, copy))
@@ -562,6 +567,7 @@ void BoxDeployment::runStep()
             m_revisions->rememberPlayer(box, m_sent, selected, sent);
         if (m_withInfo)
             m_revisions->rememberInfo(box, info);
+        seenOnServer(box);
         m_step = BoxDone;
         break;
     }
@@ -594,6 +600,35 @@ void BoxDeployment::runStep()
     default:
         break;
     }
+}
+
+bool BoxDeployment::refuseCopy(const QString &box, const QString &copy)
+{
+    // Another box's list or one older than this console saw there: no base
+    // to compare with, nothing goes.
+    const QString why = BoxFileOrigin(m_work).refusalOf(box, QStringLiteral("PLAYER.orvex"), copy);
+    if (why.isEmpty())
+        return false;
+    logLine(QStringLiteral("Déploiement refusé: ") + why);
+    emit signalMessageOnlyOFF();
+    m_driver->stop();
+    m_step = Choose;
+    emit signalError(refusedCopyText(why));
+    return true;
+}
+
+QString BoxDeployment::refusedCopyText(const QString &why)
+{
+    return tr("Le déploiement est refusé: %1. Rien n'a été envoyé.").arg(why);
+}
+
+void BoxDeployment::seenOnServer(const QString &box)
+{
+    BoxFileOrigin seen(m_work);
+    QString why;
+    if ((m_withPlayer && !seen.seenFile(box, QStringLiteral("PLAYER.orvex"), m_work + QLatin1String("DATA/PLAYER.orvex"), &why))
+        || (m_withInfo && !seen.seenFile(box, QStringLiteral("INFO.orvex"), m_work + QLatin1String("DATA/INFO.orvex"), &why)))
+        logLine(BoxFileOrigin::path(m_work) + QLatin1String(": ") + why);
 }
 
 void BoxDeployment::unchecked()

@@ -140,6 +140,9 @@ public:
     static QString notArrivedText(const QString &box);
     // The selected box's folder download failed (`why`) or did not end.
     static QString notLoadedText(const QString &box, const QString &why);
+    // The server's copy fetched before the sending is another box's or
+    // older than the one this console saw there.
+    static QString refusedCopyText(const QString &why);
     static void choiceLists(ClassParam *login, const QStringList &categoryItems, QStringList *names,
                             QStringList *elements);
 
@@ -182,6 +185,10 @@ private:
     int fetchPlayer(const QString &box, const QString &name = QStringLiteral("PLAYER.orvex"), bool readBack = false);
     // The read-back had no answer, or a damaged one, every try: the run ends saying so.
     void unchecked();
+    // True (told, stopped) when `copy` may not stand for `box`'s list.
+    bool refuseCopy(const QString &box, const QString &copy);
+    // What the read-back showed on `box` is what this console saw there last.
+    void seenOnServer(const QString &box);
     // A local file of the run could not be written: the run ends, saying
     // which disk and file, before anything more is sent.
     void writeFailed(const QString &file, const QString &why);

@@ -1,5 +1,6 @@
 #include "BoxFolderDownload.h"
 
+#include "BoxFileOrigin.h"
 #include "ClassLog.h"
 #include "HttpFileApi.h"
 #include "ListTransfers.h"
@@ -121,10 +122,12 @@ void BoxFolderDownload::runBoxStep()
         }
         break;
     case Arrived: {
+        const QString box = m_lists->selectedBox();
         emit signalMessageOnlyOFF();
+        if (refuseForeignFiles(box))
+            break;
         emit signalArrived(m_refreshInfo);
         m_refreshInfo = true;
-        const QString box = m_lists->selectedBox();
         // What this console sent there last, kept across restarts until
         // the user is told it was replaced.
         m_replaced = box;
@@ -132,6 +135,8 @@ void BoxFolderDownload::runBoxStep()
         if (!m_replacedFile.isEmpty())
             m_revisions->dropSent(box);
         m_revisions->getIDfilePlayer(box);
+        if (QString why; !BoxFileOrigin(m_work).seen(box, m_work + QLatin1String("DATA/"), &why))
+            ClassLog().log(QStringLiteral("OrvexLog"), BoxFileOrigin::path(m_work) + QLatin1String(": ") + why);
         m_revisions->setFolderFailure(QString());
         m_boxStep = Layout;
         break;
@@ -145,6 +150,29 @@ void BoxFolderDownload::runBoxStep()
             emit signalReplaced(replacedText(m_replaced, m_replacedFile));
         break;
     }
+}
+
+bool BoxFolderDownload::refuseForeignFiles(const QString &box)
+{
+    // Another box's file or an older copy answered in the box's place: a
+    // failed load, which no deployment may send on.
+    const QString why = BoxFileOrigin(m_work).refusal(box, m_work + QLatin1String("DATA/"));
+    if (why.isEmpty())
+        return false;
+    ClassLog().log(QStringLiteral("OrvexLog"), QStringLiteral("Chargement refusé: ") + why);
+    emptyData();
+    m_revisions->setFolderFailure(why);
+    m_driver->stop();
+    m_boxStep = Begin;
+    emit signalFailed();
+    emit signalReplaced(refusedText(box, why));
+    return true;
+}
+
+QString BoxFolderDownload::refusedText(const QString &box, const QString &why)
+{
+    return tr("Le chargement de l'écran %1 a échoué: %2. Rien n'a été chargé; choisissez l'écran à nouveau.")
+        .arg(box, why);
 }
 
 void BoxFolderDownload::slotDownloadStatus()

@@ -55,6 +55,8 @@ public:
     static QString replacedText(const QString &box, const QString &file);
     // Its first sentence without the end, as the login's check tells it too.
     static QString replacedHead(const QString &box, const QString &file);
+    // The load of `box` was refused: `why` names the file that answered.
+    static QString refusedText(const QString &box, const QString &why);
 
     int boxStep() const { return m_boxStep; }
     int statusStep() const { return m_statusStep; }
@@ -93,10 +95,11 @@ signals:
     void signalArrived(bool refresh);
     // Step 5: the screen layout of the new poster list.
     void signalLayout();
-    // The folder could not be fetched (the error box has been shown).
+    // The folder could not be fetched (the error box has been shown), or
+    // what answered was not the box's files (signalReplaced tells it).
     void signalFailed();
     // The box's poster list on the server is no longer the one this
-    // console deployed last: the text tells the user.
+    // console deployed last, or the load was refused: the text tells the user.
     void signalReplaced(QString text);
     void signalMessageOnlyON(QString text, double overall, double file, bool bars, bool spin);
     void signalMessageOnlyOFF();
@@ -106,6 +109,9 @@ signals:
 
 private:
     void runBoxStep();
+    // True when the fetched files are another box's or older than known:
+    // the load fails and is told.
+    bool refuseForeignFiles(const QString &box);
     void emptyData();
     void endStatus(bool ok);
     // The listing or a file of the box folder failed: why.

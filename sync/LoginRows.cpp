@@ -5,6 +5,7 @@
 #include <QCoreApplication>
 #include <QList>
 #include <QPair>
+#include <QSet>
 
 #include <algorithm>
 
@@ -63,6 +64,7 @@ bool LoginRows::read(const QString &file)
     ClassParam param;
     m_lists.clear();
     m_plain.clear();
+    m_rows.clear();
     if (!param.getParamCrypt(file, QStringList{QStringLiteral("ALL")}, 0))
         return false;
     for (const QStringList &table : tables()) {
@@ -96,18 +98,42 @@ QStringList LoginRows::keys() const
     return all + m_plain.keys();
 }
 
-QString LoginRows::state(const QString &key) const
+int LoginRows::rowOf(const QString &first, const QString &name) const
+{
+    auto index = m_rows.find(first);
+    if (index == m_rows.end()) {
+        index = m_rows.insert(first, {});
+        const QStringList names = m_lists.value(first);
+        index->reserve(names.size());
+        for (int row = 0; row < names.size(); ++row) {
+            if (!index->contains(names.at(row)))
+                index->insert(names.at(row), row);
+        }
+    }
+    return index->value(name, -1);
+}
+
+QString LoginRows::plainState(const QString &key) const
 {
     const QStringList table = tableOf(key);
-    if (table.isEmpty())
-        return m_plain.contains(key) ? seal(m_plain.value(key)) : QString();
-    const int row = m_lists.value(table.first()).indexOf(key.section(kName, 1));
+    if (table.isEmpty()) {
+        const auto plain = m_plain.constFind(key);
+        return plain == m_plain.cend() ? QString() : plain->isNull() ? QLatin1String("") : *plain;
+    }
+    const int row = rowOf(table.first(), key.section(kName, 1));
     if (row < 0)
         return QString();
     QStringList items;
     for (int l = 1; l < table.size(); ++l)
         items.append(m_lists.value(table.at(l)).value(row));
-    return seal(items.join(kRows));
+    const QString joined = items.join(kRows);
+    return joined.isNull() ? QLatin1String("") : joined;
+}
+
+QString LoginRows::state(const QString &key) const
+{
+    const QString plain = plainState(key);
+    return plain.isNull() ? QString() : seal(plain);
 }
 
 void LoginRows::setState(const QString &key, const QString &state)
@@ -122,11 +148,13 @@ void LoginRows::setState(const QString &key, const QString &state)
         return;
     }
     const QString name = key.section(kName, 1);
+    int row = rowOf(table.first(), name);
     QStringList &names = m_lists[table.first()];
-    int row = names.indexOf(name);
     if (state.isNull()) {
         if (row < 0)
             return;
+        // The rows after it move up.
+        m_rows.remove(table.first());
         for (const QString &list : table) {
             QStringList &rows = m_lists[list];
             if (row < rows.size())
@@ -137,6 +165,9 @@ void LoginRows::setState(const QString &key, const QString &state)
     if (row < 0) {
         row = names.size();
         names.append(name);
+        const auto index = m_rows.find(table.first());
+        if (index != m_rows.end())
+            index->insert(name, row);
     }
     const QStringList items = unseal(state).split(kRows);
     for (int l = 1; l < table.size(); ++l) {
@@ -166,14 +197,18 @@ bool LoginRows::write(const QString &file, QString *why) const
 QStringList LoginRows::changed(const LoginRows &before, const LoginRows &after)
 {
     QStringList keys = after.keys();
+    QSet<QString> known(keys.cbegin(), keys.cend());
     for (const QString &key : before.keys()) {
-        if (!keys.contains(key))
+        if (!known.contains(key)) {
+            known.insert(key);
             keys.append(key);
+        }
     }
+    // Sealing is one-to-one: rows are compared in clear.
     QStringList differ;
     for (const QString &key : qAsConst(keys)) {
-        const QString was = before.state(key);
-        const QString now = after.state(key);
+        const QString was = before.plainState(key);
+        const QString now = after.plainState(key);
         if (was != now || was.isNull() != now.isNull())
             differ.append(key);
     }

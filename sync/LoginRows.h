@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QHash>
 #include <QMap>
 #include <QString>
 #include <QStringList>
@@ -46,9 +47,17 @@ private:
     // The lists of a table, the first holding the names.
     static const QList<QStringList> &tables();
     static QStringList tableOf(const QString &key);
+    // A row's items in clear, joined as state() seals them; null when the
+    // file has no such row.
+    QString plainState(const QString &key) const;
+    // Where a name stands in its table (its first row), -1 when absent.
+    int rowOf(const QString &first, const QString &name) const;
 
     QMap<QString, QStringList> m_lists;
     QMap<QString, QStringList> m_read;
     QMap<QString, QString> m_plain;
     QMap<QString, QString> m_plainRead;
+    // Per table: name -> first row, built on first lookup and dropped when
+    // the names move.
+    mutable QHash<QString, QHash<QString, int>> m_rows;
 };

@@ -3,6 +3,7 @@
 #include "PendingAdminDeploy.h"
 
 #include "ClassLog.h"
+#include "FetchedFileCheck.h"
 #include "ClassParam.h"
 #include "HttpFileApi.h"
 #include "ImportRename.h"
@@ -88,6 +89,13 @@ LoginSequence::LoginSequence(HttpFileApi *api, MediaAlignment *media, RevisionCo
 QString LoginSequence::unreadableServerFile(const QString &name)
 {
     return tr("Le fichier %1 du serveur est illisible ou endommagé!!!").arg(name);
+}
+
+QString LoginSequence::damagedOnServerText()
+{
+    return tr("Le fichier LoginCrypt.orvex de ce compte est endommagé sur le serveur: aucune connexion au compte "
+              "n'est possible tant qu'il n'est pas remis. Le poste administrateur qui l'a envoyé en dernier peut le "
+              "remettre en validant à nouveau la page Administration.");
 }
 
 void LoginSequence::setAccount(const QString &name, const QString &localRoot, int mediaSize)
@@ -454,7 +462,12 @@ void LoginSequence::step()
             const bool arrived = m_api->lastDownloadDamaged()
                 || (m_api->lastSucceeded(HttpFileApi::OpDownload)
                     && QFileInfo::exists(m_work + QLatin1String("LoginCrypt.orvex")));
-            ErreurLoginUtilisateur(arrived ? unreadableServerFile(QStringLiteral("LoginCrypt.orvex"))
+            // The account's own file, altered or cut on the server (not a page).
+            const bool broken = m_api->lastDownloadDamaged()
+                ? m_api->lastFailure(HttpFileApi::OpDownload).contains(FetchedFileCheck::brokenFingerprint())
+                : arrived;
+            ErreurLoginUtilisateur(broken    ? damagedOnServerText()
+                                   : arrived ? unreadableServerFile(QStringLiteral("LoginCrypt.orvex"))
                                    : m_api->lastDownloadTooLarge()
                                    ? HttpFileApi::tooLargeText(QStringLiteral("LoginCrypt.orvex"))
                                    : QStringLiteral("Vérifiez votre connexion internet s.v.p!!!"));

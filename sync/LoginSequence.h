@@ -31,6 +31,9 @@ public:
 
     // The box of a server file that arrived but cannot be read.
     static QString unreadableServerFile(const QString &name);
+    // The account's login file on the server is its own file, altered or
+    // cut (stored short): named as such, with who can put it back.
+    static QString damagedOnServerText();
 
     LoginSequence(HttpFileApi *api, MediaAlignment *media, RevisionCounters *revisions, ClassParam *loginFile,
                   ClassParam *mediaIndex, ClassParam *accountFile, SessionDialogs *dialogs, QTimer *timer,

@@ -551,6 +551,12 @@ void HttpFileApi::send(int operation, const QString &url, const QString &logLine
     QNetworkRequest request(target);
     // Otherwise Qt asks for gzip and inflates out of sight, without bound.
     request.setRawHeader("Accept-Encoding", "identity");
+    // A cache or proxy on the way must ask the server again: a copy it kept
+    // from before another console's upload would be taken for the file now,
+    // merged and sent back over the newer one.
+    request.setRawHeader("Cache-Control", "no-cache");
+    request.setRawHeader("Pragma", "no-cache");
+    request.setAttribute(QNetworkRequest::CacheLoadControlAttribute, QNetworkRequest::AlwaysNetwork);
     QNetworkReply *reply = body ? manager()->post(request, body) : manager()->get(request);
     if (body)
         body->setParent(reply);

@@ -4,16 +4,20 @@
 // their status), of opening the administration page, and of "Déployer" up
 // to the box choice shown, with the memory that box choice takes.
 //
-//   zo_manyboxes_bench <work folder>
+//   zo_manyboxes_bench <work folder> [--choice-only]
 //
 // Prints "screens=", "build_ms=", "startup_ms=", "startup_block_ms=",
 // "startup_kb=", "admin_block_ms=", "deploy_block_ms=",
-// "deploy_choice_boxes=" and "deploy_kb="; exits 1 when a stage did not end.
+// "deploy_choice_boxes=", "deploy_kb=" and "again_block_ms" (the box choice
+// opened again once the screens list was filled again, as the status
+// refresh that follows a deployment does), then the deployment to every
+// screen unless --choice-only; exits 1 when a stage did not end.
 #include "AnimationStackedWidget.h"
 #include "BoxDeployment.h"
 #include "BoxFolderDownload.h"
 #include "ClassBox.h"
 #include "FontSubstitutes.h"
+#include "ScreenChooser.h"
 #include "ZoManager.h"
 #include "classPrincipal.h"
 
@@ -194,6 +198,20 @@ int main(int argc, char **argv)
     }
     out << "deploy_block_ms=" << qRound64(meter.longestMs()) << "\ndeploy_choice_boxes=" << choiceBoxes
         << "\ndeploy_kb=" << (choiceKb - before) << Qt::endl;
+
+    // Opened again after the list was filled again.
+    waitFor([] { return false; }, 300);
+    panel->SlotUpdateCategorie(panel->findChild<ScreenChooser *>()->currentGroupEntry());
+    choiceBoxes = -1;
+    meter.start();
+    panel->slotDeploiement();
+    if (!waitFor([&] { return choiceBoxes >= 0 && !panel->boxDeployment()->running(); }, 60000)) {
+        QTextStream(stderr) << "the box choice did not show again\n";
+        return 1;
+    }
+    out << "again_block_ms=" << qRound64(meter.longestMs()) << Qt::endl;
+    if (app.arguments().contains(QStringLiteral("--choice-only")))
+        return 0;
 
     // The same deployment to every screen of the group (local mode: each
     // step ends at once), once the choice is confirmed.

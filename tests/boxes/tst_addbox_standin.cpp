@@ -61,6 +61,8 @@ private slots:
     void serverLoginFileUnreadable_data();
     void serverLoginFileUnreadable();
     void boxAddedMeanwhileOnAnotherConsole();
+    void anotherAccountsLoginFile_data();
+    void anotherAccountsLoginFile();
     void localLoginFileNeverMissing_data();
     void localLoginFileNeverMissing();
     void fileMissingOnTheServer_data();
@@ -493,6 +495,60 @@ void TestAddBoxStandIn::serverLoginFileUnreadable()
         QVERIFY(!QDir(m_fx.tree(m_fx.account() + "/" + kSerial)).exists());
     }
     StandIn::reset(QString());
+}
+
+// A proxy answers another account's valid login file: the box never joins
+// that file, nothing of it reaches this account's.
+void TestAddBoxStandIn::anotherAccountsLoginFile_data()
+{
+    QTest::addColumn<int>("atStep"); // the answer from this step on; 0: from the start
+    QTest::addColumn<int>("count");
+    QTest::addColumn<QString>("text");
+    QTest::newRow("another account's login file at the check got the box and was sent over this account's")
+        << 0 << 1
+        << "Le fichier LoginCrypt.orvex ne peut pas recevoir ce boîtier (fichier endommagé ou illisible): rien "
+           "n'a été envoyé!!!";
+    QTest::newRow("another account's login file read again got the box and was sent over this account's")
+        << 20 << 1 << "Mise à jour du fichier LoginCrypt.orvex impossible!!!";
+    QTest::newRow("another account's login file at the read-back got the box and was sent again")
+        << 39 << 3
+        << "La relecture du fichier LoginCrypt.orvex a reçu une autre copie que celle du serveur (celle d'un autre "
+           "compte ou une copie plus ancienne): l'ajout du boîtier n'est pas confirmé!!!";
+}
+
+void TestAddBoxStandIn::anotherAccountsLoginFile()
+{
+    QFETCH(int, atStep);
+    QFETCH(int, count);
+    QFETCH(QString, text);
+    wire(false);
+    QVERIFY(QDir().mkpath(m_fx.tree("zo_voisin")));
+    QVERIFY(writeParams(m_fx.tree("zo_voisin/LoginCrypt.orvex"),
+                        {{"MOTDEPASSE", "autre"}, {"PLAYERLIST", "20001"}, {"CATEGORYLIST", "Voisin"}}));
+    const QString server = m_fx.tree(m_fx.account() + "/LoginCrypt.orvex");
+    const QByteArray before = SequenceFixture::readFile(server);
+    const QString route = "/zobox/" + m_fx.account() + "/LoginCrypt.orvex";
+    if (atStep == 0) {
+        QVERIFY(StandIn::fault(route, "replica", "", count, 0, "zo_voisin/LoginCrypt.orvex"));
+        QVERIFY(!run(kSerial, kCode));
+    } else {
+        // Step 39 (the login file's upload) comes after steps 41 and 42.
+        QVERIFY(runTo(atStep));
+        QVERIFY(QTest::qWaitFor([&] { return m_proc->step() == atStep || !m_proc->running(); }, 30000));
+        QVERIFY(StandIn::fault(route, "replica", "", count, 0, "zo_voisin/LoginCrypt.orvex"));
+        while (m_prompts.successes == 0 && m_proc->running())
+            QTest::qWait(5);
+    }
+    StandIn::reset(QString());
+    QCOMPARE(m_prompts.shown, (QStringList{"FTP: " + text, "FTP: Echec de l'ajout du boîtier sur le compte!!!"}));
+    QCOMPARE(m_prompts.successes, 0);
+    ClassParam login;
+    QCOMPARE(login.getParamCrypt(server, "MOTDEPASSE", 1), QString("x"));
+    QCOMPARE(login.getParamCrypt(server, "PLAYERLIST", 1),
+             atStep == 39 ? QString("10234|10417|12345") : QString("10234|10417"));
+    QCOMPARE(login.getParamCrypt(m_fx.work("LoginCrypt.orvex"), "MOTDEPASSE", 1), QString("x"));
+    if (atStep != 39)
+        QCOMPARE(SequenceFixture::readFile(server), before);
 }
 
 // The serial is not on this console's list but on the server's: it would

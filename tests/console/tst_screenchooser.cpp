@@ -9,6 +9,7 @@
 #include "ZoTestInit.h"
 
 #include <QLineEdit>
+#include <QPointer>
 #include <QListWidget>
 #include <QPushButton>
 #include <QTemporaryDir>
@@ -43,6 +44,8 @@ private slots:
 
     void groupOfManyBoxesCoveredInOneSlot();
     void refillDropsTheCoversStillWaiting();
+    void refreshKeepsTheCoversItCan_data();
+    void refreshKeepsTheCoversItCan();
     void renameWritesOnlyANewName_data();
     void renameWritesOnlyANewName();
 
@@ -130,6 +133,49 @@ void ScreenChooserTest::refillDropsTheCoversStillWaiting()
         QCOMPARE(cover(row)->name(), QStringLiteral("Magasin %1").arg(120 + row));
     // The first group's covers are gone.
     QTRY_COMPARE(list->viewport()->findChildren<BoxItemWidget *>().size(), 120);
+}
+
+void ScreenChooserTest::refreshKeepsTheCoversItCan_data()
+{
+    QTest::addColumn<bool>("renamed");      // box 5001 renamed in the login table
+    QTest::addColumn<bool>("seen");         // box 5002 reported since
+    QTest::addColumn<QList<int>>("rebuilt"); // rows whose cover is new
+
+    QTest::newRow("a status refresh rebuilt every cover") << false << false << QList<int>{};
+    QTest::newRow("one box reported") << false << true << QList<int>{2};
+    QTest::newRow("one box renamed") << true << false << QList<int>{0, 1, 2, 3, 4, 5};
+}
+
+// The status refresh fills the list again every few seconds, a box choice
+// open or not: the rows it finds as they were keep their covers.
+void ScreenChooserTest::refreshKeepsTheCoversItCan()
+{
+    QFETCH(bool, renamed);
+    QFETCH(bool, seen);
+    QFETCH(QList<int>, rebuilt);
+    const int boxes = 6;
+    const QString at = QDateTime::currentDateTime().addSecs(-20).toString(BoxStatus::lastSeenFormat());
+    m_chooser->fillScreens("Magasins", ScreenCatalog(loginTable(boxes)), {"5000;" + at + ";0;1"}, QFont(), 32);
+    QTRY_COMPARE(covered(), boxes);
+    QList<QPointer<BoxItemWidget>> before;
+    for (int row = 0; row < boxes; ++row)
+        before << cover(row);
+
+    QList<QList<QString>> table = loginTable(boxes);
+    if (renamed)
+        table[1][3].replace("Magasin 1|", "Caisse 1|");
+    QStringList statuses{"5000;" + at + ";0;1"};
+    if (seen)
+        statuses << "5002;" + at + ";1;1";
+    m_chooser->fillScreens("Magasins", ScreenCatalog(table), statuses, QFont(), 32);
+    for (int row = 0; row < boxes; ++row) {
+        const QString name = renamed && row == 1 ? QString("Caisse 1") : QString("Magasin %1").arg(row);
+        QTRY_VERIFY(cover(row) && cover(row)->name() == name);
+        QTRY_COMPARE(cover(row)->iconPaths().size(), row == 0 || (seen && row == 2) ? 3 : 0);
+        QCOMPARE(cover(row) != before.at(row), rebuilt.contains(row));
+        QCOMPARE(m_chooser->screenNames()->item(row)->text(), name);
+    }
+    QTRY_COMPARE(m_chooser->screensList()->viewport()->findChildren<BoxItemWidget *>().size(), boxes);
 }
 
 void ScreenChooserTest::renameWritesOnlyANewName_data()

@@ -6,7 +6,9 @@
 #include "ZoTestInit.h"
 
 #include <QCheckBox>
+#include <QAbstractButton>
 #include <QLabel>
+#include <QPointer>
 #include <QListWidget>
 #include <QScrollBar>
 #include <QSignalSpy>
@@ -32,6 +34,7 @@ private slots:
     void importPicturesAndVideo();
     void quotaRefusalDropsTheRest();
     void nameTooLongSkipsOne();
+    void refusalsToldOneAfterAnother();
     void inUseRefusal();
     void substringNamesNeverTouchEachOther();
     void textPosterAddAndReplace();
@@ -244,6 +247,43 @@ void MediaPageTest::nameTooLongSkipsOne()
     QVERIFY(answerer.done());
     QVERIFY(answerer.texts().first().startsWith("Le nom du fichier est trop long"));
     QCOMPARE(added.count(), 2);
+}
+
+// A refusal is told once the import's turn has returned: resumed while the
+// box of the first was open (the quit question answered "Non" does so), the
+// import ran inside that box and opened the second refusal's box on top.
+void MediaPageTest::refusalsToldOneAfterAnother()
+{
+    openPage(200);
+    QTemporaryDir outside;
+    m_chosen = QStringList{m_f->picture(outside.filePath("short.png")),
+                           m_f->picture(outside.filePath(QString(27, 'x') + ".png")),
+                           m_f->picture(outside.filePath(QString(27, 'y') + ".png")),
+                           m_f->picture(outside.filePath("after.png"))};
+    QSignalSpy added(m_page.get(), &ClassMedia::signalNewMedia);
+    QPointer<QDialog> first;
+    bool stacked = false;
+    ModalAnswerer answerer;
+    answerer.answer([&](QDialog *box) {
+        first = box;
+        m_page->pauseImport(true);
+        m_page->pauseImport(false);
+        QTRY_VERIFY(!m_page->importing());
+        box->findChild<QAbstractButton *>("valider")->click();
+    });
+    answerer.answer([&](QDialog *box) {
+        stacked = first && first->isVisible();
+        box->findChild<QAbstractButton *>("valider")->click();
+    });
+    m_page->slotAjouterImage();
+    QVERIFY(answerer.waitUntilDone());
+    QVERIFY(!m_page->importing());
+    QVERIFY(!stacked);
+    QCOMPARE(answerer.texts().size(), 2);
+    for (const QString &text : answerer.texts())
+        QVERIFY(text.startsWith("Le nom du fichier est trop long"));
+    QCOMPARE(added.count(), 2);
+    QCOMPARE(m_f->indexKey("FILEPATH").split('|').size(), 2);
 }
 
 void MediaPageTest::inUseRefusal()

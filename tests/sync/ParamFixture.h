@@ -9,6 +9,19 @@
 
 using ParamList = QList<QPair<QString, QString>>;
 
+// `base` with `key` set to `value` (appended when it is not there).
+inline ParamList with(ParamList base, const QString &key, const QString &value)
+{
+    for (auto &kv : base) {
+        if (kv.first == key) {
+            kv.second = value;
+            return base;
+        }
+    }
+    base.append(qMakePair(key, value));
+    return base;
+}
+
 // Writes a parameter file holding `values`, in order; replaces `path`.
 inline bool writeParams(const QString &path, const ParamList &values)
 {

@@ -3,6 +3,7 @@
 // question and the publication page are answered by the test.
 #include "../transfer/SequenceFixture.h"
 #include "BoxDeployment.h"
+#include "BoxFileOrigin.h"
 #include "BoxFolderDownload.h"
 #include "ClassParam.h"
 #include "FullDisk.h"
@@ -280,12 +281,20 @@ void BoxDeploymentTest::concurrentChange_data()
     QTest::addColumn<bool>("overwrite");
     QTest::addColumn<bool>("serverCopy");
     QTest::addColumn<QString>("counter"); // of the other console's list
-    QTest::newRow("OK overwrites") << true << true << "6";
-    QTest::newRow("Cancel uploads nothing") << false << true << "6";
+    // What answers the deployment's fetch: "" the server, "cache" the list as
+    // this console loaded it unless asked to revalidate, "replica" a copy
+    // older than that (ID 2), always.
+    QTest::addColumn<QString>("answer");
+    QTest::newRow("OK overwrites") << true << true << "6" << "";
+    QTest::newRow("Cancel uploads nothing") << false << true << "6" << "";
     // Counter 0 against 3: asked too, not taken for a failed fetch.
-    QTest::newRow("no server copy yet: asked, OK deploys") << true << false << "6";
+    QTest::newRow("no server copy yet: asked, OK deploys") << true << false << "6" << "";
     // Two consoles raising the same list write the same counter.
-    QTest::newRow("another console's list with the same counter overwritten unasked") << false << true << "3";
+    QTest::newRow("another console's list with the same counter overwritten unasked") << false << true << "3" << "";
+    QTest::newRow("cached list from before another console's deployment overwritten unasked")
+        << false << true << "6" << "cache";
+    QTest::newRow("replica list older than the one loaded here overwritten unasked")
+        << true << true << "6" << "replica";
 }
 
 void BoxDeploymentTest::concurrentChange()
@@ -293,20 +302,44 @@ void BoxDeploymentTest::concurrentChange()
     QFETCH(bool, overwrite);
     QFETCH(bool, serverCopy);
     QFETCH(QString, counter);
+    QFETCH(QString, answer);
     build();
     // This console fetched B1 when the box was chosen, then edited it.
     const QByteArray edited = SequenceFixture::readFile(m_fx.work("DATA/PLAYER.orvex"));
     SequenceFixture::writeFile(m_fx.work("DATA/PLAYER.orvex"), SequenceFixture::readFile(server("B1/PLAYER.orvex")));
     m_revisions->getIDfilePlayer("B1");
+    QVERIFY(BoxFileOrigin(m_fx.work()).seen("B1", m_fx.work("DATA")));
     SequenceFixture::writeFile(m_fx.work("DATA/PLAYER.orvex"), edited);
+    QVERIFY(QDir().mkpath(server("old")));
+    if (answer == "replica")
+        QVERIFY(writeParams(server("old/PLAYER.orvex"), {{"SLIDETYPE", "IMAGE"}, {"ID", "2"}}));
+    else
+        QVERIFY(QFile::copy(server("B1/PLAYER.orvex"), server("old/PLAYER.orvex")));
     // Another console deployed B1 meanwhile.
     QVERIFY(writeParams(server("B1/PLAYER.orvex"), {{"SLIDETYPE", "VIDEO"}, {"ID", counter}}));
     if (!serverCopy)
         QVERIFY(QFile::remove(server("B1/PLAYER.orvex")));
     const QByteArray before = SequenceFixture::readFile(server("B1/PLAYER.orvex"));
+    // A cache stands in front of every request; the replica answers once.
+    if (!answer.isEmpty())
+        QVERIFY(StandIn::fault("/zobox/" + m_fx.account() + "/B1/PLAYER.orvex", answer, QString(),
+                               answer == "cache" ? 9 : 1, 0, m_fx.account() + "/old/PLAYER.orvex"));
     m_overwrite = overwrite;
     const qint64 mark = StandIn::mark();
+    if (answer == "replica") {
+        // Not the server's list: no base to ask about, nothing sent.
+        QVERIFY(!run());
+        StandIn::reset(QString());
+        QCOMPARE(m_questions, 0);
+        QCOMPARE(uploads(mark), QStringList{});
+        QCOMPARE(SequenceFixture::readFile(server("B1/PLAYER.orvex")), before);
+        QCOMPARE(m_errors->count(), 1);
+        QCOMPARE(m_errors->first().at(0).toString(),
+                 BoxDeployment::refusedCopyText(BoxFileOrigin::olderText("B1", 2, 3)));
+        return;
+    }
     QCOMPARE(run(), overwrite);
+    StandIn::reset(QString());
     QCOMPARE(m_questions, 1);
     if (overwrite) {
         QCOMPARE(uploads(mark).size(), 5);

@@ -31,6 +31,8 @@ private slots:
     void cancelDropsTheRequestInFlight();
     void listingFailureShowsOneBox_data();
     void listingFailureShowsOneBox();
+    void answeredByAnotherCopy_data();
+    void answeredByAnotherCopy();
     void statusFile_data();
     void statusFile();
     void statusWaitEndsDuringABoxDownload();
@@ -186,6 +188,73 @@ void BoxFolderDownloadTest::listingFailureShowsOneBox()
     QVERIFY(!m_rig.download->running());
     QCOMPARE(boxes, 1);
     disconnect(shown);
+}
+
+void BoxFolderDownloadTest::answeredByAnotherCopy_data()
+{
+    // B1 (ID 3) and B2 (ID 9) were loaded here before; then B1 is loaded
+    // again while something answers in the server's place for one file.
+    QTest::addColumn<QString>("file");
+    QTest::addColumn<QString>("kind");   // "replica": always; "cache": unless asked to revalidate
+    QTest::addColumn<QString>("copy");   // what answers: "B2" (its file), "older" (B1's before)
+    QTest::addColumn<bool>("loaded");
+    QTest::newRow("another box's poster list at the load shown for this box")
+        << "PLAYER.orvex" << "replica" << "B2" << false;
+    QTest::newRow("another box's owner record at the load shown for this box")
+        << "INFO.orvex" << "replica" << "B2" << false;
+    QTest::newRow("replica poster list older than the one seen loaded") << "PLAYER.orvex" << "replica" << "older"
+                                                                        << false;
+    // Asked to revalidate, the cache gives the server's newer list.
+    QTest::newRow("cached poster list from before another console's deployment loaded")
+        << "PLAYER.orvex" << "cache" << "older" << true;
+}
+
+void BoxFolderDownloadTest::answeredByAnotherCopy()
+{
+    QFETCH(QString, file);
+    QFETCH(QString, kind);
+    QFETCH(QString, copy);
+    QFETCH(bool, loaded);
+    const QString b1 = m_fx.tree(m_fx.account() + "/B1/");
+    const QString b2 = m_fx.tree(m_fx.account() + "/B2/");
+    QVERIFY(QDir().mkpath(b2) && QDir().mkpath(m_fx.tree(m_fx.account() + "/old")));
+    QVERIFY(writeParams(b2 + "PLAYER.orvex", {{"SLIDETYPE", "WIDGETMETEO"}, {"ID", "9"}}));
+    QVERIFY(writeParams(b2 + "INFO.orvex", {{"NOM_PROPRIETAIRE", "autre"}}));
+    build();
+    QStringList told;
+    connect(m_rig.download.data(), &BoxFolderDownload::signalReplaced, this, [&](const QString &t) { told << t; });
+    for (const QString &box : {"B2", "B1"}) {
+        m_selected = box;
+        m_seen.clear();
+        m_rig.download->start();
+        QTRY_COMPARE_WITH_TIMEOUT(m_seen, (QStringList{"begin", "cleared", "arrived 1", "layout"}), 10000);
+    }
+    // Another console's deployment to B1 since: the copy from before is kept aside.
+    QVERIFY(QFile::copy(b1 + "PLAYER.orvex", m_fx.tree(m_fx.account() + "/old/PLAYER.orvex")));
+    QVERIFY(writeParams(b1 + "PLAYER.orvex", {{"SLIDETYPE", "WIDGETRSS"}, {"ID", "4"}}));
+    if (copy == "older" && kind == "replica")
+        QVERIFY(writeParams(m_fx.tree(m_fx.account() + "/old/PLAYER.orvex"), {{"SLIDETYPE", "IMAGE"}, {"ID", "2"}}));
+    const QString answer = copy == "B2" ? m_fx.account() + "/B2/" + file : m_fx.account() + "/old/PLAYER.orvex";
+    QVERIFY(StandIn::fault("/zobox/" + m_fx.account() + "/B1/" + file, kind, QString(), 1, 0, answer));
+    m_seen.clear();
+    m_rig.download->start();
+    QTRY_VERIFY_WITH_TIMEOUT(!m_rig.download->running() && !m_seen.isEmpty() && m_seen.last() != "cleared", 10000);
+    StandIn::reset(QString());
+    if (loaded) {
+        QCOMPARE(m_seen, (QStringList{"begin", "cleared", "arrived 1", "layout"}));
+        QCOMPARE(SequenceFixture::readFile(m_fx.work("DATA/PLAYER.orvex")), SequenceFixture::readFile(b1 + "PLAYER.orvex"));
+        QCOMPARE(m_rig.revisions->folderFailure(), QString());
+        QCOMPARE(told, QStringList());
+        return;
+    }
+    // A failed load: nothing of it shown or left for a deployment to send.
+    QCOMPARE(m_seen, (QStringList{"begin", "cleared", "failed"}));
+    QVERIFY(!m_rig.revisions->folderFailure().isEmpty());
+    QCOMPARE(told.size(), 1);
+    QVERIFY2(told.first().startsWith(BoxFolderDownload::refusedText("B1", QString()).section(':', 0, 0)),
+             qPrintable(told.first()));
+    QVERIFY(!told.first().contains("autre utilisateur"));
+    QVERIFY(!QFileInfo::exists(m_fx.work("DATA/" + file)));
 }
 
 void BoxFolderDownloadTest::statusFile_data()

@@ -62,6 +62,10 @@ private slots:
     void loginFileReadBack();
     void unreadableServerLoginFileKept_data();
     void unreadableServerLoginFileKept();
+    void loginFileFromElsewhere_data();
+    void loginFileFromElsewhere();
+    void loginFileStoredShort_data();
+    void loginFileStoredShort();
     void localFileErrorEndsTheRunOnce_data();
     void localFileErrorEndsTheRunOnce();
     void fullDiskEndsTheRun_data();
@@ -497,8 +501,9 @@ void DeploymentsTest::loginFileReadBack_data()
         << AccountDeployment::lostRowsText({LoginRows::lostText("PLAYERLIST:B1", "changed")});
     // Another console's save made after this one still holds the change.
     QTest::newRow("another console's file holding the change") << "on top" << "" << 0 << QString();
+    // Broken on the server: the good copy goes again.
     QTest::newRow("login file stored without its fingerprint line counted as sent")
-        << "cut" << "" << 0 << AccountDeployment::loginDamagedText();
+        << "cut" << "" << 0 << QString();
     QTest::newRow("login read-back answered with a page blamed on another administrator")
         << "as sent" << "body" << 3 << AccountDeployment::loginDamagedText();
     QTest::newRow("login read-back answered 500 once told as a connection problem")
@@ -587,7 +592,7 @@ void DeploymentsTest::loginFileReadBack()
         return;
     }
     // The server's file is left as it is; the local one keeps the change.
-    QCOMPARE(SequenceFixture::readFile(remote), server == "unstored" ? before : theirs);
+    QCOMPARE(SequenceFixture::readFile(remote), server == "unstored" ? before : server == "cut" ? sent : theirs);
     QCOMPARE(SequenceFixture::readFile(m_fx.work("LoginCrypt.orvex")), sent);
     if (text.isEmpty()) {
         QCOMPARE(told.count(), 0);
@@ -645,6 +650,144 @@ void DeploymentsTest::unreadableServerLoginFileKept()
     QCOMPARE(SequenceFixture::readFile(m_fx.work("LoginCrypt.orvex")), local);
     QCOMPARE(SequenceFixture::readFile(remote), serverBefore);
     QVERIFY2(!requests(mark).join(' ').contains("UPLOAD"), qPrintable(requests(mark).join(", ")));
+}
+
+void DeploymentsTest::loginFileFromElsewhere_data()
+{
+    // The server holds this account's file with zed, added by another
+    // administrator after this console's login; the page added anna.
+    QTest::addColumn<QString>("when");   // "check" (the fetch before the upload) or "read-back"
+    QTest::addColumn<QString>("answer"); // "other account", or "older": the copy from before zed
+    QTest::addColumn<QString>("kind");   // "replica" answers it always, "cache" unless asked to revalidate
+    QTest::addColumn<int>("count");
+    QTest::addColumn<QString>("text");   // "" for a success
+    QTest::newRow("another account's login file at the check merged and sent over this account's")
+        << "check" << "other account" << "replica" << 1 << AccountDeployment::serverLoginUnreadableText();
+    QTest::newRow("another account's login file at the read-back merged and sent over this account's")
+        << "read-back" << "other account" << "replica" << 3 << AccountDeployment::loginOtherCopyText();
+    QTest::newRow("another account's login file once at the read-back merged and sent")
+        << "read-back" << "other account" << "replica" << 1 << QString();
+    QTest::newRow("cached copy from before another administrator's save at the check sent over it")
+        << "check" << "older" << "cache" << 1 << QString();
+    QTest::newRow("cached copy from before another administrator's save at the read-back merged and sent")
+        << "read-back" << "older" << "cache" << 3 << QString();
+    QTest::newRow("replica copy from before another administrator's save at the read-back merged and sent")
+        << "read-back" << "older" << "replica" << 3 << AccountDeployment::loginOtherCopyText();
+}
+
+// What answers for the login file may be another account's (a proxy's
+// mistake) or an older copy (a cache, a lagging replica): neither is a base
+// for the page's edit nor a read-back that shows it.
+void DeploymentsTest::loginFileFromElsewhere()
+{
+    QFETCH(QString, when);
+    QFETCH(QString, answer);
+    QFETCH(QString, kind);
+    QFETCH(int, count);
+    QFETCH(QString, text);
+    const ParamList seen{{"UTILISATEUR", "boss"}, {"MOTDEPASSE", "Secret12345"}, {"TYPECOMPTE", "ADMINISTRATEUR"},
+                         {"PLAYERLIST", "B1|B2"}, {"USERLIST", "boss"}, {"USERPASSWORD", "p1"}};
+    const QString remote = server("LoginCrypt.orvex");
+    QVERIFY(writeParams(m_fx.work("LoginCrypt.orvex"), seen));
+    QVERIFY(QDir().mkpath(server("old")));
+    QVERIFY(writeParams(server("old/LoginCrypt.orvex"), seen));
+    QVERIFY(QDir().mkpath(m_fx.tree("zo_voisin")));
+    QVERIFY(writeParams(m_fx.tree("zo_voisin/LoginCrypt.orvex"),
+                        {{"UTILISATEUR", "voisin"}, {"MOTDEPASSE", "Autre999"}, {"TYPECOMPTE", "ADMINISTRATEUR"},
+                         {"PLAYERLIST", "X1"}, {"USERLIST", "voisin"}, {"USERPASSWORD", "v1"}}));
+    ParamList withZed = seen;
+    withZed[4].second = "boss|zed";
+    withZed[5].second = "p1|p2";
+    QVERIFY(writeParams(remote, withZed));
+    build();
+    m_account->setLoginReference(CalculChecksum(m_fx.work("LoginCrypt.orvex")));
+    m_account->keepLoginBase();
+    QVERIFY(ClassParam().setParamsCrypt(m_fx.work("LoginCrypt.orvex"),
+                                        {{"USERLIST", "boss|anna"}, {"USERPASSWORD", "p1|p3"}}));
+    const QByteArray edited = SequenceFixture::readFile(m_fx.work("LoginCrypt.orvex"));
+    const QString copy = answer == "older" ? m_fx.account() + "/old/LoginCrypt.orvex" : "zo_voisin/LoginCrypt.orvex";
+    const QString route = "/zobox/" + m_fx.account() + "/LoginCrypt.orvex";
+    if (when == "check")
+        QVERIFY(StandIn::fault(route, kind, QString(), count, 0, copy));
+    // The read-back's fault is armed once the upload is over.
+    bool armed = when == "check";
+    connect(m_t1.data(), &QTimer::timeout, this, [&] {
+        if (!armed && m_account->step() == AccountDeployment::ReadBack)
+            armed = StandIn::fault(route, kind, QString(), count, 0, copy);
+    });
+    QSignalSpy told(m_account.data(), &AccountDeployment::signalInformation);
+    QSignalSpy stored(m_account.data(), &AccountDeployment::signalLoginStored);
+    const qint64 mark = StandIn::mark();
+    m_account->start(0);
+    QVERIFY(waitIdle([this] { return m_account->running(); }));
+    StandIn::reset(QString());
+    QVERIFY(armed);
+    QCOMPARE(told.count(), text.isEmpty() ? 0 : 1);
+    if (!text.isEmpty())
+        QCOMPARE(told.first().at(1).toString(), text);
+    // This account's file only: zed stays, no row of the other account.
+    ClassParam read;
+    QVERIFY(read.getParamCrypt(remote, QStringList{"ALL"}, 1));
+    QCOMPARE(read.getInfoBalise("UTILISATEUR"), QString("boss"));
+    const QString users = read.getInfoBalise("USERLIST");
+    QVERIFY2(users.split('|').contains("zed") && !users.contains("voisin"), qPrintable(users));
+    QCOMPARE(read.getInfoBalise("PLAYERLIST"), QString("B1|B2"));
+    ClassParam local;
+    QVERIFY(local.getParamCrypt(m_fx.work("LoginCrypt.orvex"), QStringList{"ALL"}, 1));
+    QVERIFY2(local.getInfoBalise("USERLIST").split('|').contains("anna"), qPrintable(local.getInfoBalise("USERLIST")));
+    QVERIFY(!local.getInfoBalise("USERLIST").contains("voisin"));
+    if (when == "check" && !text.isEmpty()) {
+        // Nothing sent, the edit kept as it was.
+        QVERIFY2(!requests(mark).join(' ').contains("UPLOAD"), qPrintable(requests(mark).join(", ")));
+        QCOMPARE(SequenceFixture::readFile(m_fx.work("LoginCrypt.orvex")), edited);
+        QCOMPARE(stored.count(), 0);
+        return;
+    }
+    // Sent once; shown (or told it could not be checked) without a second merge.
+    QCOMPARE(requests(mark).filter("UPLOAD LoginCrypt.orvex").size(), 1);
+    QVERIFY2(users.split('|').contains("anna"), qPrintable(users));
+    QCOMPARE(stored.count(), text.isEmpty() ? 1 : 0);
+}
+
+void DeploymentsTest::loginFileStoredShort_data()
+{
+    QTest::addColumn<int>("uploads"); // uploads stored 40 bytes short
+    QTest::addColumn<QString>("text");
+    QTest::newRow("login file stored short locked the account out") << 1 << QString();
+    QTest::newRow("login file stored short again after it was sent again told as to be checked")
+        << 2 << AccountDeployment::loginStillBrokenText();
+}
+
+// The server answers 200 but keeps the login file cut: three read-backs
+// show it broken, and the console that sent the good copy sends it again.
+void DeploymentsTest::loginFileStoredShort()
+{
+    QFETCH(int, uploads);
+    QFETCH(QString, text);
+    const QString remote = server("LoginCrypt.orvex");
+    QVERIFY(writeParams(remote, {{"MOTDEPASSE", "Secret12345"}, {"PLAYERLIST", "B1"}}));
+    build();
+    QVERIFY(StandIn::fault("/zobox/upload.php", "shortstore", m_fx.account() + "/LoginCrypt.orvex", uploads));
+    QSignalSpy told(m_account.data(), &AccountDeployment::signalInformation);
+    QSignalSpy stored(m_account.data(), &AccountDeployment::signalLoginStored);
+    const qint64 mark = StandIn::mark();
+    m_account->start(0);
+    QVERIFY(waitIdle([this] { return m_account->running(); }));
+    StandIn::reset(m_fx.account() + "/LoginCrypt.orvex");
+    QCOMPARE(requests(mark).filter("UPLOAD LoginCrypt.orvex").size(), 2);
+    QCOMPARE(told.count(), text.isEmpty() ? 0 : 1);
+    if (!text.isEmpty()) {
+        QCOMPARE(told.first().at(1).toString(), text);
+        QCOMPARE(stored.count(), 0);
+        QVERIFY(!AccountDeployment::loginFileWhole(remote));
+        // Validated again: this console's copy puts the broken file back.
+        m_account->start(0);
+        QVERIFY(waitIdle([this] { return m_account->running(); }));
+        QCOMPARE(told.count(), 1);
+    }
+    QCOMPARE(stored.count(), 1);
+    QCOMPARE(SequenceFixture::readFile(remote), SequenceFixture::readFile(m_fx.work("LoginCrypt.orvex")));
+    QVERIFY(AccountDeployment::loginFileWhole(remote));
 }
 
 void DeploymentsTest::localFileErrorEndsTheRunOnce_data()
@@ -1228,7 +1371,9 @@ void DeploymentsTest::indexChangedByAnotherConsole_data()
                                        // "holding": once after the upload, holding this run's change too;
                                        // "unstored": each index upload answered 200, nothing stored;
                                        // "replaced": as "fetched", and what a kill leaves as the
-                                       // fresh copy takes the index's place
+                                       // fresh copy takes the index's place;
+                                       // "cached": another console's index already there, a
+                                       // cache holding the copy from before it
     QTest::newRow("media: another console's index between the fetch and the upload was overwritten")
         << false << "fetched";
     QTest::newRow("media: index replaced right after the upload counted as done") << false << "sent";
@@ -1247,6 +1392,8 @@ void DeploymentsTest::indexChangedByAnotherConsole_data()
     QTest::newRow("account: index replaced after every upload counted as done") << true << "always";
     QTest::newRow("account: index upload that never arrived told as another user's change") << true << "unstored";
     QTest::newRow("account: read-back answered 500 told as a damaged index") << true << "unread";
+    QTest::newRow("media: cached index from before another console's import dropped it") << false << "cached";
+    QTest::newRow("account: cached index from before another console's import dropped it") << true << "cached";
 }
 
 // Another console's index reaches the server while this run is between its
@@ -1322,6 +1469,13 @@ void DeploymentsTest::indexChangedByAnotherConsole()
         m_fx.m_api->setStallTimeout(500);
     if (when == "unstored")
         QVERIFY(StandIn::fault("/zobox/upload.php", "body", indexUpload, 9));
+    if (when == "cached") {
+        QVERIFY(QDir().mkpath(server("old")));
+        QVERIFY(QFile::copy(server("MEDIA.orvex"), server("old/MEDIA.orvex")));
+        otherConsole();
+        QVERIFY(StandIn::fault("/zobox/" + indexUpload, "cache", '/' + indexUpload, 20, 0,
+                               m_fx.account() + "/old/MEDIA.orvex"));
+    }
     QSignalSpy corrupt(machine, &JournalDeployment::signalCorrupt);
     QSignalSpy finished(machine, &JournalDeployment::signalFinished);
     QSignalSpy deployed(m_account.data(), &AccountDeployment::signalDeployed);

@@ -482,6 +482,7 @@ void LoginStandInTest::unreadableLoginFileNamed_data()
     QTest::newRow("HTML page answered 200 blamed the connection") << "html";
     QTest::newRow("damaged login file on the server blamed the connection") << "damaged";
     QTest::newRow("login file announced as 32 MiB blamed the connection") << "huge";
+    QTest::newRow("login file stored short on the server not named as the account's damaged file") << "short";
 }
 
 void LoginStandInTest::unreadableLoginFileNamed()
@@ -494,6 +495,9 @@ void LoginStandInTest::unreadableLoginFileNamed()
                                "<!DOCTYPE html><html><body><h1>Maintenance</h1></body></html>"));
     else if (fault == "damaged")
         SequenceFixture::writeFile(m_fx.tree(m_fx.account() + "/LoginCrypt.orvex"), QByteArray(300, '\x7f'));
+    const QByteArray whole = SequenceFixture::readFile(m_fx.tree(m_fx.account() + "/LoginCrypt.orvex"));
+    if (fault == "short")
+        SequenceFixture::writeFile(m_fx.tree(m_fx.account() + "/LoginCrypt.orvex"), whole.left(whole.size() - 40));
     // A host that announces far more than a login file holds, then holds on.
     QTcpServer liar;
     QVERIFY(liar.listen(QHostAddress::LocalHost));
@@ -517,8 +521,9 @@ void LoginStandInTest::unreadableLoginFileNamed()
     };
     QVERIFY(!runLogin());
     QCOMPARE(m_dialogs.errors(), QStringList{"error: "
-                                             + (fault == "huge" ? HttpFileApi::tooLargeText("LoginCrypt.orvex")
-                                                                : LoginSequence::unreadableServerFile("LoginCrypt.orvex"))});
+                                             + (fault == "huge"    ? HttpFileApi::tooLargeText("LoginCrypt.orvex")
+                                                : fault == "short" ? LoginSequence::damagedOnServerText()
+                                                                   : LoginSequence::unreadableServerFile("LoginCrypt.orvex"))});
     QCOMPARE(LoginSequence::unreadableServerFile("LoginCrypt.orvex"),
              QString("Le fichier LoginCrypt.orvex du serveur est illisible ou endommagé!!!"));
     QCOMPARE(stepAtError, 0);

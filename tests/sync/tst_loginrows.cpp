@@ -12,6 +12,8 @@ class LoginRowsTest : public QObject
 private slots:
     void putBackOnAnotherCopy_data();
     void putBackOnAnotherCopy();
+    void stateFollowsEachChange_data();
+    void stateFollowsEachChange();
 
 private:
     QTemporaryDir m_dir;
@@ -26,17 +28,11 @@ const ParamList kBase{{"MOTDEPASSE", "Secret12345"},
                       {"PLAYERLIST", "10001|10002"},
                       {"PLAYERLISTNAME", "Hall|Bar"}};
 
-// `base` with `key` set to `value` (appended when it is not there).
-ParamList with(ParamList base, const QString &key, const QString &value)
+// kBase with a third user, carla.
+ParamList withCarla()
 {
-    for (auto &kv : base) {
-        if (kv.first == key) {
-            kv.second = value;
-            return base;
-        }
-    }
-    base.append(qMakePair(key, value));
-    return base;
+    return with(with(with(kBase, "USERLIST", "anna|bob|carla"), "USERPERMISSION", "1111;60;20|0000;60;20|1010;30;10"),
+                "USERPASSWORD", "pa|pb|pc");
 }
 
 } // namespace
@@ -47,9 +43,7 @@ void LoginRowsTest::putBackOnAnotherCopy_data()
     QTest::addColumn<QStringList>("rows"); // the rows it changed
     QTest::addColumn<ParamList>("theirs"); // another console's save of kBase
     QTest::addColumn<ParamList>("merged"); // theirs with our rows put back
-    const ParamList newUser =
-        with(with(with(kBase, "USERLIST", "anna|bob|carla"), "USERPERMISSION", "1111;60;20|0000;60;20|1010;30;10"),
-             "USERPASSWORD", "pa|pb|pc");
+    const ParamList newUser = withCarla();
     const ParamList newBox = with(with(kBase, "PLAYERLIST", "10001|10002|10003"), "PLAYERLISTNAME", "Hall|Bar|Cour");
     QTest::newRow("a user added while another console changed a right lost the user")
         << newUser << QStringList{"USERLIST:carla"} << with(kBase, "USERPERMISSION", "1111;60;20|0110;60;20")
@@ -95,6 +89,60 @@ void LoginRowsTest::putBackOnAnotherCopy()
     QVERIFY(result.read(other) && wanted.read(expected));
     QCOMPARE(LoginRows::changed(result, wanted), QStringList());
     QCOMPARE(result.keys(), wanted.keys());
+}
+
+void LoginRowsTest::stateFollowsEachChange_data()
+{
+    QTest::addColumn<QStringList>("removed"); // rows removed, in order
+    QTest::addColumn<QStringList>("added");   // then rows added with carla's state
+    QTest::addColumn<QStringList>("rows");    // what the copy holds then, and whose state each row has
+    QTest::addColumn<QStringList>("owners");
+
+    QTest::newRow("a row removed")
+        << QStringList{"USERLIST:anna"} << QStringList{} << QStringList{"USERLIST:bob"} << QStringList{"bob"};
+    QTest::newRow("a row added after a removal")
+        << QStringList{"USERLIST:anna"} << QStringList{"USERLIST:dan"}
+        << QStringList{"USERLIST:bob", "USERLIST:dan", "USERLIST:anna"} << QStringList{"bob", "carla", ""};
+    QTest::newRow("a row removed then added again")
+        << QStringList{"USERLIST:bob"} << QStringList{"USERLIST:bob"}
+        << QStringList{"USERLIST:anna", "USERLIST:bob"} << QStringList{"anna", "carla"};
+    QTest::newRow("another table untouched")
+        << QStringList{"USERLIST:anna"} << QStringList{} << QStringList{"PLAYERLIST:10001", "PLAYERLIST:10002"}
+        << QStringList{"box 10001", "box 10002"};
+}
+
+// One copy read once, then changed row by row: every state read after a
+// change is the row's own.
+void LoginRowsTest::stateFollowsEachChange()
+{
+    QFETCH(QStringList, removed);
+    QFETCH(QStringList, added);
+    QFETCH(QStringList, rows);
+    QFETCH(QStringList, owners);
+    const QString file = m_dir.filePath("changes.orvex");
+    const QString fresh = m_dir.filePath("fresh.orvex");
+    QVERIFY(writeParams(file, kBase) && writeParams(fresh, withCarla()));
+    LoginRows copy;
+    LoginRows states;
+    QVERIFY(copy.read(file) && states.read(fresh));
+    const QMap<QString, QString> owner{{"anna", states.state("USERLIST:anna")},
+                                       {"bob", states.state("USERLIST:bob")},
+                                       {"carla", states.state("USERLIST:carla")},
+                                       {"box 10001", states.state("PLAYERLIST:10001")},
+                                       {"box 10002", states.state("PLAYERLIST:10002")}};
+    // Every row read once before the changes, as a comparison does.
+    for (const QString &key : copy.keys())
+        QVERIFY(!copy.state(key).isNull());
+    for (const QString &key : removed)
+        copy.setState(key, QString());
+    for (const QString &key : added)
+        copy.setState(key, owner.value("carla"));
+    for (int i = 0; i < rows.size(); ++i) {
+        const QString state = copy.state(rows.at(i));
+        QCOMPARE(state.isNull(), owners.at(i).isEmpty());
+        if (!owners.at(i).isEmpty())
+            QCOMPARE(state, owner.value(owners.at(i)));
+    }
 }
 
 QTEST_GUILESS_MAIN(LoginRowsTest)

@@ -1,0 +1,43 @@
+#pragma once
+
+#include <QJsonObject>
+#include <QString>
+
+// What this console last saw on the server of each box's shared files
+// (PLAYER.orvex with its counter, INFO.orvex): fetched and taken, or sent
+// and read back. Kept in the work folder (TEMP/SEEN-BOXES.json, replaced
+// in one step) so that a restart knows it too. A box's file fetched just
+// now that is the file this console saw in another box's folder (and not
+// the one it saw in this box's), or a poster list whose counter is lower
+// than the one it saw there, is not the box's file on the server now: a
+// proxy or a replica answered another box's copy or an older one. Box
+// names are keys only, never paths. No widgets.
+class BoxFileOrigin
+{
+public:
+    explicit BoxFileOrigin(const QString &work);
+
+    // Why the copies of `box`'s files in `folder` (PLAYER.orvex,
+    // INFO.orvex; an absent one is not judged) may not stand for the
+    // box's files on the server: empty when they may.
+    QString refusal(const QString &box, const QString &folder) const;
+    // The same for one fetched copy `path` of `box`'s file `name`.
+    QString refusalOf(const QString &box, const QString &name, const QString &path) const;
+
+    // `box`'s files in `folder` are the server's: remembered. False (with
+    // why) when the record could not be written; what was known stays.
+    bool seen(const QString &box, const QString &folder, QString *why = nullptr);
+    // One file of `box`, `path` holding the bytes the server now holds.
+    bool seenFile(const QString &box, const QString &name, const QString &path, QString *why = nullptr);
+
+    static QString path(const QString &work);
+    static QString otherBoxText(const QString &box, const QString &name, const QString &other);
+    static QString olderText(const QString &box, int counter, int seen);
+
+private:
+    void note(const QString &box, const QString &name, const QString &path);
+    bool save(QString *why) const;
+
+    QString m_work;
+    QJsonObject m_boxes;
+};

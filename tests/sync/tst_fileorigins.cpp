@@ -1,0 +1,143 @@
+// A fetched login file or box file that is another account's or box's, or
+// older than what this console saw on the server, may not stand for it.
+#include "BoxFileOrigin.h"
+#include "Checksum.h"
+#include "LoginFileOrigin.h"
+#include "ParamFixture.h"
+
+#include <QDir>
+#include <QTemporaryDir>
+#include <QtTest>
+
+class FileOriginsTest : public QObject
+{
+    Q_OBJECT
+private slots:
+    void init();
+    void loginFile_data();
+    void loginFile();
+    void boxFiles_data();
+    void boxFiles();
+    void boxRecordSurvivesARestart();
+
+private:
+    QString path(const QString &name) const { return m_dir.filePath(name); }
+    QScopedPointer<QTemporaryDir> m_owner;
+    QDir m_dir;
+};
+
+namespace {
+
+const ParamList kOurs{{"UTILISATEUR", "boss"}, {"MOTDEPASSE", "Secret12345"}, {"TYPECOMPTE", "ADMINISTRATEUR"},
+                      {"USERLIST", "boss|zed"}, {"USERPASSWORD", "p1|p2"}, {"PLAYERLIST", "10234"}};
+
+} // namespace
+
+void FileOriginsTest::init()
+{
+    m_owner.reset(new QTemporaryDir);
+    QVERIFY(m_owner->isValid());
+    m_dir = QDir(m_owner->path());
+    QVERIFY(m_dir.mkpath("TEMP") && m_dir.mkpath("DATA"));
+}
+
+void FileOriginsTest::loginFile_data()
+{
+    // The known file is kOurs; `seen` the copy read a moment before, `sent`
+    // what this console sent (empty: none).
+    QTest::addColumn<ParamList>("fetched");
+    QTest::addColumn<ParamList>("seen");
+    QTest::addColumn<ParamList>("sent");
+    QTest::addColumn<bool>("taken");
+    const ParamList withAnna = with(with(kOurs, "USERLIST", "boss|zed|anna"), "USERPASSWORD", "p1|p2|p3");
+    const ParamList withoutZed = with(with(kOurs, "USERLIST", "boss"), "USERPASSWORD", "p1");
+    QTest::newRow("a later state of this account's file") << withAnna << ParamList() << ParamList() << true;
+    QTest::newRow("another account's file of another main user taken for this account's")
+        << with(kOurs, "UTILISATEUR", "voisin") << ParamList() << ParamList() << false;
+    QTest::newRow("another account's file of a main user of the same name taken for this account's")
+        << with(kOurs, "MOTDEPASSE", "Autre999") << ParamList() << ParamList() << false;
+    QTest::newRow("file without the main user's password taken") << ParamList{{"USERLIST", "boss"}} << ParamList()
+                                                                  << ParamList() << false;
+    QTest::newRow("copy lacking a user read on the server a moment before taken for the server's")
+        << withoutZed << kOurs << withAnna << false;
+    QTest::newRow("a user this console removed itself") << withoutZed << kOurs << withoutZed << true;
+    QTest::newRow("a row another console changed since, none lost")
+        << with(kOurs, "PLAYERLISTNAME", "Hall") << kOurs << withAnna << true;
+}
+
+void FileOriginsTest::loginFile()
+{
+    QFETCH(ParamList, fetched);
+    QFETCH(ParamList, seen);
+    QFETCH(ParamList, sent);
+    QFETCH(bool, taken);
+    QVERIFY(writeParams(path("LoginCrypt.orvex"), kOurs));
+    QVERIFY(writeParams(path("TEMP/LoginCrypt.orvex"), fetched));
+    if (!seen.isEmpty())
+        QVERIFY(writeParams(path("TEMP/seen.orvex"), seen));
+    if (!sent.isEmpty())
+        QVERIFY(writeParams(path("TEMP/sent.orvex"), sent));
+    const QString why = LoginFileOrigin::refusal(path("TEMP/LoginCrypt.orvex"), path("LoginCrypt.orvex"),
+                                                 seen.isEmpty() ? QString() : path("TEMP/seen.orvex"),
+                                                 sent.isEmpty() ? QString() : path("TEMP/sent.orvex"));
+    QVERIFY2(why.isEmpty() == taken, qPrintable(why));
+}
+
+void FileOriginsTest::boxFiles_data()
+{
+    // Seen first: 10234's list (ID 5) and record, then 10235's (ID 9).
+    QTest::addColumn<QString>("box");
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QString>("copy"); // "own", "other box", "older", "newer", "template"
+    QTest::addColumn<bool>("taken");
+    QTest::newRow("another box's poster list taken for this box's") << "10234" << "PLAYER.orvex" << "other box" << false;
+    QTest::newRow("another box's owner record taken for this box's") << "10234" << "INFO.orvex" << "other box" << false;
+    QTest::newRow("poster list older than the one seen there taken") << "10234" << "PLAYER.orvex" << "older" << false;
+    QTest::newRow("a later list of the box") << "10234" << "PLAYER.orvex" << "newer" << true;
+    QTest::newRow("the box's own list") << "10234" << "PLAYER.orvex" << "own" << true;
+    // Never seen here: nothing to judge by, the template all boxes start from.
+    QTest::newRow("a box seen for the first time") << "10236" << "INFO.orvex" << "template" << true;
+}
+
+void FileOriginsTest::boxFiles()
+{
+    QFETCH(QString, box);
+    QFETCH(QString, name);
+    QFETCH(QString, copy);
+    QFETCH(bool, taken);
+    const QString work = m_dir.path() + '/';
+    BoxFileOrigin origin(work);
+    const auto list = [&](const QString &file, const QString &id, const QString &poster) {
+        return writeParams(file, {{"SLIDENAMEIMAGE", poster}, {"ID", id}});
+    };
+    const auto info = [&](const QString &file, const QString &owner) {
+        return writeParams(file, {{"NOM_PROPRIETAIRE", owner}});
+    };
+    QVERIFY(list(path("DATA/PLAYER.orvex"), "5", "a.png") && info(path("DATA/INFO.orvex"), "Hall"));
+    QVERIFY(origin.seen("10234", path("DATA")));
+    QVERIFY(list(path("DATA/PLAYER.orvex"), "9", "b.png") && info(path("DATA/INFO.orvex"), "Bar"));
+    QVERIFY(origin.seen("10235", path("DATA")));
+    const QString fetched = path("TEMP/" + name);
+    if (name == "INFO.orvex")
+        QVERIFY(info(fetched, copy == "other box" ? "Bar" : copy == "template" ? "NULL" : "Hall"));
+    else
+        QVERIFY(list(fetched, copy == "other box" ? "9" : copy == "older" ? "4" : copy == "newer" ? "12" : "5",
+                     copy == "other box" ? "b.png" : "a.png"));
+    const QString why = origin.refusalOf(box, name, fetched);
+    QVERIFY2(why.isEmpty() == taken, qPrintable(why));
+    if (copy == "other box")
+        QCOMPARE(why, BoxFileOrigin::otherBoxText(box, name, "10235"));
+}
+
+void FileOriginsTest::boxRecordSurvivesARestart()
+{
+    const QString work = m_dir.path() + '/';
+    QVERIFY(writeParams(path("DATA/PLAYER.orvex"), {{"ID", "7"}}));
+    QVERIFY(BoxFileOrigin(work).seen("10234", path("DATA")));
+    QVERIFY(writeParams(path("TEMP/PLAYER.orvex"), {{"ID", "6"}}));
+    QCOMPARE(BoxFileOrigin(work).refusalOf("10234", "PLAYER.orvex", path("TEMP/PLAYER.orvex")),
+             BoxFileOrigin::olderText("10234", 6, 7));
+}
+
+QTEST_GUILESS_MAIN(FileOriginsTest)
+#include "tst_fileorigins.moc"
