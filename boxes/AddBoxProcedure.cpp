@@ -15,6 +15,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QSaveFile>
 #include <QTemporaryDir>
 #include <QTimer>
 
@@ -220,14 +221,58 @@ bool AddBoxProcedure::loginFileTakesBox()
     return ok;
 }
 
-bool AddBoxProcedure::replaceLocalLogin()
+bool AddBoxProcedure::replaceLocalLogin(QString *reason)
 {
     // Put in place in one step: a kill leaves the old file or the new one.
     QString why;
     if (LocalWriteError::copy(serverLogin(), m_work + QLatin1String("LoginCrypt.orvex"), &why))
         return true;
     qDebug().noquote() << "AjoutBox: LoginCrypt.orvex: " + why;
+    if (reason)
+        *reason = LocalWriteError::text(m_work + QLatin1String("LoginCrypt.orvex"), why);
     return false;
+}
+
+bool AddBoxProcedure::readBackWritable(QString *reason)
+{
+    // The read-back lands in the passage folder: whether a file of its size
+    // can be written there at all.
+    const QString probe = m_passage->filePath(QStringLiteral("LoginCrypt-relu.orvex"));
+    QSaveFile file(probe);
+    QString why;
+    if (!file.open(QIODevice::WriteOnly) || file.write(m_loginSent) != m_loginSent.size() || !file.flush())
+        why = LocalWriteError::reason(file);
+    file.cancelWriting();
+    if (why.isEmpty())
+        return true;
+    *reason = LocalWriteError::text(probe, why);
+    return false;
+}
+
+void AddBoxProcedure::unconfirmed(const QString &reason)
+{
+    // Sent and accepted: not told as failed. Its rows stay kept, and the
+    // next login's fetch settles them.
+    ClassLog().log(QStringLiteral("OrvexLog"), QStringLiteral("Ajout du boîtier %1: envoyé, relecture impossible sur ce poste")
+                                                   .arg(m_serial));
+    m_prompts->information(kFtp, unconfirmedText(m_serial, reason));
+    stop();
+    emit signalFieldsVisible(false);
+}
+
+QString AddBoxProcedure::unconfirmedText(const QString &serial, const QString &reason)
+{
+    return QStringLiteral("Le boîtier %1 a été inscrit dans le fichier LoginCrypt.orvex du serveur, qui l'a accepté, "
+                          "mais ce poste n'a pas pu le relire: %2\nLa prochaine connexion d'un administrateur "
+                          "vérifiera qu'il est sur le compte.")
+        .arg(serial, reason);
+}
+
+QString AddBoxProcedure::localCopyText(const QString &serial, const QString &reason)
+{
+    return QStringLiteral("Le boîtier %1 est inscrit sur le compte, mais ce poste n'a pas pu mettre à jour sa copie "
+                          "du fichier LoginCrypt.orvex: %2\nElle sera reprise du serveur à la prochaine connexion.")
+        .arg(serial, reason);
 }
 
 bool AddBoxProcedure::writeLoginFile(const QString &file)
@@ -317,12 +362,13 @@ void AddBoxProcedure::checkReadBack()
         // Seen twice: another console's change of these rows since is its own.
         if (QString why; !m_keptRows.isEmpty() && !KeptLoginRows::markSeen(m_work, serverLogin(), &why))
             qDebug().noquote() << "AjoutBox: " + KeptLoginRows::path(m_work) + ": " + why;
-        // Another console's file made on this one: this console holds it too.
-        if (now != m_loginSent && !replaceLocalLogin()) {
-            fail(QStringLiteral("Mise à jour du fichier LoginCrypt.orvex impossible!!!"));
-            return;
-        }
-        emit signalLoginStored(CalculChecksum(m_work + QLatin1String("LoginCrypt.orvex")));
+        // Another console's file made on this one: this console holds it
+        // too. The box is on the account whether or not this copy is written.
+        QString why;
+        if (now != m_loginSent && !replaceLocalLogin(&why))
+            m_prompts->information(kFtp, localCopyText(m_serial, why));
+        else
+            emit signalLoginStored(CalculChecksum(m_work + QLatin1String("LoginCrypt.orvex")));
         m_step = FinalStep;
         return;
     }
@@ -336,7 +382,6 @@ void AddBoxProcedure::checkReadBack()
     }
     // This console holds what the server holds: the box may be added again.
     replaceLocalLogin();
-    dropKeptBox();
     fail(unchanged ? QStringLiteral("Le serveur n'a pas enregistré le fichier LoginCrypt.orvex: le boîtier n'est "
                                     "pas inscrit sur le compte!!!")
                    : QStringLiteral("Le fichier LoginCrypt.orvex du serveur a été remplacé à chaque envoi par un "
@@ -612,23 +657,26 @@ void AddBoxProcedure::tick()
         break;
     }
     case 39: {
-        const bool answered = m_done[WaitPut];
         if (waited(WaitPut, slow(QStringLiteral("Envoi du fichier LoginCrypt.orvex")))) {
             m_readBacks = 0;
             m_otherCopies = 0;
             fetchServerLogin(LoginReadBackStep);
-        } else if (answered && m_step == FailureStep) {
-            // Refused: not stored. An upload with no answer may still land:
-            // its rows stay kept for the next login to check.
-            dropKeptBox();
         }
         break;
     }
-    case LoginReadBackStep:
+    case LoginReadBackStep: {
+        // Sent and accepted, but the read-back cannot be written here (a
+        // full disk): the box is not told as failed.
+        QString why;
+        if (m_done[WaitGet] && !m_ok[WaitGet] && !readBackWritable(&why)) {
+            unconfirmed(why);
+            break;
+        }
         if (waited(WaitGet, QStringLiteral("Lecture du fichier LoginCrypt.orvex du serveur impossible ou le débit "
                                            "internet est trop lent: l'ajout du boîtier n'est pas confirmé!!!")))
             checkReadBack();
         break;
+    }
     case LoginReadAgainStep:
         // A tick later: an upload another console started earlier may land late.
         fetchServerLogin(LoginReadBackStep);
@@ -639,6 +687,9 @@ void AddBoxProcedure::tick()
         m_prompts->finished();
         break;
     case FailureStep:
+        // Told failed: the box's rows are not put back by a later login,
+        // whatever an upload with no answer did.
+        dropKeptBox();
         m_prompts->information(kFtp, QStringLiteral("Echec de l'ajout du boîtier sur le compte!!!"));
         stop();
         emit signalFieldsVisible(false);

@@ -57,6 +57,11 @@ public:
     AddBoxProcedure(const QString &workFolder, AddBoxPrompts *prompts, QObject *parent = nullptr);
     ~AddBoxProcedure() override;
 
+    // The box went up, its read-back could not be written on this computer.
+    static QString unconfirmedText(const QString &serial, const QString &reason);
+    // The box is on the account, this computer's copy of the login file is not.
+    static QString localCopyText(const QString &serial, const QString &reason);
+
     void setEntries(const QString &serial, const QString &code);
     // The account folder on the server ("/zolink/zobox/zo_" + account),
     // where the new box's folder and the account's pictures are read back;
@@ -130,8 +135,15 @@ private:
     // cannot take the box must stop the procedure before anything reaches
     // the server.
     bool loginFileTakesBox();
-    // The local login file becomes the fetched one, box included.
-    bool replaceLocalLogin();
+    // The local login file becomes the fetched one, box included; false
+    // with the message naming the disk and the file in `reason`.
+    bool replaceLocalLogin(QString *reason = nullptr);
+    // Whether the read-back's copy can be written at all; false with the
+    // message naming the disk and the file.
+    bool readBackWritable(QString *reason);
+    // The login file went up and was accepted; its read-back could not be
+    // written here: said so, not told as failed.
+    void unconfirmed(const QString &reason);
     // Writes the box's rows into the fetched file, makes it the local one
     // and uploads it; false (after the failure box) when it cannot.
     void sendLoginRows();

@@ -2,11 +2,15 @@
 
 #include "ClassLog.h"
 #include "ClassParam.h"
+#include "LocalWriteError.h"
 #include "OperationJournal.h"
+#include "TransferPaths.h"
 
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QRegularExpression>
+#include <QSaveFile>
 #include <QTime>
 
 namespace {
@@ -71,19 +75,27 @@ QString ImportRename::nextFreeName(const QString &name, const std::function<bool
     return QString();
 }
 
-bool ImportRename::apply(const QString &work, const QString &folder, const QString &oldName, const QString &newName,
-                         QString *file, QString *why)
+QString ImportRename::recordPath(const QString &work)
+{
+    return work + QLatin1String("TEMP/RENOMMAGE-IMPORT");
+}
+
+namespace {
+
+// The four writes, each done only when still to do: the file, the journal,
+// the local index, the posters. Run again on a rename half done, they
+// finish it.
+bool completeRename(const QString &work, const QString &folder, const QString &oldName, const QString &newName,
+                    QString *file, QString *why)
 {
     const QString from = folder + oldName;
     const QString to = folder + newName;
-    // The file and its journal records go together: the run uploads the
-    // file by the name the journal publishes.
-    const bool moved = QFileInfo(work + from).isFile();
     *file = work + to;
-    if (moved && !QFile::rename(work + from, work + to)) {
+    if (QFileInfo(work + from).isFile() && !QFileInfo::exists(work + to) && !QFile::rename(work + from, work + to)) {
         *why = QStringLiteral("renommage de %1 impossible").arg(from);
         return false;
     }
+    // The run uploads the file by the name the journal publishes.
     const QString journal = work + QLatin1String("TEMP/INFOMEDIA.orvex");
     QList<QStringList> records = OperationJournal::records(journal);
     bool journalled = false;
@@ -94,11 +106,8 @@ bool ImportRename::apply(const QString &work, const QString &folder, const QStri
         }
     }
     *file = journal;
-    if (journalled && !OperationJournal::rewrite(journal, records, why)) {
-        if (moved)
-            QFile::rename(work + to, work + from);
+    if (journalled && !OperationJournal::rewrite(journal, records, why))
         return false;
-    }
     *file = work + QLatin1String("TEMP/MEDIA.orvex");
     if (!renameInFile(*file, {QStringLiteral("FILEPATH")}, from, to, QString(), QString(), why))
         return false;
@@ -106,9 +115,70 @@ bool ImportRename::apply(const QString &work, const QString &folder, const QStri
     const QString posterKey = folder == QLatin1String("VIDEO/") ? QStringLiteral("SLIDENAMEVIDEO")
                                                                 : QStringLiteral("SLIDENAMEIMAGE");
     *file = work + QLatin1String("DATA/PLAYER.orvex");
-    if (!renameInFile(*file, {posterKey}, from, to, oldName, newName, why))
+    return renameInFile(*file, {posterKey}, from, to, oldName, newName, why);
+}
+
+bool finishRename(const QString &work, const QString &folder, const QString &oldName, const QString &newName,
+                  QString *file, QString *why)
+{
+    if (!completeRename(work, folder, oldName, newName, file, why))
         return false;
-    ClassLog().log(QStringLiteral("OrvexLog"),
-                   QStringLiteral("%1: nom déjà pris sur le serveur, importé sous %2").arg(from, to));
+    QFile::remove(ImportRename::recordPath(work));
+    ClassLog().log(QStringLiteral("OrvexLog"), QStringLiteral("%1: nom déjà pris sur le serveur, importé sous %2")
+                                                   .arg(folder + oldName, folder + newName));
     return true;
+}
+
+} // namespace
+
+bool ImportRename::apply(const QString &work, const QString &folder, const QString &oldName, const QString &newName,
+                         QString *file, QString *why)
+{
+    // The intent first, in one step: from then on any end of this process
+    // leaves a rename the next run completes.
+    *file = recordPath(work);
+    QDir().mkpath(work + QLatin1String("TEMP"));
+    const QByteArray text = (QStringList{folder, oldName, newName}.join(QLatin1Char('\n')) + QLatin1Char('\n')).toUtf8();
+    QSaveFile record(*file);
+    if (!record.open(QIODevice::WriteOnly) || record.write(text) != text.size() || !record.flush()) {
+        *why = LocalWriteError::reason(record);
+        record.cancelWriting();
+        return false;
+    }
+    if (!record.commit()) {
+        *why = record.errorString();
+        return false;
+    }
+    return finishRename(work, folder, oldName, newName, file, why);
+}
+
+bool ImportRename::recorded(const QString &work, QString *folder, QString *oldName, QString *newName)
+{
+    QFile record(recordPath(work));
+    if (!record.open(QIODevice::ReadOnly))
+        return false;
+    const QStringList fields = QString::fromUtf8(record.read(4096)).split(QLatin1Char('\n'));
+    *folder = fields.value(0);
+    *oldName = fields.value(1);
+    *newName = fields.value(2);
+    // Only an import's two names in its own folder may become paths.
+    return (*folder == QLatin1String("IMAGE/") || *folder == QLatin1String("VIDEO/"))
+        && TransferPaths::isMediaPath(*folder + *oldName) && TransferPaths::isMediaPath(*folder + *newName)
+        && *oldName != *newName;
+}
+
+bool ImportRename::resume(const QString &work, QString *file, QString *why)
+{
+    if (!QFileInfo::exists(recordPath(work)))
+        return true;
+    QString folder, oldName, newName;
+    if (!recorded(work, &folder, &oldName, &newName)) {
+        ClassLog().log(QStringLiteral("OrvexLog"),
+                       QStringLiteral("%1 ne nomme aucun import: retiré").arg(recordPath(work)));
+        QFile::remove(recordPath(work));
+        return true;
+    }
+    ClassLog().log(QStringLiteral("OrvexLog"),
+                   QStringLiteral("Renommage de %1 interrompu: terminé").arg(folder + oldName));
+    return finishRename(work, folder, oldName, newName, file, why);
 }

@@ -20,8 +20,20 @@ public:
     // becomes `folder` + newName: the file, the records of the media journal
     // TEMP/INFOMEDIA.orvex, the entry of this console's index
     // TEMP/MEDIA.orvex and the posters of DATA/PLAYER.orvex that name it.
-    // False with the file not written in `file` and why: a journal that
-    // cannot be rewritten leaves the file under its old name too.
+    // Four writes: the rename is recorded first, in one step, and the
+    // record goes after the last, so that a run killed or refused between
+    // them leaves what resume() completes. False with the file not written
+    // in `file` and why; the record then stays for resume().
     static bool apply(const QString &work, const QString &folder, const QString &oldName, const QString &newName,
                       QString *file, QString *why);
+    // The record of a rename under way, in the work folder's TEMP/.
+    static QString recordPath(const QString &work);
+    // The import's folder and two names the record gives; false without a
+    // record, or with one that names no import.
+    static bool recorded(const QString &work, QString *folder, QString *oldName, QString *newName);
+    // Completes the rename a killed or failed run recorded, if any: each of
+    // its writes is done or redone, then the record goes. A record that
+    // names no import is set aside with a log line. False with the file not
+    // written and why; the record stays.
+    static bool resume(const QString &work, QString *file, QString *why);
 };

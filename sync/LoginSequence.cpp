@@ -6,6 +6,7 @@
 #include "FetchedFileCheck.h"
 #include "ClassParam.h"
 #include "HttpFileApi.h"
+#include "ImportRename.h"
 #include "KeptChanges.h"
 #include "KeptLoginRows.h"
 #include "LoginRows.h"
@@ -569,10 +570,16 @@ void LoginSequence::step()
         break;
     case 10: {
         restoreAccountFile();
+        // An import's rename a kill cut short is finished before the journal
+        // is read; one that cannot be stays recorded for the media run.
+        QString file, why;
+        if (!ImportRename::resume(m_work, &file, &why))
+            logLine(QStringLiteral("%1 not written: %2; rename of an import left to the media run").arg(file, why));
+        const QString renaming = QFileInfo(ImportRename::recordPath(m_work)).fileName();
         // The journals stay until a readable media index has arrived.
         const QDir temp(m_work + QLatin1String("TEMP"));
         for (const QString &name : temp.entryList(QDir::Files | QDir::Hidden)) {
-            if (name != QLatin1String("INFOMEDIA.orvex") && name != QLatin1String("INFOADMIN.orvex")
+            if (name != QLatin1String("INFOMEDIA.orvex") && name != QLatin1String("INFOADMIN.orvex") && name != renaming
                 && name != SentMediaRecords::oldFileName(SentMediaRecords::Media)
                 && name != SentMediaRecords::oldFileName(SentMediaRecords::Admin)
                 // The kept changes, and the copies of damaged ones set aside.
@@ -627,6 +634,9 @@ void LoginSequence::step()
                 prepareLeftover(imports, removals);
             }
             m_kept = m_paths + imports + SentMediaRecords::listedPaths(lost);
+            QString folder, oldName, newName;
+            if (ImportRename::recorded(m_work, &folder, &oldName, &newName))
+                m_kept << folder + oldName << folder + newName;
         } else {
             logLine(QStringLiteral("Index des médias absent ou illisible: les médias locaux et les journaux sont conservés."));
         }

@@ -468,17 +468,41 @@ bool MediaDeployment::renameImport(const QString &path)
     }
     QString file, why;
     const bool renamed = ImportRename::apply(m_work, folder, oldName, newName, &file, &why);
-    // Once the file has its new name, the run knows it by that name only.
-    if (renamed || QFileInfo::exists(m_work + folder + newName)) {
-        for (QStringList *list : {&m_new[k], &m_queuedNew[k], &m_retryNew[k]}) {
-            for (QString &entry : *list) {
-                if (entry == path)
-                    entry = folder + newName;
-            }
-        }
-        emit signalMediaRenamed(k, oldName, newName);
-    }
+    followRename(path, newName);
     if (renamed)
+        return true;
+    // The rename stays recorded: the next run completes it.
+    requeueUnsent();
+    writeFailed(file, why);
+    return false;
+}
+
+void MediaDeployment::followRename(const QString &path, const QString &newName)
+{
+    // Once the file has its new name, the run knows it by that name only.
+    const int k = kindOf(path);
+    const QString folder = QLatin1String(kKinds[k]) + QLatin1Char('/');
+    if (!QFileInfo::exists(m_work + folder + newName))
+        return;
+    for (QStringList *list : {&m_new[k], &m_queuedNew[k], &m_retryNew[k]}) {
+        for (QString &entry : *list) {
+            if (entry == path)
+                entry = folder + newName;
+        }
+    }
+    emit signalMediaRenamed(k, path.mid(folder.size()), newName);
+}
+
+bool MediaDeployment::resumeRename()
+{
+    // A rename a killed or failed run left half done is completed before
+    // anything reads the journal.
+    QString folder, oldName, newName, file, why;
+    const bool recorded = ImportRename::recorded(m_work, &folder, &oldName, &newName);
+    const bool done = ImportRename::resume(m_work, &file, &why);
+    if (recorded)
+        followRename(folder + oldName, newName);
+    if (done)
         return true;
     requeueUnsent();
     writeFailed(file, why);
@@ -525,6 +549,8 @@ void MediaDeployment::runStep()
     switch (m_step) {
     case Begin: {
         emit signalBegin();
+        if (!resumeRename())
+            break;
         m_uploaded.clear();
         m_namesChecked = false;
         m_taken.clear();

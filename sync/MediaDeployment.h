@@ -136,6 +136,12 @@ private:
     bool compareTaken(bool *ours);
     // The import takes the next free name; false when the run ended.
     bool renameImport(const QString &path);
+    // The lists of the run follow an import's rename once its file has the
+    // new name; the page is told.
+    void followRename(const QString &path, const QString &newName);
+    // Completes a rename recorded by a run that did not end; false when
+    // this run ended.
+    bool resumeRename();
     // The refused imports leave this console too; false when the run ended.
     bool withdrawRefused();
 

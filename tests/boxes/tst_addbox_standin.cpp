@@ -3,6 +3,8 @@
 #include "AddBoxProcedure.h"
 #include "ClassParam.h"
 #include "FullDisk.h"
+#include "KeptChanges.h"
+#include "KeptLoginRows.h"
 #include "LocalWriteError.h"
 #include "RenameFault.h"
 #include "TimeScale.h"
@@ -68,6 +70,8 @@ private slots:
     void localDiskFull();
     void fileMissingOnTheServer_data();
     void fileMissingOnTheServer();
+    void loginFileNotWritableHere_data();
+    void loginFileNotWritableHere();
 
 private:
     void wire(bool local);
@@ -365,11 +369,9 @@ void TestAddBoxStandIn::failedStep()
     QCOMPARE(m_prompts.successes, 0);
     QCOMPARE(SequenceFixture::readFile(m_fx.work("DATA/PLAYER.orvex")), QByteArray("open box"));
     QCOMPARE(SequenceFixture::filesOf(m_fx.work("DATA")).keys(), (QStringList{"BOX.orvex", "PLAYER.orvex"}));
-    // A login upload with no answer may still land: the box's rows stay
-    // kept for the next login to check.
-    const QStringList kept = match.endsWith("//") && kind == "noanswer" ? QStringList{"KEPT-LoginCrypt.orvex.json"}
-                                                                        : QStringList();
-    QCOMPARE(QDir(m_fx.work("TEMP")).entryList(QDir::AllEntries | QDir::NoDotAndDotDot), kept);
+    // Told failed: no row of the box is kept for a later login to put
+    // back, even from a login upload with no answer that may still land.
+    QCOMPARE(QDir(m_fx.work("TEMP")).entryList(QDir::AllEntries | QDir::NoDotAndDotDot), QStringList());
     QVERIFY(!QFileInfo::exists(m_fx.work("ZOVALIDATE_12345_0A1B2C3D4E.orvex")));
     StandIn::reset(QString());
 }
@@ -701,6 +703,68 @@ void TestAddBoxStandIn::fileMissingOnTheServer()
     QCOMPARE(SequenceFixture::readFile(m_fx.tree(m_fx.account() + "/IMAGE/" + kPicture)), QByteArray("picture bytes"));
     QVERIFY(QFileInfo::exists(m_fx.tree("Validation/ZOVALIDATE_12345_0A1B2C3D4E.orvex")));
     QCOMPARE(param.getParamCrypt(server, "PLAYERLIST", 0), QString("10234|10417|12345"));
+}
+
+// This computer cannot write a login file while the server takes the box:
+// the user learns what is on the account and what was not written here,
+// and a box told failed is not completed by a later login.
+void TestAddBoxStandIn::loginFileNotWritableHere_data()
+{
+    QTest::addColumn<QString>("fault"); // "before": the local copy refused before the upload;
+                                        // "readback": a full disk once the login file went up;
+                                        // "copy": the local copy refused after another console's file was read back
+    QTest::addColumn<QStringList>("told"); // the start of each box shown
+    QTest::addColumn<bool>("added");       // the server lists the box, the procedure ends as a success
+    const QString failed = "FTP: Echec de l'ajout du boîtier sur le compte!!!";
+    const auto start = [](const QString &text) { return "FTP: " + text.section('@', 0, 0); };
+    QTest::newRow("told failed before the upload, its rows put back by the next login")
+        << "before" << QStringList{"FTP: Mise à jour du fichier LoginCrypt.orvex impossible!!!", failed} << false;
+    QTest::newRow("full work disk at the read-back told failed though the box is on the account")
+        << "readback" << QStringList{start(AddBoxProcedure::unconfirmedText(kSerial, "@"))} << true;
+    QTest::newRow("local copy refused after the read-back told failed though the box is on the account")
+        << "copy" << QStringList{start(AddBoxProcedure::localCopyText(kSerial, "@"))} << true;
+}
+
+void TestAddBoxStandIn::loginFileNotWritableHere()
+{
+    QFETCH(QString, fault);
+    QFETCH(QStringList, told);
+    QFETCH(bool, added);
+    wire(false);
+    const QString server = m_fx.tree(m_fx.account() + "/LoginCrypt.orvex");
+    std::optional<FullDisk> full;
+    if (fault == "before") {
+        RenameFault::armedName = "work/LoginCrypt.orvex";
+        RenameFault::refuse = true;
+    }
+    // Struck as the read-back's request leaves (the upload was accepted).
+    connect(m_proc.data(), &AddBoxProcedure::signalGetFile, this, [&](QString, QString name, QString, QString) {
+        if (name != "LoginCrypt.orvex" || m_proc->step() != 39)
+            return;
+        if (fault == "readback") {
+            full.emplace(16);
+            QVERIFY(full->isSet());
+        } else if (fault == "copy") {
+            // Another console's file, made on this one's.
+            QVERIFY(ClassParam().setParamCrypt(server, "USERLIST", "demo|anna"));
+            RenameFault::armedName = "work/LoginCrypt.orvex";
+            RenameFault::refuse = true;
+        }
+    });
+    const bool succeeded = run(kSerial, kCode);
+    full.reset();
+    RenameFault::armedName = nullptr;
+    RenameFault::refuse = false;
+    QCOMPARE(succeeded, fault == "copy");
+    QCOMPARE(m_prompts.shown.size(), told.size());
+    for (int i = 0; i < told.size(); ++i)
+        QVERIFY2(m_prompts.shown.at(i).startsWith(told.at(i)), qPrintable(m_prompts.shown.at(i)));
+    QCOMPARE(ClassParam().getParamCrypt(server, "PLAYERLIST", 0).split('|').contains(kSerial), added);
+    // The rows of a box on the account stay kept until a login's fetch
+    // shows them; those of a box told failed are not kept.
+    KeptChanges kept(KeptLoginRows::path(m_fx.work()));
+    QVERIFY(kept.load());
+    QCOMPARE(!kept.changes(KeptChanges::LoginRow).isEmpty(), added);
 }
 
 #include "tst_addbox_standin.moc"

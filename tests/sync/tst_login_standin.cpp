@@ -6,6 +6,7 @@
 #include "ClassParam.h"
 #include "FakeDialogs.h"
 #include "HttpFileApi.h"
+#include "ImportRename.h"
 #include "LoginSequence.h"
 #include "MediaAlignment.h"
 #include "OperationJournal.h"
@@ -58,6 +59,7 @@ private slots:
     void unsentAdministrationChangeIsTold_data();
     void unsentAdministrationChangeIsTold();
     void killedMediaDeploymentIsPublished();
+    void killedImportRenameIsCompleted();
     void passwordNeverWritten();
     void localErrorOfAnotherDownloadLeavesTheLoginAlone();
     void sideFilesOfAKillRemovedAtLogin_data();
@@ -611,6 +613,28 @@ void LoginStandInTest::killedMediaDeploymentIsPublished()
     QCOMPARE(told.size(), 1);
     QVERIFY2(told.first().contains("IMAGE/new.png") && told.first().contains("VIDEO/all.mp4"), qPrintable(told.first()));
     QCOMPARE(SequenceFixture::readFile(journal), before);
+}
+
+// Killed after an import's file took its free name and before its journal
+// did: the login completes the rename before it reads the journal, so the
+// import is published under its new name and its copy stays.
+void LoginStandInTest::killedImportRenameIsCompleted()
+{
+    SequenceFixture::writeFile(m_fx.work("IMAGE/photo-101011.png"), "renamed, never uploaded");
+    const QString journal = m_fx.work("TEMP/INFOMEDIA.orvex");
+    QVERIFY(OperationJournal::append(journal, {"AJOUTER", "IMAGE/photo-101010.png", "0123", "Hall", "23"}));
+    SequenceFixture::writeFile(ImportRename::recordPath(m_fx.work()), "IMAGE/\nphoto-101010.png\nphoto-101011.png\n");
+    m_dialogs.typed = QStringList{"anna", "anna-pw"};
+    build();
+    QSignalSpy leftover(m_login.data(), &LoginSequence::signalLeftoverMedia);
+    QVERIFY2(runLogin(), qPrintable(m_dialogs.shown.join(" ## ")));
+
+    QCOMPARE(leftover.count(), 1);
+    QCOMPARE(leftover.first().at(0).toStringList(), QStringList{"IMAGE/photo-101011.png"});
+    QCOMPARE(SequenceFixture::readFile(m_fx.work("IMAGE/photo-101011.png")), QByteArray("renamed, never uploaded"));
+    QCOMPARE(OperationJournal::records(journal),
+             (QList<QStringList>{{"AJOUTER", "IMAGE/photo-101011.png", "0123", "Hall", "23"}}));
+    QVERIFY(!QFileInfo::exists(ImportRename::recordPath(m_fx.work())));
 }
 
 void LoginStandInTest::passwordNeverWritten()
