@@ -94,13 +94,16 @@ public:
 
     // "CMD target" lines of this process's requests logged after `mark`
     // (its accounts, the shared DEFAULT folder and any text of `shared`): a
-    // late line of another test does not count.
+    // late line of another test does not count. With `count`, waits until
+    // that many lines are logged: on a busy machine the stand-in's worker
+    // may log a request the client already gave up on well after it came;
+    // the long bound only ends a row whose request never comes.
     static QStringList requests(qint64 mark, int count = 0, const QStringList &shared = {})
     {
         QStringList lines;
         const QString mine = QString("zo_q%1x").arg(QCoreApplication::applicationPid());
         QList<QJsonObject> entries;
-        QDeadlineTimer deadline(3000);
+        QDeadlineTimer deadline(count > 0 ? 60000 : 0);
         do {
             entries.clear();
             for (const QJsonObject &entry : StandIn::entries(mark, QString(), 0, 0)) {
