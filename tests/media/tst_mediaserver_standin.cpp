@@ -324,7 +324,8 @@ void MediaServerTest::randomVisitsKeepServerAndPostersInStep()
     MediaFixture f;
     const QString indexRoute = QLatin1Char('/') + m_demo.account() + QStringLiteral("/MEDIA.orvex");
     const QString code4 = QString::fromUtf8("Problème de connexion au serveur(type n°4)");
-    const QString corrupt = QStringLiteral("Le fichier media est corrompu");
+    // An index fetch answered 500 is a connection problem, not a damaged index.
+    const QString code9 = QString::fromUtf8("Problème de connexion au serveur(type n°9)");
     QStringList texts;
     // The screen's posters show two of the account's pictures, one whose
     // download failed at login.
@@ -431,7 +432,7 @@ void MediaServerTest::randomVisitsKeepServerAndPostersInStep()
         QTRY_VERIFY_WITH_TIMEOUT(!deployment->running(), 30000);
         QCOMPARE(answerer.unexpected(), 0);
         for (const QString &text : answerer.texts().mid(kind == 3 ? 1 : 0))
-            QVERIFY2(!match.isEmpty() && (text.startsWith(code4) || text.startsWith(corrupt)),
+            QVERIFY2(!match.isEmpty() && (text.startsWith(code4) || text.startsWith(code9)),
                      qPrintable(QStringLiteral("step %1: %2").arg(step).arg(text)));
         if (!match.isEmpty())
             QVERIFY(StandIn::reset(match));
