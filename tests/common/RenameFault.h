@@ -66,7 +66,9 @@ Function next(const char *name)
 } // namespace RenameFault
 
 // Every way a file reaches its name: rename (also Qt's renameat2) and the
-// links QTemporaryFile and QFile::copy finish with.
+// links QTemporaryFile and QFile::copy finish with. Defined in one source
+// file only: another file of the same test defines RENAME_FAULT_NO_CALLS.
+#ifndef RENAME_FAULT_NO_CALLS
 extern "C" int rename(const char *from, const char *to) noexcept
 {
     static const auto real = RenameFault::next<int (*)(const char *, const char *)>("rename");
@@ -90,3 +92,4 @@ extern "C" int linkat(int fromDir, const char *from, int toDir, const char *to, 
     static const auto real = RenameFault::next<int (*)(int, const char *, int, const char *, int)>("linkat");
     return RenameFault::strikes(to) ? RenameFault::strike() : real(fromDir, from, toDir, to, flags);
 }
+#endif

@@ -16,7 +16,7 @@ zo_add_test(sync_boxdeployment_standin SOURCES tst_boxdeployment_standin.cpp
 set_tests_properties(sync_boxdeployment_standin PROPERTIES COST 45) # long: start it early
 zo_add_test(sync_sharepage SOURCES tst_sharepage.cpp LIBS sync)
 zo_add_test(sync_sentmediarecords SOURCES tst_sentmediarecords.cpp ParamFixture.h LIBS sync)
-zo_add_test(sync_deployments_standin SOURCES tst_deployments_standin.cpp
+zo_add_test(sync_deployments_standin SOURCES tst_deployments_standin.cpp tst_deployments_media.cpp DeploymentsTest.h
             ../transfer/StandIn.h ../transfer/SequenceFixture.h
             LIBS sync console media testcommon ${CMAKE_DL_LIBS} ENV ZOMANAGER_TIME_SCALE=50 LABELS standin)
 # A rename refused where the media index is put in place (RenameFault.h):

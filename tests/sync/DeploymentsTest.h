@@ -1,0 +1,125 @@
+#pragma once
+
+// The fixture of the account and media deployments, box commands and
+// support reports against the stand-in, waits scaled by
+// ZOMANAGER_TIME_SCALE; its rows stand in two source files.
+#include "../transfer/SequenceFixture.h"
+#include "../common/ServerMediaTree.h"
+#include "AccountDeployment.h"
+#include "FullDisk.h"
+#include "Checksum.h"
+#include "ClassParam.h"
+#include "CommandReport.h"
+#include "JournalMerge.h"
+#include "ListTransfers.h"
+#include "LocalWriteError.h"
+#include "LoginRows.h"
+#include "MediaAlignment.h"
+#include "MediaDeployment.h"
+#include "MediaLibrary.h"
+#include "OperationJournal.h"
+#include "ParamFixture.h"
+#include "RevisionCounters.h"
+#include "SentMediaRecords.h"
+#include "TimeScale.h"
+#include "TransferLists.h"
+
+#include <QSignalSpy>
+#include <QTimer>
+#include <QtTest>
+
+#include <memory>
+#include <optional>
+
+namespace {
+
+// Fetched, fetched again just before its upload, sent, read back twice.
+const QStringList kIndexRound{"GET /zobox/MEDIA.orvex", "GET /zobox/MEDIA.orvex", "UPLOAD MEDIA.orvex",
+                              "GET /zobox/MEDIA.orvex", "GET /zobox/MEDIA.orvex"};
+
+} // namespace
+
+class DeploymentsTest : public QObject
+{
+    Q_OBJECT
+private slots:
+    void initTestCase();
+    void init();
+    void cleanup();
+
+    void accountDeployment_data();
+    void accountDeployment();
+    void accountIndexDamaged_data();
+    void accountIndexDamaged();
+    void folderCallWhileIdle();
+    void accountUploadFails();
+    void damagedLoginFileNotUploaded_data();
+    void damagedLoginFileNotUploaded();
+    void indexUploadFailsKeepsJournal_data();
+    void indexUploadFailsKeepsJournal();
+    void recordJournalledWhileTheIndexGoesUp();
+    void closedWithoutReply_data();
+    void closedWithoutReply();
+    void loginFileReadBack_data();
+    void loginFileReadBack();
+    void unreadableServerLoginFileKept_data();
+    void unreadableServerLoginFileKept();
+    void loginFileFromElsewhere_data();
+    void loginFileFromElsewhere();
+    void loginFileStoredShort_data();
+    void loginFileStoredShort();
+    void localFileErrorEndsTheRunOnce_data();
+    void localFileErrorEndsTheRunOnce();
+    void fullDiskEndsTheRun_data();
+    void fullDiskEndsTheRun();
+    void mediaDeployment();
+    void mediaNothingToSend();
+    void mediaUploadFails();
+    void mediaUploadWaitedForTheNextTick();
+    void mediaRunWaitedATickPerStep();
+    void mediaFailedRunGoesWithTheNextRun_data();
+    void mediaFailedRunGoesWithTheNextRun();
+    void mediaIndexFetchFailedMergesAtTheNextHandOn();
+    void mediaHandedOnWhileRunningIsNotLost();
+    void mediaChangeBeforeTheMergeGoesWithTheRun();
+    void mediaUploadNotStored_data();
+    void mediaUploadNotStored();
+    void mediaOverQuotaAfterAnotherConsole();
+    void importNameTakenOnTheServer_data();
+    void importNameTakenOnTheServer();
+    void mediaLostFromTheIndexLater_data();
+    void mediaLostFromTheIndexLater();
+    void indexChangedByAnotherConsole_data();
+    void indexChangedByAnotherConsole();
+    void command_data();
+    void command();
+    void supportReport_data();
+    void supportReport();
+
+private:
+    void build();
+    static bool waitIdle(const std::function<bool()> &running, int ms = 20000);
+    QString server(const QString &relative) const { return m_fx.tree(m_fx.account() + '/' + relative); }
+    QStringList requests(qint64 mark) const;
+    QStringList mails(qint64 from) const;
+    // FILEPATH of the server's index and the files of its media folders.
+    QStringList serverIndexed() const;
+    QStringList serverFiles() const;
+    // The two files the fixture's index lists, on the server.
+    void serverHoldsItsIndex();
+    // An import waiting in the work folder: its file and its journal record.
+    bool journalImport(const QString &path, const QString &sum, int bytes);
+
+    SequenceFixture m_fx;
+    QString m_selected = "B1";
+    ClassParam m_player;
+    ClassParam m_media;
+    ClassParam m_login;
+    QScopedPointer<ListTransfers> m_lists;
+    QScopedPointer<RevisionCounters> m_revisions;
+    QScopedPointer<MediaAlignment> m_alignment;
+    QScopedPointer<QTimer> m_t1, m_t2, m_t3, m_t4;
+    QScopedPointer<AccountDeployment> m_account;
+    QScopedPointer<MediaDeployment> m_mediaDeploy;
+    QScopedPointer<CommandReport> m_commands;
+};

@@ -1,0 +1,622 @@
+// The media deployment against the stand-in (the fixture is
+// DeploymentsTest.h); the rename fault's calls are defined in
+// tst_deployments_standin.cpp.
+#include "DeploymentsTest.h"
+#define RENAME_FAULT_NO_CALLS
+#include "RenameFault.h"
+
+void DeploymentsTest::mediaDeployment()
+{
+    serverHoldsItsIndex();
+    SequenceFixture::writeFile(m_fx.work("IMAGE/new.png"), QByteArray(4000, 'i'));
+    SequenceFixture::writeFile(m_fx.work("VIDEO/new.mp4"), QByteArray(9000, 'v'));
+    QVERIFY(OperationJournal::append(m_fx.work("TEMP/INFOMEDIA.orvex"), {"SUPPRIMER", "IMAGE/old.png", "", "", ""}));
+    QVERIFY(OperationJournal::append(m_fx.work("TEMP/INFOMEDIA.orvex"), {"SUPPRIMER", "VIDEO/old.mp4", "", "", ""}));
+    QVERIFY(OperationJournal::append(m_fx.work("TEMP/INFOMEDIA.orvex"), {"AJOUTER", "IMAGE/new.png", "C1", "Hall", "4000"}));
+    QVERIFY(OperationJournal::append(m_fx.work("TEMP/INFOMEDIA.orvex"), {"AJOUTER", "VIDEO/new.mp4", "C2", "Bar", "9000"}));
+    build();
+    const qint64 mark = StandIn::mark();
+    m_mediaDeploy->start({"IMAGE/new.png"}, {"old.png"}, {"VIDEO/new.mp4"}, {"old.mp4"}, {}, {}, true);
+    QVERIFY(waitIdle([this] { return m_mediaDeploy->running(); }));
+    // The imports' names are made sure of before they go up.
+    QCOMPARE(requests(mark), (QStringList{"DELETE_FILE IMAGE/old.png", "DELETE_FILE VIDEO/old.mp4", "SCANDIR IMAGE",
+                                          "SCANDIR VIDEO", "UPLOAD IMAGE/new.png", "UPLOAD VIDEO/new.mp4",
+                                          "SCANDIR IMAGE", "SCANDIR VIDEO"} + kIndexRound));
+    QCOMPARE(SequenceFixture::readFile(server("VIDEO/new.mp4")), QByteArray(9000, 'v'));
+    ClassParam read;
+    QCOMPARE(read.getParamCrypt(server("MEDIA.orvex"), "FILEPATH", 1), QString("IMAGE/new.png|VIDEO/new.mp4"));
+    QCOMPARE(read.getParamCrypt(server("MEDIA.orvex"), "FILECHK", 1), QString("C1|C2"));
+    QCOMPARE(read.getParamCrypt(server("MEDIA.orvex"), "FILEPATHPERMISSION", 1), QString("Hall|Bar"));
+    QVERIFY(!QFileInfo::exists(m_fx.work("TEMP/INFOMEDIA.orvex")));
+}
+
+void DeploymentsTest::mediaNothingToSend()
+{
+    build();
+    const qint64 mark = StandIn::mark();
+    m_mediaDeploy->start({}, {}, {}, {}, {}, {}, false);
+    QVERIFY(!m_mediaDeploy->running());
+    QTest::qWait(50);
+    QCOMPARE(requests(mark), QStringList{});
+}
+
+void DeploymentsTest::mediaUploadFails()
+{
+    SequenceFixture::writeFile(m_fx.work("IMAGE/new.png"), QByteArray(4000, 'i'));
+    QVERIFY(OperationJournal::append(m_fx.work("TEMP/INFOMEDIA.orvex"), {"AJOUTER", "IMAGE/new.png", "C1", "Hall", "4000"}));
+    const QByteArray before = SequenceFixture::readFile(server("MEDIA.orvex"));
+    build();
+    QVERIFY(StandIn::fault("/zobox/upload.php", "500", "/IMAGE/", 3));
+    QSignalSpy failed(m_lists.data(), &ListTransfers::sequenceFailed);
+    m_mediaDeploy->start({"IMAGE/new.png"}, {}, {}, {}, {}, {}, true);
+    QVERIFY(waitIdle([this] { return m_mediaDeploy->running(); }));
+    QCOMPARE(failed.count(), 1);
+    // The index does not name a file the server lacks; the journal waits.
+    QCOMPARE(SequenceFixture::readFile(server("MEDIA.orvex")), before);
+    QVERIFY(QFileInfo::exists(m_fx.work("TEMP/INFOMEDIA.orvex")));
+}
+
+// The end of an upload brings the machine's next tick forward: with a
+// timer of a minute, the step after the uploads still comes at once, and
+// the timer keeps its interval.
+void DeploymentsTest::mediaUploadWaitedForTheNextTick()
+{
+    SequenceFixture::writeFile(m_fx.work("IMAGE/new.png"), QByteArray(4000, 'i'));
+    build();
+    m_t2->setInterval(60000);
+    QSignalSpy ended(m_fx.m_api.data(), &HttpFileApi::signalTransferEnded);
+    m_mediaDeploy->start({"IMAGE/new.png"}, {}, {}, {}, {}, {}, false);
+    // The first steps by hand, the timer held, up to the upload sent; the
+    // listing of the imports' folder before it is answered meanwhile.
+    m_t2->stop();
+    QTRY_VERIFY_WITH_TIMEOUT((m_mediaDeploy->slotProcessDeployMedia(),
+                              !ended.isEmpty() || m_fx.m_api->requestsInFlight() > 0), 20000);
+    QCOMPARE(m_mediaDeploy->step(), 43);
+    m_t2->start();
+    QVERIFY(ended.wait(10000));
+    QTRY_VERIFY(m_mediaDeploy->step() > 43);
+    QCOMPARE(SequenceFixture::readFile(server("IMAGE/new.png")), QByteArray(4000, 'i'));
+    // Steps that move on go at once; the run over, the timer has its minute again.
+    QVERIFY(waitIdle([this] { return m_mediaDeploy->running(); }));
+    QCOMPARE(m_t2->interval(), 60000);
+    m_t2->stop();
+}
+
+// Only the steps that wait for a transfer keep the timer's pace: with a
+// timer of ten minutes, a whole run (its folder listing, index fetches,
+// upload and read-back) ends after its first tick.
+void DeploymentsTest::mediaRunWaitedATickPerStep()
+{
+    QVERIFY(journalImport("IMAGE/new.png", "C1", 4000));
+    build();
+    m_t2->setInterval(600000);
+    m_mediaDeploy->start({"IMAGE/new.png"}, {}, {}, {}, {}, {}, true);
+    m_mediaDeploy->slotProcessDeployMedia();
+    // Far below the timer's interval: the row fails on a tick, not on load.
+    QTRY_VERIFY_WITH_TIMEOUT(!m_mediaDeploy->running(), 120000);
+    QVERIFY(serverIndexed().contains("IMAGE/new.png"));
+    QCOMPARE(m_t2->interval(), 600000);
+}
+
+QStringList DeploymentsTest::serverIndexed() const
+{
+    return indexedPaths(server("MEDIA.orvex"), 1);
+}
+
+QStringList DeploymentsTest::serverFiles() const
+{
+    return mediaFilesBelow(m_fx.tree(m_fx.account()));
+}
+
+void DeploymentsTest::serverHoldsItsIndex()
+{
+    SequenceFixture::writeFile(server("IMAGE/old.png"), "x");
+    SequenceFixture::writeFile(server("VIDEO/old.mp4"), "y");
+}
+
+bool DeploymentsTest::journalImport(const QString &path, const QString &sum, int bytes)
+{
+    SequenceFixture::writeFile(m_fx.work(path), QByteArray(bytes, path.at(path.indexOf('/') + 1).toLatin1()));
+    return OperationJournal::append(m_fx.work("TEMP/INFOMEDIA.orvex"),
+                                    {"AJOUTER", path, sum, "Hall", QString::number(bytes)});
+}
+
+void DeploymentsTest::mediaFailedRunGoesWithTheNextRun_data()
+{
+    QTest::addColumn<bool>("removedMeanwhile");
+    QTest::newRow("failed upload journalled but never sent again") << false;
+    QTest::newRow("failed upload removed before the next run") << true;
+}
+
+// A run whose upload gave up keeps its lists: the next hand-on sends them
+// with its own, so the index the server gets names what its folders hold.
+void DeploymentsTest::mediaFailedRunGoesWithTheNextRun()
+{
+    QFETCH(bool, removedMeanwhile);
+    const QString journal = m_fx.work("TEMP/INFOMEDIA.orvex");
+    serverHoldsItsIndex();
+    SequenceFixture::writeFile(m_fx.work("VIDEO/clip.mp4"), QByteArray(5000, 'v'));
+    SequenceFixture::writeFile(m_fx.work("IMAGE/late.png"), QByteArray(3000, 'l'));
+    QVERIFY(OperationJournal::append(journal, {"AJOUTER", "VIDEO/clip.mp4", "C1", "Hall", "5000"}));
+    build();
+    QVERIFY(StandIn::fault("/zobox/upload.php", "500", "/VIDEO/", 3));
+    QSignalSpy failed(m_lists.data(), &ListTransfers::sequenceFailed);
+    m_mediaDeploy->start({}, {}, {"VIDEO/clip.mp4"}, {}, {}, {}, false);
+    QVERIFY(waitIdle([this] { return m_mediaDeploy->running(); }));
+    QCOMPARE(failed.count(), 1);
+    QVERIFY(!QFileInfo::exists(server("VIDEO/clip.mp4")));
+    QVERIFY(QFileInfo::exists(journal));
+
+    if (removedMeanwhile) {
+        QVERIFY(QFile::remove(m_fx.work("VIDEO/clip.mp4")));
+        QVERIFY(OperationJournal::append(journal, {"SUPPRIMER", "VIDEO/clip.mp4", "C1", "Hall", "5000"}));
+        m_mediaDeploy->start({}, {}, {}, {"clip.mp4"}, {}, {}, false);
+        QVERIFY(waitIdle([this] { return m_mediaDeploy->running(); }));
+    }
+    QVERIFY(OperationJournal::append(journal, {"AJOUTER", "IMAGE/late.png", "C2", "Hall", "3000"}));
+    const qint64 mark = StandIn::mark();
+    m_mediaDeploy->start({"IMAGE/late.png"}, {}, {}, {}, {}, {}, false);
+    QVERIFY(waitIdle([this] { return m_mediaDeploy->running(); }));
+    QCOMPARE(failed.count(), 1);
+    QVERIFY(!QFileInfo::exists(journal));
+    if (!removedMeanwhile) {
+        QCOMPARE(requests(mark), (QStringList{"SCANDIR IMAGE", "SCANDIR VIDEO", "UPLOAD IMAGE/late.png",
+                                              "UPLOAD VIDEO/clip.mp4", "SCANDIR IMAGE", "SCANDIR VIDEO"}
+                                  + kIndexRound));
+        QCOMPARE(SequenceFixture::readFile(server("VIDEO/clip.mp4")), QByteArray(5000, 'v'));
+    }
+    QCOMPARE(serverIndexed(), serverFiles());
+}
+
+// The file went up but the index could not be fetched: the journal waits,
+// and the next hand-on, even an empty one, merges it.
+void DeploymentsTest::mediaIndexFetchFailedMergesAtTheNextHandOn()
+{
+    const QString journal = m_fx.work("TEMP/INFOMEDIA.orvex");
+    serverHoldsItsIndex();
+    QVERIFY(journalImport("IMAGE/a.png", "C1", 3000));
+    build();
+    const QString index = '/' + m_fx.account() + "/MEDIA.orvex";
+    QVERIFY(StandIn::fault(QString(), "500", index, 3));
+    QSignalSpy corrupt(m_mediaDeploy.data(), &MediaDeployment::signalCorrupt);
+    QSignalSpy connection(m_mediaDeploy.data(), &MediaDeployment::signalErreurConnexion);
+    m_mediaDeploy->start({"IMAGE/a.png"}, {}, {}, {}, {}, {}, false);
+    QVERIFY(waitIdle([this] { return m_mediaDeploy->running(); }));
+    QVERIFY(StandIn::reset(index));
+    // An error answer is not a damaged index.
+    QCOMPARE(corrupt.count() + connection.count(), 1);
+    QCOMPARE(connection.count(), 1);
+    QVERIFY(QFileInfo::exists(server("IMAGE/a.png")));
+    QVERIFY(QFileInfo::exists(journal));
+
+    const qint64 mark = StandIn::mark();
+    m_mediaDeploy->start({}, {}, {}, {}, {}, {}, false);
+    QVERIFY(waitIdle([this] { return m_mediaDeploy->running(); }));
+    QCOMPARE(requests(mark), QStringList{"SCANDIR IMAGE"} + kIndexRound);
+    QVERIFY(!QFileInfo::exists(journal));
+    QCOMPARE(serverIndexed(), serverFiles());
+}
+
+void DeploymentsTest::mediaHandedOnWhileRunningIsNotLost()
+{
+    for (const char *name : {"a.png", "b.png", "c.png"})
+        SequenceFixture::writeFile(m_fx.work(QString("IMAGE/") + name), QByteArray(3000, name[0]));
+    build();
+    const qint64 mark = StandIn::mark();
+    m_mediaDeploy->start({"IMAGE/a.png"}, {}, {}, {}, {}, {}, true);
+    QTRY_VERIFY(requests(mark).contains("UPLOAD IMAGE/a.png"));
+    // Handed on while the first run goes on; c.png is removed before it went.
+    m_mediaDeploy->start({"IMAGE/b.png", "IMAGE/c.png"}, {}, {}, {}, {}, {}, true);
+    m_mediaDeploy->start({}, {"c.png"}, {}, {}, {}, {}, true);
+    QVERIFY(waitIdle([this] { return m_mediaDeploy->running(); }));
+    QCOMPARE(requests(mark), (QStringList{"SCANDIR IMAGE", "UPLOAD IMAGE/a.png"} + kIndexRound
+                              + QStringList{"DELETE_FILE IMAGE/c.png", "SCANDIR IMAGE", "UPLOAD IMAGE/b.png"}
+                              + kIndexRound));
+    QVERIFY(!QFileInfo::exists(server("IMAGE/c.png")));
+}
+
+void DeploymentsTest::mediaChangeBeforeTheMergeGoesWithTheRun()
+{
+    SequenceFixture::writeFile(m_fx.work("IMAGE/a.png"), QByteArray(3000, 'a'));
+    build();
+    const qint64 mark = StandIn::mark();
+    // A grant journalled once the upload is over, before the merge, is
+    // merged by this run: no second run.
+    bool handed = false;
+    const QMetaObject::Connection hook =
+        connect(m_fx.m_api.data(), &HttpFileApi::signalTransferEnded, this, [&](int operation, bool) {
+            if (operation != HttpFileApi::OpUpload || handed)
+                return;
+            handed = true;
+            m_mediaDeploy->start({}, {}, {}, {}, {}, {}, true);
+        });
+    m_mediaDeploy->start({"IMAGE/a.png"}, {}, {}, {}, {}, {}, true);
+    QVERIFY(waitIdle([this] { return m_mediaDeploy->running(); }));
+    disconnect(hook);
+    QVERIFY(handed);
+    QCOMPARE(requests(mark), (QStringList{"SCANDIR IMAGE", "UPLOAD IMAGE/a.png"} + kIndexRound));
+}
+
+void DeploymentsTest::mediaUploadNotStored_data()
+{
+    QTest::addColumn<QString>("lost"); // the import whose upload is answered 200 and not stored
+    QTest::newRow("picture answered 200 without storing was published") << "IMAGE/new.png";
+    QTest::newRow("video answered 200 without storing was published") << "VIDEO/new.mp4";
+}
+
+// A proxy or a full disk that still answers: the index publishes only what
+// the server's folders hold; the rest stays in the journal, is named, and
+// goes again with the next hand-on.
+void DeploymentsTest::mediaUploadNotStored()
+{
+    QFETCH(QString, lost);
+    const QString journal = m_fx.work("TEMP/INFOMEDIA.orvex");
+    serverHoldsItsIndex();
+    QVERIFY(journalImport("IMAGE/new.png", "C1", 4000));
+    QVERIFY(journalImport("VIDEO/new.mp4", "C2", 9000));
+    const QStringList picture{"AJOUTER", "IMAGE/new.png", "C1", "Hall", "4000"};
+    const QStringList video{"AJOUTER", "VIDEO/new.mp4", "C2", "Hall", "9000"};
+    build();
+    const QString match = m_fx.account() + '/' + lost;
+    QVERIFY(StandIn::fault("/zobox/upload.php", "body", match, 3));
+    QSignalSpy corrupt(m_mediaDeploy.data(), &MediaDeployment::signalCorrupt);
+    m_mediaDeploy->start({"IMAGE/new.png"}, {}, {"VIDEO/new.mp4"}, {}, {}, {}, true);
+    QVERIFY(waitIdle([this] { return m_mediaDeploy->running(); }));
+    QVERIFY(StandIn::reset(match));
+    QVERIFY(!QFileInfo::exists(server(lost)));
+    QCOMPARE(corrupt.count(), 1);
+    QCOMPARE(corrupt.at(0).at(0).toString(), MediaDeployment::notStoredText({lost}));
+    // The other import is published; the lost one is not, and waits.
+    QCOMPARE(serverIndexed(), serverFiles());
+    QCOMPARE(serverIndexed().size(), 3);
+    QCOMPARE(OperationJournal::records(journal), QList<QStringList>{lost == picture.at(1) ? picture : video});
+
+    const qint64 mark = StandIn::mark();
+    m_mediaDeploy->start({}, {}, {}, {}, {}, {}, false);
+    QVERIFY(waitIdle([this] { return m_mediaDeploy->running(); }));
+    QCOMPARE(corrupt.count(), 1);
+    QCOMPARE(requests(mark).mid(0, 2), (QStringList{"SCANDIR " + lost.section('/', 0, 0), "UPLOAD " + lost}));
+    QVERIFY(!QFileInfo::exists(journal));
+    QCOMPARE(serverIndexed(), serverFiles());
+    QCOMPARE(serverIndexed().size(), 4);
+}
+
+// Another console published a video after this one's import was counted:
+// the import no longer fits and leaves the server again.
+void DeploymentsTest::mediaOverQuotaAfterAnotherConsole()
+{
+    const QString journal = m_fx.work("TEMP/INFOMEDIA.orvex");
+    serverHoldsItsIndex();
+    SequenceFixture::writeFile(server("VIDEO/theirs.mp4"), "z");
+    QVERIFY(writeParams(server("MEDIA.orvex"), {{"FILEPATH", "IMAGE/old.png|VIDEO/old.mp4|VIDEO/theirs.mp4"},
+                                                 {"FILECHK", "AAA|BBB|CCC"},
+                                                 {"FILESIZE", "1|2|2000000"},
+                                                 {"FILEPATHPERMISSION", "Hall;Bar|Hall|Hall"},
+                                                 {"ID", "5"}}));
+    QVERIFY(journalImport("VIDEO/mine.mp4", "C1", 2000000));
+    build();
+    m_mediaDeploy->setQuotaRule(&MediaLibrary::fitsQuota);
+    m_mediaDeploy->setQuota(3);
+    QSignalSpy corrupt(m_mediaDeploy.data(), &MediaDeployment::signalCorrupt);
+    m_mediaDeploy->start({}, {}, {"VIDEO/mine.mp4"}, {}, {}, {}, true);
+    QVERIFY(waitIdle([this] { return m_mediaDeploy->running(); }));
+    QCOMPARE(corrupt.count(), 1);
+    QCOMPARE(corrupt.at(0).at(0).toString(), MediaDeployment::overQuotaText({"VIDEO/mine.mp4"}));
+    QVERIFY(!QFileInfo::exists(server("VIDEO/mine.mp4")));
+    QCOMPARE(serverIndexed(), serverFiles());
+    QVERIFY(!QFileInfo::exists(journal));
+}
+
+void DeploymentsTest::importNameTakenOnTheServer_data()
+{
+    QTest::addColumn<QString>("path");     // the import, stored under the second it was made
+    QTest::addColumn<QString>("theirs");   // what the server holds under that name
+    QTest::addColumn<QStringList>("taken"); // other names the server holds
+    QTest::addColumn<QString>("sentAs");
+    // Another console imported a file of the same name in the same second.
+    QTest::newRow("picture of the same name another console published was replaced on the server")
+        << "IMAGE/photo-101010.png" << "published" << QStringList() << "IMAGE/photo-101011.png";
+    QTest::newRow("picture of the same name another console was still sending was replaced on the server")
+        << "IMAGE/photo-235959.png" << "unpublished" << QStringList{"IMAGE/photo-000000.png"}
+        << "IMAGE/photo-000001.png";
+    QTest::newRow("video of the same name another console published was replaced on the server")
+        << "VIDEO/clip-101010.mp4" << "published" << QStringList() << "VIDEO/clip-101011.mp4";
+    // Sent by this console before it was killed: the import itself.
+    QTest::newRow("file of the name already the import's own: sent under another name")
+        << "IMAGE/photo-101010.png" << "own" << QStringList() << "IMAGE/photo-101010.png";
+}
+
+// An import whose name the server already holds for another file is sent
+// under the next free name: the other console's file stays whole, and this
+// console's file, index, journal and posters name the import's new name.
+void DeploymentsTest::importNameTakenOnTheServer()
+{
+    QFETCH(QString, path);
+    QFETCH(QString, theirs);
+    QFETCH(QStringList, taken);
+    QFETCH(QString, sentAs);
+    const bool video = path.startsWith("VIDEO/");
+    const QString name = path.section('/', 1);
+    const QByteArray mine(4000, 'm');
+    const QByteArray other = theirs == "own" ? mine : QByteArray(3000, 'o');
+    serverHoldsItsIndex();
+    SequenceFixture::writeFile(m_fx.work(path), mine);
+    const QString sum = CalculChecksum(m_fx.work(path));
+    QVERIFY(OperationJournal::append(m_fx.work("TEMP/INFOMEDIA.orvex"), {"AJOUTER", path, sum, "Hall", "4000"}));
+    QVERIFY(writeParams(m_fx.work("TEMP/MEDIA.orvex"), {{"FILEPATH", "IMAGE/old.png|VIDEO/old.mp4|" + path},
+                                                         {"FILECHK", "AAA|BBB|" + sum},
+                                                         {"FILESIZE", "1|2|4000"},
+                                                         {"FILEPATHPERMISSION", "Hall;Bar|Hall|Hall"}}));
+    // A poster of the screen being edited already shows the import.
+    const QString posterKey = video ? "SLIDENAMEVIDEO" : "SLIDENAMEIMAGE";
+    QVERIFY(QDir().mkpath(m_fx.work("DATA")));
+    QVERIFY(writeParams(m_fx.work("DATA/PLAYER.orvex"), {{"SLIDETYPE", "|"}, {posterKey, "|" + path}}));
+    SequenceFixture::writeFile(server(path), other);
+    for (const QString &file : taken)
+        SequenceFixture::writeFile(server(file), "t");
+    const QString otherSum = CalculChecksum(server(path));
+    if (theirs == "published")
+        QVERIFY(writeParams(server("MEDIA.orvex"), {{"FILEPATH", "IMAGE/old.png|VIDEO/old.mp4|" + path},
+                                                     {"FILECHK", "AAA|BBB|" + otherSum},
+                                                     {"FILESIZE", "1|2|3000"},
+                                                     {"FILEPATHPERMISSION", "Hall;Bar|Hall|Hall"},
+                                                     {"ID", "5"}}));
+    build();
+    QSignalSpy renamed(m_mediaDeploy.data(), &MediaDeployment::signalMediaRenamed);
+    QSignalSpy corrupt(m_mediaDeploy.data(), &MediaDeployment::signalCorrupt);
+    const QStringList added{path};
+    m_mediaDeploy->start(video ? QStringList() : added, {}, video ? added : QStringList(), {}, {}, {}, true);
+    QVERIFY(waitIdle([this] { return m_mediaDeploy->running(); }));
+    QCOMPARE(corrupt.count(), 0);
+
+    // The other console's file is whole; the import is on the server once.
+    QCOMPARE(SequenceFixture::readFile(server(path)), other);
+    QCOMPARE(SequenceFixture::readFile(server(sentAs)), mine);
+    ClassParam read;
+    const QStringList paths = read.getParamCrypt(server("MEDIA.orvex"), "FILEPATH", 1).split('|');
+    const QStringList sums = read.getParamCrypt(server("MEDIA.orvex"), "FILECHK", 1).split('|');
+    QCOMPARE(paths.count(sentAs), 1);
+    QCOMPARE(sums.value(paths.indexOf(sentAs)), sum);
+    if (theirs == "published")
+        QCOMPARE(sums.value(paths.indexOf(path)), otherSum);
+    QVERIFY(!QFileInfo::exists(m_fx.work("TEMP/INFOMEDIA.orvex")));
+    // This console knows the import by the name the server holds it under.
+    QCOMPARE(SequenceFixture::readFile(m_fx.work(sentAs)), mine);
+    QCOMPARE(QFileInfo::exists(m_fx.work(path)), sentAs == path);
+    QCOMPARE(read.getParamCrypt(m_fx.work("TEMP/MEDIA.orvex"), "FILEPATH", 0), paths.join('|'));
+    QCOMPARE(read.getParamCrypt(m_fx.work("DATA/PLAYER.orvex"), posterKey, 0), "|" + sentAs);
+    if (sentAs == path) {
+        QCOMPARE(renamed.count(), 0);
+    } else {
+        QCOMPARE(renamed.count(), 1);
+        QCOMPARE(renamed.at(0), (QVariantList{video ? 1 : 0, name, sentAs.section('/', 1)}));
+    }
+}
+
+void DeploymentsTest::mediaLostFromTheIndexLater_data()
+{
+    QTest::addColumn<bool>("removed"); // the other console removed the file too
+    QTest::newRow("import dropped by another console's late index upload stayed out of the index") << false;
+    QTest::newRow("import another console removed came back in the index") << true;
+}
+
+// After a run was read back, another console's index that went up late
+// leaves this run's import out. The next fetch of the index (a visit of the
+// media page) finds it missing, and the next hand-on merges it again when
+// the server still holds its file.
+void DeploymentsTest::mediaLostFromTheIndexLater()
+{
+    QFETCH(bool, removed);
+    const QString journal = m_fx.work("TEMP/INFOMEDIA.orvex");
+    serverHoldsItsIndex();
+    QVERIFY(journalImport("IMAGE/a.png", "C1", 3000));
+    build();
+    m_mediaDeploy->start({"IMAGE/a.png"}, {}, {}, {}, {}, {}, false);
+    QVERIFY(waitIdle([this] { return m_mediaDeploy->running(); }));
+    QVERIFY(serverIndexed().contains("IMAGE/a.png"));
+    QVERIFY(!QFileInfo::exists(journal));
+
+    SequenceFixture::writeFile(server("IMAGE/o.png"), "o");
+    QVERIFY(writeParams(server("MEDIA.orvex"), {{"FILEPATH", "IMAGE/old.png|VIDEO/old.mp4|IMAGE/o.png"},
+                                                 {"FILECHK", "AAA|BBB|OOO"},
+                                                 {"FILESIZE", "1|2|1"},
+                                                 {"FILEPATHPERMISSION", "Hall;Bar|Hall|Hall"},
+                                                 {"ID", "9"}}));
+    if (removed)
+        QVERIFY(QFile::remove(server("IMAGE/a.png")));
+    const QString fetched = m_fx.work("TEMP/QUOTA-MEDIA.orvex");
+    QVERIFY(QFile::copy(server("MEDIA.orvex"), fetched));
+    m_mediaDeploy->serverIndexFetched(fetched);
+    m_mediaDeploy->start({}, {}, {}, {}, {}, {}, false);
+    QVERIFY(waitIdle([this] { return m_mediaDeploy->running(); }));
+    QCOMPARE(serverIndexed(), serverFiles());
+    QCOMPARE(serverIndexed().contains("IMAGE/a.png"), !removed);
+    QCOMPARE(serverIndexed().contains("IMAGE/o.png"), true);
+    // A removed file is done with; a merged one waits for the next fetch.
+    QCOMPARE(QFileInfo::exists(SentMediaRecords::path(m_fx.work())), !removed);
+}
+
+void DeploymentsTest::indexChangedByAnotherConsole_data()
+{
+    QTest::addColumn<bool>("admin");
+    QTest::addColumn<QString>("when"); // "fetched": once, between the fetch and the merge;
+                                       // "sent": once, right after the upload; "always": after each upload;
+                                       // "unread": no change, the read-back answered 500
+                                       // (each try); "unanswered": not answered within
+                                       // the stall bound; "garbled": a page in its place;
+                                       // "holding": once after the upload, holding this run's change too;
+                                       // "unstored": each index upload answered 200, nothing stored;
+                                       // "replaced": as "fetched", and what a kill leaves as the
+                                       // fresh copy takes the index's place;
+                                       // "cached": another console's index already there, a
+                                       // cache holding the copy from before it
+    QTest::newRow("media: another console's index between the fetch and the upload was overwritten")
+        << false << "fetched";
+    QTest::newRow("media: index replaced right after the upload counted as done") << false << "sent";
+    QTest::newRow("media: index replaced after every upload counted as done") << false << "always";
+    QTest::newRow("media: index not read back counted as done; merged again, its entry doubled")
+        << false << "unread";
+    QTest::newRow("media: read-back held past the stall bound told as a damaged index") << false << "unanswered";
+    QTest::newRow("media: read-back answered by a page told as a damaged index") << false << "garbled";
+    QTest::newRow("media: a read-back holding this run's change merged and sent again") << false << "holding";
+    QTest::newRow("media: index upload that never arrived told as another user's change") << false << "unstored";
+    // A kill where the server's newer copy is put in place.
+    QTest::newRow("media: local index removed before its fresh copy was renamed in, lost to a kill")
+        << false << "replaced";
+    QTest::newRow("account: another console's index between the fetch and the upload was overwritten")
+        << true << "fetched";
+    QTest::newRow("account: index replaced after every upload counted as done") << true << "always";
+    QTest::newRow("account: index upload that never arrived told as another user's change") << true << "unstored";
+    QTest::newRow("account: read-back answered 500 told as a damaged index") << true << "unread";
+    QTest::newRow("media: cached index from before another console's import dropped it") << false << "cached";
+    QTest::newRow("account: cached index from before another console's import dropped it") << true << "cached";
+}
+
+// Another console's index reaches the server while this run is between its
+// fetch and its upload, or just after the upload: both changes end up in
+// the index, or the run says so and keeps its journal.
+void DeploymentsTest::indexChangedByAnotherConsole()
+{
+    QFETCH(bool, admin);
+    QFETCH(QString, when);
+    const QString journal = m_fx.work(admin ? "TEMP/INFOADMIN.orvex" : "TEMP/INFOMEDIA.orvex");
+    QVERIFY(admin ? OperationJournal::append(journal, {"RENOMMER", "Hall", "Entree", ""})
+                  : OperationJournal::append(journal, {"AJOUTER", "IMAGE/n.png", "CCC", "Bar", "3"}));
+    SequenceFixture::writeFile(server("IMAGE/n.png"), "n");
+    build();
+    JournalDeployment *machine = admin ? static_cast<JournalDeployment *>(m_account.data())
+                                       : static_cast<JournalDeployment *>(m_mediaDeploy.data());
+    QTimer *timer = admin ? m_t1.data() : m_t2.data();
+    const auto step = [&] { return admin ? m_account->step() : m_mediaDeploy->step(); };
+    // The machine's steps: index fetched (merge next), index sent (read-back next).
+    const int fetched = admin ? 6 : 72;
+    const int sent = admin ? 9 : 76;
+    int others = 0;
+    bool journalAtReadBack = false;
+    const auto otherConsole = [&] {
+        ++others;
+        // "holding": merged on this run's upload, as a console that started just after.
+        const bool holding = when == "holding";
+        QVERIFY(writeParams(server("MEDIA.orvex"),
+                            {{"FILEPATH", "IMAGE/old.png|VIDEO/old.mp4|IMAGE/o" + QString::number(others) + ".png"
+                                              + (holding ? "|IMAGE/n.png" : "")},
+                             {"FILECHK", QString("AAA|BBB|OOO") + (holding ? "|CCC" : "")},
+                             {"FILESIZE", QString("1|2|9") + (holding ? "|3" : "")},
+                             {"FILEPATHPERMISSION", QString("Hall;Bar|Hall|Hall") + (holding ? "|Bar" : "")},
+                             {"ID", QString::number(10 + others)}}));
+    };
+    int previous = 0;
+    // Runs right after each step of the machine, before its next tick.
+    QMetaObject::Connection hook = connect(timer, &QTimer::timeout, this, [&] {
+        const int now = step();
+        if (now != previous && now == fetched && (when == "fetched" || when == "replaced") && others == 0)
+            otherConsole();
+        if (now != previous && now == sent) {
+            journalAtReadBack = journalAtReadBack || QFileInfo::exists(journal);
+            if (when == "always" || ((when == "sent" || when == "holding") && others == 0))
+                otherConsole();
+            const QString readBack = '/' + m_fx.account() + "/MEDIA.orvex";
+            if (when == "unread")
+                QVERIFY(StandIn::fault(QString(), "500", readBack, 3));
+            if (when == "unanswered")
+                QVERIFY(StandIn::fault(QString(), "noanswer", readBack, 3, 1500));
+            if (when == "garbled")
+                QVERIFY(StandIn::fault(QString(), "body", readBack, 3, 0, "<html><body>Portail</body></html>"));
+        }
+        previous = now;
+    });
+    // From the check that finds the other console's index on: the local
+    // index is never missing, whenever the process dies.
+    QMetaObject::Connection arm = connect(m_fx.m_api.data(), &HttpFileApi::signalTransferEnded, this,
+                                          [&](int operation, bool ok) {
+        if (when == "replaced" && others == 1 && operation == HttpFileApi::OpDownload && ok)
+            RenameFault::armedName = "TEMP/MEDIA.orvex";
+    });
+    int replaced = 0;
+    QStringList lost;
+    RenameFault::witness = [&](const char *) {
+        ++replaced;
+        if (!QFileInfo::exists(m_fx.work("TEMP/MEDIA.orvex")))
+            lost << QString("replace %1").arg(replaced);
+    };
+    const QString indexUpload = m_fx.account() + "/MEDIA.orvex";
+    // Only the row about it waits for the stall bound.
+    if (when == "unanswered")
+        m_fx.m_api->setStallTimeout(500);
+    if (when == "unstored")
+        QVERIFY(StandIn::fault("/zobox/upload.php", "body", indexUpload, 9));
+    if (when == "cached") {
+        QVERIFY(QDir().mkpath(server("old")));
+        QVERIFY(QFile::copy(server("MEDIA.orvex"), server("old/MEDIA.orvex")));
+        otherConsole();
+        QVERIFY(StandIn::fault("/zobox/" + indexUpload, "cache", '/' + indexUpload, 20, 0,
+                               m_fx.account() + "/old/MEDIA.orvex"));
+    }
+    QSignalSpy corrupt(machine, &JournalDeployment::signalCorrupt);
+    QSignalSpy finished(machine, &JournalDeployment::signalFinished);
+    QSignalSpy deployed(m_account.data(), &AccountDeployment::signalDeployed);
+    const qint64 mark = StandIn::mark();
+    const auto run = [&] {
+        if (admin)
+            m_account->start(0);
+        else
+            m_mediaDeploy->start({}, {}, {}, {}, {}, {}, true);
+        return waitIdle([&] { return machine->running(); });
+    };
+    QVERIFY(run());
+    disconnect(hook);
+    disconnect(arm);
+    RenameFault::armedName = nullptr;
+    RenameFault::witness = nullptr;
+    QCOMPARE(replaced > 0, when == "replaced");
+    QCOMPARE(lost, QStringList());
+    StandIn::reset('/' + m_fx.account() + "/MEDIA.orvex");
+    StandIn::reset(indexUpload);
+    QCOMPARE(finished.count(), 1);
+    // The index went up once, whatever the other console sent meanwhile.
+    if (when == "holding" || when == "unstored")
+        QCOMPARE(requests(mark).count("UPLOAD MEDIA.orvex"), 1);
+    const QString ours = admin ? (others ? "Entree;Bar|Entree|Entree" : "Entree;Bar|Entree")
+                               : others ? "Hall;Bar|Hall|Hall|Bar" : "Hall;Bar|Hall|Bar";
+    const QString paths = "IMAGE/old.png|VIDEO/old.mp4" + (others ? "|IMAGE/o" + QString::number(others) + ".png" : "");
+    ClassParam read;
+    const bool failed = when == "always" || when == "unstored";
+    const bool unchecked = when == "unread" || when == "unanswered" || when == "garbled";
+    if (unchecked) {
+        // Sent, so not kept as unsent: kept until a fetch shows the server's
+        // index holds it (the next one here), and said so.
+        QCOMPARE(corrupt.count(), 1);
+        QCOMPARE(corrupt.at(0).at(0).toString(), JournalDeployment::uncheckedText(when == "garbled"));
+        QVERIFY(!QFileInfo::exists(journal));
+        const QString kept = SentMediaRecords::path(m_fx.work());
+        QVERIFY(QFileInfo::exists(kept));
+        const QString fetched = m_fx.work("TEMP/QUOTA-MEDIA.orvex");
+        QFile::remove(fetched);
+        QVERIFY(QFile::copy(server("MEDIA.orvex"), fetched));
+        m_mediaDeploy->serverIndexFetched(fetched);
+        QVERIFY(!QFileInfo::exists(kept));
+    }
+    if (failed) {
+        // No end announced as done; the journal waits and the next run sends it.
+        QCOMPARE(corrupt.count(), 1);
+        QCOMPARE(corrupt.at(0).at(0).toString(),
+                 when == "always" ? JournalDeployment::indexChangedText() : JournalDeployment::notArrivedText());
+        QCOMPARE(deployed.count(), 0);
+        QVERIFY(QFileInfo::exists(journal));
+        if (when == "always")
+            QCOMPARE(read.getParamCrypt(server("MEDIA.orvex"), "FILEPATHPERMISSION", 1), QString("Hall;Bar|Hall|Hall"));
+        if (when == "unstored")
+            QCOMPARE(read.getParamCrypt(server("MEDIA.orvex"), "FILEPATHPERMISSION", 1), QString("Hall;Bar|Hall"));
+        QVERIFY(run());
+    }
+    QCOMPARE(corrupt.count(), failed || unchecked ? 1 : 0);
+    QCOMPARE(deployed.count(), admin ? 1 : 0);
+    QVERIFY(!QFileInfo::exists(journal));
+    QCOMPARE(read.getParamCrypt(server("MEDIA.orvex"), "FILEPATH", 1), admin ? paths : paths + "|IMAGE/n.png");
+    QCOMPARE(read.getParamCrypt(server("MEDIA.orvex"), "FILEPATHPERMISSION", 1), ours);
+    // Raised above the other console's counter, unless its index was kept.
+    QCOMPARE(read.getParamCrypt(server("MEDIA.orvex"), "ID", 1),
+             QString::number(when == "holding" ? 10 + others : others ? 11 + others : when == "unstored" || unchecked ? 5 : 6));
+    // Its journal was there until the index was read back.
+    QVERIFY(journalAtReadBack);
+}
