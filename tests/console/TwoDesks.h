@@ -198,14 +198,25 @@ protected:
 
     // The desk's administration page, opened from its panel (null when it
     // did not open).
+    // The page opened by its button once the panel shows it and no slide
+    // runs (a click during a slide is dropped, as on the console).
     static classAdmin *openAdministration(Desk &d)
     {
-        for (QToolButton *b : d.panel()->findChildren<QToolButton *>()) {
-            if (b->text() == "Administration" && !b->isHidden())
-                b->click();
-        }
+        QToolButton *button = nullptr;
+        const auto ready = [&] {
+            button = nullptr;
+            for (QToolButton *b : d.panel()->findChildren<QToolButton *>()) {
+                if (b->text() == "Administration" && b->isVisible() && b->isEnabled())
+                    button = b;
+            }
+            return button && !d.window->stack()->isSliding() && d.window->stack()->currentIndex() == 0;
+        };
+        if (!QTest::qWaitFor(ready, 30000))
+            return nullptr;
+        button->click();
         auto *page = d.window->findChild<classAdmin *>();
-        return page && page->isVisible() ? page : nullptr;
+        return QTest::qWaitFor([&] { return page && d.window->stack()->currentWidget() == page; }, 10000) ? page
+                                                                                                            : nullptr;
     }
     // Validates the page and waits for the account deployment's end.
     static bool validate(Desk &d, classAdmin *page)
