@@ -83,6 +83,8 @@ BoxDeployment::BoxDeployment(HttpFileApi *api, ListTransfers *lists, RevisionCou
     });
 }
 
+BoxDeployment::~BoxDeployment() = default;
+
 bool BoxDeployment::running() const
 {
     return m_timer->isActive() || m_step != 0;
@@ -90,6 +92,7 @@ bool BoxDeployment::running() const
 
 void BoxDeployment::start()
 {
+    m_origins.reset();
     m_step = Choose;
     // The box choice opens at once rather than one interval later.
     m_driver->start();
@@ -726,7 +729,7 @@ bool BoxDeployment::refuseCopy(const QString &box, const QString &copy)
 {
     // Another box's list or one older than this console saw there: no base
     // to compare with, nothing goes.
-    const QString why = BoxFileOrigin(m_work).refusalOf(box, QStringLiteral("PLAYER.orvex"), copy);
+    const QString why = origins().refusalOf(box, QStringLiteral("PLAYER.orvex"), copy);
     if (why.isEmpty())
         return false;
     logLine(QStringLiteral("Déploiement refusé: ") + why);
@@ -737,6 +740,13 @@ bool BoxDeployment::refuseCopy(const QString &box, const QString &copy)
     return true;
 }
 
+BoxFileOrigin &BoxDeployment::origins()
+{
+    if (!m_origins)
+        m_origins = std::make_unique<BoxFileOrigin>(m_work);
+    return *m_origins;
+}
+
 QString BoxDeployment::refusedCopyText(const QString &why)
 {
     return tr("Le déploiement est refusé: %1. Rien n'a été envoyé.").arg(why);
@@ -744,7 +754,7 @@ QString BoxDeployment::refusedCopyText(const QString &why)
 
 void BoxDeployment::seenOnServer(const QString &box)
 {
-    BoxFileOrigin seen(m_work);
+    BoxFileOrigin &seen = origins();
     QString why;
     if ((m_withPlayer && !seen.seenFile(box, QStringLiteral("PLAYER.orvex"), m_work + QLatin1String("DATA/PLAYER.orvex"), &why))
         || (m_withInfo && !seen.seenFile(box, QStringLiteral("INFO.orvex"), m_work + QLatin1String("DATA/INFO.orvex"), &why)))

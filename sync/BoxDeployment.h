@@ -12,7 +12,9 @@
 #include <QString>
 #include <QStringList>
 #include <functional>
+#include <memory>
 
+class BoxFileOrigin;
 class ClassParam;
 class HttpFileApi;
 class ListTransfers;
@@ -96,6 +98,7 @@ public:
 
     BoxDeployment(HttpFileApi *api, ListTransfers *lists, RevisionCounters *revisions, ClassParam *player,
                   QTimer *timer, QObject *parent = nullptr);
+    ~BoxDeployment() override;
 
     void setWorkFolder(const QString &folder) { m_work = folder; }
     void setAccountName(const QString &name) { m_account = name; }
@@ -222,6 +225,9 @@ private:
     ClassParam *m_player;
     QTimer *m_timer;
     QString m_work;
+    // What this console saw of the boxes' shared files: read once per run.
+    std::unique_ptr<BoxFileOrigin> m_origins;
+    BoxFileOrigin &origins();
     QString m_account;
     std::function<QString()> m_selected;
     std::function<bool(QStringList *)> m_choose;

@@ -1,6 +1,7 @@
 #include "BoxFileOrigin.h"
 
 #include "Checksum.h"
+#include "LocalWriteError.h"
 #include "RevisionCounters.h"
 
 #include <QCoreApplication>
@@ -14,6 +15,16 @@ namespace {
 
 const QString kSum = QStringLiteral("sum");
 const QString kId = QStringLiteral("id");
+const QString kBox = QStringLiteral("box");
+const QString kName = QStringLiteral("name");
+
+int known(const QJsonObject &boxes)
+{
+    int files = 0;
+    for (auto it = boxes.constBegin(); it != boxes.constEnd(); ++it)
+        files += it.value().toObject().size();
+    return files;
+}
 
 const QStringList &sharedFiles()
 {
@@ -27,8 +38,26 @@ BoxFileOrigin::BoxFileOrigin(const QString &work)
     : m_work(work)
 {
     QFile file(path(work));
-    if (file.open(QIODevice::ReadOnly))
-        m_boxes = QJsonDocument::fromJson(file.readAll()).object();
+    if (!file.open(QIODevice::ReadOnly))
+        return;
+    // A line per file seen, the later one of a file standing; a line a kill
+    // cut short is left out.
+    while (!file.atEnd()) {
+        const QJsonObject line = QJsonDocument::fromJson(file.readLine()).object();
+        const QString box = line.value(kBox).toString();
+        const QString name = line.value(kName).toString();
+        if (box.isEmpty() || name.isEmpty())
+            continue;
+        ++m_lines;
+        QJsonObject files = m_boxes.value(box).toObject();
+        if (line.contains(kSum))
+            files.insert(name, QJsonObject{{kSum, line.value(kSum)}, {kId, line.value(kId)}});
+        else
+            files.remove(name);
+        m_boxes.insert(box, files);
+    }
+    if (m_lines > 2 * known(m_boxes))
+        rewrite(nullptr);
 }
 
 QString BoxFileOrigin::path(const QString &work)
@@ -86,9 +115,10 @@ QString BoxFileOrigin::refusal(const QString &box, const QString &folder) const
     return QString();
 }
 
-void BoxFileOrigin::note(const QString &box, const QString &name, const QString &path)
+QByteArray BoxFileOrigin::note(const QString &box, const QString &name, const QString &path)
 {
     QJsonObject files = m_boxes.value(box).toObject();
+    QJsonObject line{{kBox, box}, {kName, name}};
     if (!QFileInfo(path).isFile()) {
         files.remove(name);
     } else {
@@ -96,31 +126,63 @@ void BoxFileOrigin::note(const QString &box, const QString &name, const QString 
         if (name == QLatin1String("PLAYER.orvex"))
             known.insert(kId, RevisionCounters::fileCounter(path));
         files.insert(name, known);
+        for (auto it = known.constBegin(); it != known.constEnd(); ++it)
+            line.insert(it.key(), it.value());
     }
     m_boxes.insert(box, files);
+    return QJsonDocument(line).toJson(QJsonDocument::Compact) + '\n';
 }
 
 bool BoxFileOrigin::seen(const QString &box, const QString &folder, QString *why)
 {
+    QByteArray lines;
     for (const QString &name : sharedFiles())
-        note(box, name, QDir(folder).filePath(name));
-    return save(why);
+        lines += note(box, name, QDir(folder).filePath(name));
+    return append(lines, why);
 }
 
 bool BoxFileOrigin::seenFile(const QString &box, const QString &name, const QString &path, QString *why)
 {
-    note(box, name, path);
-    return save(why);
+    return append(note(box, name, path), why);
 }
 
-bool BoxFileOrigin::save(QString *why) const
+bool BoxFileOrigin::append(const QByteArray &lines, QString *why)
 {
-    QSaveFile file(path(m_work));
-    if (!file.open(QIODevice::WriteOnly) || file.write(QJsonDocument(m_boxes).toJson(QJsonDocument::Compact)) < 0
-        || !file.commit()) {
+    QFile file(path(m_work));
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Append)) {
         if (why)
             *why = file.errorString();
         return false;
     }
+    const qint64 was = file.size();
+    if (file.write(lines) != lines.size() || !file.flush()) {
+        if (why)
+            *why = LocalWriteError::reason(file);
+        file.resize(was);
+        return false;
+    }
+    m_lines += lines.count('\n');
+    return true;
+}
+
+bool BoxFileOrigin::rewrite(QString *why)
+{
+    QByteArray lines;
+    for (auto box = m_boxes.constBegin(); box != m_boxes.constEnd(); ++box) {
+        const QJsonObject files = box.value().toObject();
+        for (auto file = files.constBegin(); file != files.constEnd(); ++file) {
+            QJsonObject line = file.value().toObject();
+            line.insert(kBox, box.key());
+            line.insert(kName, file.key());
+            lines += QJsonDocument(line).toJson(QJsonDocument::Compact) + '\n';
+        }
+    }
+    QSaveFile file(path(m_work));
+    if (!file.open(QIODevice::WriteOnly) || file.write(lines) != lines.size() || !file.commit()) {
+        if (why)
+            *why = file.errorString();
+        return false;
+    }
+    m_lines = lines.count('\n');
     return true;
 }

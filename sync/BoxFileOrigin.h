@@ -5,8 +5,10 @@
 
 // What this console last saw on the server of each box's shared files
 // (PLAYER.orvex with its counter, INFO.orvex): fetched and taken, or sent
-// and read back. Kept in the work folder (TEMP/SEEN-BOXES.json, replaced
-// in one step) so that a restart knows it too. A box's file fetched just
+// and read back. Kept in the work folder (TEMP/SEEN-BOXES.json, one line
+// appended per file seen, so that a record costs the same however many
+// boxes are known; compacted in one step when it holds twice what it
+// knows) so that a restart knows it too. A box's file fetched just
 // now that is the file this console saw in another box's folder (and not
 // the one it saw in this box's), or a poster list whose counter is lower
 // than the one it saw there, is not the box's file on the server now: a
@@ -35,9 +37,12 @@ public:
     static QString olderText(const QString &box, int counter, int seen);
 
 private:
-    void note(const QString &box, const QString &name, const QString &path);
-    bool save(QString *why) const;
+    // The line recording `box`'s file `name` as `path` holds it.
+    QByteArray note(const QString &box, const QString &name, const QString &path);
+    bool append(const QByteArray &lines, QString *why);
+    bool rewrite(QString *why);
 
     QString m_work;
     QJsonObject m_boxes;
+    int m_lines = 0;
 };
