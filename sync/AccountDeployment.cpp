@@ -40,8 +40,7 @@ QByteArray contentOf(const QString &path)
 
 AccountDeployment::AccountDeployment(HttpFileApi *api, ListTransfers *lists, RevisionCounters *revisions,
                                      ClassParam *login, QTimer *timer, QObject *parent)
-    : JournalDeployment(api, timer, parent)
-    , m_lists(lists)
+    : JournalDeployment(api, lists, timer, parent)
     , m_revisions(revisions)
     , m_login(login)
 {
@@ -472,6 +471,9 @@ void AccountDeployment::slotProcessDeployLogin()
 void AccountDeployment::runStep()
 {
     logLine(QStringLiteral("indiceDeployLogin=") + QString::number(m_step));
+    static const IndexSteps indexSteps{IndexFetch, Merge, CheckBeforeUpload, PutIndex, IndexReadBack, Playlists};
+    if (indexStep(indexSteps, QStringLiteral("INFOADMIN.orvex"), "timerDeployLogin"))
+        return;
     switch (m_step) {
     case Begin:
         m_step = Announce;
@@ -589,25 +591,6 @@ void AccountDeployment::runStep()
         // Another console's upload that started earlier may land late.
         if (m_loginReadBack.wantsRead())
             m_step = ReadBackStart;
-        break;
-    case IndexFetch:
-        if (fetchIndex())
-            m_step = Merge;
-        break;
-    case Merge:
-        if (mergeFetchedIndex(QStringLiteral("INFOADMIN.orvex"), "timerDeployLogin"))
-            m_step = CheckBeforeUpload;
-        break;
-    case CheckBeforeUpload:
-        // Another console's index may have gone up since the fetch.
-        stepOn(checkBeforeUpload(), PutIndex, Merge);
-        break;
-    case PutIndex:
-        if (m_lists->FtpPutOneFile(indexPath(), QStringLiteral("MEDIA.orvex")))
-            m_step = IndexReadBack;
-        break;
-    case IndexReadBack:
-        stepOn(readBack(), Playlists, Merge);
         break;
     case Playlists:
         m_step = m_playlists ? ReadPlaylists : Done;

@@ -156,7 +156,6 @@ private:
     // The server's copy fetched before the upload, kept for the read-back.
     QString serverBeforePath() const { return m_work + QLatin1String("TEMP/LoginCrypt-serveur.orvex"); }
 
-    ListTransfers *m_lists;
     RevisionCounters *m_revisions;
     ClassParam *m_login;
     bool m_playlists = false;

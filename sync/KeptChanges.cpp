@@ -1,5 +1,6 @@
 #include "KeptChanges.h"
 
+#include "FileReplace.h"
 #include "LocalWriteError.h"
 
 #include <QCoreApplication>
@@ -11,8 +12,6 @@
 #include <QSet>
 #include <QThreadPool>
 
-#include <cerrno>
-#include <cstdio>
 #include <fcntl.h>
 #include <unistd.h>
 
@@ -300,10 +299,7 @@ bool KeptChanges::rewrite(QString *error)
     m_pending.clear();
     if (m_order.empty() && m_bases.isEmpty()) {
         m_lines = 0;
-        if (!QFile::exists(m_path) || QFile::remove(m_path))
-            return true;
-        *error = tr("Impossible de supprimer le fichier %1.").arg(m_path);
-        return false;
+        return FileReplace::remove(m_path, error);
     }
     QByteArray bytes;
     for (auto it = m_bases.constBegin(); it != m_bases.constEnd(); ++it) {
@@ -313,23 +309,18 @@ bool KeptChanges::rewrite(QString *error)
     }
     for (const auto &entry : m_order)
         bytes += changeLine(entry.second);
-    // Written beside it, then put in its place by one rename over it.
-    const QString fresh = m_path + QLatin1String(".new");
-    QFile::remove(fresh);
-    QString why;
-    if (!append(fresh, bytes, &why)) {
-        QFile::remove(fresh);
-        *error = tr("Impossible d'écrire le fichier %1: %2.").arg(fresh, why);
-        return false;
-    }
-    if (std::rename(QFile::encodeName(fresh).constData(), QFile::encodeName(m_path).constData()) == 0) {
+    const bool written = FileReplace::build(
+        m_path,
+        [&bytes](const QString &side, QString *why) {
+            if (append(side, bytes, why))
+                return true;
+            *why = FileReplace::writeFailedText(side, *why);
+            return false;
+        },
+        error);
+    if (written)
         m_lines = int(m_order.size()) + m_bases.size();
-        return true;
-    }
-    const QString renameWhy = qt_error_string(errno);
-    QFile::remove(fresh);
-    *error = tr("Impossible de remplacer le fichier %1: %2.").arg(m_path, renameWhy);
-    return false;
+    return written;
 }
 
 bool KeptChanges::save(QString *error)
@@ -349,7 +340,7 @@ bool KeptChanges::save(QString *error)
         bytes += l;
     if (!append(m_path, bytes, &why, false)) {
         if (error)
-            *error = tr("Impossible d'écrire le fichier %1: %2.").arg(m_path, why);
+            *error = FileReplace::writeFailedText(m_path, why);
         return false;
     }
     m_lines += m_pending.size();
