@@ -547,8 +547,8 @@ void AddBoxProcedure::checkReadBackFile()
 
 void AddBoxProcedure::fileTryFailed(const QString &name)
 {
-    ClassLog().log(QStringLiteral("OrvexLog"), QStringLiteral("Ajout du boîtier: relecture de %1 sans réponse, essai %2 "
-                                                              "sur %3")
+    ClassLog().log(QStringLiteral("OrvexLog"), QStringLiteral("Ajout du boîtier: relecture de %1 non concluante, essai "
+                                                              "%2 sur %3")
                                                    .arg(name)
                                                    .arg(m_fileReadBack.failures() + 1)
                                                    .arg(ReadBack::Tries));
