@@ -38,6 +38,7 @@ class TwoDesksLoginTest : public QObject, protected TwoDesks
 private slots:
     void initTestCase();
     void cleanupTestCase();
+    void cleanup() { m_putsBack = nullptr; }
     void revertedByTheOtherDesk_data();
     void revertedByTheOtherDesk();
     void revertedMetAtASave_data();
