@@ -197,6 +197,7 @@ bool KeptChanges::load(QString *error)
     m_bases.clear();
     m_pending.clear();
     m_lines = 0;
+    m_compact = false;
     m_loaded = true;
     QFile file(m_path);
     if (!file.exists())
@@ -297,6 +298,7 @@ bool KeptChanges::load(QString *error)
 bool KeptChanges::rewrite(QString *error)
 {
     m_pending.clear();
+    m_compact = false;
     if (m_order.empty() && m_bases.isEmpty()) {
         m_lines = 0;
         return FileReplace::remove(m_path, error);
@@ -325,12 +327,17 @@ bool KeptChanges::rewrite(QString *error)
 
 bool KeptChanges::save(QString *error)
 {
-    if (m_pending.isEmpty())
+    if (m_pending.isEmpty() && !m_compact)
         return true;
     QString why;
-    if (m_loaded && m_order.empty() && m_bases.isEmpty()) {
+    if (m_compact || (m_loaded && m_order.empty() && m_bases.isEmpty())) {
+        const QList<QByteArray> pending = m_pending;
+        const bool compact = m_compact;
         if (rewrite(&why))
             return true;
+        // Nothing is taken as written.
+        m_pending = pending;
+        m_compact = compact;
         if (error)
             *error = why;
         return false;
@@ -351,6 +358,7 @@ bool KeptChanges::save(QString *error)
 void KeptChanges::discard()
 {
     m_pending.clear();
+    m_compact = false;
 }
 
 QList<KeptChanges::Change> KeptChanges::changes() const
@@ -465,6 +473,19 @@ void KeptChanges::settle(const QList<Change> &changes, const Check &check)
 {
     for (const Change &c : changes)
         settle(c, check.fetched.value(c.key));
+}
+
+void KeptChanges::forgetBases(Kind kind)
+{
+    const QString prefix = indexKey(kind, QString());
+    for (auto it = m_bases.begin(); it != m_bases.end();) {
+        if (it.key().startsWith(prefix) && !m_index.contains(it.key())) {
+            it = m_bases.erase(it);
+            m_compact = true;
+        } else {
+            ++it;
+        }
+    }
 }
 
 KeptChanges::Verdict KeptChanges::judge(const Change &change, const QString &fetched, bool builtOn, bool gone)
