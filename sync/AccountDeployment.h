@@ -3,6 +3,7 @@
 #include "JournalDeployment.h"
 #include "ReadBack.h"
 
+#include <QHash>
 #include <QString>
 #include <QStringList>
 #include <functional>
@@ -123,6 +124,7 @@ private:
     QString stoppedText() const override;
     bool writeMergeCopy(const QString &journal, const QString &copy, QString *why) override;
     bool settleJournal(const QString &journal, QString *file, QString *why) override;
+    bool mergeKept(QString *why) override;
     // One step of the read-back of the uploaded login file.
     void runStep();
     void readBackLogin();
@@ -182,4 +184,7 @@ private:
     // the next save puts this console's copy back over the broken one.
     bool m_serverBroken = false;
     QStringList m_lostRows;
+    // The categories of each file in the index the administration journal
+    // was merged on: what its changes are kept against.
+    QHash<QString, QString> m_rowsBefore;
 };
