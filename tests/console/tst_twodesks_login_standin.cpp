@@ -51,13 +51,17 @@ private:
     {
         return text.contains(kPutBackQuestion) ? "annuler" : "valider";
     }
-    // The desk quit and started again in its work folder, its login over
-    // and nothing it keeps of the login file left to send.
+    // The desk quit and started again in its work folder, its login over,
+    // nothing it keeps of the login file left to send and no media run.
     bool restart(Desk &d);
     void addUser(classAdmin *page, const QString &user);
     void removeUser(classAdmin *page, const QString &user);
     void toggleRight(classAdmin *page, int right);
+    void renameCategory(classAdmin *page, const QString &from, const QString &to);
     QByteArray serverLogin() const;
+    QByteArray serverIndex() const;
+    // The categories of the media index's first file on the server.
+    QString firstGrant() const;
     QStringList said(const QString &desk) const;
 };
 
@@ -86,7 +90,8 @@ bool TwoDesksLoginTest::restart(Desk &d)
             if (!c.seen)
                 return false;
         }
-        return !d.panel()->accountDeployment()->running() && ModalAnswerer::openDialogs().isEmpty();
+        return !d.panel()->accountDeployment()->running() && !d.panel()->mediaDeployment()->running()
+            && ModalAnswerer::openDialogs().isEmpty();
     }, 30000);
 }
 
@@ -114,6 +119,29 @@ void TwoDesksLoginTest::toggleRight(classAdmin *page, int right)
     page->widgets()->rights.at(right)->click();
 }
 
+void TwoDesksLoginTest::renameCategory(classAdmin *page, const QString &from, const QString &to)
+{
+    QListWidget *categories = page->widgets()->categoriesList;
+    const QList<QListWidgetItem *> found = categories->findItems(from, Qt::MatchExactly);
+    QVERIFY(!found.isEmpty());
+    categories->setCurrentItem(found.first());
+    m_typing = QStringList{to};
+    page->widgets()->actions.at(10)->click();
+    QTRY_VERIFY(!page->listManager()->busy() && ModalAnswerer::openDialogs().isEmpty());
+    QVERIFY(!categories->findItems(to, Qt::MatchExactly).isEmpty());
+}
+
+QByteArray TwoDesksLoginTest::serverIndex() const
+{
+    QFile file(server("MEDIA.orvex"));
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+QString TwoDesksLoginTest::firstGrant() const
+{
+    return ClassParam().getParamCrypt(server("MEDIA.orvex"), "FILEPATHPERMISSION", 0).split('|').value(0);
+}
+
 QByteArray TwoDesksLoginTest::serverLogin() const
 {
     QFile file(server("LoginCrypt.orvex"));
@@ -133,6 +161,9 @@ void TwoDesksLoginTest::revertedByTheOtherDesk_data()
         << "user" << "l'utilisateur anna";
     QTest::newRow("a right changed, shown, set back on purpose by the other desk: back at the next login")
         << "right" << "l'utilisateur";
+    QTest::newRow("a category renamed, shown, renamed back on purpose by the other desk: its pictures renamed again "
+                  "at the next login")
+        << "category" << "la catégorie Cantine";
 }
 
 // A changes a row and sees it stored; B, started afresh, undoes it on
@@ -147,16 +178,28 @@ void TwoDesksLoginTest::revertedByTheOtherDesk()
     const auto rights = [this] {
         return ClassParam().getParamCrypt(server("LoginCrypt.orvex"), "USERPERMISSION", 0).split('|').value(1);
     };
+    // A picture of the category renamed, as an administrator granted it.
+    const QString granted = "Restaurant;Accueil";
+    if (kind == "category") {
+        QVERIFY(rewriteServerIndex([&](const QString &key, QStringList &rows, const QStringList &) {
+            if (key == "FILEPATHPERMISSION" && !rows.isEmpty())
+                rows[0] = granted;
+        }));
+    }
     classAdmin *pageA = openAdministration(m_a);
     QVERIFY(pageA);
     const QString rightsBefore = rights();
     if (kind == "user")
         addUser(pageA, user);
+    else if (kind == "category")
+        renameCategory(pageA, "Restaurant", "Cantine");
     else
         toggleRight(pageA, 2);
     QVERIFY(validate(m_a, pageA));
     if (kind == "user")
         QVERIFY(users().contains(user));
+    else if (kind == "category")
+        QCOMPARE(firstGrant(), QString("Cantine;Accueil"));
     else
         QVERIFY(rights() != rightsBefore);
 
@@ -165,30 +208,46 @@ void TwoDesksLoginTest::revertedByTheOtherDesk()
     QVERIFY(pageB);
     if (kind == "user")
         removeUser(pageB, user);
+    else if (kind == "category")
+        renameCategory(pageB, "Cantine", "Restaurant");
     else
         toggleRight(pageB, 2);
     QVERIFY(validate(m_b, pageB));
     const QByteArray reverted = serverLogin();
+    const QByteArray revertedIndex = serverIndex();
     if (kind == "user")
         QVERIFY(!users().contains(user));
+    else if (kind == "category")
+        QCOMPARE(firstGrant(), granted);
     else
         QCOMPARE(rights(), rightsBefore);
 
+    // The media index's question, once, by file.
+    const auto media = [this](const QString &desk) {
+        return m_dialogs.filter(QRegularExpression("^" + desk + ": Modifications de la médiathèque"));
+    };
     m_dialogs.clear();
     QVERIFY(restart(m_a));
     QVERIFY(restart(m_b));
     QCOMPARE(serverLogin(), reverted);
+    QVERIFY2(serverIndex() == revertedIndex, qPrintable(firstGrant()));
     const QStringList toldA = said("A");
     QCOMPARE(toldA.size(), 1);
     QVERIFY2(toldA.first().contains(named) && toldA.first().contains(kPutBackQuestion), qPrintable(toldA.first()));
     QVERIFY2(said("B").isEmpty(), qPrintable(m_dialogs.join(" / ")));
+    QVERIFY2(media("A").size() == (kind == "category" ? 1 : 0) && media("B").isEmpty(),
+             qPrintable(m_dialogs.join(" / ")));
+    if (kind == "category")
+        QVERIFY2(media("A").first().contains(kPutBackQuestion), qPrintable(media("A").first()));
 
     // Converged: nothing more to say or to send.
     m_dialogs.clear();
     QVERIFY(restart(m_a));
     QVERIFY(restart(m_b));
     QCOMPARE(serverLogin(), reverted);
-    QVERIFY2(said("A").isEmpty() && said("B").isEmpty(), qPrintable(m_dialogs.join(" / ")));
+    QVERIFY2(serverIndex() == revertedIndex, qPrintable(firstGrant()));
+    QVERIFY2(said("A").isEmpty() && said("B").isEmpty() && media("A").isEmpty() && media("B").isEmpty(),
+             qPrintable(m_dialogs.join(" / ")));
 }
 
 void TwoDesksLoginTest::unsentChangeAtAKill_data()
@@ -227,26 +286,37 @@ void TwoDesksLoginTest::unsentChangeAtAKill()
 
 void TwoDesksLoginTest::damagedKeptFile_data()
 {
+    QTest::addColumn<QString>("kept"); // which kept file
     QTest::addColumn<QByteArray>("bytes");
-    QTest::newRow("empty kept file: set aside with a log line, its copy deleted by the same login") << QByteArray();
+    QTest::newRow("empty kept file: set aside with a log line, its copy deleted by the same login")
+        << "LoginCrypt.orvex" << QByteArray();
     QTest::newRow("damaged kept file: what it kept dropped with no word")
+        << "LoginCrypt.orvex"
         << QByteArray("{\"kind\":\"row\",\"key\":\"USERLIST:nina\",\"before\":null,\"after\":\"#00\"}\n"
                       "{\"kind\":\"ro\x01\n");
+    QTest::newRow("empty kept box records: set aside with a log line only") << "BOXES" << QByteArray();
+    QTest::newRow("damaged kept box records: what they kept dropped with no word")
+        << "BOXES" << QByteArray("{\"kind\":\"file\",\"key\":\"10234/PLAYER.orvex\",\"base\":\"X\"}\n{\"kind\":\"fi\x01\n");
+    QTest::newRow("empty kept media records: set aside with a log line only") << "MEDIA.orvex" << QByteArray();
+    QTest::newRow("damaged kept media records: what they kept dropped with no word")
+        << "MEDIA.orvex" << QByteArray("{\"kind\":\"record\",\"key\":\"IMAGE/x.png\",\"base\":null}\n{\"kind\":\"re\x01\n");
 }
 
-// The administrator's login meets a kept file it cannot read whole: it says
-// so in words, and the copy it set aside is still there after the login.
+// The login meets a kept file it cannot read whole: it says so in words,
+// and the copy it set aside is still there after the login.
 void TwoDesksLoginTest::damagedKeptFile()
 {
+    QFETCH(QString, kept);
     QFETCH(QByteArray, bytes);
-    const QString path = KeptLoginRows::path(m_a.work + "/");
+    const QString path = KeptChanges::path(m_a.work + "/", kept);
+    // Found so when the console starts.
+    m_a.window.reset();
     QDir(m_a.work + "/TEMP").removeRecursively();
     QVERIFY(QDir(m_a.work).mkpath("TEMP"));
     QFile file(path);
     QVERIFY(file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size());
     file.close();
     m_dialogs.clear();
-    m_a.window.reset();
     QVERIFY(startDesk(m_a, true));
     QTRY_VERIFY(!m_a.panel()->accountDeployment()->running() && ModalAnswerer::openDialogs().isEmpty());
     const QString seen = m_dialogs.join(" / ");
