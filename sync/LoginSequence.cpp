@@ -444,6 +444,7 @@ void LoginSequence::step()
     case 0:
         m_administrator = false;
         m_leftoverPending = false;
+        m_mediaReverted.clear();
         m_api->setDoneFlag(1, false);
         m_media->reset();
         removeStaleSideFiles();

@@ -19,6 +19,7 @@
 #include "TwoDesks.h"
 #include "UnfinishedDeployment.h"
 #include "HttpFileApi.h"
+#include "LoginSequence.h"
 #include "MediaDeployment.h"
 #include "MessageOverlay.h"
 #include "PageCodes.h"
@@ -776,8 +777,24 @@ void TwoConsolesTest::mediaRunsAtOnce()
         theirs = importVideo(m_b, "b" + tag);
         QVERIFY(!theirs.isEmpty());
         QVERIFY(leaveBothWithASlowIndexUpload());
-        // At the latest once B visits its media page again.
         QVERIFY(visitMedia(m_b));
+        if (!serverIndexed().contains("VIDEO/" + theirs)) {
+            // B saw its import stored before A's index landed: that is A's
+            // change, left as it is by B's visit, named once at B's next
+            // login and put back there when B says so.
+            QVERIFY2(m_dialogs.isEmpty(), qPrintable(m_dialogs.join(" / ")));
+            m_b.window.reset();
+            QVERIFY(startDesk(m_b, true));
+            QTRY_VERIFY_WITH_TIMEOUT(m_b.panel()->loginSequence()->stepIndex() == 0
+                                         && !m_b.panel()->mediaDeployment()->running()
+                                         && ModalAnswerer::openDialogs().isEmpty(),
+                                     60000);
+            const QString told = m_dialogs.join(" / ");
+            QVERIFY2(m_dialogs.size() == 1 && m_dialogs.first().startsWith("B: Modifications de la médiathèque")
+                         && m_dialogs.first().contains("le fichier VIDEO/" + theirs),
+                     qPrintable(told));
+            m_dialogs.clear();
+        }
     } else if (other == "import") {
         theirs = importVideo(m_b, "b" + tag);
         QVERIFY(!theirs.isEmpty());
