@@ -777,12 +777,14 @@ void TwoConsolesTest::mediaRunsAtOnce()
         theirs = importVideo(m_b, "b" + tag);
         QVERIFY(!theirs.isEmpty());
         QVERIFY(leaveBothWithASlowIndexUpload());
+        const bool dropped = !serverIndexed().contains("VIDEO/" + theirs);
         QVERIFY(visitMedia(m_b));
-        if (!serverIndexed().contains("VIDEO/" + theirs)) {
+        if (dropped) {
             // B saw its import stored before A's index landed: that is A's
             // change, left as it is by B's visit, named once at B's next
             // login and put back there when B says so.
-            QVERIFY2(m_dialogs.isEmpty(), qPrintable(m_dialogs.join(" / ")));
+            QVERIFY2(m_dialogs.isEmpty() && !serverIndexed().contains("VIDEO/" + theirs),
+                     qPrintable(m_dialogs.join(" / ")));
             m_b.window.reset();
             QVERIFY(startDesk(m_b, true));
             QTRY_VERIFY_WITH_TIMEOUT(m_b.panel()->loginSequence()->stepIndex() == 0
