@@ -372,8 +372,8 @@ bool MediaDeployment::settleJournal(const QString &journal, QString *file, QStri
     }
     // Seen once the read-back showed them; sent unchecked, they are not.
     QStringList seen;
-    for (const QStringList &fields : qAsConst(m_published)) {
-        if (!readBackUnchecked())
+    if (!readBackUnchecked()) {
+        for (const QStringList &fields : qAsConst(m_published))
             seen << fields.value(1);
     }
     *file = SentMediaRecords::path(m_work);
