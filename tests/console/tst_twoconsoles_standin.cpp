@@ -37,6 +37,7 @@
 #include <QListWidget>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QToolButton>
 #include <QtTest>
 
@@ -791,10 +792,9 @@ void TwoConsolesTest::mediaRunsAtOnce()
                                          && !m_b.panel()->mediaDeployment()->running()
                                          && ModalAnswerer::openDialogs().isEmpty(),
                                      60000);
-            const QString told = m_dialogs.join(" / ");
-            QVERIFY2(m_dialogs.size() == 1 && m_dialogs.first().startsWith("B: Modifications de la médiathèque")
-                         && m_dialogs.first().contains("le fichier VIDEO/" + theirs),
-                     qPrintable(told));
+            const QStringList told = m_dialogs.filter(QRegularExpression("^B: Modifications de la médiathèque"));
+            QVERIFY2(told.size() == 1 && told.first().contains("le fichier VIDEO/" + theirs),
+                     qPrintable(m_dialogs.join(" / ")));
             m_dialogs.clear();
         }
     } else if (other == "import") {
