@@ -159,6 +159,7 @@ QString AccountDeployment::stoppedText() const
 
 bool AccountDeployment::writeMergeCopy(const QString &journal, const QString &copy, QString *why)
 {
+    m_rowsBefore = SentMediaRecords::permissions(fetchedPath());
     // Kept records the fetched index lost go first, in their order.
     const QList<QStringList> again = SentMediaRecords::adminNotShown(
         fetchedPath(), SentMediaRecords::records(m_work, SentMediaRecords::Admin));
@@ -173,15 +174,23 @@ bool AccountDeployment::settleJournal(const QString &journal, QString *file, QSt
 {
     // What went up waits until a later fetch of the index shows it. Written
     // first: the journal keeps the records until this is on disk.
-    const QList<QStringList> all = OperationJournal::records(journal);
-    const QList<QStringList> merged = all.mid(0, all.size() - OperationJournal::records(journal, mergedCount()).size());
-    if (!merged.isEmpty()
-        && !SentMediaRecords::rewrite(m_work, SentMediaRecords::Admin,
-                                      SentMediaRecords::records(m_work, SentMediaRecords::Admin) + merged, why)) {
+    // Kept by the categories of each file they changed, seen once the
+    // read-back showed them.
+    if (!SentMediaRecords::keepAdmin(m_work, m_rowsBefore, indexPath(), !readBackUnchecked(), why)) {
         *file = SentMediaRecords::path(m_work);
         return false;
     }
     return JournalDeployment::settleJournal(journal, file, why);
+}
+
+bool AccountDeployment::mergeKept(QString *why)
+{
+    // Categories this console changed that the fetched index lost before
+    // they were seen there go again.
+    const QHash<QString, QString> again = SentMediaRecords::adminToSendAgain(m_work, fetchedPath());
+    if (!again.isEmpty())
+        logLine(QStringLiteral("MEDIA.orvex: categories of %1 file(s) set again").arg(again.size()));
+    return SentMediaRecords::setPermissions(indexPath(), again, why);
 }
 
 void AccountDeployment::readBackLogin()

@@ -4,6 +4,7 @@
 #include "KeptChanges.h"
 #include "ReadBack.h"
 
+#include <QHash>
 #include <QString>
 #include <QStringList>
 #include <functional>
@@ -125,6 +126,7 @@ private:
     QString stoppedText() const override;
     bool writeMergeCopy(const QString &journal, const QString &copy, QString *why) override;
     bool settleJournal(const QString &journal, QString *file, QString *why) override;
+    bool mergeKept(QString *why) override;
     // One step of the read-back of the uploaded login file.
     void runStep();
     void readBackLogin();
@@ -188,4 +190,7 @@ private:
     // the next save puts this console's copy back over the broken one.
     bool m_serverBroken = false;
     QStringList m_lostRows;
+    // The categories of each file in the index the administration journal
+    // was merged on: what its changes are kept against.
+    QHash<QString, QString> m_rowsBefore;
 };

@@ -426,6 +426,30 @@ LoginSequence::KeptRows LoginSequence::settleKeptRows(bool settle)
     return check.missing.isEmpty() ? KeptRows::Shown : KeptRows::Missing;
 }
 
+void LoginSequence::settleRevertedMedia()
+{
+    // Categories are the administrators' own: another user's login leaves
+    // their changes for the next administrator at this console.
+    QList<SentMediaRecords::Reverted> asked;
+    for (const SentMediaRecords::Reverted &r : qAsConst(m_mediaReverted)) {
+        if (m_administrator || r.change.kind != KeptChanges::AdminRecord)
+            asked << r;
+    }
+    m_mediaReverted.clear();
+    if (asked.isEmpty())
+        return;
+    const bool putBack = m_dialogs->ask(SentMediaRecords::revertedQuestion(asked));
+    QString why;
+    if (!SentMediaRecords::settleReverted(m_work, asked, putBack, &why))
+        logLine(why);
+    // Put back by a media run once the login is over.
+    if (putBack && !m_leftoverPending) {
+        for (QStringList &list : m_leftover)
+            list.clear();
+        m_leftoverPending = true;
+    }
+}
+
 void LoginSequence::step()
 {
     switch (m_step) {
@@ -434,6 +458,7 @@ void LoginSequence::step()
         m_repairing = false;
         m_reuseCredentials = false;
         m_leftoverPending = false;
+        m_mediaReverted.clear();
         m_api->setDoneFlag(1, false);
         m_media->reset();
         removeStaleSideFiles();
@@ -701,8 +726,13 @@ void LoginSequence::step()
             m_paths = m_media->UserToList(m_user, QStringLiteral("FILEPATH"));
             m_sums = m_media->UserToList(m_user, QStringLiteral("FILECHK"));
             m_sizes = m_media->UserToList(m_user, QStringLiteral("FILESIZE"));
+            // A damaged kept file is copied aside and told once; what could
+            // be read of it stays kept.
+            if (const QString damaged = SentMediaRecords::loadError(m_work); !damaged.isEmpty())
+                m_dialogs->message(tr("Médias"), damaged, false);
             // Published records that a later upload took out of this index
-            // are merged again, from the files the server holds.
+            // before they were seen there are merged again, from the files
+            // the server holds.
             const QList<QStringList> lost = SentMediaRecords::confirm(m_work, index);
             const QList<QStringList> lostAdmin = SentMediaRecords::confirm(m_work, index, SentMediaRecords::Admin);
             m_leftoverLines = unpublished;
@@ -713,6 +743,9 @@ void LoginSequence::step()
                               .arg(lost.size() + lostAdmin.size()));
                 prepareLeftover(imports, removals);
             }
+            // Those seen there and changed since by another console are
+            // named once the login has decided who logs in.
+            m_mediaReverted = SentMediaRecords::reverted(m_work, index);
             m_kept = m_paths + imports + SentMediaRecords::listedPaths(lost);
             QString folder, oldName, newName;
             if (ImportRename::recorded(m_work, &folder, &oldName, &newName))
@@ -809,6 +842,9 @@ void LoginSequence::step()
         // the rows of the login file this console keeps.
         if (m_administrator)
             settleKeptRows(true);
+        settleRevertedMedia();
+        if (const QString damaged = m_revisions->takeKeptFileError(); !damaged.isEmpty())
+            m_dialogs->message(tr("Déploiement"), damaged, false);
         // Shown (and the page opened) only once the login has decided.
         emit signalAdministration(m_administrator);
         emit SignalUserLogin(m_user, m_userType);

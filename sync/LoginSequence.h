@@ -2,6 +2,7 @@
 
 #include "LoginFileRepair.h"
 #include "LoginRows.h"
+#include "SentMediaRecords.h"
 #include "StepTimeout.h"
 
 #include <QObject>
@@ -166,6 +167,10 @@ private:
     // the missing ones sent once the login is over.
     enum class KeptRows { None, Shown, Missing };
     KeptRows settleKeptRows(bool settle);
+    // Media and category changes this console saw on the server that the
+    // login's index shows otherwise: named once, the user chooses.
+    QList<SentMediaRecords::Reverted> m_mediaReverted;
+    void settleRevertedMedia();
     QStringList m_paths;
     QStringList m_sums;
     QStringList m_sizes;

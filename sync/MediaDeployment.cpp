@@ -269,7 +269,9 @@ QList<QStringList> MediaDeployment::withinQuota(const QList<QStringList> &record
 bool MediaDeployment::writeMergeCopy(const QString &journal, const QString &copy, QString *why)
 {
     const QList<QStringList> pending = OperationJournal::records(journal);
-    const QList<QStringList> kept = SentMediaRecords::records(m_work);
+    // A kept change seen on the server and shown otherwise since is another
+    // console's decision: it stays kept, untouched, until the user is asked.
+    const QList<QStringList> kept = SentMediaRecords::records(m_work, SentMediaRecords::Media, true);
     const QList<QStringList> again = SentMediaRecords::toMergeAgain(fetchedPath(), kept);
     m_held.clear();
     m_refused.clear();
@@ -285,6 +287,7 @@ bool MediaDeployment::writeMergeCopy(const QString &journal, const QString &copy
     // Administration records the index lost go again after the journal.
     m_adminAgain =
         SentMediaRecords::adminNotShown(fetchedPath(), SentMediaRecords::records(m_work, SentMediaRecords::Admin));
+    m_adminRowsAgain = SentMediaRecords::adminToSendAgain(m_work, fetchedPath());
     // A published file that left the server was removed by another console.
     QSet<QString> gone;
     for (const QString &path : SentMediaRecords::listedPaths(again)) {
@@ -326,6 +329,11 @@ bool MediaDeployment::writeMergeCopy(const QString &journal, const QString &copy
 
 bool MediaDeployment::mergeKept(QString *why)
 {
+    if (!m_adminRowsAgain.isEmpty()) {
+        logLine(QStringLiteral("MEDIA.orvex: categories of %1 file(s) set again").arg(m_adminRowsAgain.size()));
+        if (!SentMediaRecords::setPermissions(indexPath(), m_adminRowsAgain, why))
+            return false;
+    }
     if (m_adminAgain.isEmpty() || !m_adminMerge)
         return true;
     const QString copy = SentMediaRecords::path(m_work) + QLatin1String(".merge");
@@ -361,8 +369,14 @@ bool MediaDeployment::settleJournal(const QString &journal, QString *file, QStri
         if (!settled.contains(fields.value(1)))
             sent << fields;
     }
+    // Seen once the read-back showed them; sent unchecked, they are not.
+    QStringList seen;
+    if (!readBackUnchecked()) {
+        for (const QStringList &fields : qAsConst(m_published))
+            seen << fields.value(1);
+    }
     *file = SentMediaRecords::path(m_work);
-    if (!SentMediaRecords::rewrite(m_work, SentMediaRecords::Media, sent + m_published, why))
+    if (!SentMediaRecords::rewrite(m_work, SentMediaRecords::Media, sent + m_published, why, seen))
         return false;
     // The records merged leave the journal, but for the imports that wait:
     // the server lacked them, or they are over the quota until their file

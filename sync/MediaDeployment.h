@@ -181,6 +181,9 @@ private:
     QStringList m_superseded;
     QStringList m_overQuota;
     QList<QStringList> m_adminAgain;
+    // Categories of files this console changed that the index lost before
+    // they were seen there, set again.
+    QHash<QString, QString> m_adminRowsAgain;
     std::function<bool(QString, QString)> m_adminMerge;
     QList<QStringList> m_published;
     int m_deleteKind = 0;

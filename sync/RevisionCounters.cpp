@@ -39,9 +39,11 @@ void RevisionCounters::setWorkFolder(const QString &folder)
 {
     m_work = folder;
     m_sent = KeptChanges(KeptChanges::path(folder, QStringLiteral("BOXES")));
-    QString error;
-    if (!m_sent.load(&error))
-        ClassLog().log(QStringLiteral("OrvexLog"), error);
+    m_keptError.clear();
+    if (!m_sent.load(&m_keptError))
+        ClassLog().log(QStringLiteral("OrvexLog"), m_keptError);
+    else
+        m_keptError.clear();
 }
 
 QString RevisionCounters::questionText()

@@ -8,6 +8,7 @@
 #include <QPair>
 #include <QString>
 #include <functional>
+#include <utility>
 
 class ClassParam;
 
@@ -28,6 +29,9 @@ public:
 
     // Work folder, ending in "/"; what was kept there is read.
     void setWorkFolder(const QString &folder);
+    // What could not be read of the kept box records at the last
+    // setWorkFolder(), in words for the user (empty: read whole); told once.
+    QString takeKeptFileError() { return std::exchange(m_keptError, QString()); }
     // Asked when a fetched copy's counter differs: true to go on.
     void setQuestion(std::function<bool(const QString &)> ask) { m_ask = std::move(ask); }
     bool ask(const QString &text) const { return m_ask && m_ask(text); }
@@ -138,5 +142,6 @@ private:
     // Box -> checksum of the INFO.orvex last fetched or sent (null: none).
     QHash<QString, QString> m_knownInfo;
     KeptChanges m_sent{QString()};
+    QString m_keptError;
     QString m_folderFailure;
 };

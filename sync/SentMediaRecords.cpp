@@ -6,6 +6,7 @@
 #include "KeptChanges.h"
 #include "OperationJournal.h"
 
+#include <QCoreApplication>
 #include <QFile>
 #include <QFileInfo>
 #include <QHash>
@@ -88,6 +89,43 @@ const QString kUnknown = QStringLiteral("?");
 // What an index shows of a change that another console changed since.
 const QString kOther = QString(QChar(0x1E));
 
+// Marks an administration change kept by the rows it changed.
+const QString kRows = QStringLiteral("rows");
+
+bool byRows(const KeptChanges::Change &c)
+{
+    return c.kind == KeptChanges::AdminRecord && c.extra.value(0) == kRows;
+}
+
+QString nonNull(const QString &text)
+{
+    return text.isNull() ? QString(QLatin1String("")) : text;
+}
+
+bool sameState(const QString &a, const QString &b)
+{
+    return a.isNull() == b.isNull() && a == b;
+}
+
+bool sameChange(const KeptChanges::Change &a, const KeptChanges::Change &b)
+{
+    return a.kind == b.kind && a.key == b.key && sameState(a.before, b.before) && sameState(a.after, b.after)
+        && a.extra == b.extra;
+}
+
+// What `index` shows of the path an administration change kept by its rows
+// changed: the path's row, null when the path is not listed.
+QString rowShown(const IndexEntries &listed, const QString &path)
+{
+    const auto at = listed.entries.constFind(path);
+    return at == listed.entries.cend() ? QString() : nonNull(at->permission);
+}
+
+QString tr(const char *text)
+{
+    return QCoreApplication::translate("SentMediaRecords", text);
+}
+
 KeptChanges::Kind keptKind(SentMediaRecords::Kind kind)
 {
     return kind == SentMediaRecords::Admin ? KeptChanges::AdminRecord : KeptChanges::MediaRecord;
@@ -160,6 +198,18 @@ QList<QStringList> recordsOf(const QList<KeptChanges::Change> &changes)
     return records;
 }
 
+// The changes of `kind` kept as records (not the administration changes
+// kept by their rows).
+QList<KeptChanges::Change> recordChanges(const KeptChanges &kept, SentMediaRecords::Kind kind, bool unseenOnly = false)
+{
+    QList<KeptChanges::Change> out;
+    for (const KeptChanges::Change &c : kept.changes(keptKind(kind))) {
+        if (!byRows(c) && !(unseenOnly && c.seen))
+            out << c;
+    }
+    return out;
+}
+
 // The kept file, with what an older console left in its own files carried
 // over (they are older than anything kept here), then those removed.
 KeptChanges load(const QString &work)
@@ -174,8 +224,8 @@ KeptChanges load(const QString &work)
         if (!QFile::exists(old))
             continue;
         const QList<QStringList> records =
-            OperationJournal::records(old) + recordsOf(kept.changes(keptKind(kind)));
-        kept.drop(kept.changes(keptKind(kind)));
+            OperationJournal::records(old) + recordsOf(recordChanges(kept, kind));
+        kept.drop(recordChanges(kept, kind));
         for (const KeptChanges::Change &c : changesOf(kind, records))
             kept.replace(c);
         carried = true;
@@ -219,18 +269,179 @@ QString SentMediaRecords::oldFileName(Kind kind)
     return kind == Admin ? QStringLiteral("SENT-INFOADMIN.orvex") : QStringLiteral("SENT-INFOMEDIA.orvex");
 }
 
-QList<QStringList> SentMediaRecords::records(const QString &work, Kind kind)
+QList<QStringList> SentMediaRecords::records(const QString &work, Kind kind, bool unseenOnly)
 {
-    return recordsOf(load(work).changes(keptKind(kind)));
+    return recordsOf(recordChanges(load(work), kind, unseenOnly));
 }
 
-bool SentMediaRecords::rewrite(const QString &work, Kind kind, const QList<QStringList> &records, QString *why)
+bool SentMediaRecords::rewrite(const QString &work, Kind kind, const QList<QStringList> &records, QString *why,
+                               const QStringList &seenPaths)
 {
     KeptChanges kept = load(work);
-    kept.drop(kept.changes(keptKind(kind)));
-    for (const KeptChanges::Change &c : changesOf(kind, records))
+    const QList<KeptChanges::Change> was = recordChanges(kept, kind);
+    kept.drop(was);
+    const QSet<QString> seen(seenPaths.cbegin(), seenPaths.cend());
+    for (KeptChanges::Change c : changesOf(kind, records)) {
+        for (const KeptChanges::Change &old : was) {
+            if (sameChange(old, c)) {
+                c.seen = old.seen;
+                c.resend = old.resend;
+                break;
+            }
+        }
+        if (kind == Media && seen.contains(c.key))
+            c.seen = true;
         kept.replace(c);
+    }
     return save(work, kept, why);
+}
+
+QHash<QString, QString> SentMediaRecords::permissions(const QString &index)
+{
+    const IndexEntries listed(index);
+    QHash<QString, QString> rows;
+    for (auto it = listed.entries.cbegin(); it != listed.entries.cend(); ++it)
+        rows.insert(it.key(), nonNull(it->permission));
+    return rows;
+}
+
+bool SentMediaRecords::keepAdmin(const QString &work, const QHash<QString, QString> &before, const QString &sentIndex,
+                                 bool seen, QString *why)
+{
+    KeptChanges kept = load(work);
+    const QHash<QString, QString> after = permissions(sentIndex);
+    for (auto it = after.cbegin(); it != after.cend(); ++it) {
+        const auto was = before.constFind(it.key());
+        if (was == before.cend() || *was == it.value())
+            continue;
+        KeptChanges::Change c;
+        c.kind = KeptChanges::AdminRecord;
+        c.key = it.key();
+        c.before = *was;
+        c.after = it.value();
+        c.extra = QStringList{kRows};
+        c.seen = seen;
+        kept.replace(c);
+    }
+    // Records kept without their rows were replayed on the index merged
+    // when it still lacked them: done with.
+    kept.drop(recordChanges(kept, Admin));
+    return save(work, kept, why);
+}
+
+QHash<QString, QString> SentMediaRecords::adminToSendAgain(const QString &work, const QString &index)
+{
+    QHash<QString, QString> rows;
+    if (!JournalDeployment::indexReadable(index))
+        return rows;
+    const KeptChanges kept = load(work);
+    const IndexEntries listed(index);
+    for (const KeptChanges::Change &c : kept.changes(KeptChanges::AdminRecord)) {
+        if (byRows(c) && !c.seen && c.resend && sameState(rowShown(listed, c.key), c.before))
+            rows.insert(c.key, c.after);
+    }
+    return rows;
+}
+
+bool SentMediaRecords::setPermissions(const QString &index, const QHash<QString, QString> &rows, QString *why)
+{
+    if (rows.isEmpty())
+        return true;
+    ClassParam read;
+    read.getParamCrypt(index, QStringList{QStringLiteral("ALL")}, 0);
+    const QStringList paths = listOf(read, "FILEPATH");
+    QStringList permissions = listOf(read, "FILEPATHPERMISSION");
+    QSet<QString> done;
+    for (int i = 0; i < paths.size(); ++i) {
+        const auto row = rows.constFind(paths.at(i));
+        if (row == rows.cend() || done.contains(paths.at(i)))
+            continue;
+        done.insert(paths.at(i));
+        while (permissions.size() <= i)
+            permissions << QString();
+        permissions[i] = *row;
+    }
+    return ClassParam().setParamsCrypt(index, {{QStringLiteral("FILEPATHPERMISSION"), permissions.join(QLatin1Char('|'))}},
+                                       why);
+}
+
+QList<SentMediaRecords::Reverted> SentMediaRecords::reverted(const QString &work, const QString &index)
+{
+    QList<Reverted> out;
+    if (!JournalDeployment::indexReadable(index))
+        return out;
+    const KeptChanges kept = load(work);
+    const IndexEntries listed(index);
+    QList<KeptChanges::Change> seen;
+    for (const KeptChanges::Change &c : recordChanges(kept, Media)) {
+        if (c.seen)
+            seen << c;
+    }
+    QSet<QString> lost;
+    for (const QStringList &fields : notShown(index, recordsOf(seen)))
+        lost.insert(fields.value(1));
+    for (const KeptChanges::Change &c : qAsConst(seen)) {
+        if (!lost.contains(c.key))
+            continue;
+        const auto at = listed.entries.constFind(c.key);
+        out << Reverted{c, at == listed.entries.cend() ? QString() : at->checksum + kSep + at->permission};
+    }
+    for (const KeptChanges::Change &c : kept.changes(KeptChanges::AdminRecord)) {
+        const QString now = byRows(c) ? rowShown(listed, c.key) : QString();
+        if (byRows(c) && c.seen && !sameState(now, c.after))
+            out << Reverted{c, now};
+    }
+    return out;
+}
+
+QString SentMediaRecords::revertedQuestion(const QList<Reverted> &reverted)
+{
+    QStringList items;
+    for (const Reverted &r : reverted) {
+        const QString name = r.change.key;
+        if (r.change.kind == KeptChanges::AdminRecord)
+            items << tr("les catégories du fichier %1 ont été modifiées depuis par un autre utilisateur").arg(name);
+        else if (r.now.isNull())
+            items << tr("le fichier %1 a été retiré depuis par un autre utilisateur").arg(name);
+        else if (r.change.after.isNull())
+            items << tr("le fichier %1, retiré sur ce poste, a été remis depuis par un autre utilisateur").arg(name);
+        else
+            items << tr("le fichier %1 a été modifié depuis par un autre utilisateur").arg(name);
+    }
+    return tr("Modifications de la médiathèque faites sur ce poste et enregistrées sur le serveur: %1.\n"
+              "Remettre la version de ce poste? (Sinon, celle du serveur est gardée.)")
+        .arg(items.join(QLatin1String("; ")));
+}
+
+bool SentMediaRecords::settleReverted(const QString &work, const QList<Reverted> &reverted, bool putBack, QString *why)
+{
+    KeptChanges kept = load(work);
+    for (const Reverted &r : reverted) {
+        const KeptChanges::Change c = kept.find(r.change.kind, r.change.key);
+        // Replaced since by a change of this console: that one stands.
+        if (c.key.isEmpty() || !sameChange(c, r.change))
+            continue;
+        // Rows of a path no longer listed: nothing to put them on.
+        if (!putBack || (byRows(c) && r.now.isNull())) {
+            kept.drop(c.kind, c.key);
+            continue;
+        }
+        // Judged from now on against what the index shows: it did not
+        // arrive yet, and goes with the next media run.
+        KeptChanges::Change again = c;
+        again.before = r.now;
+        again.seen = false;
+        again.resend = true;
+        kept.replace(again);
+    }
+    return save(work, kept, why);
+}
+
+QString SentMediaRecords::loadError(const QString &work)
+{
+    KeptChanges kept(path(work));
+    QString error;
+    return kept.load(&error) ? QString() : error;
 }
 
 QList<QStringList> SentMediaRecords::notShown(const QString &index, const QList<QStringList> &records)
@@ -353,18 +564,24 @@ QList<QStringList> SentMediaRecords::adminNotShown(const QString &index, const Q
 QList<QStringList> SentMediaRecords::confirm(const QString &work, const QString &index, Kind kind)
 {
     KeptChanges kept = load(work);
-    const QList<QStringList> records = recordsOf(kept.changes(keptKind(kind)));
+    const QList<QStringList> records = recordsOf(recordChanges(kept, kind));
+    const bool rows = kind == Admin && !kept.changes(KeptChanges::AdminRecord).isEmpty();
     // A page in place of the index tells nothing: everything stays, unasked.
-    if (records.isEmpty() || !JournalDeployment::indexReadable(index))
+    if ((records.isEmpty() && !rows) || !JournalDeployment::indexReadable(index))
         return {};
     // What the index shows of each change: what was sent, the entry it
-    // replaced (merged again), or another console's since (dropped).
+    // replaced, or another console's since.
     std::function<QString(const KeptChanges::Change &)> stateOf;
     QSet<QString> lost;
     QSet<QString> again;
+    const IndexEntries listed(index);
     if (kind == Admin) {
         const bool all = !adminNotShown(index, records).isEmpty();
-        stateOf = [all](const KeptChanges::Change &c) { return all ? c.before : c.after; };
+        stateOf = [all, &listed](const KeptChanges::Change &c) {
+            if (byRows(c))
+                return rowShown(listed, c.key);
+            return all ? c.before : c.after;
+        };
     } else {
         for (const QStringList &fields : notShown(index, records))
             lost.insert(fields.value(1));
@@ -375,11 +592,24 @@ QList<QStringList> SentMediaRecords::confirm(const QString &work, const QString 
         };
     }
     const KeptChanges::Check check = kept.check(keptKind(kind), stateOf);
-    const QList<QStringList> missing = recordsOf(check.missing);
-    if (check.shown.isEmpty() && check.overtaken.isEmpty())
+    QList<QStringList> missing;
+    QList<KeptChanges::Change> byRecords;
+    for (const KeptChanges::Change &c : check.missing) {
+        if (byRows(c))
+            missing << QStringList{QStringLiteral("PERMISSION"), c.key, QString(), c.after, QString()};
+        else
+            byRecords << c;
+    }
+    missing = recordsOf(byRecords) + missing;
+    for (const KeptChanges::Change &c : check.overtaken)
+        logLine(QStringLiteral("%1 changed by another console before this one's change was seen: not sent again")
+                    .arg(c.key));
+    // Seen and shown otherwise (reverted): left for reverted() to name.
+    if (check.shown.isEmpty() && check.overtaken.isEmpty() && check.notSent.isEmpty())
         return missing;
     kept.drop(check.shown);
     kept.drop(check.overtaken);
+    kept.drop(check.notSent);
     QString error;
     if (!save(work, kept, &error))
         logLine(QStringLiteral("%1 not rewritten: %2").arg(kept.path(), error));

@@ -1,5 +1,8 @@
 #pragma once
 
+#include "KeptChanges.h"
+
+#include <QHash>
 #include <QList>
 #include <QString>
 #include <QStringList>
@@ -15,7 +18,18 @@
 // and permission, and what was sent; the journal records in `extra`), an
 // administration record per change (AdminRecord). A media change is applied
 // again only while the index still shows the entry it replaced, never over
-// another console's later change (Overtaken: dropped).
+// another console's later change (Overtaken: dropped). A change whose
+// read-back showed it is marked seen: a later index that shows it otherwise
+// holds another console's change (a deliberate one or a late upload), never
+// merged again silently: reverted() names it, the user chooses, and
+// settleReverted() settles it either way.
+//
+// An administration change (a category renamed or removed) is kept per
+// media path it changed: the path's permission row before and after, so
+// that a later index is judged on the rows this console changed only (a new
+// category of a renamed one's name, granted elsewhere, is not touched).
+// Records kept by earlier versions, without those rows, keep their rule:
+// replayed whole while they change the index.
 //
 // Outside, kept records read as they did in the journal files that kept
 // them before (TEMP/SENT-INFOMEDIA.orvex, TEMP/SENT-INFOADMIN.orvex): a
@@ -34,11 +48,47 @@ public:
     static QString oldFileName(Kind kind);
 
     // The kept records of `kind`, as the journal held them, after the
-    // records of the older files (carried over, then removed).
-    static QList<QStringList> records(const QString &work, Kind kind = Media);
+    // records of the older files (carried over, then removed); with
+    // `unseenOnly`, those of changes never seen on the server. The
+    // administration records are those kept without their rows.
+    static QList<QStringList> records(const QString &work, Kind kind = Media, bool unseenOnly = false);
     // The kept records of `kind` replaced by exactly `records` (the other
-    // kind's stay). False with the file on disk as it was and why.
-    static bool rewrite(const QString &work, Kind kind, const QList<QStringList> &records, QString *why = nullptr);
+    // kind's stay); a change kept as it was keeps its seen mark, and the
+    // changes of `seenPaths` are marked seen. False with the file on disk as
+    // it was and why.
+    static bool rewrite(const QString &work, Kind kind, const QList<QStringList> &records, QString *why = nullptr,
+                        const QStringList &seenPaths = {});
+
+    // The permission row of each path `index` lists (its first entry).
+    static QHash<QString, QString> permissions(const QString &index);
+    // The administration changes an upload made: every path whose row
+    // differs between `before` (the index merged on) and `sentIndex`, kept
+    // (replacing a kept one of the path), marked seen with `seen`; the
+    // records kept without rows that went up with it are done with.
+    static bool keepAdmin(const QString &work, const QHash<QString, QString> &before, const QString &sentIndex,
+                          bool seen, QString *why = nullptr);
+    // The rows of the administration changes never seen on the server that
+    // `index` still shows as they were before them: set again.
+    static QHash<QString, QString> adminToSendAgain(const QString &work, const QString &index);
+    // Sets those rows in the index file (paths it does not list are left).
+    static bool setPermissions(const QString &index, const QHash<QString, QString> &rows, QString *why = nullptr);
+
+    // A change seen on the server that `index` shows otherwise, with what
+    // the index shows of its path (null: not listed).
+    struct Reverted {
+        KeptChanges::Change change;
+        QString now;
+    };
+    static QList<Reverted> reverted(const QString &work, const QString &index);
+    // The question naming them, with the choice to put this console's back.
+    static QString revertedQuestion(const QList<Reverted> &reverted);
+    // Settled: dropped, or with `putBack` kept again as never seen on what
+    // the index showed, so that the next media run sends it again.
+    static bool settleReverted(const QString &work, const QList<Reverted> &reverted, bool putBack,
+                               QString *why = nullptr);
+    // The kept file could not be read whole: what the load says (empty when
+    // it read), told once by the caller.
+    static QString loadError(const QString &work);
 
     // Whether `index` shows what `records` did: per path, the last AJOUTER
     // or SUPPRIMER decides whether it is listed, and a PERMISSION after it
@@ -65,8 +115,9 @@ public:
     static QList<QStringList> adminNotShown(const QString &index, const QList<QStringList> &records);
 
     // The kept records of `kind` the fetched `index` shows, or that another
-    // console's later change replaced, are dropped; those to merge again
-    // stay and are answered. An unreadable index changes nothing and
-    // answers none.
+    // console's change replaced before they were seen, are dropped; those
+    // to merge again (never seen, the index as before them) stay and are
+    // answered; those seen and shown otherwise stay for reverted(). An
+    // unreadable index changes nothing and answers none.
     static QList<QStringList> confirm(const QString &work, const QString &index, Kind kind = Media);
 };

@@ -14,7 +14,10 @@
 #include "ClassMedia.h"
 #include "ClassParam.h"
 #include "CopyTree.h"
+#include "KeptChanges.h"
+#include "KeptLoginRows.h"
 #include "ListManager.h"
+#include "LoginSequence.h"
 #include "MediaDeployment.h"
 #include "MessageOverlay.h"
 #include "PageCodes.h"
@@ -32,10 +35,18 @@
 #include <QListWidget>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QToolButton>
 #include <QtTest>
 
 #include <memory>
+
+namespace {
+
+// The activation code of the boxes added (their factory records).
+const QString kCode = QStringLiteral("1A2B3C4D5E");
+
+} // namespace
 
 class KeptRecordsTest : public QObject, protected TwoDesks
 {
@@ -46,6 +57,8 @@ private slots:
     void cleanupTestCase();
     void boxDroppedByALateLoginUpload_data();
     void boxDroppedByALateLoginUpload();
+    void boxRemovedOnPurpose_data();
+    void boxRemovedOnPurpose();
     void changeDroppedByALateUpload_data();
     void changeDroppedByALateUpload();
 
@@ -70,6 +83,28 @@ private:
     QString indexValue(const QString &path, const QString &key) const;
     // Deploys to 10234 (OK to every question).
     bool deploy(Desk &d);
+    // The service's folders a box is added with, `serials` made ready to add.
+    bool prepareBoxes(const QStringList &serials);
+    QStringList boxes() const;
+    // "Ajouter un Ecran" on the desk's panel for `serial`, validated.
+    AddBoxProcedure *addBox(Desk &d, const QString &serial);
+    // Each success box ends the program: its quit is taken here, once
+    // `count` boxes were told added.
+    bool added(int count);
+    // The question naming another desk's revert keeps the server's version.
+    const char *button(Desk *, const QString &text) override
+    {
+        return m_keepTheirs && text.contains("Remettre la version de ce poste?") ? "annuler" : "valider";
+    }
+    bool m_keepTheirs = false;
+    // The desk started again, every question answered yes, what it said
+    // from then on kept, its login and media run over.
+    bool restartAnswered(Desk &d);
+    // The media index's question to `desk` among what was said.
+    QStringList media(const QString &desk) const
+    {
+        return m_dialogs.filter(QRegularExpression("^" + desk + ": Modifications de la médiathèque"));
+    }
 };
 
 void KeptRecordsTest::initTestCase()
@@ -179,6 +214,70 @@ bool KeptRecordsTest::deploy(Desk &d)
     }, 60000);
 }
 
+bool KeptRecordsTest::prepareBoxes(const QStringList &serials)
+{
+    // The service's shared folders: factory records, templates, validation.
+    const QString shared = m_a.work + "/server/zolink/zobox/";
+    for (const char *folder : {"DEFAULT", "Production"}) {
+        if (!copyTree(shared + folder + "/", StandIn::root() + "/" + folder + "/"))
+            return false;
+    }
+    const QString reports = StandIn::root() + "/Production/Reports/";
+    if (!QDir().mkpath(StandIn::root() + "/Validation"))
+        return false;
+    for (const QString &serial : serials) {
+        if (!QFile::exists(reports + serial + "_" + kCode + ".orvex")
+            && !QFile::copy(reports + "10999_" + kCode + ".orvex", reports + serial + "_" + kCode + ".orvex"))
+            return false;
+        QFile::remove(StandIn::root() + "/Validation/ZOVALIDATE_" + serial + "_" + kCode + ".orvex");
+    }
+    return true;
+}
+
+QStringList KeptRecordsTest::boxes() const
+{
+    return ClassParam().getParamCrypt(server("LoginCrypt.orvex"), "PLAYERLIST", 0).split('|');
+}
+
+AddBoxProcedure *KeptRecordsTest::addBox(Desk &d, const QString &serial)
+{
+    QToolButton *add = nullptr;
+    for (QToolButton *b : d.panel()->findChildren<QToolButton *>()) {
+        if (b->text() == "Ajouter un Ecran")
+            add = b;
+    }
+    auto *dialog = d.panel()->findChild<classAjoutBox *>();
+    if (!add || !dialog)
+        return nullptr;
+    add->click();
+    if (!QTest::qWaitFor([dialog] { return dialog->procedure()->step() == 1; }, 10000))
+        return nullptr;
+    dialog->serialField()->setText(serial);
+    dialog->codeField()->setText(kCode);
+    QMetaObject::invokeMethod(dialog->findChild<QObject *>("valider"), "click");
+    return dialog->procedure();
+}
+
+bool KeptRecordsTest::added(int count)
+{
+    const bool over =
+        QTest::qWaitFor([&] { return m_dialogs.filter("Création terminée avec succés").size() == count; }, 60000);
+    QTimer::singleShot(0, qApp, [] { QCoreApplication::exit(0); });
+    QCoreApplication::exec();
+    return over;
+}
+
+bool KeptRecordsTest::restartAnswered(Desk &d)
+{
+    d.window.reset();
+    m_dialogs.clear();
+    return startDesk(d, true) && QTest::qWaitFor([&] {
+        return d.window->stack()->currentIndex() == 0 && d.panel()->loginSequence()->stepIndex() == 0
+            && !d.panel()->mediaDeployment()->running() && !d.panel()->accountDeployment()->running()
+            && ModalAnswerer::openDialogs().isEmpty();
+    }, 60000);
+}
+
 void KeptRecordsTest::boxDroppedByALateLoginUpload_data()
 {
     QTest::addColumn<QString>("slowBox"); // added by A, whose login upload is held
@@ -195,46 +294,7 @@ void KeptRecordsTest::boxDroppedByALateLoginUpload()
 {
     QFETCH(QString, slowBox);
     QFETCH(QString, box);
-    const QString code = "1A2B3C4D5E";
-    // The service's shared folders: factory records, templates, validation.
-    const QString shared = m_a.work + "/server/zolink/zobox/";
-    for (const char *folder : {"DEFAULT", "Production"})
-        QVERIFY(copyTree(shared + folder + "/", StandIn::root() + "/" + folder + "/"));
-    const QString reports = StandIn::root() + "/Production/Reports/";
-    QVERIFY(QDir().mkpath(StandIn::root() + "/Validation"));
-    for (const QString &serial : {slowBox, box}) {
-        QVERIFY(QFile::exists(reports + serial + "_" + code + ".orvex")
-                || QFile::copy(reports + "10999_" + code + ".orvex", reports + serial + "_" + code + ".orvex"));
-        QFile::remove(StandIn::root() + "/Validation/ZOVALIDATE_" + serial + "_" + code + ".orvex");
-    }
-    const auto boxes = [this] {
-        return ClassParam().getParamCrypt(server("LoginCrypt.orvex"), "PLAYERLIST", 0).split('|');
-    };
-    const auto addBox = [code](Desk &d, const QString &serial) -> AddBoxProcedure * {
-        QToolButton *add = nullptr;
-        for (QToolButton *b : d.panel()->findChildren<QToolButton *>()) {
-            if (b->text() == "Ajouter un Ecran")
-                add = b;
-        }
-        auto *dialog = d.panel()->findChild<classAjoutBox *>();
-        if (!add || !dialog)
-            return nullptr;
-        add->click();
-        if (!QTest::qWaitFor([dialog] { return dialog->procedure()->step() == 1; }, 10000))
-            return nullptr;
-        dialog->serialField()->setText(serial);
-        dialog->codeField()->setText(code);
-        QMetaObject::invokeMethod(dialog->findChild<QObject *>("valider"), "click");
-        return dialog->procedure();
-    };
-    // Each success box ends the program: its quit is taken here.
-    const auto added = [this](int count) {
-        const bool over = QTest::qWaitFor(
-            [&] { return m_dialogs.filter("Création terminée avec succés").size() == count; }, 60000);
-        QTimer::singleShot(0, qApp, [] { QCoreApplication::exit(0); });
-        QCoreApplication::exec();
-        return over;
-    };
+    QVERIFY(prepareBoxes({slowBox, box}));
     m_dialogs.clear();
     QVERIFY(StandIn::fault("/zobox/upload.php", "delay", "LoginCrypt.orvex", 1, 6000));
     AddBoxProcedure *slow = addBox(m_a, slowBox);
@@ -263,7 +323,83 @@ void KeptRecordsTest::boxDroppedByALateLoginUpload()
     m_a.window.reset();
     QVERIFY(startDesk(m_a));
     for (const QString &serial : {slowBox, box})
-        QFile::remove(StandIn::root() + "/Validation/ZOVALIDATE_" + serial + "_" + code + ".orvex");
+        QFile::remove(StandIn::root() + "/Validation/ZOVALIDATE_" + serial + "_" + kCode + ".orvex");
+}
+
+void KeptRecordsTest::boxRemovedOnPurpose_data()
+{
+    QTest::addColumn<QString>("box");
+    QTest::newRow("box added here, seen, then removed from the account on purpose by another administrator: "
+                  "back at the next login")
+        << "10997";
+}
+
+// A adds a box and is told success (its rows seen stored); another
+// administrator then removes it from the account. A's next login names the
+// box once and, answered no, keeps the removal; a further login says and
+// sends nothing.
+void KeptRecordsTest::boxRemovedOnPurpose()
+{
+    QFETCH(QString, box);
+    QVERIFY(prepareBoxes({box}));
+    m_dialogs.clear();
+    QVERIFY(addBox(m_a, box));
+    QVERIFY2(added(1), qPrintable(m_dialogs.join(" / ")));
+    QVERIFY(boxes().contains(box));
+    KeptChanges kept(KeptLoginRows::path(m_a.work + "/"));
+    QVERIFY(kept.load());
+    QVERIFY(!kept.changes(KeptChanges::LoginRow).isEmpty());
+    for (const KeptChanges::Change &c : kept.changes(KeptChanges::LoginRow))
+        QVERIFY2(c.seen, qPrintable(c.key));
+
+    // The other administrator's file: the box gone from every list.
+    ClassParam login;
+    QVERIFY(login.getParamCrypt(server("LoginCrypt.orvex"), QStringList{"ALL"}, 0));
+    const QStringList serials = login.getInfoBalise("PLAYERLIST").split('|');
+    const int at = serials.indexOf(box);
+    QVERIFY(at >= 0);
+    ParamList values;
+    for (int k = 0; k < login.BALISE.value(0).size(); ++k) {
+        const QString key = login.BALISE.at(0).at(k);
+        QString value = login.BALISE.value(1).value(k);
+        if (key == "EMPREINTE")
+            continue;
+        if (key == "PLAYERLIST" || key == "PLAYERLISTNAME") {
+            QStringList rows = value.split('|');
+            rows.removeAt(at);
+            value = rows.join('|');
+        } else if (key == "CATEGORYELEMENTS") {
+            QStringList groups = value.split('|');
+            for (QString &group : groups) {
+                QStringList items = group.split(';');
+                items.removeAll(box);
+                group = items.join(';');
+            }
+            value = groups.join('|');
+        }
+        values << qMakePair(key, value);
+    }
+    QVERIFY(writeForeignParams(server("LoginCrypt.orvex"), values));
+    QVERIFY(!boxes().contains(box));
+    QFile file(server("LoginCrypt.orvex"));
+    QVERIFY(file.open(QIODevice::ReadOnly));
+    const QByteArray removed = file.readAll();
+    file.close();
+    const auto serverLogin = [&] { return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray(); };
+    const auto told = [this] { return m_dialogs.filter(QRegularExpression("^A: .*(Modifications de l'administration|remis)")); };
+
+    m_keepTheirs = true;
+    QVERIFY(restartAnswered(m_a));
+    QVERIFY2(told().size() == 1 && told().first().contains("l'écran " + box)
+                 && told().first().contains("Remettre la version de ce poste?"),
+             qPrintable(m_dialogs.join(" / ")));
+    QVERIFY(serverLogin() == removed);
+    file.close();
+    QVERIFY(restartAnswered(m_a));
+    m_keepTheirs = false;
+    QVERIFY2(told().isEmpty(), qPrintable(m_dialogs.join(" / ")));
+    QVERIFY(serverLogin() == removed);
+    QFile::remove(StandIn::root() + "/Validation/ZOVALIDATE_" + box + "_" + kCode + ".orvex");
 }
 
 void KeptRecordsTest::changeDroppedByALateUpload_data()
@@ -304,15 +440,21 @@ void KeptRecordsTest::changeDroppedByALateUpload()
         QVERIFY(deploy(m_b));
         QVERIFY2(m_dialogs.contains("B: Déploiement terminé avec succés!!"), qPrintable(m_dialogs.join(" / ")));
         QCOMPARE(read.getParamCrypt(server("10234/PLAYER.orvex"), "SLIDENAMEIMAGE", 0).split('|').value(0), picture);
-        // And the index has it again.
-        QTRY_VERIFY_WITH_TIMEOUT(indexedPaths(server("MEDIA.orvex")).contains(picture), 20000);
-        QTRY_VERIFY(!m_b.panel()->mediaDeployment()->running());
+        // B saw it stored: the index gets it again once B's next login has
+        // named it and B chose to put it back.
+        QVERIFY(!indexedPaths(server("MEDIA.orvex")).contains(picture));
+        QVERIFY(restartAnswered(m_b));
+        QVERIFY2(media("B").size() == 1 && media("B").first().contains("le fichier " + picture),
+                 qPrintable(m_dialogs.join(" / ")));
+        QVERIFY(indexedPaths(server("MEDIA.orvex")).contains(picture));
         QVERIFY(removeFromServer("IMAGE/Affiche-"));
         QVERIFY(removeFromServer("VIDEO/Lent-"));
     } else if (change == "quota") {
         // B's video of 2 Mo is published, A's slow upload drops it; A then
         // publishes 2 Mo more, within the quota of 3 as the index counts it.
         QVERIFY(restartWithQuota(3));
+        // What the earlier rows' clean-up removed is named at these logins.
+        m_dialogs.clear();
         QVERIFY(openMedia(m_a));
         QVERIFY(!import(m_a, 1, "Petit", 1000).isEmpty());
         QVERIFY(openMedia(m_b));
@@ -325,11 +467,17 @@ void KeptRecordsTest::changeDroppedByALateUpload()
         QVERIFY(leaveMedia(m_a));
         QVERIFY2(m_dialogs.isEmpty(), qPrintable(m_dialogs.join(" / ")));
 
+        // B saw it stored: its visit leaves the other desk's index as it is;
+        // its next login names it, and put back it is over the quota.
         QVERIFY(visitMedia(m_b));
+        QVERIFY2(m_dialogs.isEmpty(), qPrintable(m_dialogs.join(" / ")));
+        QVERIFY(!indexedPaths(server("MEDIA.orvex")).contains(mine));
+        QVERIFY(restartAnswered(m_b));
         const QString seen = m_dialogs.join(" / ");
         QVERIFY2(QFile::exists(server(mine)), qPrintable(seen));
         QVERIFY(indexedPaths(server("MEDIA.orvex")).contains(mine));
-        QVERIFY2(m_dialogs.size() == 1 && m_dialogs.first() == "B: " + MediaDeployment::overQuotaKeptText({mine}),
+        QVERIFY2(m_dialogs.size() == 2 && media("B").size() == 1
+                     && m_dialogs.contains("B: " + MediaDeployment::overQuotaKeptText({mine})),
                  qPrintable(seen));
         QVERIFY(removeFromServer("VIDEO/Quota-"));
         QVERIFY(removeFromServer("VIDEO/Grand-"));
@@ -426,10 +574,11 @@ void KeptRecordsTest::changeDroppedByALateUpload()
             }, 30000) && indexValue(granted, "FILEPATHPERMISSION") == "Cantine;Accueil";
         }));
         QCOMPARE(indexValue(granted, "FILEPATHPERMISSION"), QString("Restaurant;Accueil"));
-        m_a.window.reset();
-        m_dialogs.clear();
-        QVERIFY(startDesk(m_a));
-        QVERIFY2(m_dialogs.filter("A: ").isEmpty(), qPrintable(m_dialogs.join(" / ")));
+        // A saw it stored: its next login names the file once and, asked
+        // to, puts its rename back.
+        QVERIFY(restartAnswered(m_a));
+        QVERIFY2(m_dialogs.size() == 1 && media("A").size() == 1 && media("A").first().contains("du fichier " + granted),
+                 qPrintable(m_dialogs.join(" / ")));
         QCOMPARE(indexValue(granted, "FILEPATHPERMISSION"), QString("Cantine;Accueil"));
         QVERIFY(removeFromServer("VIDEO/Lent-"));
     }

@@ -19,6 +19,7 @@
 #include "TwoDesks.h"
 #include "UnfinishedDeployment.h"
 #include "HttpFileApi.h"
+#include "LoginSequence.h"
 #include "MediaDeployment.h"
 #include "MessageOverlay.h"
 #include "PageCodes.h"
@@ -36,6 +37,7 @@
 #include <QListWidget>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QToolButton>
 #include <QtTest>
 
@@ -776,8 +778,25 @@ void TwoConsolesTest::mediaRunsAtOnce()
         theirs = importVideo(m_b, "b" + tag);
         QVERIFY(!theirs.isEmpty());
         QVERIFY(leaveBothWithASlowIndexUpload());
-        // At the latest once B visits its media page again.
+        const bool dropped = !serverIndexed().contains("VIDEO/" + theirs);
         QVERIFY(visitMedia(m_b));
+        if (dropped) {
+            // B saw its import stored before A's index landed: that is A's
+            // change, left as it is by B's visit, named once at B's next
+            // login and put back there when B says so.
+            QVERIFY2(m_dialogs.isEmpty() && !serverIndexed().contains("VIDEO/" + theirs),
+                     qPrintable(m_dialogs.join(" / ")));
+            m_b.window.reset();
+            QVERIFY(startDesk(m_b, true));
+            QTRY_VERIFY_WITH_TIMEOUT(m_b.panel()->loginSequence()->stepIndex() == 0
+                                         && !m_b.panel()->mediaDeployment()->running()
+                                         && ModalAnswerer::openDialogs().isEmpty(),
+                                     60000);
+            const QStringList told = m_dialogs.filter(QRegularExpression("^B: Modifications de la médiathèque"));
+            QVERIFY2(told.size() == 1 && told.first().contains("le fichier VIDEO/" + theirs),
+                     qPrintable(m_dialogs.join(" / ")));
+            m_dialogs.clear();
+        }
     } else if (other == "import") {
         theirs = importVideo(m_b, "b" + tag);
         QVERIFY(!theirs.isEmpty());

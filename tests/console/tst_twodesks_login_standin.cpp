@@ -60,8 +60,8 @@ private:
     {
         return text.contains(kPutBackQuestion) && owner != m_putsBack ? "annuler" : "valider";
     }
-    // The desk quit and started again in its work folder, its login over
-    // and nothing it keeps of the login file left to send.
+    // The desk quit and started again in its work folder, its login over,
+    // nothing it keeps of the login file left to send and no media run.
     bool restart(Desk &d);
     void addUser(classAdmin *page, const QString &user);
     void removeUser(classAdmin *page, const QString &user);
@@ -81,7 +81,11 @@ private:
     void nothingMore(const QByteArray &settled);
     // Every file of the account's server folder, by path.
     QMap<QString, QByteArray> serverTree() const;
+    void renameCategory(classAdmin *page, const QString &from, const QString &to);
     QByteArray serverLogin() const;
+    QByteArray serverIndex() const;
+    // The categories of the media index's first file on the server.
+    QString firstGrant() const;
     QStringList said(const QString &desk) const;
 
     Desk *m_putsBack = nullptr;
@@ -112,7 +116,8 @@ bool TwoDesksLoginTest::restart(Desk &d)
             if (!c.seen)
                 return false;
         }
-        return !d.panel()->accountDeployment()->running() && ModalAnswerer::openDialogs().isEmpty();
+        return !d.panel()->accountDeployment()->running() && !d.panel()->mediaDeployment()->running()
+            && ModalAnswerer::openDialogs().isEmpty();
     }, 30000);
 }
 
@@ -171,13 +176,18 @@ void TwoDesksLoginTest::edit(classAdmin *page, const QString &kind, bool undo)
         toggleRight(page, 2);
     else if (kind == "rename")
         undo ? renameUser(page, "hall", "accueil") : renameUser(page, "accueil", "hall");
+    else if (kind == "categoryName")
+        undo ? renameCategory(page, "Cantine", "Restaurant") : renameCategory(page, "Restaurant", "Cantine");
     else
         categoryBox(page, "10502", !undo);
 }
 
 QString TwoDesksLoginTest::serverList(const QString &kind) const
 {
-    const char *key = kind == "right" ? "USERPERMISSION" : kind == "category" ? "CATEGORYELEMENTS" : "USERLIST";
+    const char *key = kind == "right"          ? "USERPERMISSION"
+                      : kind == "category"     ? "CATEGORYELEMENTS"
+                      : kind == "categoryName" ? "CATEGORYLIST"
+                                               : "USERLIST";
     return ClassParam().getParamCrypt(server("LoginCrypt.orvex"), key, 0);
 }
 
@@ -191,6 +201,8 @@ void TwoDesksLoginTest::changedThenUndone(const QString &kind, QString *before, 
     QVERIFY(validate(m_a, pageA));
     *changed = serverList(kind);
     QVERIFY(*changed != *before);
+    if (kind == "categoryName")
+        QCOMPARE(firstGrant(), QString("Cantine;Accueil"));
     QVERIFY(restart(m_b));
     classAdmin *pageB = openAdministration(m_b);
     QVERIFY(pageB);
@@ -220,6 +232,29 @@ QMap<QString, QByteArray> TwoDesksLoginTest::serverTree() const
     return tree;
 }
 
+void TwoDesksLoginTest::renameCategory(classAdmin *page, const QString &from, const QString &to)
+{
+    QListWidget *categories = page->widgets()->categoriesList;
+    const QList<QListWidgetItem *> found = categories->findItems(from, Qt::MatchExactly);
+    QVERIFY(!found.isEmpty());
+    categories->setCurrentItem(found.first());
+    m_typing = QStringList{to};
+    page->widgets()->actions.at(10)->click();
+    QTRY_VERIFY(!page->listManager()->busy() && ModalAnswerer::openDialogs().isEmpty());
+    QVERIFY(!categories->findItems(to, Qt::MatchExactly).isEmpty());
+}
+
+QByteArray TwoDesksLoginTest::serverIndex() const
+{
+    QFile file(server("MEDIA.orvex"));
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+QString TwoDesksLoginTest::firstGrant() const
+{
+    return ClassParam().getParamCrypt(server("MEDIA.orvex"), "FILEPATHPERMISSION", 0).split('|').value(0);
+}
+
 QByteArray TwoDesksLoginTest::serverLogin() const
 {
     QFile file(server("LoginCrypt.orvex"));
@@ -243,6 +278,9 @@ void TwoDesksLoginTest::revertedByTheOtherDesk_data()
         << "rename" << "l'utilisateur hall";
     QTest::newRow("a category's boxes changed, shown, set back on purpose by the other desk: back at the next login")
         << "category" << "la catégorie Accueil a été modifiée depuis";
+    QTest::newRow("a category renamed, shown, renamed back on purpose by the other desk: its pictures renamed again "
+                  "at the next login")
+        << "categoryName" << "la catégorie Cantine";
 }
 
 // A changes a row and sees it stored; B, started afresh, undoes it on
@@ -252,22 +290,44 @@ void TwoDesksLoginTest::revertedByTheOtherDesk()
 {
     QFETCH(QString, kind);
     QFETCH(QString, named);
+    // A picture of the category renamed, as an administrator granted it.
+    const QString granted = "Restaurant;Accueil";
+    if (kind == "categoryName") {
+        QVERIFY(rewriteServerIndex([&](const QString &key, QStringList &rows, const QStringList &) {
+            if (key == "FILEPATHPERMISSION" && !rows.isEmpty())
+                rows[0] = granted;
+        }));
+    }
     QString listBefore, listChanged;
     changedThenUndone(kind, &listBefore, &listChanged);
     QVERIFY(!QTest::currentTestFailed());
     const QByteArray reverted = serverLogin();
+    const QByteArray revertedIndex = serverIndex();
+    if (kind == "categoryName")
+        QCOMPARE(firstGrant(), granted);
 
+    // The media index's question, once, by file.
+    const auto media = [this](const QString &desk) {
+        return m_dialogs.filter(QRegularExpression("^" + desk + ": Modifications de la médiathèque"));
+    };
     m_dialogs.clear();
     QVERIFY(restart(m_a));
     QVERIFY(restart(m_b));
     QCOMPARE(serverLogin(), reverted);
+    QVERIFY2(serverIndex() == revertedIndex, qPrintable(firstGrant()));
     const QStringList toldA = said("A");
     QCOMPARE(toldA.size(), 1);
     QVERIFY2(toldA.first().contains(named) && toldA.first().contains(kPutBackQuestion), qPrintable(toldA.first()));
     QVERIFY2(said("B").isEmpty(), qPrintable(m_dialogs.join(" / ")));
+    QVERIFY2(media("A").size() == (kind == "categoryName" ? 1 : 0) && media("B").isEmpty(),
+             qPrintable(m_dialogs.join(" / ")));
+    if (kind == "categoryName")
+        QVERIFY2(media("A").first().contains(kPutBackQuestion), qPrintable(media("A").first()));
 
     // Converged: nothing more to say or to send.
     nothingMore(reverted);
+    QVERIFY2(serverIndex() == revertedIndex, qPrintable(firstGrant()));
+    QVERIFY2(media("A").isEmpty() && media("B").isEmpty(), qPrintable(m_dialogs.join(" / ")));
 }
 
 void TwoDesksLoginTest::revertedMetAtASave_data()
@@ -404,26 +464,37 @@ void TwoDesksLoginTest::unsentChangeAtAKill()
 
 void TwoDesksLoginTest::damagedKeptFile_data()
 {
+    QTest::addColumn<QString>("kept"); // which kept file
     QTest::addColumn<QByteArray>("bytes");
-    QTest::newRow("empty kept file: set aside with a log line, its copy deleted by the same login") << QByteArray();
+    QTest::newRow("empty kept file: set aside with a log line, its copy deleted by the same login")
+        << "LoginCrypt.orvex" << QByteArray();
     QTest::newRow("damaged kept file: what it kept dropped with no word")
+        << "LoginCrypt.orvex"
         << QByteArray("{\"kind\":\"row\",\"key\":\"USERLIST:nina\",\"before\":null,\"after\":\"#00\"}\n"
                       "{\"kind\":\"ro\x01\n");
+    QTest::newRow("empty kept box records: set aside with a log line only") << "BOXES" << QByteArray();
+    QTest::newRow("damaged kept box records: what they kept dropped with no word")
+        << "BOXES" << QByteArray("{\"kind\":\"file\",\"key\":\"10234/PLAYER.orvex\",\"base\":\"X\"}\n{\"kind\":\"fi\x01\n");
+    QTest::newRow("empty kept media records: set aside with a log line only") << "MEDIA.orvex" << QByteArray();
+    QTest::newRow("damaged kept media records: what they kept dropped with no word")
+        << "MEDIA.orvex" << QByteArray("{\"kind\":\"record\",\"key\":\"IMAGE/x.png\",\"base\":null}\n{\"kind\":\"re\x01\n");
 }
 
-// The administrator's login meets a kept file it cannot read whole: it says
-// so in words, and the copy it set aside is still there after the login.
+// The login meets a kept file it cannot read whole: it says so in words,
+// and the copy it set aside is still there after the login.
 void TwoDesksLoginTest::damagedKeptFile()
 {
+    QFETCH(QString, kept);
     QFETCH(QByteArray, bytes);
-    const QString path = KeptLoginRows::path(m_a.work + "/");
+    const QString path = KeptChanges::path(m_a.work + "/", kept);
+    // Found so when the console starts.
+    m_a.window.reset();
     QDir(m_a.work + "/TEMP").removeRecursively();
     QVERIFY(QDir(m_a.work).mkpath("TEMP"));
     QFile file(path);
     QVERIFY(file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size());
     file.close();
     m_dialogs.clear();
-    m_a.window.reset();
     QVERIFY(startDesk(m_a, true));
     QTRY_VERIFY(!m_a.panel()->accountDeployment()->running() && ModalAnswerer::openDialogs().isEmpty());
     const QString seen = m_dialogs.join(" / ");

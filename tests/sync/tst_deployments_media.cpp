@@ -402,8 +402,10 @@ void DeploymentsTest::mediaLostFromTheIndexLater_data()
 
 // After a run was read back, another console's index that went up late
 // leaves this run's import out. The next fetch of the index (a visit of the
-// media page) finds it missing, and the next hand-on merges it again when
-// the server still holds its file.
+// media page) finds it missing: seen stored, it is the other console's
+// change, left as it is until the user chooses at a login to put it back;
+// the next hand-on then merges it again when the server still holds its
+// file.
 void DeploymentsTest::mediaLostFromTheIndexLater()
 {
     QFETCH(bool, removed);
@@ -428,6 +430,12 @@ void DeploymentsTest::mediaLostFromTheIndexLater()
     QVERIFY(QFile::copy(server("MEDIA.orvex"), fetched));
     m_mediaDeploy->serverIndexFetched(fetched);
     m_mediaDeploy->start({}, {}, {}, {}, {}, {}, false);
+    QVERIFY(waitIdle([this] { return m_mediaDeploy->running(); }));
+    QVERIFY(!serverIndexed().contains("IMAGE/a.png"));
+    const QList<SentMediaRecords::Reverted> reverted = SentMediaRecords::reverted(m_fx.work(), fetched);
+    QCOMPARE(reverted.size(), 1);
+    QVERIFY(SentMediaRecords::settleReverted(m_fx.work(), reverted, true));
+    m_mediaDeploy->start({}, {}, {}, {}, {}, {}, true);
     QVERIFY(waitIdle([this] { return m_mediaDeploy->running(); }));
     QCOMPARE(serverIndexed(), serverFiles());
     QCOMPARE(serverIndexed().contains("IMAGE/a.png"), !removed);

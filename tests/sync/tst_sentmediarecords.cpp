@@ -9,6 +9,7 @@
 #include <QtTest>
 
 using Records = QList<QStringList>;
+using Rows = QHash<QString, QString>;
 
 class SentMediaRecordsTest : public QObject
 {
@@ -21,8 +22,19 @@ private slots:
     void toMergeAgain();
     void confirm();
     void olderConsoleKeptRecordsCarriedOver();
+    void mediaVerdicts_data();
+    void mediaVerdicts();
+    void revertedSettled_data();
+    void revertedSettled();
+    void categoryVerdicts_data();
+    void categoryVerdicts();
 
 private:
+    // The index as another console leaves it: a.png with the categories
+    // `a` (not listed when null), b.mp4 with `b`.
+    QString fetched(const QString &a, const QString &b = "Bar");
+    // A fresh work folder.
+    QString work();
     QTemporaryDir m_dir;
     QString m_index;
 };
@@ -123,6 +135,154 @@ void SentMediaRecordsTest::olderConsoleKeptRecordsCarriedOver()
     QCOMPARE(SentMediaRecords::confirm(work, m_index, SentMediaRecords::Admin), Records{rename});
     QCOMPARE(SentMediaRecords::records(work), Records{lost});
     QCOMPARE(SentMediaRecords::records(work, SentMediaRecords::Admin), Records{rename});
+}
+
+QString SentMediaRecordsTest::fetched(const QString &a, const QString &b)
+{
+    const QString path = m_dir.filePath("fetched.orvex");
+    const bool written = a.isNull()
+        ? writeParams(path, {{"FILEPATH", "VIDEO/b.mp4"}, {"FILECHK", "B"}, {"FILESIZE", "2"}, {"FILEPATHPERMISSION", b}})
+        : writeParams(path, {{"FILEPATH", "IMAGE/a.png|VIDEO/b.mp4"},
+                             {"FILECHK", "A|B"},
+                             {"FILESIZE", "1|2"},
+                             {"FILEPATHPERMISSION", a + "|" + b}});
+    return written ? path : QString();
+}
+
+QString SentMediaRecordsTest::work()
+{
+    static int n = 0;
+    const QString folder = m_dir.filePath(QString("w%1/").arg(++n));
+    return QDir().mkpath(folder + "TEMP") ? folder : QString();
+}
+
+// Each verdict of a media change kept after its run, judged on a later
+// index: seen on the server (its read-back showed it) or sent unchecked.
+void SentMediaRecordsTest::mediaVerdicts_data()
+{
+    QTest::addColumn<QStringList>("record"); // journal fields, then the state before
+    QTest::addColumn<bool>("seen");
+    QTest::addColumn<QString>("a");          // a.png's categories in the later index (null: not listed)
+    QTest::addColumn<bool>("again");         // merged again, unasked
+    QTest::addColumn<bool>("named");         // another desk's change, named
+    QTest::addColumn<bool>("kept");
+    const QStringList grant = QStringList{"PERMISSION", "IMAGE/a.png", "", "Entree", ""} + QStringList{"1", "A", "Hall"};
+    const QStringList removal = QStringList{"SUPPRIMER", "IMAGE/a.png", "A", "Hall", "1"} + QStringList{"1", "A", "Hall"};
+    QTest::newRow("grant seen, shown: settled") << grant << true << "Entree" << false << false << false;
+    QTest::newRow("grant sent unchecked, index as before: sent again") << grant << false << "Hall" << true << false
+                                                                       << true;
+    QTest::newRow("grant seen, set back to its former value by another desk: named, not merged again")
+        << grant << true << "Hall" << false << true << true;
+    QTest::newRow("grant seen, changed since by another desk: named") << grant << true << "Cuisine" << false << true
+                                                                      << true;
+    QTest::newRow("grant unchecked, changed by another desk before it arrived: dropped")
+        << grant << false << "Cuisine" << false << false << false;
+    QTest::newRow("removal seen, the file listed again since: named") << removal << true << "Hall" << false << true
+                                                                      << true;
+    QTest::newRow("removal seen, shown: settled") << removal << true << QString() << false << false << false;
+}
+
+void SentMediaRecordsTest::mediaVerdicts()
+{
+    QFETCH(QStringList, record);
+    QFETCH(bool, seen);
+    QFETCH(QString, a);
+    QFETCH(bool, again);
+    QFETCH(bool, named);
+    QFETCH(bool, kept);
+    const QString folder = work();
+    QVERIFY(SentMediaRecords::rewrite(folder, SentMediaRecords::Media, {record}, nullptr,
+                                      seen ? QStringList{"IMAGE/a.png"} : QStringList{}));
+    const QString index = fetched(a);
+    const QList<SentMediaRecords::Reverted> reverted = SentMediaRecords::reverted(folder, index);
+    QCOMPARE(reverted.size(), named ? 1 : 0);
+    QCOMPARE(SentMediaRecords::confirm(folder, index).size(), again ? 1 : 0);
+    // The media run merges only what was never seen on the server.
+    QCOMPARE(SentMediaRecords::toMergeAgain(index, SentMediaRecords::records(folder, SentMediaRecords::Media, true))
+                 .size(),
+             again ? 1 : 0);
+    QCOMPARE(SentMediaRecords::records(folder).size(), kept ? 1 : 0);
+    if (named)
+        QVERIFY2(SentMediaRecords::revertedQuestion(reverted).contains("le fichier IMAGE/a.png"),
+                 qPrintable(SentMediaRecords::revertedQuestion(reverted)));
+}
+
+// Named once, then settled either way: kept again to be merged by the next
+// run, or dropped; the question is not asked again.
+void SentMediaRecordsTest::revertedSettled_data()
+{
+    QTest::addColumn<bool>("putBack");
+    QTest::newRow("put back: merged again by the next run") << true;
+    QTest::newRow("the other desk's kept: nothing left to send") << false;
+}
+
+void SentMediaRecordsTest::revertedSettled()
+{
+    QFETCH(bool, putBack);
+    const QString folder = work();
+    const QStringList grant = QStringList{"PERMISSION", "IMAGE/a.png", "", "Entree", ""} + QStringList{"1", "A", "Hall"};
+    QVERIFY(SentMediaRecords::rewrite(folder, SentMediaRecords::Media, {grant}, nullptr, {"IMAGE/a.png"}));
+    QVERIFY(SentMediaRecords::keepAdmin(folder, {{"VIDEO/b.mp4", "Restaurant"}}, fetched("Hall", "Cantine"), true));
+    const QString index = fetched("Hall", "Restaurant");
+    const QList<SentMediaRecords::Reverted> reverted = SentMediaRecords::reverted(folder, index);
+    QCOMPARE(reverted.size(), 2);
+    QVERIFY(SentMediaRecords::settleReverted(folder, reverted, putBack));
+    QVERIFY(SentMediaRecords::reverted(folder, index).isEmpty());
+    QCOMPARE(SentMediaRecords::toMergeAgain(index, SentMediaRecords::records(folder, SentMediaRecords::Media, true))
+                 .size(),
+             putBack ? 1 : 0);
+    const Rows putBackRows{{"VIDEO/b.mp4", "Cantine"}};
+    QCOMPARE(SentMediaRecords::adminToSendAgain(folder, index), putBack ? putBackRows : Rows());
+}
+
+// A category renamed (Restaurant to Cantine on a.png), kept by the rows it
+// changed, judged on a later index.
+void SentMediaRecordsTest::categoryVerdicts_data()
+{
+    QTest::addColumn<bool>("seen");
+    QTest::addColumn<QString>("a"); // a.png's categories in the later index
+    QTest::addColumn<QString>("b"); // b.mp4's
+    QTest::addColumn<bool>("again");
+    QTest::addColumn<bool>("named");
+    QTest::addColumn<bool>("kept");
+    QTest::newRow("rename seen, shown: settled") << true << "Cantine;Accueil" << "Bar" << false << false << false;
+    QTest::newRow("rename seen, a new category of the old name granted to another file: that file left alone")
+        << true << "Cantine;Accueil" << "Restaurant" << false << false << false;
+    QTest::newRow("rename seen, set back by another desk on purpose: named, not set again")
+        << true << "Restaurant;Accueil" << "Bar" << false << true << true;
+    QTest::newRow("rename sent unchecked, index as before: set again on its own file only")
+        << false << "Restaurant;Accueil" << "Restaurant" << true << false << true;
+    QTest::newRow("rename unchecked, the file's categories changed before it arrived: dropped")
+        << false << "Cuisine" << "Bar" << false << false << false;
+}
+
+void SentMediaRecordsTest::categoryVerdicts()
+{
+    QFETCH(bool, seen);
+    QFETCH(QString, a);
+    QFETCH(QString, b);
+    QFETCH(bool, again);
+    QFETCH(bool, named);
+    QFETCH(bool, kept);
+    const QString folder = work();
+    const QString sent = m_dir.filePath("sent.orvex");
+    QFile::remove(sent);
+    QVERIFY(QFile::copy(fetched("Cantine;Accueil"), sent));
+    QVERIFY(SentMediaRecords::keepAdmin(folder, {{"IMAGE/a.png", "Restaurant;Accueil"}, {"VIDEO/b.mp4", "Bar"}}, sent,
+                                        seen));
+    const QString index = fetched(a, b);
+    QCOMPARE(SentMediaRecords::reverted(folder, index).size(), named ? 1 : 0);
+    const QHash<QString, QString> rows = SentMediaRecords::adminToSendAgain(folder, index);
+    const Rows renamed{{"IMAGE/a.png", "Cantine;Accueil"}};
+    QCOMPARE(rows, again ? renamed : Rows());
+    QCOMPARE(SentMediaRecords::confirm(folder, index, SentMediaRecords::Admin).size(), again ? 1 : 0);
+    KeptChanges file(SentMediaRecords::path(folder));
+    QVERIFY(file.load());
+    QCOMPARE(file.changes(KeptChanges::AdminRecord).size(), kept ? 1 : 0);
+    // Set again, the rename touches its own file only.
+    QVERIFY(SentMediaRecords::setPermissions(index, rows));
+    QCOMPARE(SentMediaRecords::permissions(index).value("VIDEO/b.mp4"), b);
+    QCOMPARE(SentMediaRecords::permissions(index).value("IMAGE/a.png"), again ? QString("Cantine;Accueil") : a);
 }
 
 QTEST_MAIN(SentMediaRecordsTest)
