@@ -2,6 +2,7 @@
 
 #include "ClassParam.h"
 #include "AccountFile.h"
+#include "StepMachines.h"
 
 #include <QFont>
 #include <QList>
@@ -21,6 +22,7 @@ class HttpFileApi;
 class ListTransfers;
 class LargeFileUpload;
 class LoginSequence;
+class MachineResults;
 class MediaAlignment;
 class MediaDeployment;
 class PanelDialogs;
@@ -46,9 +48,11 @@ class classAjoutBox;
 // screen's posters, opens the other pages by page code and drives the long
 // operations (start-up, login, downloads, deployments) as timer-driven step
 // machines. The mechanics of those operations live in their own classes.
-class classPrincipal : public QWidget
+class classPrincipal : public QWidget, public StepMachines::Window
 {
     Q_OBJECT
+    friend class MachineResults;
+
 public:
     explicit classPrincipal(QWidget *parent = nullptr);
     ~classPrincipal() override;
@@ -297,6 +301,8 @@ private:
     void createToolButtons();
     QTimer *makeTimer(int interval);
     void CreationMessage();
+    // A page opened by its code, the slot logged.
+    void openPage(const char *slot, int code);
     void CreateMessageSimple();
     void CreationINFO();
     void buildLayouts();
@@ -307,6 +313,12 @@ private:
     void CreationSequences();
     void CreationDeploiement();
     bool SelectBox(QStringList *targets);
+    // What the step machines ask of the window.
+    QString selectedBox() const override;
+    bool chooseBoxes(QStringList *targets) override;
+    bool mergeMedia(const QString &index, const QString &journal) override;
+    bool mergeAdmin(const QString &index, const QString &journal) override;
+    void listUploadStarted() override;
     void MessageTermine();
     void showInfo(const QString &text);
     void deployButtons(bool all);
@@ -399,9 +411,6 @@ private:
     MessageOverlay *m_overlay = nullptr;
     // The poster properties of the chosen screen.
     PosterPanel *m_posters = nullptr;
-    QWidget *m_simplePanel = nullptr;
-    QLabel *m_simpleLabel = nullptr;
-    QLabel *m_simpleBackground = nullptr;
 
     // Timers of the step machines.
     QTimer *m_timerCheckFile = nullptr;
@@ -441,7 +450,9 @@ private:
     MediaDeployment *m_mediaDeploy = nullptr;
     CommandReport *m_commands = nullptr;
 
-    // Step machines.
+    // Step machines: their owner, and what they report shown on the panel.
+    StepMachines *m_machines = nullptr;
+    MachineResults *m_results = nullptr;
     BoxStatusPoller *m_statusPoller = nullptr;
 
     // Account and user.
