@@ -77,11 +77,13 @@ LoginSequence::LoginSequence(HttpFileApi *api, MediaAlignment *media, RevisionCo
 {
     // The deployments download through the same object: an error reaches
     // only the request that failed, the login's own or its box check's.
-    connect(media, &MediaAlignment::signalError, this, [this](QString text) { ErreurLoginUtilisateur(text); });
-    connect(media->download(), &FileDownload::signalError, m_boxCheck, [this](const QObject *requester) {
-        if (requester == m_boxCheck)
-            m_boxCheck->downloadFailed();
-    });
+    connect(media->download(), &FileDownload::signalError, this,
+            [this](const QObject *requester, QString text) {
+                if (requester == this)
+                    ErreurLoginUtilisateur(text);
+                else if (requester == m_boxCheck)
+                    m_boxCheck->downloadFailed();
+            });
     m_boxCheck->setDownloader(media->download()->downloaderFor(m_boxCheck));
 }
 
@@ -125,7 +127,7 @@ void LoginSequence::slotUpdateMediaFinish()
 bool LoginSequence::fetch(const QString &localFolder, const QString &name, const QString &serverFolder,
                           const QString &sum)
 {
-    return m_media->slotTelechargerFichier(localFolder, name, serverFolder, sum);
+    return m_media->download()->fetch(this, localFolder, name, serverFolder, sum);
 }
 
 bool LoginSequence::passwordOk() const

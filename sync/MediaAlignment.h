@@ -20,9 +20,9 @@ public:
 
     void setWorkFolder(const QString &folder);
 
-    // The download every machine uses (FileDownload): the login's own
-    // requests go through slotTelechargerFichier; its errors come back as
-    // signalError, the other machines' to them alone.
+    // The download every machine uses (FileDownload), each with requests of
+    // its own; slotTelechargerFichier makes this object's, whose errors come
+    // back as signalError (the other machines' reach them alone).
     FileDownload *download() const { return m_download; }
     bool slotTelechargerFichier(const QString &DossierLocal, const QString &FichierAtelecharge,
                                 const QString &DossierFTP, const QString &FichierCHK);
