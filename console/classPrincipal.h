@@ -45,9 +45,10 @@ class classAjoutBox;
 
 // The control panel: page 0 of the top window and the hub every other page
 // talks to. It lists the user's categories and screens, holds the chosen
-// screen's posters, opens the other pages by page code and drives the long
-// operations (start-up, login, downloads, deployments) as timer-driven step
-// machines. The mechanics of those operations live in their own classes.
+// screen's posters, opens the other pages by page code and starts the long
+// operations (start-up, login, downloads, deployments): timer-driven step
+// machines that StepMachines (sync/) owns and orders; the panel answers them
+// as their Window and MachineResults shows what they report.
 class classPrincipal : public QWidget, public StepMachines::Window
 {
     Q_OBJECT
