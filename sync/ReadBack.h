@@ -40,8 +40,10 @@ public:
 
     // A read-back starts: the first read is due at once. `boundMs` (0 or
     // more): how long the tries of each read may take together, waits
-    // included; past it a failed try is the last.
-    void start(int boundMs = -1);
+    // included; past it a failed try is the last. `reads`: 1 for a file
+    // no other console writes (a new box's), whose first read is the
+    // verdict.
+    void start(int boundMs = -1, int reads = 2);
     // A read is due now (the first, a try again once its wait is over, or
     // the second once the wait is over).
     bool wantsRead() const;
@@ -64,6 +66,7 @@ public:
 private:
     Result m_result = Pending;
     int m_read = 1;
+    int m_reads = 2;
     int m_failures = 0;
     bool m_waiting = false;
     StepTimeout m_wait;
