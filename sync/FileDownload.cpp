@@ -1,6 +1,7 @@
 #include "FileDownload.h"
 
 #include "ClassLog.h"
+#include "FileReplace.h"
 #include "HttpFileApi.h"
 #include "LocalWriteError.h"
 
@@ -167,7 +168,7 @@ bool FileDownload::stepOn(const QString &DossierLocal, const QString &FichierAte
                    FichierAtelecharge);
             return false;
         }
-        if (!HttpFileApi::replaceFile(part, path)) {
+        if (!FileReplace::rename(part, path)) {
             QFile::remove(part);
             qDebug().noquote() << QStringLiteral("Impossible de supprimer le fichier  %1").arg(path);
             m_step = 0;
