@@ -6,10 +6,13 @@
 #include "QRoundProgressBar.h"
 
 #include <QGridLayout>
+#include <QGuiApplication>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPalette>
 #include <QPushButton>
+#include <QScreen>
+#include <QVBoxLayout>
 
 namespace {
 
@@ -191,4 +194,39 @@ void MessageOverlay::relayout(const PanelMetrics &metrics)
         bar->setDataPenWidth(metrics.dataPenWidth());
     }
     m_mainLabel->setFont(QFont(QStringLiteral("Avenir"), metrics.overlayTextPointSize(), 50));
+}
+
+void MessageOverlay::createSimplePanel(QWidget *panel)
+{
+    const QSize screen = QGuiApplication::primaryScreen()->geometry().size();
+    m_simplePanel = new QWidget(panel);
+    m_simplePanel->setMinimumSize(screen);
+    m_simpleLabel = new QLabel;
+    m_simpleLabel->setFont(QFont(QStringLiteral("Avenir"), qMax(1, int(float(screen.height() / 55) * FontRatio)), 50));
+    m_simpleLabel->setStyleSheet(QStringLiteral("color:rgba(255,255,255,100%);background-color:rgba(0,0,0,0%);"));
+    auto *background = new QLabel;
+    background->setPixmap(QPixmap(QStringLiteral(":/images/BackgroundMessage.png"))
+                              .scaled(qMax(1, screen.width()), qMax(1, screen.height()), Qt::IgnoreAspectRatio,
+                                      Qt::SmoothTransformation));
+    auto *grid = new QGridLayout(background);
+    grid->addWidget(m_simpleLabel, 0, 0, Qt::AlignHCenter | Qt::AlignVCenter);
+    auto *box = new QVBoxLayout(m_simplePanel);
+    box->setContentsMargins(0, 0, 0, 0);
+    box->setSpacing(0);
+    box->addWidget(background);
+    m_simpleLabel->hide();
+    m_simplePanel->hide();
+}
+
+void MessageOverlay::showSimple(const QString &text)
+{
+    m_simpleLabel->setText(text);
+    m_simplePanel->show();
+    m_simpleLabel->show();
+}
+
+void MessageOverlay::hideSimple()
+{
+    m_simplePanel->hide();
+    m_simpleLabel->hide();
 }

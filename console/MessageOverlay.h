@@ -25,6 +25,11 @@ public:
     void showMessage(const QString &text, double overall, double file, bool progress, bool busy);
     void hideMessage();
     void relayout(const PanelMetrics &metrics);
+    // The full-screen message of the login over `panel` (its child), its
+    // text alone on the backdrop.
+    void createSimplePanel(QWidget *panel);
+    void showSimple(const QString &text);
+    void hideSimple();
 
     QLabel *mainLabel() const { return m_mainLabel; }
     QLabel *secondLabel() const { return m_secondLabel; }
@@ -54,4 +59,6 @@ private:
     QLabel *m_titleLabel;
     QPushButton *m_cancelButton;
     QHBoxLayout *m_layout;
+    QWidget *m_simplePanel = nullptr;
+    QLabel *m_simpleLabel = nullptr;
 };

@@ -5,7 +5,6 @@
 #include "AccountDeployment.h"
 #include "AddBoxProcedure.h"
 #include "BoxDeployment.h"
-#include "Checksum.h"
 #include "CommandReport.h"
 #include "BoxFolderDownload.h"
 #include "BoxStatus.h"
@@ -20,6 +19,7 @@
 #include "LargeFileUpload.h"
 #include "ListTransfers.h"
 #include "LoginSequence.h"
+#include "MachineResults.h"
 #include "MediaAlignment.h"
 #include "MediaDeployment.h"
 #include "PanelDialogs.h"
@@ -30,6 +30,7 @@
 #include "RevisionCounters.h"
 #include "ScreenChooser.h"
 #include "StartupSequence.h"
+#include "StepMachines.h"
 #include "TimeScale.h"
 #include "TimerProcess.h"
 #include "TransferLists.h"
@@ -37,28 +38,24 @@
 #include "TransferSlots.h"
 #include "UserRights.h"
 #include "WorkFolders.h"
-#include "qmlvideoplayer.h"
 #include "classAjoutBox.h"
 #include "classVersion.h"
+#include "qmlvideoplayer.h"
 
 #include <QDateTime>
 #include <QDebug>
-#include <QFile>
 #include <QFrame>
 #include <QGridLayout>
-#include <QGuiApplication>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QListWidget>
 #include <QLocale>
 #include <QMessageBox>
 #include <QPushButton>
-#include <QScreen>
 #include <QSysInfo>
 #include <QTextCodec>
 #include <QTimer>
 #include <QToolButton>
-#include <QVBoxLayout>
 
 namespace {
 
@@ -129,39 +126,21 @@ classPrincipal::classPrincipal(QWidget *parent)
 
     m_ajoutBox = new classAjoutBox(this);
     m_ajoutBox->hide();
-    connect(this, &classPrincipal::signalResize, m_ajoutBox, &classAjoutBox::slotResize);
-    connect(this, &classPrincipal::signalListFichier, m_ajoutBox, &classAjoutBox::slotListFichier);
-    connect(m_ajoutBox, &classAjoutBox::signalGetListFile, this, &classPrincipal::slotListProductionFile);
-    connect(m_ajoutBox, &classAjoutBox::signalPutFile, this, &classPrincipal::slotPutFile);
-    connect(this, &classPrincipal::signalPutFileFinish, m_ajoutBox, &classAjoutBox::slotPutFileFinish);
-    connect(m_ajoutBox, &classAjoutBox::signalMkdir, this, &classPrincipal::slotMkdir);
-    connect(this, &classPrincipal::signalMkdirFinish, m_ajoutBox, &classAjoutBox::slotMkdirFinish);
-    connect(m_ajoutBox, &classAjoutBox::signalGetFile, this, &classPrincipal::slotGetFile);
-    connect(this, &classPrincipal::signalGetFileFinish, m_ajoutBox, &classAjoutBox::slotGetFileFinish);
-    connect(this, &classPrincipal::signalPresenceBox, m_ajoutBox, &classAjoutBox::slotPresenceBOX);
-    connect(this, &classPrincipal::signalCurrentCategory, m_ajoutBox, &classAjoutBox::slotSelectionCategory);
-    connect(m_ajoutBox, &classAjoutBox::signalMessageOnlyOFF, this, &classPrincipal::MessageOnlyOFF);
 
     auto *clock = new QTimer(this);
     clock->start(1000);
     connect(clock, &QTimer::timeout, this, &classPrincipal::slotActualiserTemps);
 
     m_timerCheckFile = makeTimer(1);
-    connect(m_timerCheckFile, &QTimer::timeout, this, &classPrincipal::slotCheckFile);
     m_timerLogin = makeTimer(1);
-    connect(m_timerLogin, &QTimer::timeout, this, &classPrincipal::slotLoginUtilisateur);
     m_timerDeploy = makeTimer(50);
-    connect(m_timerDeploy, &QTimer::timeout, this, &classPrincipal::slotProcessDeploy);
     m_timerDeployLogin = makeTimer(50);
-    connect(m_timerDeployLogin, &QTimer::timeout, this, &classPrincipal::slotProcessDeployLogin);
     m_timerDeployMedia = makeTimer(50);
-    connect(m_timerDeployMedia, &QTimer::timeout, this, &classPrincipal::slotProcessDeployMedia);
     m_timerDeployCommande = makeTimer(50);
-    connect(m_timerDeployCommande, &QTimer::timeout, this, &classPrincipal::slotProcessDeployCommandeTimer);
+    // The machines' timers tick them through StepMachines.
     m_timerDeployInfoMedia = makeTimer(50);
     connect(m_timerDeployInfoMedia, &QTimer::timeout, this, &classPrincipal::slotProcessDeployInfoMediaTimer);
     m_timerDeployAlerte = makeTimer(10);
-    connect(m_timerDeployAlerte, &QTimer::timeout, this, &classPrincipal::slotProcessDeployAlerteTime);
     m_timerUpdateTimeMedia = makeTimer(1);
     connect(m_timerUpdateTimeMedia, &QTimer::timeout, this, &classPrincipal::SlotUpdateTimeMedia);
     m_timerFichierVideo = makeTimer(1);
@@ -169,7 +148,6 @@ classPrincipal::classPrincipal(QWidget *parent)
     m_timerItemSlide = makeTimer(1);
     connect(m_timerItemSlide, &QTimer::timeout, this, &classPrincipal::slotItemSlideTime);
     m_timerFolder = makeTimer(1);
-    connect(m_timerFolder, &QTimer::timeout, this, &classPrincipal::slotProcessFolder);
     m_timerRelayout = makeTimer(10);
     connect(m_timerRelayout, &QTimer::timeout, this, &classPrincipal::updateScreensTime);
     m_timerGrosFichier = makeTimer(10);
@@ -210,6 +188,7 @@ classPrincipal::classPrincipal(QWidget *parent)
     m_timeoutA = new TimerProcess;
     m_timeoutB = new TimerProcess;
     CreationTransfer();
+    CreationSequences();
 
     CreationINFO();
 
@@ -237,8 +216,6 @@ classPrincipal::classPrincipal(QWidget *parent)
         QStringLiteral("SLIDERSSADRESSE"),   QStringLiteral("SLIDERSSDELAY"),     QStringLiteral("WIDGETMETEOZIP"),
         QStringLiteral("WIDGETMETEOLANGUE"), QStringLiteral("WIDGETMETEOCITY")};
 
-    connect(m_timerDownloadStatus, &QTimer::timeout, this, &classPrincipal::slotDownloadFileStatus);
-    connect(m_timerDownloadBox, &QTimer::timeout, this, &classPrincipal::slotDownloadFileBox);
     connect(m_chooser->screensList(), &QListWidget::itemSelectionChanged, this, &classPrincipal::slotItemSelection);
     connect(m_posterList, &QListWidget::itemSelectionChanged, this, &classPrincipal::slotItemSlide);
     qDebug() << "connect slotItemSlide()";
@@ -260,10 +237,7 @@ QSize classPrincipal::sizeHint() const
     return QSize(1280, 720);
 }
 
-QString classPrincipal::workPath(const QString &relative) const
-{
-    return m_workFolder + relative;
-}
+QString classPrincipal::workPath(const QString &relative) const { return m_workFolder + relative; }
 
 QTimer *classPrincipal::makeTimer(int interval)
 {
@@ -549,23 +523,15 @@ void classPrincipal::keyPressEvent(QKeyEvent *event)
 // ---------------------------------------------------------------------------
 // Navigation
 
-void classPrincipal::slotInformations()
+void classPrincipal::openPage(const char *slot, int code)
 {
-    logFunction("slotInformations");
-    emit signalButton(1);
+    logFunction(slot);
+    emit signalButton(code);
 }
 
-void classPrincipal::slotStatistiques()
-{
-    logFunction("slotStatistiques");
-    emit signalButton(2);
-}
-
-void classPrincipal::slotMedia()
-{
-    logFunction("slotMedia");
-    emit signalButton(3);
-}
+void classPrincipal::slotInformations() { openPage("slotInformations", 1); }
+void classPrincipal::slotStatistiques() { openPage("slotStatistiques", 2); }
+void classPrincipal::slotMedia() { openPage("slotMedia", 3); }
 
 void classPrincipal::slotPrevisualiser()
 {
@@ -583,35 +549,11 @@ void classPrincipal::slotAdministration()
     emit signalButton(6);
 }
 
-void classPrincipal::slotCalendar()
-{
-    logFunction("slotCalendar");
-    emit signalButton(7);
-}
-
-void classPrincipal::slotReseaux()
-{
-    logFunction("slotReseaux");
-    emit signalButton(8);
-}
-
-void classPrincipal::slotQuit()
-{
-    logFunction("slotQuit");
-    emit signalButton(9);
-}
-
-void classPrincipal::slotAlerte()
-{
-    logFunction("slotAlerte");
-    emit signalButton(10);
-}
-
-void classPrincipal::slotWidget()
-{
-    logFunction("slotWidget");
-    emit signalButton(11);
-}
+void classPrincipal::slotCalendar() { openPage("slotCalendar", 7); }
+void classPrincipal::slotReseaux() { openPage("slotReseaux", 8); }
+void classPrincipal::slotQuit() { openPage("slotQuit", 9); }
+void classPrincipal::slotAlerte() { openPage("slotAlerte", 10); }
+void classPrincipal::slotWidget() { openPage("slotWidget", 11); }
 
 void classPrincipal::slotOrientation()
 {
@@ -620,17 +562,8 @@ void classPrincipal::slotOrientation()
     emit signalButton(12);
 }
 
-void classPrincipal::slotTactile()
-{
-    logFunction("slotTactile");
-    emit signalButton(13);
-}
-
-void classPrincipal::slotPower()
-{
-    logFunction("slotPower");
-    emit signalButton(14);
-}
+void classPrincipal::slotTactile() { openPage("slotTactile", 13); }
+void classPrincipal::slotPower() { openPage("slotPower", 14); }
 
 void classPrincipal::slotDeploiement()
 {
@@ -650,10 +583,7 @@ void classPrincipal::slotEcran()
     slotItemSlide();
 }
 
-void classPrincipal::slotClearListFile()
-{
-    m_http->lists()->clearTransferFiles();
-}
+void classPrincipal::slotClearListFile() { m_http->lists()->clearTransferFiles(); }
 
 // ---------------------------------------------------------------------------
 // Message band and simple message panel
@@ -676,46 +606,14 @@ void classPrincipal::MessageOnlyOFF()
 
 void classPrincipal::SlotBouttonMessageAnnuler()
 {
-    // The fetch it may have left waiting must not answer the next one.
-    if (m_boxDeploy->cancel())
-        m_media->reset();
+    m_machines->cancel();
     m_http->setUploadState(10);
     m_overlay->hideMessage();
 }
 
-void classPrincipal::CreateMessageSimple()
-{
-    const QSize screen = QGuiApplication::primaryScreen()->geometry().size();
-    m_simplePanel = new QWidget(this);
-    m_simplePanel->setMinimumSize(screen);
-    m_simpleLabel = new QLabel;
-    m_simpleLabel->setFont(QFont(QStringLiteral("Avenir"), scaledSize(screen.height() / 55), 50));
-    m_simpleLabel->setStyleSheet(QStringLiteral("color:rgba(255,255,255,100%);background-color:rgba(0,0,0,0%);"));
-    m_simpleBackground = new QLabel;
-    m_simpleBackground->setPixmap(
-        scaledPicture(QStringLiteral(":/images/BackgroundMessage.png"), screen.width(), screen.height()));
-    auto *grid = new QGridLayout(m_simpleBackground);
-    grid->addWidget(m_simpleLabel, 0, 0, Qt::AlignHCenter | Qt::AlignVCenter);
-    auto *box = new QVBoxLayout(m_simplePanel);
-    box->setContentsMargins(0, 0, 0, 0);
-    box->setSpacing(0);
-    box->addWidget(m_simpleBackground);
-    m_simpleLabel->hide();
-    m_simplePanel->hide();
-}
-
-void classPrincipal::MessageSimple(QString text)
-{
-    m_simpleLabel->setText(text);
-    m_simplePanel->show();
-    m_simpleLabel->show();
-}
-
-void classPrincipal::MessageSimpleOFF()
-{
-    m_simplePanel->hide();
-    m_simpleLabel->hide();
-}
+void classPrincipal::CreateMessageSimple() { m_overlay->createSimplePanel(this); }
+void classPrincipal::MessageSimple(QString text) { m_overlay->showSimple(text); }
+void classPrincipal::MessageSimpleOFF() { m_overlay->hideSimple(); }
 
 void classPrincipal::showError(const QString &text) { m_dialogs->box(text, ClassBox::Error); }
 
@@ -791,15 +689,9 @@ void classPrincipal::updateCategorie(QStringList entries)
     m_chooser->setCategories(entries, height(), m_listFont);
 }
 
-void classPrincipal::SlotCategoriePartie1(QString Text)
-{
-    m_chooser->showGroup(Text);
-}
+void classPrincipal::SlotCategoriePartie1(QString Text) { m_chooser->showGroup(Text); }
 
-void classPrincipal::SlotCategoriePartie2(QString Text)
-{
-    m_chooser->chooseMember(Text);
-}
+void classPrincipal::SlotCategoriePartie2(QString Text) { m_chooser->chooseMember(Text); }
 
 void classPrincipal::SlotCategorie(QString Text)
 {
@@ -1021,10 +913,7 @@ void classPrincipal::slotSupprimeMedia(int type, QString NameToRemove)
 }
 void classPrincipal::SlotNewWidget(QString ListWidget) { m_posters->SlotNewWidget(ListWidget); }
 
-void classPrincipal::SlotUpdateTimeMedia()
-{
-    m_timerUpdateTimeMedia->stop();
-}
+void classPrincipal::SlotUpdateTimeMedia() { m_timerUpdateTimeMedia->stop(); }
 
 void classPrincipal::SlotFichierVideo() { m_posters->SlotFichierVideo(); }
 void classPrincipal::SlotFichierImage() { m_posters->SlotFichierImage(); }
@@ -1054,67 +943,6 @@ bool classPrincipal::slotTelechargerFichier(QString DossierLocal, QString Fichie
 QStringList classPrincipal::UserToList(QString user, QString key) { return m_media->UserToList(user, key); }
 void classPrincipal::RemoveLocalFile(QString folder, QStringList keep) { m_media->RemoveLocalFile(folder, keep); }
 bool classPrincipal::checkCreateFolderFtp() { return m_media->checkCreateFolderFtp(); }
-
-// The start-up and the login; the panel shows what they ask of its widgets.
-void classPrincipal::CreationSession()
-{
-    m_dialogs = new PanelDialogs(this, m_dimming);
-    m_startup = new StartupSequence(m_http, m_transferSlots, &m_paramConnexion, m_dialogs, m_timerCheckFile, this);
-    m_startup->setWorkFolder(m_workFolder);
-    connect(m_startup, &StartupSequence::signalMessageOnlyON, this, &classPrincipal::MessageOnlyON);
-    connect(m_startup, &StartupSequence::signalAccountRead, this, [this] {
-        m_account = m_startup->account();
-        m_http->setAccountFolder(m_account.accountPath);
-        m_http->setLocalMode(m_account.localMode, m_account.localRoot);
-        m_http->setWorkFolder(m_workFolder);
-        m_largeUpload->setAccount(m_account.ftpServer, m_account.ftpLogin, m_account.ftpPassword, m_account.accountPath);
-        m_loginSequence->setAccount(m_account.accountName, m_account.localRoot, m_account.mediaSize);
-        m_loginSequence->setForgetRefusedAccount(m_startup->fetchedByName());
-    });
-    connect(m_startup, &StartupSequence::signalConnect, m_btnConnecter, &QToolButton::click);
-    connect(m_startup, &StartupSequence::signalQuit, qApp, &QCoreApplication::quit, Qt::QueuedConnection);
-
-    m_media = new MediaAlignment(m_http, &m_paramLogin, &m_paramMedia, this);
-    m_media->setWorkFolder(m_workFolder);
-    connect(m_media, &MediaAlignment::SignalFirstFileSize, this, &classPrincipal::SignalFirstFileSize);
-    connect(m_media, &MediaAlignment::signalMessage, this,
-            [this](QString title, QString text, bool critical) { m_dialogs->message(title, text, critical); });
-    // A local file error ends the deployment whose download it was, once.
-    connect(m_media, &MediaAlignment::signalError, m_boxDeploy, &BoxDeployment::downloadFailed);
-    connect(m_media, &MediaAlignment::signalError, m_accountDeploy, &JournalDeployment::downloadFailed);
-    connect(m_media, &MediaAlignment::signalError, m_mediaDeploy, &JournalDeployment::downloadFailed);
-    m_loginSequence = new LoginSequence(m_http, m_media, m_revisions, &m_paramLogin, &m_paramMedia, &m_paramConnexion,
-                                        m_dialogs, m_timerLogin, this);
-    m_loginSequence->setWorkFolder(m_workFolder);
-    LoginSequence *login = m_loginSequence;
-    connect(login, &LoginSequence::signalMessageOnlyON, this, &classPrincipal::MessageOnlyON);
-    connect(login, &LoginSequence::signalMessageOnlyOFF, this, &classPrincipal::MessageOnlyOFF);
-    connect(login, &LoginSequence::signalMessageSimpleOFF, this, &classPrincipal::MessageSimpleOFF);
-    connect(login, &LoginSequence::signalUserButton, m_btnUser, &QToolButton::setText);
-    connect(login, &LoginSequence::SignalMediaSize, this, &classPrincipal::SignalMediaSize);
-    connect(login, &LoginSequence::SignalUpdateMediaFile, this, &classPrincipal::SignalUpdateMediaFile);
-    connect(login, &LoginSequence::signalCategories, this, [this](QStringList categories) {
-        updateCategorie(categories);
-        QListWidget *groups = m_chooser->groupList();
-        connect(groups, &QListWidget::currentTextChanged, this, &classPrincipal::SlotCategorie, Qt::UniqueConnection);
-        if (groups->count() > 0) {
-            groups->setCurrentRow(0);
-            SlotCategorie(groups->item(0)->text());
-        }
-    });
-    connect(login, &LoginSequence::signalPermission, this, &classPrincipal::updateUserPermission);
-    connect(login, &LoginSequence::signalAdministration, m_btnAdministration, &QWidget::setVisible);
-    connect(login, &LoginSequence::signalHideCategories, m_chooser->groupList(), &QWidget::hide);
-    connect(login, &LoginSequence::SignalUserLogin, this, [this](QString user, QString type) {
-        // The login file just fetched: what the server held when this console read it.
-        m_accountDeploy->setLoginReference(CalculChecksum(workPath(QStringLiteral("LoginCrypt.orvex"))));
-        m_userName = user;
-        m_userType = type;
-        emit SignalUserLogin(user, type);
-    });
-    connect(login, &LoginSequence::signalUpdateMedia, this, &classPrincipal::UpdateMedia);
-    connect(login, &LoginSequence::signalFinished, m_panelStack, &QWidget::show);
-}
 
 void classPrincipal::slotDownloadFileBox() { m_boxDownload->slotDownloadFileBox(); }
 
@@ -1149,29 +977,6 @@ void classPrincipal::CreationTransfer()
     });
     // Files of 128,000,000 bytes or more go over FTP, on the 10 ms timer.
     m_largeUpload = new LargeFileUpload(m_http, m_timerGrosFichier, this);
-    connect(m_largeUpload, &LargeFileUpload::signalInformation, this,
-            [this](QString title, QString text) { QMessageBox::information(this, title, text); });
-    connect(m_largeUpload, &LargeFileUpload::signalConnectError, this, &classPrincipal::showError);
-    connect(m_largeUpload, &LargeFileUpload::signalMessageOnlyOFF, this, &classPrincipal::MessageOnlyOFF);
-    // The failed upload then ends its list sequence, which stops the deployments.
-    connect(m_largeUpload, &LargeFileUpload::signalMessageProblem, this, [this](QString text) { showError(text); });
-    connect(m_largeUpload, &LargeFileUpload::signalConnecterReady, this, [this] {
-        m_btnConnecter->setEnabled(true);
-        m_btnConnecter->setText(tr("Connecter"));
-        m_btnConnecter->setIcon(QIcon(QStringLiteral(":/images/Connect.png")));
-    });
-
-    connect(m_progress, &TransferProgress::signalMessageOnlyON, this, &classPrincipal::MessageOnlyON);
-    // Direct: MessageErreurConnexion returns only once the box is closed.
-    connect(m_progress, &TransferProgress::signalErreurConnexion, this,
-            [this](int, QString text) { showError(text); }, Qt::DirectConnection);
-    connect(m_transferSlots, &TransferSlots::signalImpossibleSauvegarder, this, [this](QString message) {
-        QMessageBox::information(this, tr("FTP"), message);
-        // Restarting a login that is not running would empty TEMP and its
-        // journals under the add-a-box page or the start-up.
-        if (m_timerLogin->isActive())
-            ErreurLoginUtilisateur(QStringLiteral("Impossible de sauvegarder le fichier"));
-    });
 
     connect(m_starter, &ConnectionStarter::signalButtonIcon, this,
             [this](QString icon) { m_btnConnecter->setIcon(QIcon(icon)); });
@@ -1179,179 +984,55 @@ void classPrincipal::CreationTransfer()
     m_starter->attachButton(m_btnConnecter);
     // The label shows only what the API holds: an emptied text reaches it.
     m_http->setStatusLabel(m_statusLine->text());
-    CreationSequences();
 }
 
-// The transfer sequences, folder operations, box downloads and revision
-// counters; the panel only shows what they ask of its widgets.
+// The step machines (StepMachines, sync/) on the panel's transfer layer,
+// timers and parameter files; the panel answers for them as their Window.
 void classPrincipal::CreationSequences()
 {
-    m_lists = new ListTransfers(m_http, this);
-    m_lists->setSelectedBox([this] { return m_chooser->currentScreen(); });
-    m_lists->setListUploadStarted([this] { m_overlay->cancelButton()->hide(); });
-    // Direct: the error box is modal inside the caller's tick.
-    connect(m_lists, &ListTransfers::sequenceFailed, this, [this](int code) {
-        m_boxDeploy->sequenceFailed();
-        m_accountDeploy->sequenceFailed();
-        m_mediaDeploy->sequenceFailed();
-        m_commands->sequenceFailed();
-        if (code > 0)
-            MessageErreurConnexion(code);
-    }, Qt::DirectConnection);
-    connect(m_lists, &ListTransfers::signalImpossibleSauvegarder, this,
-            [this](QString text) { QMessageBox::information(this, tr("FTP"), text); });
-
-    m_folders = new FolderOperations(m_http, m_lists, m_transferSlots, m_timerFolder, this);
-    m_folders->setWorkFolder(m_workFolder);
-    connect(m_folders, &FolderOperations::signalMessageOnlyON, this, &classPrincipal::MessageOnlyON);
-    connect(m_folders, &FolderOperations::signalMessageOnlyOFF, this, &classPrincipal::MessageOnlyOFF);
-    connect(m_folders, &FolderOperations::signalInformation, this,
-            [this](QString title, QString text) { QMessageBox::information(this, title, text); });
-    connect(m_folders, &FolderOperations::signalFinished, this, [this] { m_accountDeploy->folderOperationEnded(); });
-
-    m_revisions = new RevisionCounters(&m_paramPlayer, &m_paramMedia, this);
-    m_revisions->setWorkFolder(m_workFolder);
-    m_revisions->setQuestion([this](const QString &text) { return m_dialogs->ask(text); });
-
-    m_boxDownload = new BoxFolderDownload(m_http, m_lists, m_progress, m_revisions, m_timerDownloadBox,
-                                          m_timerDownloadStatus, this);
-    m_boxDownload->setWorkFolder(m_workFolder);
+    m_dialogs = new PanelDialogs(this, m_dimming);
+    const StepMachines::Files files{&m_paramPlayer, &m_paramLogin, &m_paramMedia, &m_paramConnexion};
+    const StepMachines::Timers timers{m_timerCheckFile,    m_timerLogin,        m_timerDeploy,
+                                      m_timerDeployLogin,  m_timerDeployMedia,  m_timerDeployCommande,
+                                      m_timerDeployAlerte, m_timerDownloadBox,  m_timerDownloadStatus,
+                                      m_timerFolder};
+    m_machines = new StepMachines(m_http, m_progress, m_transferSlots, files, timers, m_dialogs, this, m_workFolder,
+                                  this);
+    m_lists = m_machines->lists();
+    m_folders = m_machines->folders();
+    m_revisions = m_machines->revisions();
+    m_startup = m_machines->startup();
+    m_media = m_machines->media();
+    m_loginSequence = m_machines->login();
+    m_boxDownload = m_machines->boxDownload();
+    m_boxDeploy = m_machines->boxDeployment();
+    m_accountDeploy = m_machines->accountDeployment();
+    m_mediaDeploy = m_machines->mediaDeployment();
+    m_commands = m_machines->commands();
     m_statusPoller->setHoldWhile([this] { return m_boxDownload->running(); });
-    connect(m_boxDownload, &BoxFolderDownload::signalBegin, this, [this] {
-        posterListLive(false);
-        // Adding a box passes its files through DATA, over the chosen
-        // screen's: it comes before any screen is chosen.
-        m_btnAjouterEcran->setEnabled(false);
-        m_btnAjouterEcran->setToolTip(tr("Un écran a été choisi: pour ajouter un écran, redémarrez l'application "
-                                         "et ajoutez-le avant de choisir un écran."));
-        m_btnRenommerEcran->setEnabled(true);
-        slotSwitch();
-    });
-    connect(m_boxDownload, &BoxFolderDownload::signalCleared, this, [this] {
-        m_btnStatistiques->setEnabled(false);
-        for (QToolButton *button : {m_btnAjouter, m_btnSupprimer, m_btnMonter, m_btnDescendre, m_btnRenommer,
-                                    m_btnEditer, m_btnDateHeure, m_btnReseaux, m_btnSpeciales, m_btnTactile,
-                                    m_btnOrientation, m_btnAlimentation, m_btnVisualiser, m_btnDeployer})
-            button->setEnabled(false);
-        m_posterList->clear();
-    });
-    connect(m_boxDownload, &BoxFolderDownload::signalArrived, this, [this](bool refresh) {
-        posterListLive(true);
-        if (refresh)
-            AfficheINFO();
-    });
-    connect(m_boxDownload, &BoxFolderDownload::signalLayout, this, &classPrincipal::InfoPlayer);
-    connect(m_boxDownload, &BoxFolderDownload::signalFailed, this, [this] {
-        posterListLive(true);
-        // Back to the screens: there are no posters to show.
-        if (m_pageFlag != 0)
-            slotSwitch();
-    });
-    connect(m_boxDownload, &BoxFolderDownload::signalReplaced, this, &classPrincipal::showInfo);
-    connect(m_boxDownload, &BoxFolderDownload::signalMessageOnlyON, this, &classPrincipal::MessageOnlyON);
-    connect(m_boxDownload, &BoxFolderDownload::signalMessageOnlyOFF, this, &classPrincipal::MessageOnlyOFF);
-    connect(m_boxDownload, &BoxFolderDownload::signalStatusEstMiseAJour, this,
-            &classPrincipal::signalStatusEstMiseAJour);
-    connect(m_boxDownload, &BoxFolderDownload::signalErreurConnexion, this, &classPrincipal::MessageErreurConnexion,
-            Qt::DirectConnection);
-    CreationDeploiement();
-}
-
-// The box deployment; the panel answers the box choice and shows the rest.
-void classPrincipal::CreationDeploiement()
-{
-    const auto download = [this](QString local, QString name, QString folder, QString chk) {
-        return slotTelechargerFichier(local, name, folder, chk);
-    };
-    m_boxDeploy = new BoxDeployment(m_http, m_lists, m_revisions, &m_paramPlayer, m_timerDeploy, this);
-    m_boxDeploy->setWorkFolder(m_workFolder);
-    m_boxDeploy->setSelectedBox([this] { return m_chooser->currentScreen(); });
-    m_boxDeploy->setChooser([this](QStringList *targets) { return SelectBox(targets); });
-    m_boxDeploy->setDownloader(download);
-    connect(m_boxDeploy, &BoxDeployment::signalMessageOnlyON, this, &classPrincipal::MessageOnlyON);
-    connect(m_boxDeploy, &BoxDeployment::signalMessageOnlyOFF, this, &classPrincipal::MessageOnlyOFF);
-    connect(m_boxDeploy, &BoxDeployment::signalDeployBox, this, [this](QString box) {
-        m_overlay->deployIcon()->setVisible(!box.isEmpty());
-        m_overlay->titleLabel()->setText(box);
-        m_overlay->titleLabel()->setVisible(!box.isEmpty());
-    });
-    // Direct: the publication page saves the picture before this returns.
-    connect(m_boxDeploy, &BoxDeployment::signalUpdateHDImage, this, &classPrincipal::signalUpdateHDImage,
-            Qt::DirectConnection);
-    connect(m_boxDeploy, &BoxDeployment::signalError, this,
-            [this](QString text) { QMessageBox::critical(nullptr, QStringLiteral("Erreur"), text); },
-            Qt::DirectConnection);
-    connect(m_boxDeploy, &BoxDeployment::signalErreurConnexion, this, &classPrincipal::MessageErreurConnexion,
-            Qt::DirectConnection);
-    connect(m_boxDeploy, &BoxDeployment::signalTermine, this, [this] { MessageTermine(); slotSwitch(); },
-            Qt::DirectConnection);
-    m_accountDeploy = new AccountDeployment(m_http, m_lists, m_revisions, &m_paramLogin, m_timerDeployLogin, this);
     // The add-a-box page sends the login file itself and reads it back.
-    connect(m_ajoutBox->procedure(), &AddBoxProcedure::signalLoginStored, m_accountDeploy,
-            &AccountDeployment::setLoginReference);
-    m_mediaDeploy = new MediaDeployment(m_http, m_lists, m_timerDeployMedia, this);
-    m_commands = new CommandReport(m_http, m_lists, m_timerDeployCommande, m_timerDeployAlerte, this);
-    m_accountDeploy->setMerge([this](QString index, QString journal) { return transOperationToFileAdmin(index, journal); });
-    m_mediaDeploy->setMerge([this](QString index, QString journal) { return transOperationToFile(index, journal); });
-    m_mediaDeploy->setAdminMerge(&JournalMerge::mergeAdmin);
-    // Media the box deployment's index lost keep their posters and merge again after it.
-    m_boxDeploy->setKeptMedia([this](QString index) { return m_mediaDeploy->keptRecordsLost(index); });
-    connect(m_boxDeploy, &BoxDeployment::signalTermine, m_mediaDeploy, &MediaDeployment::handOnNothing,
-            Qt::QueuedConnection);
-    m_mediaDeploy->setSelectedBox([this] { return m_chooser->currentScreen(); });
-    m_commands->setSelectedBox([this] { return m_chooser->currentScreen(); });
-    connect(m_accountDeploy, &AccountDeployment::signalMessageOnlyOFF, this, &classPrincipal::MessageOnlyOFF);
-    connect(m_mediaDeploy, &MediaDeployment::signalMessageOnlyOFF, this, &classPrincipal::MessageOnlyOFF);
-    connect(m_commands, &CommandReport::signalMessageOnlyOFF, this, &classPrincipal::MessageOnlyOFF);
-    m_accountDeploy->setWorkFolder(m_workFolder);
-    m_mediaDeploy->setWorkFolder(m_workFolder);
-    m_commands->setWorkFolder(m_workFolder);
-    m_accountDeploy->setDownloader(download);
-    m_mediaDeploy->setDownloader(download);
-    // One transfer list and server folder: a box download and a deployment take turns.
-    m_boxDownload->setOtherRun([this] { return m_accountDeploy->running() || m_mediaDeploy->running(); });
-    for (JournalDeployment *run : std::initializer_list<JournalDeployment *>{m_accountDeploy, m_mediaDeploy})
-        run->setWaitWhile([this] { return m_boxDownload->holdsTransfers(); });
-    connect(m_accountDeploy, &AccountDeployment::signalMessageOnlyON, this, &classPrincipal::MessageOnlyON);
-    connect(m_commands, &CommandReport::signalMessageOnlyON, this, &classPrincipal::MessageOnlyON);
-    connect(m_accountDeploy, &AccountDeployment::signalDeployBox, m_boxDeploy, &BoxDeployment::signalDeployBox);
-    connect(m_accountDeploy, &AccountDeployment::signalBegin, this, [this] { deployButtons(false); });
-    connect(m_mediaDeploy, &MediaDeployment::signalBegin, this, [this] { deployButtons(false); });
-    connect(m_accountDeploy, &AccountDeployment::signalFinished, this, [this] { deployButtons(false); });
-    connect(m_mediaDeploy, &MediaDeployment::signalFinished, this, [this] { deployButtons(true); });
-    connect(m_accountDeploy, &AccountDeployment::signalCorrupt, this, &classPrincipal::showError, Qt::DirectConnection);
-    connect(m_mediaDeploy, &MediaDeployment::signalCorrupt, this, &classPrincipal::showError, Qt::DirectConnection);
-    connect(m_accountDeploy, &AccountDeployment::signalErreurConnexion, this, &classPrincipal::MessageErreurConnexion,
-            Qt::DirectConnection);
-    connect(m_mediaDeploy, &MediaDeployment::signalErreurConnexion, this, &classPrincipal::MessageErreurConnexion,
-            Qt::DirectConnection);
-    const auto information = [this](QString title, QString text) { QMessageBox::information(this, title, text); };
-    connect(m_accountDeploy, &AccountDeployment::signalInformation, this, information);
-    connect(m_accountDeploy, &AccountDeployment::signalLoginChanged, this,
-            [this] { showInfo(AccountDeployment::loginChangedText()); });
-    connect(m_commands, &CommandReport::signalInformation, this, information);
-    connect(m_commands, &CommandReport::signalTermineReboot, this, [this] {
-        showInfo(tr("Commande envoyée!!! Le boitîer va redémarrer dans environ 30 secondes!!!"));
-    }, Qt::DirectConnection);
-    connect(m_commands, &CommandReport::signalTermineAlerte, this, [this] {
-        showInfo(tr("Envoi du rapport terminé!!! Orvex vous remercie pour votra aide!!!"));
-    }, Qt::DirectConnection);
+    connect(m_ajoutBox->procedure(), &AddBoxProcedure::signalLoginStored, m_machines,
+            &StepMachines::setLoginReference);
 }
 
-// The end of the account (false) or media (true) deployment, or the start
-// of either (both false while it runs).
-void classPrincipal::deployButtons(bool all)
+// What the machines report, shown on the panel (MachineResults).
+void classPrincipal::CreationDeploiement() { m_results = new MachineResults(this); }
+void classPrincipal::CreationSession() { CreationDeploiement(); }
+void classPrincipal::deployButtons(bool all) { m_results->deployButtons(all); }
+QString classPrincipal::selectedBox() const { return m_chooser->currentScreen(); }
+bool classPrincipal::chooseBoxes(QStringList *targets) { return SelectBox(targets); }
+bool classPrincipal::mergeMedia(const QString &index, const QString &journal)
 {
-    const bool idle = !m_accountDeploy->running() && !m_mediaDeploy->running();
-    const bool screen = idle && m_chooser->screensList()->currentItem() != nullptr;
-    m_btnAdministration->setEnabled(idle);
-    for (QToolButton *button : {m_btnStatistiques, m_btnMediatheque, m_btnEditer, m_btnDeployer})
-        button->setEnabled(all ? idle : screen);
+    return transOperationToFile(index, journal);
 }
+bool classPrincipal::mergeAdmin(const QString &index, const QString &journal)
+{
+    return transOperationToFileAdmin(index, journal);
+}
+void classPrincipal::listUploadStarted() { m_overlay->cancelButton()->hide(); }
 
 bool classPrincipal::SelectBox(QStringList *targets)
 {
-    m_boxDeploy->setAccountName(m_account.accountName);
     m_paramLogin.getParamCrypt(workPath(QStringLiteral("LoginCrypt.orvex")), QStringList{QStringLiteral("ALL")}, 0);
     const QString category = m_chooser->currentGroupEntry();
     if (category == QLatin1String("PLAYLIST")) {
@@ -1429,10 +1110,7 @@ void classPrincipal::slotDemandeStatusBoitier()
     m_statusPoller->step();
 }
 
-void classPrincipal::slotRelanceStatusBoitier()
-{
-    m_statusPoller->relaunch();
-}
+void classPrincipal::slotRelanceStatusBoitier() { m_statusPoller->relaunch(); }
 
 void classPrincipal::slotProcessFolder() { m_folders->slotProcessFolder(); }
 void classPrincipal::slotFolder(int Status, QString Folder, QString newFolder)
@@ -1443,7 +1121,10 @@ void classPrincipal::slotFolder(int Status, QString Folder, QString newFolder)
 void classPrincipal::EnvoiGrosFichier() { m_largeUpload->EnvoiGrosFichier(); }
 void classPrincipal::connectToFtp() { m_largeUpload->connectToFtp(); }
 void classPrincipal::ftpCommandStarted(int commandId) { m_largeUpload->ftpCommandStarted(commandId); }
-void classPrincipal::ftpCommandFinished(int commandId, bool error) { m_largeUpload->ftpCommandFinished(commandId, error); }
+void classPrincipal::ftpCommandFinished(int commandId, bool error)
+{
+    m_largeUpload->ftpCommandFinished(commandId, error);
+}
 void classPrincipal::stateChanged(int state) { m_largeUpload->stateChanged(state); }
 
 void classPrincipal::slotPutFile(QString fileNameOrigin, QString FolderDestination, QString fileNameDestination)
@@ -1470,8 +1151,8 @@ void classPrincipal::slotProcessDeployAlerteTime() { m_commands->slotProcessDepl
 void classPrincipal::slotProcessDeployFile(int status)
 {
     logFunction("slotProcessDeployFile");
-    updateUserToCategorie();
-    m_accountDeploy->start(status);
+    // Now, or once the login and the deployments running have ended.
+    m_machines->deployAccount(status);
 }
 
 void classPrincipal::slotProcessDeployCommande(QString Command)

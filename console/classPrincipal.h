@@ -2,6 +2,7 @@
 
 #include "ClassParam.h"
 #include "AccountFile.h"
+#include "StepMachines.h"
 
 #include <QFont>
 #include <QList>
@@ -21,6 +22,7 @@ class HttpFileApi;
 class ListTransfers;
 class LargeFileUpload;
 class LoginSequence;
+class MachineResults;
 class MediaAlignment;
 class MediaDeployment;
 class PanelDialogs;
@@ -43,12 +45,15 @@ class classAjoutBox;
 
 // The control panel: page 0 of the top window and the hub every other page
 // talks to. It lists the user's categories and screens, holds the chosen
-// screen's posters, opens the other pages by page code and drives the long
-// operations (start-up, login, downloads, deployments) as timer-driven step
-// machines. The mechanics of those operations live in their own classes.
-class classPrincipal : public QWidget
+// screen's posters, opens the other pages by page code and starts the long
+// operations (start-up, login, downloads, deployments): timer-driven step
+// machines that StepMachines (sync/) owns and orders; the panel answers them
+// as their Window and MachineResults shows what they report.
+class classPrincipal : public QWidget, public StepMachines::Window
 {
     Q_OBJECT
+    friend class MachineResults;
+
 public:
     explicit classPrincipal(QWidget *parent = nullptr);
     ~classPrincipal() override;
@@ -297,6 +302,8 @@ private:
     void createToolButtons();
     QTimer *makeTimer(int interval);
     void CreationMessage();
+    // A page opened by its code, the slot logged.
+    void openPage(const char *slot, int code);
     void CreateMessageSimple();
     void CreationINFO();
     void buildLayouts();
@@ -307,6 +314,12 @@ private:
     void CreationSequences();
     void CreationDeploiement();
     bool SelectBox(QStringList *targets);
+    // What the step machines ask of the window.
+    QString selectedBox() const override;
+    bool chooseBoxes(QStringList *targets) override;
+    bool mergeMedia(const QString &index, const QString &journal) override;
+    bool mergeAdmin(const QString &index, const QString &journal) override;
+    void listUploadStarted() override;
     void MessageTermine();
     void showInfo(const QString &text);
     void deployButtons(bool all);
@@ -399,9 +412,6 @@ private:
     MessageOverlay *m_overlay = nullptr;
     // The poster properties of the chosen screen.
     PosterPanel *m_posters = nullptr;
-    QWidget *m_simplePanel = nullptr;
-    QLabel *m_simpleLabel = nullptr;
-    QLabel *m_simpleBackground = nullptr;
 
     // Timers of the step machines.
     QTimer *m_timerCheckFile = nullptr;
@@ -441,7 +451,9 @@ private:
     MediaDeployment *m_mediaDeploy = nullptr;
     CommandReport *m_commands = nullptr;
 
-    // Step machines.
+    // Step machines: their owner, and what they report shown on the panel.
+    StepMachines *m_machines = nullptr;
+    MachineResults *m_results = nullptr;
     BoxStatusPoller *m_statusPoller = nullptr;
 
     // Account and user.

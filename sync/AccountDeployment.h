@@ -64,6 +64,8 @@ public:
     // MD5 of the server's login file as this console last downloaded or
     // uploaded it; empty skips the check before the upload.
     void setLoginReference(const QString &md5) { m_loginReference = md5; }
+    // The run sends the playlists too (started with status 1).
+    bool playlistsAsked() const { return m_playlists; }
     QString loginReference() const { return m_loginReference; }
     // MD5 of the local login file the administration page loaded.
     void setLoginBase(const QString &md5) { m_loginBase = md5; }

@@ -108,6 +108,14 @@ void BoxDeployment::stop()
     m_driver->stop();
     m_step = Choose;
     emit signalDeployBox(QString());
+    emit signalEnded();
+}
+
+void BoxDeployment::halt()
+{
+    m_driver->stop();
+    m_step = Choose;
+    emit signalEnded();
 }
 
 bool BoxDeployment::cancel()
@@ -137,7 +145,7 @@ void BoxDeployment::releaseEnd()
 
 void BoxDeployment::downloadFailed(QString text, bool told)
 {
-    if (!m_downloading || !running())
+    if (!running())
         return;
     stop();
     emit signalMessageOnlyOFF();
@@ -212,14 +220,14 @@ void BoxDeployment::runStep()
         // DATA/ does not hold the selected box's whole folder: nothing of
         // it may go out.
         if (!m_revisions->folderFailure().isEmpty()) {
-            m_driver->stop();
+            halt();
             emit signalError(notLoadedText(m_selected ? m_selected() : QString(), m_revisions->folderFailure()));
             return;
         }
         // No screen ticked is a cancel too: nothing to send, nothing to report.
         if (!m_choose || !m_choose(&m_targets) || m_targets.isEmpty()) {
             m_targets.clear();
-            m_driver->stop();
+            halt();
             m_step = Choose;
             return;
         }
@@ -231,7 +239,7 @@ void BoxDeployment::runStep()
             folders << selected;
         for (const QString &box : qAsConst(folders)) {
             if (!TransferPaths::isPlainName(box)) {
-                m_driver->stop();
+                halt();
                 m_step = Choose;
                 m_targets.clear();
                 emit signalError(TransferPaths::refusedText(box));
@@ -269,7 +277,7 @@ void BoxDeployment::runStep()
             || m_revisions->serverChanged(box, copy);
         if (changed && !m_revisions->ask(RevisionCounters::questionText())) {
             emit signalMessageOnlyOFF();
-            m_driver->stop();
+            halt();
             m_step = Choose;
             return;
         }
@@ -315,7 +323,7 @@ void BoxDeployment::runStep()
         emit signalDeployBox(QString());
         if (!m_changed.isEmpty() && !m_revisions->ask(changedText(m_changed))) {
             emit signalMessageOnlyOFF();
-            m_driver->stop();
+            halt();
             m_step = Choose;
             return;
         }
@@ -686,6 +694,7 @@ void BoxDeployment::runStep()
             m_endHeld = true;
         else
             emit signalTermine();
+        emit signalEnded();
         break;
     default:
         break;
@@ -746,7 +755,7 @@ bool BoxDeployment::refuseCopy(const QString &box, const QString &copy)
         return false;
     logLine(QStringLiteral("Déploiement refusé: ") + why);
     emit signalMessageOnlyOFF();
-    m_driver->stop();
+    halt();
     m_step = Choose;
     emit signalError(refusedCopyText(why));
     return true;
@@ -805,9 +814,7 @@ int BoxDeployment::fetchPlayer(const QString &box, const QString &name, bool rea
 {
     // Its bookkeeping calls run together; the request in flight ends the tick.
     for (int pass = 0; pass < 4 && m_download; ++pass) {
-        m_downloading = true;
         const bool in = m_download(m_work, name, box, QString());
-        m_downloading = false;
         // A local file error ended the run.
         if (!running())
             return -1;

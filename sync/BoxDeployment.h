@@ -188,9 +188,14 @@ signals:
     void signalErreurConnexion(int code);
     // Everything arrived: the success message, then the panel switches.
     void signalTermine();
+    // The run ended, whichever way (after signalTermine when it succeeded,
+    // also when that end is kept back).
+    void signalEnded();
 
 private:
     void stop();
+    // The run ends here, nothing more to tell of its files.
+    void halt();
     void runStep();
     QString readPlayer(const QString &key) const;
     bool put(const QString &localPath, const QString &name, int next);
@@ -245,7 +250,6 @@ private:
     QString m_stamp;
     bool m_pictureSaved = false;
     bool m_shareOk = true;
-    bool m_downloading = false;
     bool m_holdEnd = false;
     bool m_endHeld = false;
     int m_fetchTries = 0;

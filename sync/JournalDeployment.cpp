@@ -125,9 +125,7 @@ bool JournalDeployment::fetchFile(const QString &name, const QString &folder, co
 {
     if (!m_download)
         return false;
-    m_downloading = true;
     const bool in = m_download(m_work + folder, name, serverFolder, checksum);
-    m_downloading = false;
     // Not a server trouble: nothing to try again.
     if (in && m_api->lastDownloadWriteFailed()) {
         writeFailed(m_work + folder + name, m_api->lastFailure(HttpFileApi::OpDownload));
@@ -158,7 +156,7 @@ void JournalDeployment::writeFailed(const QString &file, const QString &why)
 
 void JournalDeployment::downloadFailed(QString text, bool told)
 {
-    if (!m_downloading || !running())
+    if (!running())
         return;
     m_driver->stop();
     if (!told)

@@ -196,7 +196,6 @@ private:
     // means the upload never arrived.
     IndexCheck checkServerIndex(const QByteArray &expected, bool readingBack);
 
-    bool m_downloading = false;
     // The fetched index the merge was made on, and the box code of the run.
     QByteArray m_base;
     QString m_code;

@@ -11,6 +11,7 @@
 #include "KeptLoginRows.h"
 #include "LocalWriteError.h"
 #include "LoginRows.h"
+#include "FileDownload.h"
 #include "MediaAlignment.h"
 #include "OperationJournal.h"
 #include "PendingAdminDeploy.h"
@@ -76,16 +77,16 @@ LoginSequence::LoginSequence(HttpFileApi *api, MediaAlignment *media, RevisionCo
     , m_boxCheck(new SentBoxesCheck(api, revisions, this))
     , m_repair(api)
 {
-    // The deployments download through the same object: only an error of
-    // the login's own download restarts the login.
-    connect(media, &MediaAlignment::signalError, this, [this](QString text) {
-        m_boxCheck->downloadFailed();
-        if (m_fetching)
-            ErreurLoginUtilisateur(text);
-    });
-    m_boxCheck->setDownloader([this](QString local, QString name, QString folder, QString sum) {
-        return m_media->slotTelechargerFichier(local, name, folder, sum);
-    });
+    // The deployments download through the same object: an error reaches
+    // only the request that failed, the login's own or its box check's.
+    connect(media->download(), &FileDownload::signalError, this,
+            [this](const QObject *requester, QString text) {
+                if (requester == this)
+                    ErreurLoginUtilisateur(text);
+                else if (requester == m_boxCheck)
+                    m_boxCheck->downloadFailed();
+            });
+    m_boxCheck->setDownloader(media->download()->downloaderFor(m_boxCheck));
 }
 
 QString LoginSequence::unreadableServerFile(const QString &name)
@@ -131,10 +132,7 @@ void LoginSequence::slotUpdateMediaFinish()
 bool LoginSequence::fetch(const QString &localFolder, const QString &name, const QString &serverFolder,
                           const QString &sum)
 {
-    m_fetching = true;
-    const bool in = m_media->slotTelechargerFichier(localFolder, name, serverFolder, sum);
-    m_fetching = false;
-    return in;
+    return m_media->download()->fetch(this, localFolder, name, serverFolder, sum);
 }
 
 bool LoginSequence::passwordOk() const

@@ -145,7 +145,6 @@ private:
     bool m_savedPassword = false;
     bool m_askAgain = false;
     bool m_indexRead = false;
-    bool m_fetching = false;
     bool m_forgetRefused = false;
     bool m_holdingAccountFile = false;
     QByteArray m_heldAccountFile;

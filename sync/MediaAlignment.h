@@ -1,16 +1,15 @@
 #pragma once
 
-#include "SlicedChecksum.h"
-
 #include <QObject>
 #include <QString>
 #include <QStringList>
 
 class ClassParam;
+class FileDownload;
 class HttpFileApi;
 
 // What the login uses to bring the local media in line with the server:
-// one-file download unless the local copy has the expected MD5, the index
+// the shared one-file download (FileDownload), the index
 // entries a user may see, the removal of local media the user may no longer
 // see, and the server's media folders.
 class MediaAlignment : public QObject
@@ -19,37 +18,24 @@ class MediaAlignment : public QObject
 public:
     MediaAlignment(HttpFileApi *api, ClassParam *loginFile, ClassParam *mediaIndex, QObject *parent = nullptr);
 
-    void setWorkFolder(const QString &folder) { m_work = folder; }
+    void setWorkFolder(const QString &folder);
 
-    // One step per call; true once the file is in place (or its download
-    // ended, failed or not). Local file errors emit signalError and start over.
-    // With an expected MD5 the copy in place is replaced only by a download
-    // that has it; another is dropped and the copy in place kept.
+    // The download every machine uses (FileDownload), each with requests of
+    // its own; slotTelechargerFichier makes this object's, whose errors come
+    // back as signalError (the other machines' reach them alone).
+    FileDownload *download() const { return m_download; }
     bool slotTelechargerFichier(const QString &DossierLocal, const QString &FichierAtelecharge,
                                 const QString &DossierFTP, const QString &FichierCHK);
-    // The size the index gives the next medium; its download may receive no
-    // more and has its deadline. Without one (0), or past the account's
-    // whole media quota, no more than that quota: no medium of the account
-    // can be larger. Holds for that one file.
-    void setExpectedSize(qint64 bytes)
-    {
-        m_expectedSize = bytes > 0 && (m_quotaBytes == 0 || bytes < m_quotaBytes) ? bytes : m_quotaBytes;
-    }
-    // The account's media quota, in bytes (0: none known).
-    void setQuotaBytes(qint64 bytes) { m_quotaBytes = qMax<qint64>(bytes, 0); }
-    // The last file was already current: no transfer happened.
-    bool lastWasCurrent() const { return m_current; }
-    // A medium whose download did not match its index entry (size or
-    // checksum) at two logins is named once and kept in
-    // TEMP/REFUSED-MEDIA.txt with that entry: it is not fetched again while
-    // the index gives the same one.
+    void setExpectedSize(qint64 bytes);
+    void setQuotaBytes(qint64 bytes);
+    bool lastWasCurrent() const;
     static QString refusedText(const QString &name);
-    QString refusedPath() const { return m_work + QLatin1String("TEMP/REFUSED-MEDIA.txt"); }
+    QString refusedPath() const;
     QStringList UserToList(const QString &user, const QString &key);
     void RemoveLocalFile(const QString &folder, const QStringList &keep);
     bool checkCreateFolderFtp();
     void reset();
-    int downloadStep() const { return m_step; }
+    int downloadStep() const;
 
     // "IMAGE/", "VIDEO/" or "TEXT/" followed by a plain name.
     static bool isMediaPath(const QString &entry);
@@ -65,24 +51,11 @@ signals:
     void SignalFirstFileSize();
 
 private:
-    // Where a download with an expected MD5 lands until it is verified.
-    static QString partialPath(const QString &path);
-
     HttpFileApi *m_api;
+    FileDownload *m_download;
     ClassParam *m_login;
     ClassParam *m_media;
     QString m_work;
-    int m_step = 0;
-    bool m_current = false;
     int m_folderStep = 0;
     QStringList m_pending;
-    SlicedChecksum m_hasher;
-    SlicedChecksum m_verifier;
-    qint64 m_expectedSize = 0;
-    qint64 m_quotaBytes = 0;
-
-    // "folder/name|checksum" of the entry asked for: how many times it was
-    // refused (0, 1 or 2), and one refusal more remembered.
-    int refusals(const QString &entry) const;
-    void refuse(const QString &entry, const QString &name);
 };

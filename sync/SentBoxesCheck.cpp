@@ -46,8 +46,7 @@ void SentBoxesCheck::start()
 
 void SentBoxesCheck::downloadFailed()
 {
-    if (m_downloading)
-        m_failed = true;
+    m_failed = true;
 }
 
 void SentBoxesCheck::end()
@@ -71,9 +70,7 @@ bool SentBoxesCheck::step()
         QFile::remove(copy);
         m_fresh = false;
     }
-    m_downloading = true;
     const bool in = m_download(folder().chopped(1), name, box, QString());
-    m_downloading = false;
     if (m_failed) {
         end();
         return true;

@@ -59,7 +59,6 @@ private:
     QStringList m_boxes;
     int m_file = 0;
     bool m_fresh = true;
-    bool m_downloading = false;
     bool m_failed = false;
     // Box and file name, in the order found.
     QList<QPair<QString, QString>> m_replaced;
