@@ -6,9 +6,10 @@
 //
 // The work folder holds DATA/ (PLAYER.orvex and the media) and TEMP/MEDIA.orvex.
 // Prints "console_ms=<ms>", the time without the read-back's wait between
-// its two reads of each box (ReadBack::SecondReadMs a box, a fixed pause
-// that no link makes shorter), and "wait_ms=<ms>", that wait; exits 1 when
-// it did not end with success.
+// the two reads (ReadBack::SecondReadMs once for the run: the boxes' second
+// reads come together after the last box, a fixed pause that no link makes
+// shorter), and "wait_ms=<ms>", that wait; exits 1 when it did not end with
+// success.
 #include "../BenchStart.h"
 #include "BoxDeployment.h"
 #include "ClassParam.h"
@@ -86,7 +87,7 @@ int main(int argc, char **argv)
     watch.start();
     app.exec();
     const qint64 elapsed = clock.elapsed();
-    const qint64 wait = qint64(targets.size()) * TimeScale::ms(ReadBack::SecondReadMs);
+    const qint64 wait = TimeScale::ms(ReadBack::SecondReadMs);
     out << "console_ms=" << qMax<qint64>(0, elapsed - wait) << '\n' << "wait_ms=" << wait << '\n';
     return ok ? 0 : 1;
 }
