@@ -258,6 +258,10 @@ void BoxDeployment::runStep()
         m_step = FetchSelected;
         break;
     case FetchSelected:
+        // A box the login's check of kept boxes has still to judge is
+        // judged first: what this desk knows of it comes from there.
+        if (m_revisions->checkPending(QStringList(m_targets) << m_lists->folder()))
+            break;
         if (fetchPlayer(m_lists->folder()) > 0)
             m_step = CheckSelected;
         break;

@@ -77,12 +77,13 @@ LoginSequence::LoginSequence(HttpFileApi *api, MediaAlignment *media, RevisionCo
     // The deployments download through the same object: only an error of
     // the login's own download restarts the login.
     connect(media, &MediaAlignment::signalError, this, [this](QString text) {
-        m_boxCheck->downloadFailed();
         if (m_fetching)
             ErreurLoginUtilisateur(text);
     });
-    m_boxCheck->setDownloader([this](QString local, QString name, QString folder, QString sum) {
-        return m_media->slotTelechargerFichier(local, name, folder, sum);
+    // Its one message once every box is judged, the panel long open.
+    connect(m_boxCheck, &SentBoxesCheck::finished, this, [this] {
+        if (const QString replaced = m_boxCheck->message(); !replaced.isEmpty())
+            m_dialogs->message(tr("Déploiement"), replaced, false);
     });
 }
 
@@ -111,7 +112,6 @@ void LoginSequence::ErreurLoginUtilisateur(QString text)
 {
     m_timer->stop();
     m_step = 0;
-    m_checkingBoxes = false;
     m_media->reset();
     m_dialogs->error(text);
     m_timer->start();
@@ -714,17 +714,6 @@ void LoginSequence::step()
             m_step = 25;
         break;
     case 25:
-        // The boxes this console deployed, checked before the pages start
-        // their own transfers: a box whose files another console replaced
-        // since is told at the end.
-        if (!m_checkingBoxes) {
-            m_boxCheck->setWorkFolder(m_work);
-            m_boxCheck->start();
-            m_checkingBoxes = true;
-        }
-        if (!m_boxCheck->step())
-            break;
-        m_checkingBoxes = false;
         // The rights are read by now: only an administrator's login settles
         // the rows of the login file this console keeps.
         if (m_administrator)
@@ -746,9 +735,11 @@ void LoginSequence::step()
         emit signalMessageOnlyOFF();
         emit signalMessageSimpleOFF();
         m_step = 0;
-        if (const QString replaced = m_boxCheck->message(); !replaced.isEmpty())
-            m_dialogs->message(tr("Déploiement"), replaced, false);
         emit signalFinished();
+        // The boxes this console deployed, checked behind the opened panel:
+        // a box whose files another console replaced since is told at the end.
+        m_boxCheck->setWorkFolder(m_work);
+        m_boxCheck->start();
         break;
     }
 }

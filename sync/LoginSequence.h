@@ -118,7 +118,6 @@ private:
     SessionDialogs *m_dialogs;
     QTimer *m_timer;
     SentBoxesCheck *m_boxCheck;
-    bool m_checkingBoxes = false;
     QString m_work;
     QString m_accountName;
     QString m_localRoot;
