@@ -86,6 +86,10 @@ qint64 deploy(const QString &work, const QString &local, const QStringList &boxe
     QObject::connect(&lists, &ListTransfers::sequenceFailed, &run, &BoxDeployment::sequenceFailed);
     bool ok = false;
     QObject::connect(&run, &BoxDeployment::signalTermine, [&] { ok = true; });
+    QObject::connect(&run, &BoxDeployment::signalError,
+                     [](const QString &text) { QTextStream(stderr) << "deployment: " << text << '\n'; });
+    QObject::connect(&run, &BoxDeployment::signalErreurConnexion,
+                     [](int code) { QTextStream(stderr) << "deployment: connection error " << code << '\n'; });
     QTimer watch;
     watch.setInterval(10);
     QObject::connect(&watch, &QTimer::timeout, [&] {
@@ -107,7 +111,8 @@ int main(int argc, char **argv)
     QTemporaryDir tmp;
     qputenv("ZOMANAGER_WORKDIR", (tmp.path() + QLatin1String("/logs")).toUtf8());
     QCoreApplication app(argc, argv);
-    qInstallMessageHandler([](QtMsgType, const QMessageLogContext &, const QString &) {});
+    if (qEnvironmentVariableIsEmpty("FLEET_DEBUG"))
+        qInstallMessageHandler([](QtMsgType, const QMessageLogContext &, const QString &) {});
     QTextStream out(stdout);
     QStringList sizes = app.arguments().mid(1);
     if (sizes.isEmpty())
@@ -117,11 +122,15 @@ int main(int argc, char **argv)
         const QStringList boxes = boxNames(qMax(1, size.toInt()));
         const QString work = tmp.path() + QLatin1String("/work") + size + QLatin1Char('/');
         const QString local = tmp.path() + QLatin1String("/server") + size + QLatin1Char('/');
-        const QString root = local + QLatin1String("zolink/zobox/") + kAccount + QLatin1Char('/');
+        // LOCALPATH stands for the server's zobox folder.
+        const QString root = local + kAccount + QLatin1Char('/');
         QDir().mkpath(work + QLatin1String("DATA"));
         QDir().mkpath(work + QLatin1String("TEMP"));
         ClassParam param;
         const QString list = work + QLatin1String("DATA/PLAYER.orvex");
+        // Parameter files are written into a file that exists.
+        writeFile(list, QByteArray());
+        writeFile(work + QLatin1String("TEMP/MEDIA.orvex"), QByteArray());
         param.setParamsCrypt(list, {{QStringLiteral("SLIDETYPE"), QStringLiteral("IMAGE")},
                                     {QStringLiteral("SLIDENAMEIMAGE"), QStringLiteral("IMAGE/Slide1.png")}});
         param.setParamsCrypt(work + QLatin1String("TEMP/MEDIA.orvex"),
