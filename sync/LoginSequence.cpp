@@ -87,6 +87,11 @@ LoginSequence::LoginSequence(HttpFileApi *api, MediaAlignment *media, RevisionCo
     });
 }
 
+bool LoginSequence::checkingBoxes() const
+{
+    return m_boxCheck->running();
+}
+
 QString LoginSequence::unreadableServerFile(const QString &name)
 {
     return tr("Le fichier %1 du serveur est illisible ou endommagé!!!").arg(name);

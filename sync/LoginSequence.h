@@ -50,6 +50,8 @@ public:
     QString userType() const { return m_userType; }
     // The media index arrived and was read (otherwise no local media went).
     bool mediaIndexRead() const { return m_indexRead; }
+    // The check of the boxes this console deployed runs behind the panel.
+    bool checkingBoxes() const;
 
 public slots:
     void slotLoginUtilisateur();
