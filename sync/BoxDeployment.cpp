@@ -614,12 +614,8 @@ void BoxDeployment::runStep()
             m_readBack.failed();
             if (m_readBack.result() == ::ReadBack::Unchecked && m_secondPhase) {
                 // Believed there, kept for the next check; the other boxes are read still.
-                const SecondRead &r = m_secondReads.first();
-                if (r.list)
-                    m_revisions->rememberPlayer(r.box, r.counter, m_selected && r.box == m_selected(), r.listSum);
-                if (r.info)
-                    m_revisions->rememberInfo(r.box, r.infoSum);
-                m_secondErrors << uncheckedText(r.box, m_readDamaged);
+                believeSent(m_secondReads.first());
+                m_secondErrors << uncheckedText(m_secondReads.first().box, m_readDamaged);
                 nextSecondRead();
             } else if (m_readBack.result() == ::ReadBack::Unchecked)
                 unchecked();
@@ -647,16 +643,7 @@ void BoxDeployment::runStep()
             // The first read showed them: the next box goes while the
             // second read's moment passes.
             if (!m_secondPhase) {
-                SecondRead r;
-                r.box = box;
-                r.list = m_withPlayer;
-                r.info = m_withInfo;
-                r.counter = m_sent;
-                r.listSum = sent;
-                r.infoSum = info;
-                r.beforeSum = m_beforeSum;
-                r.readBack = m_readBack;
-                m_secondReads << r;
+                m_secondReads << SecondRead{box, m_withPlayer, m_withInfo, m_sent, sent, info, m_beforeSum, m_readBack};
                 m_step = BoxDone;
             } else {
                 m_step = ReadWait;
@@ -848,14 +835,18 @@ void BoxDeployment::nextSecondRead()
     m_driver->yieldTurn();
 }
 
+void BoxDeployment::believeSent(const SecondRead &r)
+{
+    if (r.list)
+        m_revisions->rememberPlayer(r.box, r.counter, m_selected && r.box == m_selected(), r.listSum);
+    if (r.info)
+        m_revisions->rememberInfo(r.box, r.infoSum);
+}
+
 void BoxDeployment::leaveSecondReads()
 {
-    for (const SecondRead &r : qAsConst(m_secondReads)) {
-        if (r.list)
-            m_revisions->rememberPlayer(r.box, r.counter, m_selected && r.box == m_selected(), r.listSum);
-        if (r.info)
-            m_revisions->rememberInfo(r.box, r.infoSum);
-    }
+    for (const SecondRead &r : qAsConst(m_secondReads))
+        believeSent(r);
     m_secondReads.clear();
 }
 

@@ -230,8 +230,9 @@ private:
     QString readBox() const;
     // The next box's second read, or the end of the run.
     void nextSecondRead();
-    // Boxes sent and read once whose second read will not come (the run
-    // stops): believed there, kept for the next check.
+    // A box sent whose read-back will not show it (no answer, or the run
+    // stops first): believed there, kept for the next check.
+    void believeSent(const SecondRead &r);
     void leaveSecondReads();
     // A local file of the run could not be written: the run ends, saying
     // which disk and file, before anything more is sent.

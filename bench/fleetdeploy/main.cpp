@@ -8,20 +8,11 @@
 //
 // Prints one line per fleet size; exits 1 when a deployment did not end
 // with success or left a box without its list.
-#include "BoxDeployment.h"
-#include "ClassParam.h"
-#include "HttpFileApi.h"
-#include "ListTransfers.h"
-#include "MediaAlignment.h"
-#include "RevisionCounters.h"
+#include "../BoxDeployRun.h"
 
-#include <QCoreApplication>
 #include <QDir>
-#include <QElapsedTimer>
 #include <QFile>
 #include <QTemporaryDir>
-#include <QTextStream>
-#include <QTimer>
 
 namespace {
 
@@ -59,49 +50,7 @@ qint64 deploy(const QString &work, const QString &local, const QStringList &boxe
     api.setWorkFolder(work);
     api.setAccountFolder(QLatin1String("/zolink/zobox/") + kAccount);
     api.setLocalMode(true, local);
-    ListTransfers lists(&api);
-    const QString selected = boxes.first();
-    lists.setSelectedBox([selected] { return selected; });
-    ClassParam player, media, login;
-    RevisionCounters revisions(&player, &media);
-    revisions.setWorkFolder(work);
-    revisions.getIDfilePlayer();
-    revisions.setQuestion([](const QString &) { return true; });
-    MediaAlignment alignment(&api, &login, &media);
-    alignment.setWorkFolder(work);
-    QTimer timer;
-    timer.setInterval(50);
-    BoxDeployment run(&api, &lists, &revisions, &player, &timer);
-    run.setWorkFolder(work);
-    run.setAccountName(kAccount.mid(3));
-    run.setSelectedBox([selected] { return selected; });
-    run.setChooser([boxes](QStringList *chosen) {
-        *chosen = boxes;
-        return true;
-    });
-    run.setDownloader([&alignment](QString folder, QString name, QString box, QString sum) {
-        return alignment.slotTelechargerFichier(folder, name, box, sum);
-    });
-    QObject::connect(&timer, &QTimer::timeout, &run, &BoxDeployment::slotProcessDeploy);
-    QObject::connect(&lists, &ListTransfers::sequenceFailed, &run, &BoxDeployment::sequenceFailed);
-    bool ok = false;
-    QObject::connect(&run, &BoxDeployment::signalTermine, [&] { ok = true; });
-    QObject::connect(&run, &BoxDeployment::signalError,
-                     [](const QString &text) { QTextStream(stderr) << "deployment: " << text << '\n'; });
-    QObject::connect(&run, &BoxDeployment::signalErreurConnexion,
-                     [](int code) { QTextStream(stderr) << "deployment: connection error " << code << '\n'; });
-    QTimer watch;
-    watch.setInterval(10);
-    QObject::connect(&watch, &QTimer::timeout, [&] {
-        if (!run.running())
-            QCoreApplication::quit();
-    });
-    QElapsedTimer clock;
-    clock.start();
-    run.start();
-    watch.start();
-    QCoreApplication::exec();
-    return ok ? clock.elapsed() : -1;
+    return runBoxDeployment(api, work, kAccount.mid(3), boxes);
 }
 
 } // namespace
