@@ -84,7 +84,9 @@ void AddBoxProcedure::start()
             ClassParam().getParamCrypt(m_work + QLatin1String("CONNEXION.txt"), QStringLiteral("FTPPATH"), 0);
     m_validationSent.clear();
     m_missing.clear();
+    m_unchecked.clear();
     m_verified = 0;
+    m_fileStarted = false;
     m_step = 0;
     m_timer->start();
 }
@@ -268,6 +270,12 @@ QString AddBoxProcedure::unconfirmedText(const QString &serial, const QString &r
         .arg(serial, reason);
 }
 
+QString AddBoxProcedure::uncheckedText(const QString &names)
+{
+    return QStringLiteral("Le serveur n'a pas pu être relu pour: %1 (pas de réponse ou une erreur à chaque essai).")
+        .arg(names);
+}
+
 QString AddBoxProcedure::localCopyText(const QString &serial, const QString &reason)
 {
     return QStringLiteral("Le boîtier %1 est inscrit sur le compte, mais ce poste n'a pas pu mettre à jour sa copie "
@@ -343,19 +351,17 @@ void AddBoxProcedure::checkReadBack()
                                      m_passage->filePath(QStringLiteral("LoginCrypt-avant.orvex")),
                                      m_work + QLatin1String("LoginCrypt.orvex"));
         now != m_loginSent && !foreign.isEmpty()) {
-        ClassLog().log(QStringLiteral("OrvexLog"), QStringLiteral("LoginCrypt.orvex relu: ") + foreign);
-        if (++m_otherCopies < ReadBack::Tries) {
-            m_step = LoginReadAgainStep;
-            return;
-        }
-        // Its rows stay kept: the next login of an administrator checks them.
-        fail(QStringLiteral("La relecture du fichier LoginCrypt.orvex a reçu une autre copie que celle du serveur "
-                            "(celle d'un autre compte ou une copie plus ancienne): l'ajout du boîtier n'est pas "
-                            "confirmé!!!"));
+        loginTryFailed(foreign, true);
         return;
     }
-    if (readServerLists() && AddBoxRules::items(m_playerList).contains(m_serial)) {
-        if (++m_readBacks < LoginReadBacks) {
+    // Damaged on its way (a cut or altered copy): an answer, not a verdict.
+    if (!readServerLists()) {
+        loginTryFailed(QStringLiteral("réponse illisible"), false);
+        return;
+    }
+    if (AddBoxRules::items(m_playerList).contains(m_serial)) {
+        m_loginReadBack.shown(true);
+        if (m_loginReadBack.result() == ReadBack::Pending) {
             m_step = LoginReadAgainStep;
             return;
         }
@@ -372,6 +378,7 @@ void AddBoxProcedure::checkReadBack()
         m_step = FinalStep;
         return;
     }
+    m_loginReadBack.shown(false);
     const bool unchanged = now == m_loginBase;
     ClassLog().log(QStringLiteral("OrvexLog"), unchanged ? QStringLiteral("LoginCrypt.orvex relu: non enregistré")
                                                          : QStringLiteral("LoginCrypt.orvex relu: remplacé"));
@@ -386,6 +393,24 @@ void AddBoxProcedure::checkReadBack()
                                     "pas inscrit sur le compte!!!")
                    : QStringLiteral("Le fichier LoginCrypt.orvex du serveur a été remplacé à chaque envoi par un "
                                     "autre administrateur: le boîtier n'est pas inscrit sur le compte!!!"));
+}
+
+void AddBoxProcedure::loginTryFailed(const QString &why, bool otherCopy)
+{
+    ClassLog().log(QStringLiteral("OrvexLog"), QStringLiteral("LoginCrypt.orvex relu: ") + why);
+    m_loginReadBack.failed();
+    if (m_loginReadBack.result() == ReadBack::Pending) {
+        m_step = LoginReadAgainStep;
+        return;
+    }
+    // Its rows stay kept: the next login of an administrator checks them.
+    if (otherCopy)
+        fail(QStringLiteral("La relecture du fichier LoginCrypt.orvex a reçu une autre copie que celle du serveur "
+                            "(celle d'un autre compte ou une copie plus ancienne): l'ajout du boîtier n'est pas "
+                            "confirmé!!!"));
+    else
+        unconfirmed(QStringLiteral("le serveur n'a pas répondu, ou par une erreur, à %1 lectures.")
+                        .arg(ReadBack::Tries));
 }
 
 // Steps 14 to 37: a request on the even step, its wait on the odd one.
@@ -455,7 +480,9 @@ void AddBoxProcedure::checkListing()
         if (file.folder.endsWith(QLatin1Char('/') + m_serial) && !m_listing.contains(file.name))
             m_missing << file.name;
     }
+    m_unchecked.clear();
     m_verified = 0;
+    m_fileStarted = false;
     m_step = VerifyFileStep;
 }
 
@@ -463,7 +490,7 @@ void AddBoxProcedure::readBackStep()
 {
     const QList<SentFile> files = sentFiles();
     if (m_verified >= files.size()) {
-        if (m_missing.isEmpty())
+        if (m_missing.isEmpty() && m_unchecked.isEmpty())
             m_step = 38;
         else
             failMissing();
@@ -474,6 +501,13 @@ void AddBoxProcedure::readBackStep()
         ++m_verified;
         return;
     }
+    if (!m_fileStarted) {
+        m_fileStarted = true;
+        // Nobody else writes a new box's files: one read is the verdict.
+        m_fileReadBack.start(-1, 1);
+    }
+    if (!m_fileReadBack.wantsRead())
+        return;
     const QString folder = m_passage->filePath(QStringLiteral("relu"));
     QDir().mkpath(folder);
     QFile::remove(folder + QLatin1Char('/') + file.name);
@@ -488,26 +522,59 @@ void AddBoxProcedure::checkReadBackFile()
     const SentFile file = sentFiles().at(m_verified);
     if (!m_done[WaitGet]) {
         if (m_timeout.expired())
-            fail(slow(QStringLiteral("Relecture du fichier ") + file.name));
+            fileTryFailed(file.name);
         return;
     }
     m_done[WaitGet] = false;
-    // A file the server does not have, or not as it was sent.
     const QString copy = m_passage->filePath(QStringLiteral("relu/") + file.name);
     const QByteArray sent = file.local.isEmpty() ? m_validationSent : contentOf(file.local);
-    if (!m_ok[WaitGet] || !QFileInfo(copy).isFile() || contentOf(copy) != sent)
+    if (m_ok[WaitGet] && QFileInfo(copy).isFile() && contentOf(copy) == sent) {
+        m_fileReadBack.shown(true);
+    } else if (!m_ok[WaitGet] && m_downloadMissing && m_downloadMissing()) {
+        // The server does not have it.
         m_missing << file.name;
+        m_fileReadBack.shown(false);
+    } else {
+        // An error answer, or a copy not as it was sent (cut or altered on
+        // its way, or stored so): read again before it counts.
+        fileTryFailed(file.name);
+        return;
+    }
     ++m_verified;
+    m_fileStarted = false;
+    m_step = VerifyFileStep;
+}
+
+void AddBoxProcedure::fileTryFailed(const QString &name)
+{
+    ClassLog().log(QStringLiteral("OrvexLog"), QStringLiteral("Ajout du boîtier: relecture de %1 non concluante, essai "
+                                                              "%2 sur %3")
+                                                   .arg(name)
+                                                   .arg(m_fileReadBack.failures() + 1)
+                                                   .arg(ReadBack::Tries));
+    m_fileReadBack.failed();
+    if (m_fileReadBack.result() == ReadBack::Unchecked) {
+        // A copy other than the one sent, three times, is what the server holds.
+        const QString copy = m_passage->filePath(QStringLiteral("relu/") + name);
+        (QFileInfo(copy).isFile() ? m_missing : m_unchecked) << name;
+        ++m_verified;
+        m_fileStarted = false;
+    }
     m_step = VerifyFileStep;
 }
 
 void AddBoxProcedure::failMissing()
 {
-    ClassLog().log(QStringLiteral("OrvexLog"), QStringLiteral("Ajout du boîtier: absents du serveur: ")
-                                                   + m_missing.join(QStringLiteral(", ")));
-    fail(QStringLiteral("Le serveur n'a pas enregistré: %1. Le boîtier n'est pas inscrit sur le compte: refaites "
-                        "le même ajout pour le compléter!!!")
-             .arg(m_missing.join(QStringLiteral(", "))));
+    ClassLog().log(QStringLiteral("OrvexLog"), QStringLiteral("Ajout du boîtier: absents du serveur: %1; non relus: %2")
+                                                   .arg(m_missing.join(QStringLiteral(", ")),
+                                                        m_unchecked.join(QStringLiteral(", "))));
+    QStringList parts;
+    if (!m_missing.isEmpty())
+        parts << QStringLiteral("Le serveur n'a pas enregistré: %1.").arg(m_missing.join(QStringLiteral(", ")));
+    if (!m_unchecked.isEmpty())
+        parts << uncheckedText(m_unchecked.join(QStringLiteral(", ")));
+    fail(parts.join(QLatin1Char(' ')) + QStringLiteral(" Le boîtier n'est pas inscrit sur le compte: refaites le même "
+                                                       "ajout pour le compléter!!!"));
 }
 
 void AddBoxProcedure::tick()
@@ -658,8 +725,7 @@ void AddBoxProcedure::tick()
     }
     case 39: {
         if (waited(WaitPut, slow(QStringLiteral("Envoi du fichier LoginCrypt.orvex")))) {
-            m_readBacks = 0;
-            m_otherCopies = 0;
+            m_loginReadBack.start();
             fetchServerLogin(LoginReadBackStep);
         }
         break;
@@ -672,14 +738,22 @@ void AddBoxProcedure::tick()
             unconfirmed(why);
             break;
         }
-        if (waited(WaitGet, QStringLiteral("Lecture du fichier LoginCrypt.orvex du serveur impossible ou le débit "
-                                           "internet est trop lent: l'ajout du boîtier n'est pas confirmé!!!")))
-            checkReadBack();
+        if (m_done[WaitGet]) {
+            m_done[WaitGet] = false;
+            if (m_ok[WaitGet])
+                checkReadBack();
+            else
+                loginTryFailed(QStringLiteral("pas de réponse ou réponse en erreur"), false);
+        } else if (m_timeout.expired()) {
+            loginTryFailed(QStringLiteral("pas de réponse"), false);
+        }
         break;
     }
     case LoginReadAgainStep:
-        // A tick later: an upload another console started earlier may land late.
-        fetchServerLogin(LoginReadBackStep);
+        // After ReadBack's wait: an upload another console started earlier
+        // may land late, a hiccup of the server may be over.
+        if (m_loginReadBack.wantsRead())
+            fetchServerLogin(LoginReadBackStep);
         break;
     case FinalStep:
         m_timer->stop();

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "ReadBack.h"
 #include "StepTimeout.h"
 
 #include <QObject>
@@ -38,13 +39,14 @@ public:
     // sent, then the write of the box's rows into it.
     static constexpr int LoginCheckStep = 41;
     static constexpr int LoginWriteStep = 42;
-    // The uploaded login file read back, twice a tick apart: it must list
-    // the box; another console's file that does not gets the rows again.
+    // The uploaded login file read back (ReadBack: two reads, a failed try
+    // tried again): it must list the box; another console's file that does
+    // not gets the rows again.
     static constexpr int LoginReadBackStep = 43;
     static constexpr int LoginReadAgainStep = 44;
-    static constexpr int LoginReadBacks = 2;
     // After the uploads, before the login file lists the box: the new box
-    // folder listed, then every file sent read back from the server.
+    // folder listed, then every file sent read back from the server (one
+    // read each, a failed try tried again).
     static constexpr int VerifyListStep = 45;
     static constexpr int VerifyListWaitStep = 46;
     static constexpr int VerifyFileStep = 47;
@@ -61,6 +63,8 @@ public:
     static QString unconfirmedText(const QString &serial, const QString &reason);
     // The box is on the account, this computer's copy of the login file is not.
     static QString localCopyText(const QString &serial, const QString &reason);
+    // Files sent whose read-back had no answer or an error at every try.
+    static QString uncheckedText(const QString &names);
 
     void setEntries(const QString &serial, const QString &code);
     // The account folder on the server ("/zolink/zobox/zo_" + account),
@@ -70,6 +74,9 @@ public:
     // Why the last download or upload failed on this computer, in local
     // mode (empty: not a local write).
     void setLocalFailure(std::function<QString()> failure) { m_localFailure = std::move(failure); }
+    // Whether the last download that failed was answered "no such file"
+    // (a verdict on a read-back, where an error answer is only a try).
+    void setDownloadMissing(std::function<bool()> missing) { m_downloadMissing = std::move(missing); }
     int step() const { return m_step; }
     bool running() const;
     // Its step timer: a test holds a run at a step with it.
@@ -144,6 +151,9 @@ private:
     // The login file went up and was accepted; its read-back could not be
     // written here: said so, not told as failed.
     void unconfirmed(const QString &reason);
+    // A try of the login file's read-back had no answer, an error or
+    // another copy; tried again after ReadBack's wait, then unconfirmed.
+    void loginTryFailed(const QString &why, bool otherCopy);
     // Writes the box's rows into the fetched file, makes it the local one
     // and uploads it; false (after the failure box) when it cannot.
     void sendLoginRows();
@@ -163,8 +173,10 @@ private:
     void checkListing();
     void readBackStep();
     void checkReadBackFile();
-    // Names the files the server does not hold as sent; the same add
-    // completes the box.
+    // A try of the read-back of the file under way failed.
+    void fileTryFailed(const QString &name);
+    // Names the files the server does not hold as sent and those it could
+    // not be asked for; the same add completes the box.
     void failMissing();
     void clearPassage();
 
@@ -192,15 +204,19 @@ private:
     // The fetched file the rows were written on, and what went up.
     QByteArray m_loginBase;
     QByteArray m_loginSent;
-    int m_readBacks = 0;
-    // Read-backs answered with another account's file or an older copy.
-    int m_otherCopies = 0;
+    ReadBack m_loginReadBack;
     QString m_accountFolder;
     std::function<QString()> m_localFailure;
+    std::function<bool()> m_downloadMissing;
     // The validation file as it went up (its local copy goes once sent).
     QByteArray m_validationSent;
     int m_verified = 0;
+    // The read-back of file m_verified, once started.
+    ReadBack m_fileReadBack;
+    bool m_fileStarted = false;
     QStringList m_missing;
+    // Files whose every try had no answer or an error answer.
+    QStringList m_unchecked;
     int m_rounds = 0;
     // The login file's rows this run kept (KeptLoginRows).
     QStringList m_keptRows;

@@ -145,6 +145,7 @@ void classAjoutBox::setTransferApi(HttpFileApi *api)
     m_procedure->setLocalFailure([guarded] {
         return guarded && guarded->localMode() ? guarded->localWriteFailure() : QString();
     });
+    m_procedure->setDownloadMissing([guarded] { return guarded && guarded->lastDownloadMissing(); });
 }
 
 void classAjoutBox::slotAnnuler()

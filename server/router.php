@@ -170,6 +170,21 @@ if ($fault === null || $kind === 'delay' || $kind === 'hold') {
     flush();
     usleep(($fault['ms'] > 0 ? $fault['ms'] : 300) * 1000);
     echo substr($body, $half);
+} elseif ($kind === 'drip') {
+    // A slow link: the real reply one byte every `ms` (100 when not given),
+    // its length announced larger by the number in `body`, if any.
+    ob_start();
+    standin_dispatch($path, $scripts);
+    $body = ob_get_clean();
+    $entry['status'] = 0;
+    standin_log($entry);
+    header('Content-Length: ' . (strlen($body) + max(0, (int)($fault['body'] ?? 0))));
+    for ($i = 0; $i < strlen($body) && !connection_aborted(); ++$i) {
+        echo $body[$i];
+        flush();
+        usleep(($fault['ms'] > 0 ? $fault['ms'] : 100) * 1000);
+    }
+    exit;
 } elseif ($kind === 'gzip' || $kind === 'half' || $kind === 'long') {
     // What a proxy may make of a file: compressed without saying so, cut
     // in half with a length that matches, or longer than it announces.

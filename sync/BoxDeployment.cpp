@@ -594,7 +594,9 @@ void BoxDeployment::runStep()
     case ReadBackStart:
         // Sent: from here on a run that stops leaves the files unchecked, not failed.
         m_sending = false;
-        m_readBack.start();
+        // Each read's tries share one bound, from the size sent.
+        m_readBack.start(m_api->deadline().ms(::ReadBack::capFor(sentBytes())));
+        m_readFetching = false;
         m_readDamaged = false;
         m_fetchTries = 0;
         m_step = m_withPlayer ? ReadBack : ReadInfo;
@@ -604,13 +606,23 @@ void BoxDeployment::runStep()
         // A read with no answer, an error answer or a damaged copy is tried
         // again by ReadBack's rule, never taken for a connection error.
         const bool list = m_step == ReadBack;
-        const int read = fetchPlayer(readBox(), list ? QStringLiteral("PLAYER.orvex") : QStringLiteral("INFO.orvex"),
-                                     true);
+        const QString name = list ? QStringLiteral("PLAYER.orvex") : QStringLiteral("INFO.orvex");
+        if (!m_readFetching) {
+            // Taken by the fetch that starts now: no larger than what was
+            // sent allows, no longer than what is left of the read's bound.
+            m_api->setDownloadLimit(::ReadBack::capFor(QFileInfo(m_work + QLatin1String("DATA/") + name).size()),
+                                    m_readBack.leftMs());
+            m_readFetching = true;
+        }
+        const int read = fetchPlayer(readBox(), name, true);
+        if (read != 0)
+            m_readFetching = false;
         if (read == 1) {
             m_step = list && m_withInfo ? ReadInfo : ReadBackCheck;
         } else if (read == 2) {
             // A page or a cut copy in the file's place, refused by the fetch.
-            m_readDamaged = m_api->lastDownloadDamaged();
+            // Longer than what was sent allows is not the file either.
+            m_readDamaged = m_api->lastDownloadDamaged() || m_api->lastDownloadTooLarge();
             m_readBack.failed();
             if (m_readBack.result() == ::ReadBack::Unchecked && m_secondPhase) {
                 // Believed there, kept for the next check; the other boxes are read still.
@@ -702,6 +714,10 @@ void BoxDeployment::runStep()
         m_sent = r.counter;
         m_beforeSum = r.beforeSum;
         m_readBack = r.readBack;
+        // The other boxes went since its first read: the second read's
+        // bound counts from now.
+        m_readBack.restartBound();
+        m_readFetching = false;
         m_readDamaged = false;
         m_fetchTries = 0;
         m_step = ReadWait;
@@ -918,6 +934,16 @@ QString BoxDeployment::changedText(const QStringList &boxes)
 {
     return tr("Ces écrans ont été modifiés par un autre utilisateur: %1. Voulez-vous continuer?")
         .arg(boxes.join(QLatin1String(", ")));
+}
+
+qint64 BoxDeployment::sentBytes() const
+{
+    qint64 bytes = 0;
+    if (m_withPlayer)
+        bytes += QFileInfo(m_work + QLatin1String("DATA/PLAYER.orvex")).size();
+    if (m_withInfo)
+        bytes += QFileInfo(m_work + QLatin1String("DATA/INFO.orvex")).size();
+    return bytes;
 }
 
 void BoxDeployment::writeFailed(const QString &file, const QString &why)

@@ -208,6 +208,8 @@ private:
     // server copy), 0 pending, -1 given up (the run has ended). A
     // `readBack` fetch counts no tries: 2 when this one failed.
     int fetchPlayer(const QString &box, const QString &name = QStringLiteral("PLAYER.orvex"), bool readBack = false);
+    // What the read-back reads back: the sizes of the files sent.
+    qint64 sentBytes() const;
     // The read-back had no answer, or a damaged one, every try: the run ends saying so.
     void unchecked();
     // True (told, stopped) when `copy` may not stand for `box`'s list.
@@ -288,6 +290,8 @@ private:
     // Checksum of the server's INFO.orvex fetched before the box's uploads.
     QString m_infoBeforeSum;
     ::ReadBack m_readBack;
+    // Whether the read-back's fetch under way has its bounds.
+    bool m_readFetching = false;
     // The last failed read-back try brought a damaged copy.
     bool m_readDamaged = false;
     bool m_uploaded = false;

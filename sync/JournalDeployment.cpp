@@ -199,14 +199,17 @@ bool JournalDeployment::writeMergeCopy(const QString &journal, const QString &co
 
 JournalDeployment::IndexCheck JournalDeployment::checkBeforeUpload()
 {
-    const IndexCheck check = checkServerIndex(m_base, false);
-    if (check == IndexCheck::Unchanged)
-        m_readBack.start();
-    return check;
+    return checkServerIndex(m_base, false);
 }
 
 JournalDeployment::IndexCheck JournalDeployment::readBack()
 {
+    if (m_indexStage == 0) {
+        // Sent: each read's tries share one bound, from the size sent.
+        m_sentBytes = contentOf(indexPath()).size();
+        m_readBack.start(m_api->deadline().ms(ReadBack::capFor(m_sentBytes)));
+        m_readFetching = false;
+    }
     m_indexStage = qMax(m_indexStage, 1);
     if (!m_readBack.wantsRead())
         return IndexCheck::Pending;
@@ -240,17 +243,24 @@ JournalDeployment::IndexCheck JournalDeployment::checkServerIndex(const QByteArr
     const QString copy = checkPath();
     if (!m_download)
         return IndexCheck::Unchanged;
+    if (readingBack && !m_readFetching) {
+        // Taken by the fetch that starts now: no larger than what was sent
+        // allows, and no longer than what is left of the read's bound.
+        m_api->setDownloadLimit(ReadBack::capFor(m_sentBytes), m_readBack.leftMs());
+        m_readFetching = true;
+    }
     const bool in = fetchFile(QStringLiteral("MEDIA.orvex"), QStringLiteral("TEMP/CHECK/"));
     if (!running())
         return IndexCheck::Ended;
     if (!in)
         return IndexCheck::Pending;
+    m_readFetching = false;
     QString error;
     const QByteArray server = contentOf(copy);
     if (readingBack && !indexReadable(copy)) {
         // No answer, an error or a page in the index's place: the server's
         // index is not known to be damaged. Read again, then go on unchecked.
-        m_damaged = !server.isEmpty() || m_api->lastDownloadDamaged();
+        m_damaged = !server.isEmpty() || m_api->lastDownloadDamaged() || m_api->lastDownloadTooLarge();
         QFile::remove(copy);
         ClassLog().log(QStringLiteral("OrvexLog"), QStringLiteral("MEDIA.orvex read-back %1 of %2: %3")
                                                        .arg(m_readBack.failures() + 1)

@@ -185,6 +185,10 @@ private:
     QString m_code;
     int m_rounds = 0;
     ReadBack m_readBack;
+    // The size of the index sent, and whether the read-back's fetch under
+    // way has its bounds.
+    qint64 m_sentBytes = 0;
+    bool m_readFetching = false;
     bool m_unchecked = false;
     bool m_damaged = false;
     // How far the index went: 0 not sent, 1 sent, 2 read back.

@@ -9,6 +9,7 @@
 #include "ImportRename.h"
 #include "KeptChanges.h"
 #include "KeptLoginRows.h"
+#include "LocalWriteError.h"
 #include "LoginRows.h"
 #include "MediaAlignment.h"
 #include "OperationJournal.h"
@@ -73,6 +74,7 @@ LoginSequence::LoginSequence(HttpFileApi *api, MediaAlignment *media, RevisionCo
     , m_dialogs(dialogs)
     , m_timer(timer)
     , m_boxCheck(new SentBoxesCheck(api, revisions, this))
+    , m_repair(api)
 {
     // The deployments download through the same object: only an error of
     // the login's own download restarts the login.
@@ -101,7 +103,8 @@ QString LoginSequence::damagedOnServerText()
 {
     return tr("Le fichier LoginCrypt.orvex de ce compte est endommagé sur le serveur: aucune connexion au compte "
               "n'est possible tant qu'il n'est pas remis. Le poste administrateur qui l'a envoyé en dernier peut le "
-              "remettre en validant à nouveau la page Administration.");
+              "remettre en validant à nouveau la page Administration; un administrateur peut aussi le remettre en "
+              "se connectant depuis un poste où ce compte a déjà été ouvert.");
 }
 
 void LoginSequence::setAccount(const QString &name, const QString &localRoot, int mediaSize)
@@ -117,6 +120,8 @@ void LoginSequence::ErreurLoginUtilisateur(QString text)
 {
     m_timer->stop();
     m_step = 0;
+    m_repairing = false;
+    m_reuseCredentials = false;
     m_media->reset();
     m_dialogs->error(text);
     m_timer->start();
@@ -203,6 +208,18 @@ void LoginSequence::restoreAccountFile()
     } else {
         logLine(QStringLiteral("Impossible de remettre CONNEXION.txt: ") + file.errorString());
     }
+}
+
+bool LoginSequence::administratorOnFile() const
+{
+    // As the rights are read: the account's main user, or a listed user
+    // typed as an administrator.
+    const QStringList users = m_loginFile->getInfoBalise(QStringLiteral("USERLIST")).split(QLatin1Char('|'));
+    const int i = users.indexOf(m_user);
+    if (i < 0)
+        return true;
+    const QString type = m_loginFile->getInfoBalise(QStringLiteral("USERTYPE")).split(QLatin1Char('|')).value(i);
+    return type == QLatin1String("ADMIN") || type == QLatin1String("ADMINISTRATEUR");
 }
 
 void LoginSequence::applyRights()
@@ -424,6 +441,8 @@ void LoginSequence::step()
     switch (m_step) {
     case 0:
         m_administrator = false;
+        m_repairing = false;
+        m_reuseCredentials = false;
         m_leftoverPending = false;
         m_api->setDoneFlag(1, false);
         m_media->reset();
@@ -472,6 +491,18 @@ void LoginSequence::step()
             const bool broken = m_api->lastDownloadDamaged()
                 ? m_api->lastFailure(HttpFileApi::OpDownload).contains(FetchedFileCheck::brokenFingerprint())
                 : arrived;
+            // This console's last good copy of the account's file: the user
+            // and the password are checked on it, and an administrator may
+            // put it back.
+            if (const QString copy = broken ? LoginFileRepair::goodCopy(m_work, m_api->accountFolder()) : QString();
+                !copy.isEmpty()) {
+                *m_loginFile = ClassParam();
+                m_loginFile->getParamCrypt(copy, QStringList{QStringLiteral("ALL")}, 0);
+                m_repairing = true;
+                logLine(QStringLiteral("LoginCrypt.orvex endommagé sur le serveur: connexion sur la copie de ce poste"));
+                m_step = 5;
+                break;
+            }
             ErreurLoginUtilisateur(broken    ? damagedOnServerText()
                                    : arrived ? unreadableServerFile(QStringLiteral("LoginCrypt.orvex"))
                                    : m_api->lastDownloadTooLarge()
@@ -479,6 +510,10 @@ void LoginSequence::step()
                                    : QStringLiteral("Vérifiez votre connexion internet s.v.p!!!"));
             break;
         }
+        // The account's file as the server holds it: this console's last
+        // good copy from now on.
+        if (QString why; !LoginFileRepair::keep(m_work, m_api->accountFolder(), &why))
+            logLine(LoginFileRepair::copyPath(m_work) + QLatin1String(": ") + why);
         const KeptRows rows = settleKeptRows(false);
         // A pending change arrived only when the rows it touched are shown.
         if (PendingAdminDeploy::isPending(m_work) && (unsentOnServer() || unsentRowsShown())) {
@@ -517,6 +552,10 @@ void LoginSequence::step()
         break;
     }
     case 5: {
+        if (m_reuseCredentials) {
+            m_step = 6;
+            break;
+        }
         const QString saved = m_accountFile->getInfoBalise(QStringLiteral("USERLOGIN"));
         logLine(QStringLiteral("***Nom du Compte: ") + m_accountName);
         logLine(QStringLiteral("***  Utilisateur: ") + m_user);
@@ -547,6 +586,10 @@ void LoginSequence::step()
         break;
     }
     case 7: {
+        if (m_reuseCredentials) {
+            m_step = 8;
+            break;
+        }
         const QString saved = m_accountFile->getInfoBalise(QStringLiteral("PASSWORDLOGIN"));
         m_savedPassword = !m_askAgain && isSet(saved);
         if (m_savedPassword) {
@@ -565,9 +608,51 @@ void LoginSequence::step()
             ErreurLoginUtilisateur(QStringLiteral("Mot de passe non correct!!!"));
             break;
         }
-        m_step = 9;
+        m_step = m_repairing ? RepairAskStep : 9;
+        break;
+    case RepairAskStep: {
+        // Only an administrator puts the account's file back; anyone else
+        // learns that it is damaged, as before.
+        if (!administratorOnFile()) {
+            ErreurLoginUtilisateur(damagedOnServerText());
+            break;
+        }
+        m_timer->stop();
+        const bool putBack = m_dialogs->ask(LoginFileRepair::questionText(LoginFileRepair::keptOn(m_work)));
+        m_timer->start();
+        QString why;
+        if (!putBack) {
+            ErreurLoginUtilisateur(damagedOnServerText());
+        } else if (!m_repair.start(m_work, &why)) {
+            ErreurLoginUtilisateur(
+                LoginFileRepair::failedText(LocalWriteError::text(m_work + QLatin1String("LoginCrypt.orvex"), why)));
+        } else {
+            m_step = RepairStep;
+        }
+        break;
+    }
+    case RepairStep:
+        switch (m_repair.step()) {
+        case LoginFileRepair::Pending:
+            break;
+        case LoginFileRepair::Failed:
+            ErreurLoginUtilisateur(LoginFileRepair::failedText(m_repair.failure()));
+            break;
+        case LoginFileRepair::Repaired:
+            m_timer->stop();
+            m_dialogs->message(tr("Administration"), LoginFileRepair::repairedText(), false);
+            m_timer->start();
+            // Taken from the server again, as at any login; the user is
+            // not asked again.
+            m_repairing = false;
+            m_reuseCredentials = true;
+            m_timeout.Init(LoginFileMs);
+            m_step = 2;
+            break;
+        }
         break;
     case 9:
+        m_reuseCredentials = false;
         restoreAccountFile();
         if (m_typed)
             saveLogin();

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "LoginFileRepair.h"
 #include "LoginRows.h"
 #include "StepTimeout.h"
 
@@ -120,6 +121,15 @@ private:
     SessionDialogs *m_dialogs;
     QTimer *m_timer;
     SentBoxesCheck *m_boxCheck;
+    // The server keeps a damaged login file: an administrator's login on
+    // this console's last good copy may put it back.
+    static constexpr int RepairAskStep = 40;
+    static constexpr int RepairStep = 41;
+    bool administratorOnFile() const;
+    LoginFileRepair m_repair;
+    bool m_repairing = false;
+    // The user and the password were checked already: not asked again.
+    bool m_reuseCredentials = false;
     QString m_work;
     QString m_accountName;
     QString m_localRoot;

@@ -1,8 +1,9 @@
 #include "ReadBack.h"
 
-void ReadBack::start(int boundMs)
+void ReadBack::start(int boundMs, int reads)
 {
     m_boundMs = boundMs;
+    m_reads = qBound(1, reads, 2);
     m_bound.start();
     m_result = Pending;
     m_read = 1;
@@ -23,7 +24,7 @@ void ReadBack::shown(bool ok)
         m_result = NotShown;
         return;
     }
-    if (m_read >= 2) {
+    if (m_read >= m_reads) {
         m_result = Shown;
         return;
     }

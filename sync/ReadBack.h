@@ -40,8 +40,10 @@ public:
 
     // A read-back starts: the first read is due at once. `boundMs` (0 or
     // more): how long the tries of each read may take together, waits
-    // included; past it a failed try is the last.
-    void start(int boundMs = -1);
+    // included; past it a failed try is the last. `reads`: 1 for a file
+    // no other console writes (a new box's), whose first read is the
+    // verdict.
+    void start(int boundMs = -1, int reads = 2);
     // A read is due now (the first, a try again once its wait is over, or
     // the second once the wait is over).
     bool wantsRead() const;
@@ -57,6 +59,9 @@ public:
     int failures() const { return m_failures; }
     // What is left of the read's bound, in ms (-1: no bound).
     int leftMs() const;
+    // The bound of the read under way counts from now: a second read put
+    // off while other work went does not find it spent.
+    void restartBound() { m_bound.start(); }
     // Test seam: once the wait is over, the second read also waits while
     // `hold` says so (a test lands another console's upload in the gap).
     void setHold(std::function<bool()> hold) { m_hold = std::move(hold); }
@@ -64,6 +69,7 @@ public:
 private:
     Result m_result = Pending;
     int m_read = 1;
+    int m_reads = 2;
     int m_failures = 0;
     bool m_waiting = false;
     StepTimeout m_wait;

@@ -33,6 +33,8 @@ HttpRequest::HttpRequest(int operation, const QString &url, QNetworkReply *reply
     connect(m_reply, &QNetworkReply::metaDataChanged, this, &HttpRequest::onMetaData);
     m_watch->start();
     m_deadlineTimer->setSingleShot(true);
+    // Never early: a bound shared by a read's tries is spent when it fires.
+    m_deadlineTimer->setTimerType(Qt::PreciseTimer);
     connect(m_deadlineTimer, &QTimer::timeout, this, &HttpRequest::onDeadline);
     m_clock.start();
     armDeadline(bytes);

@@ -72,6 +72,8 @@ private slots:
     void fileMissingOnTheServer();
     void loginFileNotWritableHere_data();
     void loginFileNotWritableHere();
+    void readBackAnsweredInError_data();
+    void readBackAnsweredInError();
 
 private:
     void wire(bool local);
@@ -158,6 +160,7 @@ void TestAddBoxStandIn::wire(bool local)
     connect(api, &HttpFileApi::signalGetFileFinish, p, &AddBoxProcedure::slotGetFileFinish);
     connect(api, &HttpFileApi::signalTransferEnded, p, &AddBoxProcedure::slotTransferEnded);
     p->setLocalFailure([api] { return api->localMode() ? api->localWriteFailure() : QString(); });
+    p->setDownloadMissing([api] { return api->lastDownloadMissing(); });
     p->slotSelectionCategory("Restaurant");
 }
 
@@ -765,6 +768,67 @@ void TestAddBoxStandIn::loginFileNotWritableHere()
     KeptChanges kept(KeptLoginRows::path(m_fx.work()));
     QVERIFY(kept.load());
     QCOMPARE(!kept.changes(KeptChanges::LoginRow).isEmpty(), added);
+}
+
+// A read-back answered 500 is tried again, spaced; only an error at every
+// try is told, and as what it is: not known, not "not stored".
+void TestAddBoxStandIn::readBackAnsweredInError_data()
+{
+    QTest::addColumn<QString>("file"); // read back, under the account folder
+    QTest::addColumn<int>("errors");   // its read-backs answered 500
+    QTest::addColumn<QStringList>("told"); // empty: told success
+    QTest::addColumn<bool>("listed");  // the server's login file lists the box
+    const QString failed = "FTP: Echec de l'ajout du boîtier sur le compte!!!";
+    QTest::newRow("one 500 on a box file's read-back told the file not stored")
+        << "12345/PLAYER.orvex" << 1 << QStringList() << true;
+    QTest::newRow("one 500 on the picture's read-back told the file not stored")
+        << "IMAGE/" + kPicture << 1 << QStringList() << true;
+    QTest::newRow("a box file's read-back answered 500 at every try")
+        << "12345/PLAYER.orvex" << 3
+        << QStringList{"FTP: " + AddBoxProcedure::uncheckedText("PLAYER.orvex")
+                           + " Le boîtier n'est pas inscrit sur le compte: refaites le même ajout pour le compléter!!!",
+                       failed}
+        << false;
+    QTest::newRow("one 500 on the login file's read-back told the box not confirmed")
+        << "LoginCrypt.orvex" << 1 << QStringList() << true;
+    QTest::newRow("the login file's read-back answered 500 at every try")
+        << "LoginCrypt.orvex" << 3
+        << QStringList{"FTP: " + AddBoxProcedure::unconfirmedText(kSerial, "le serveur n'a pas répondu, ou par une "
+                                                                           "erreur, à 3 lectures.")}
+        << true;
+}
+
+void TestAddBoxStandIn::readBackAnsweredInError()
+{
+    QFETCH(QString, file);
+    QFETCH(int, errors);
+    QFETCH(QStringList, told);
+    QFETCH(bool, listed);
+    wire(false);
+    const QString route = "/zobox/" + m_fx.account() + "/" + file;
+    bool succeeded = false;
+    if (file != "LoginCrypt.orvex") {
+        // Asked for by its read-back alone.
+        QVERIFY(StandIn::fault(route, "500", "", errors));
+        succeeded = run(kSerial, kCode);
+    } else {
+        // The login file is fetched before its upload (step 39) too.
+        QVERIFY(runTo(39));
+        QVERIFY(QTest::qWaitFor([&] { return m_proc->step() == 39 || !m_proc->running(); }, 30000));
+        QVERIFY(StandIn::fault(route, "500", "", errors));
+        while (m_prompts.successes == 0 && m_proc->running())
+            QTest::qWait(5);
+        succeeded = m_prompts.successes == 1;
+    }
+    StandIn::reset(QString());
+    QCOMPARE(m_prompts.shown, told);
+    QCOMPARE(succeeded, told.isEmpty());
+    const QString server = m_fx.tree(m_fx.account() + "/LoginCrypt.orvex");
+    QCOMPARE(ClassParam().getParamCrypt(server, "PLAYERLIST", 0).split('|').contains(kSerial), listed);
+    // A box on the account keeps its rows until a login's fetch shows them.
+    KeptChanges kept(KeptLoginRows::path(m_fx.work()));
+    QVERIFY(kept.load());
+    QCOMPARE(!kept.changes(KeptChanges::LoginRow).isEmpty(), listed);
 }
 
 #include "tst_addbox_standin.moc"

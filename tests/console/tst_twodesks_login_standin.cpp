@@ -44,6 +44,8 @@ private slots:
     void damagedKeptFile();
     void sameUserAddedOnBothDesks_data();
     void sameUserAddedOnBothDesks();
+    void loginFileStoredShort_data();
+    void loginFileStoredShort();
 
 private:
     // The question naming another desk's revert keeps the server's version.
@@ -291,6 +293,48 @@ void TwoDesksLoginTest::sameUserAddedOnBothDesks()
     QCOMPARE(users.count(user), 1);
     QVERIFY(read.getParamCrypt(server("LoginCrypt.orvex"), "USERPASSWORD", 0).split('|').value(users.indexOf(user))
             != passwordB);
+}
+
+void TwoDesksLoginTest::loginFileStoredShort_data()
+{
+    QTest::addColumn<QString>("user");
+    QTest::newRow("save stored short, its desk gone: every login stopped on the damaged file for ever") << "mia";
+}
+
+// A's save is stored cut short, and so is the copy it sends again; A is
+// killed. B, an administrator's desk that took the file whole before, puts
+// its copy back at its login; A's next login puts its own row back.
+void TwoDesksLoginTest::loginFileStoredShort()
+{
+    QFETCH(QString, user);
+    QVERIFY(restart(m_b));
+    classAdmin *pageA = openAdministration(m_a);
+    QVERIFY(pageA);
+    addUser(pageA, user);
+    QVERIFY(StandIn::fault("/zobox/upload.php", "shortstore", "LoginCrypt.orvex", 2));
+    QVERIFY(validate(m_a, pageA));
+    StandIn::reset("LoginCrypt.orvex");
+    QVERIFY(!AccountDeployment::loginFileWhole(server("LoginCrypt.orvex")));
+    m_a.window.reset();
+
+    m_dialogs.clear();
+    QVERIFY(restart(m_b));
+    QString seen = m_dialogs.join(" / ");
+    const QStringList offered = m_dialogs.filter("remettre cette copie sur le serveur");
+    QVERIFY2(offered.size() == 1 && offered.first().startsWith("B: "), qPrintable(seen));
+    QVERIFY2(seen.contains("B: Le fichier LoginCrypt.orvex du serveur a été remis"), qPrintable(seen));
+    QVERIFY(AccountDeployment::loginFileWhole(server("LoginCrypt.orvex")));
+    QVERIFY(!ClassParam().getParamCrypt(server("LoginCrypt.orvex"), "USERLIST", 0).split('|').contains(user));
+
+    m_dialogs.clear();
+    QVERIFY(restart(m_a));
+    seen = m_dialogs.join(" / ");
+    QVERIFY2(m_dialogs.filter("endommagé").isEmpty(), qPrintable(seen));
+    QVERIFY(AccountDeployment::loginFileWhole(server("LoginCrypt.orvex")));
+    QVERIFY(ClassParam().getParamCrypt(server("LoginCrypt.orvex"), "USERLIST", 0).split('|').contains(user));
+    m_dialogs.clear();
+    QVERIFY(restart(m_b));
+    QVERIFY2(m_dialogs.filter("endommagé").isEmpty(), qPrintable(m_dialogs.join(" / ")));
 }
 
 QTEST_MAIN(TwoDesksLoginTest)

@@ -417,6 +417,10 @@ void BoxDeploymentTest::readBack_data()
     QTest::newRow("read-back held past the stall limit told as a connection error") << "noanswer";
     QTest::newRow("read-back answered 500 told as a connection error") << "500";
     QTest::newRow("read-back answered with an HTML page told as another console's deployment") << "body";
+    // Under a short deadline: the three tries of the read share one bound,
+    // from the size sent.
+    QTest::newRow("read-back fed at a drip waited a deadline per try") << "drip";
+    QTest::newRow("read-back announced far larger than sent waited for it") << "huge";
 }
 
 void BoxDeploymentTest::readBack()
@@ -432,11 +436,20 @@ void BoxDeploymentTest::readBack()
     const bool faulty = landed != "nothing" && landed != "other";
     if (landed == "noanswer")
         m_fx.m_api->setStallTimeout(1000);
+    const bool slow = landed == "drip" || landed == "huge";
+    if (slow)
+        m_fx.m_api->setDeadline(TransferDeadline{1500, 1000 * 1000});
+    qint64 readsFrom = 0;
     connect(m_fx.m_api.data(), &HttpFileApi::signalTransferEnded, this, [&](int operation, bool ok) {
         if (operation != HttpFileApi::OpUpload || !ok || m_deploy->step() != BoxDeployment::PutList)
             return;
+        readsFrom = StandIn::mark();
         if (landed == "other")
             QVERIFY(writeParams(server("B1/PLAYER.orvex"), {{"SLIDETYPE", "VIDEO"}, {"ID", "4"}}));
+        else if (slow)
+            // A byte every 200 ms; "huge": announced 8 MB longer.
+            QVERIFY(StandIn::fault("/zobox/" + list, "drip", list, ::ReadBack::Tries, 200,
+                                   landed == "huge" ? "8000000" : ""));
         else if (faulty)
             QVERIFY(StandIn::fault("/zobox/" + list, landed, list, ::ReadBack::Tries, 3000,
                                    "<html><body>Service indisponible</body></html>"));
@@ -447,12 +460,17 @@ void BoxDeploymentTest::readBack()
     QCOMPARE(connection.count(), 0);
     QCOMPARE(m_errors->count(), 1);
     QCOMPARE(m_errors->at(0).at(0).toString(),
-             faulty ? BoxDeployment::uncheckedText("B1", landed == "body")
+             faulty ? BoxDeployment::uncheckedText("B1", landed == "body" || landed == "huge")
              : landed == "nothing" ? BoxDeployment::notArrivedText("B1") : BoxDeployment::conflictText("B1"));
     if (landed == "nothing")
         QCOMPARE(SequenceFixture::readFile(server("B1/PLAYER.orvex")), before);
     // What was sent stays kept for the next selection or login to check.
     QCOMPARE(m_revisions->sentBoxes(), faulty ? QStringList{"B1"} : QStringList{});
+    // A drip past the bound is not waited for again; a length past what was
+    // sent is refused at once, each try.
+    if (slow)
+        QCOMPARE(SequenceFixture::requests(readsFrom).filter(QRegularExpression("^GET .*/B1/PLAYER\\.orvex$")).size(),
+                 landed == "drip" ? 1 : ::ReadBack::Tries);
     StandIn::reset(list);
 }
 

@@ -449,7 +449,9 @@ void DeploymentsTest::indexChangedByAnotherConsole_data()
                                        // "replaced": as "fetched", and what a kill leaves as the
                                        // fresh copy takes the index's place;
                                        // "cached": another console's index already there, a
-                                       // cache holding the copy from before it
+                                       // cache holding the copy from before it;
+                                       // "drip", "huge": under a short deadline, the read-back
+                                       // fed a byte at a time, announced as it is or 8 MB longer
     QTest::newRow("media: another console's index between the fetch and the upload was overwritten")
         << false << "fetched";
     QTest::newRow("media: index replaced right after the upload counted as done") << false << "sent";
@@ -470,6 +472,8 @@ void DeploymentsTest::indexChangedByAnotherConsole_data()
     QTest::newRow("account: read-back answered 500 told as a damaged index") << true << "unread";
     QTest::newRow("media: cached index from before another console's import dropped it") << false << "cached";
     QTest::newRow("account: cached index from before another console's import dropped it") << true << "cached";
+    QTest::newRow("media: read-back fed at a drip waited a deadline per try") << false << "drip";
+    QTest::newRow("media: read-back announced far larger than sent waited for it") << false << "huge";
 }
 
 // Another console's index reaches the server while this run is between its
@@ -506,6 +510,7 @@ void DeploymentsTest::indexChangedByAnotherConsole()
                              {"ID", QString::number(10 + others)}}));
     };
     int previous = 0;
+    qint64 readsFrom = 0;
     // Runs right after each step of the machine, before its next tick.
     QMetaObject::Connection hook = connect(timer, &QTimer::timeout, this, [&] {
         const int now = step();
@@ -522,6 +527,9 @@ void DeploymentsTest::indexChangedByAnotherConsole()
                 QVERIFY(StandIn::fault(QString(), "noanswer", readBack, 3, 1500));
             if (when == "garbled")
                 QVERIFY(StandIn::fault(QString(), "body", readBack, 3, 0, "<html><body>Portail</body></html>"));
+            readsFrom = StandIn::mark();
+            if (when == "drip" || when == "huge")
+                QVERIFY(StandIn::fault(QString(), "drip", readBack, 3, 200, when == "huge" ? "8000000" : ""));
         }
         previous = now;
     });
@@ -543,6 +551,9 @@ void DeploymentsTest::indexChangedByAnotherConsole()
     // Only the row about it waits for the stall bound.
     if (when == "unanswered")
         m_fx.m_api->setStallTimeout(500);
+    // The three tries of the read share one bound, from the size sent.
+    if (when == "drip" || when == "huge")
+        m_fx.m_api->setDeadline(TransferDeadline{1500, 1000 * 1000});
     if (when == "unstored")
         QVERIFY(StandIn::fault("/zobox/upload.php", "body", indexUpload, 9));
     if (when == "cached") {
@@ -581,12 +592,18 @@ void DeploymentsTest::indexChangedByAnotherConsole()
     const QString paths = "IMAGE/old.png|VIDEO/old.mp4" + (others ? "|IMAGE/o" + QString::number(others) + ".png" : "");
     ClassParam read;
     const bool failed = when == "always" || when == "unstored";
-    const bool unchecked = when == "unread" || when == "unanswered" || when == "garbled";
+    const bool unchecked =
+        when == "unread" || when == "unanswered" || when == "garbled" || when == "drip" || when == "huge";
+    // A drip past the bound is not waited for again; a length past what was
+    // sent is refused at once, each try.
+    if (when == "drip" || when == "huge")
+        QCOMPARE(requests(readsFrom).filter(QRegularExpression("^GET .*/MEDIA\\.orvex$")).size(),
+                 when == "drip" ? 1 : 3);
     if (unchecked) {
         // Sent, so not kept as unsent: kept until a fetch shows the server's
         // index holds it (the next one here), and said so.
         QCOMPARE(corrupt.count(), 1);
-        QCOMPARE(corrupt.at(0).at(0).toString(), JournalDeployment::uncheckedText(when == "garbled"));
+        QCOMPARE(corrupt.at(0).at(0).toString(), JournalDeployment::uncheckedText(when == "garbled" || when == "huge"));
         QVERIFY(!QFileInfo::exists(journal));
         const QString kept = SentMediaRecords::path(m_fx.work());
         QVERIFY(QFileInfo::exists(kept));

@@ -8,6 +8,7 @@
 #include "FakeDialogs.h"
 #include "HttpFileApi.h"
 #include "ImportRename.h"
+#include "LoginFileRepair.h"
 #include "LoginSequence.h"
 #include "MediaAlignment.h"
 #include "OperationJournal.h"
@@ -57,6 +58,8 @@ private slots:
     void serverUnreachableLosesNothing();
     void unreadableLoginFileNamed_data();
     void unreadableLoginFileNamed();
+    void damagedLoginFilePutBack_data();
+    void damagedLoginFilePutBack();
     void unsentAdministrationChangeIsTold_data();
     void unsentAdministrationChangeIsTold();
     void killedMediaDeploymentIsPublished();
@@ -583,6 +586,73 @@ void LoginStandInTest::unreadableLoginFileNamed()
     QCOMPARE(stepAtError, 0);
     QCOMPARE(mine, QByteArray("kept"));
     QCOMPARE(journal, QByteArray("journal"));
+}
+
+// The server keeps the account's login file cut short (a save stored so,
+// its desk gone before sending it again): an administrator logging in on a
+// desk that took the file whole before may put that copy back.
+void LoginStandInTest::damagedLoginFilePutBack_data()
+{
+    QTest::addColumn<QString>("user");
+    QTest::addColumn<bool>("accept");     // the answer to the offer
+    QTest::addColumn<bool>("otherFolder"); // the copy was taken from another account's folder
+    QTest::addColumn<bool>("offered");
+    QTest::newRow("administrator's desk holding a good copy stopped on the damaged file for ever")
+        << "boss" << true << false << true;
+    QTest::newRow("administrator declined: the damaged file stays, told") << "boss" << false << false << true;
+    QTest::newRow("not an administrator: told, nothing offered") << "anna" << true << false << false;
+    QTest::newRow("copy of another account's folder offered") << "boss" << true << true << false;
+}
+
+void LoginStandInTest::damagedLoginFilePutBack()
+{
+    QFETCH(QString, user);
+    QFETCH(bool, accept);
+    QFETCH(bool, otherFolder);
+    QFETCH(bool, offered);
+    const QString server = m_fx.tree(m_fx.account() + "/LoginCrypt.orvex");
+    const QString password = user + "-pw";
+    // An earlier login of this desk took the file whole.
+    m_dialogs.typed = QStringList{user, password};
+    build();
+    QVERIFY2(runLogin(), qPrintable(m_dialogs.shown.join(" ## ")));
+    const QByteArray whole = SequenceFixture::readFile(server);
+    QCOMPARE(SequenceFixture::readFile(m_fx.work("LoginCrypt.orvex")), whole);
+    SequenceFixture::writeFile(server, whole.left(whole.size() - 40));
+    const QByteArray cut = SequenceFixture::readFile(server);
+    if (otherFolder) {
+        const QString record = m_fx.work("TEMP/KEPT-LoginCrypt-copie.json");
+        QByteArray json = SequenceFixture::readFile(record);
+        QVERIFY(json.contains(m_fx.account().toUtf8()));
+        SequenceFixture::writeFile(record, json.replace(m_fx.account().toUtf8(), "zo_voisin"));
+    }
+
+    m_dialogs = FakeDialogs();
+    m_dialogs.typed = QStringList{user, password};
+    m_dialogs.answers = QList<bool>{accept};
+    const bool loggedIn = runLogin();
+    const QStringList questions = m_dialogs.shown.filter("question: ");
+    QCOMPARE(!questions.isEmpty() && questions.first().contains("remettre cette copie"), offered);
+    const bool putBack = offered && accept;
+    QCOMPARE(loggedIn, putBack);
+    if (putBack) {
+        QVERIFY(m_dialogs.shown.contains("message: Administration / " + LoginFileRepair::repairedText()));
+        QCOMPARE(m_dialogs.errors(), QStringList());
+        QCOMPARE(SequenceFixture::readFile(server), whole);
+        QCOMPARE(m_events.filter("admin ").last(), QString("admin 1"));
+    } else {
+        QCOMPARE(m_dialogs.errors(), QStringList{"error: " + LoginSequence::damagedOnServerText()});
+        QCOMPARE(SequenceFixture::readFile(server), cut);
+        return;
+    }
+    // A desk that never took the file, and this one again, log in as usual.
+    m_dialogs = FakeDialogs();
+    m_dialogs.typed = QStringList{"anna", "anna-pw"};
+    QVERIFY(QFile::remove(m_fx.work("LoginCrypt.orvex")));
+    QDir(m_fx.work("TEMP")).removeRecursively();
+    QVERIFY2(runLogin(), qPrintable(m_dialogs.shown.join(" ## ")));
+    QCOMPARE(m_dialogs.shown.filter("question: ").size(), 1); // saving the credentials
+    QCOMPARE(SequenceFixture::readFile(server), whole);
 }
 
 // Validated while the upload failed, then quit: the server's copy replaces

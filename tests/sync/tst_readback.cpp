@@ -24,23 +24,29 @@ void ReadBackTest::reads_data()
 {
     // Each letter one read as the machine reports it: s shows the change,
     // n shows something else, f no answer or an error answer.
+    // `once`: a file of one writer, read once.
     QTest::addColumn<QString>("reads");
+    QTest::addColumn<bool>("once");
     QTest::addColumn<ReadBack::Result>("result");
-    QTest::newRow("both reads show it") << "ss" << ReadBack::Shown;
-    QTest::newRow("first read alone is not a success") << "s" << ReadBack::Pending;
-    QTest::newRow("upload under way landed between the reads") << "sn" << ReadBack::NotShown;
-    QTest::newRow("not there at the first read") << "n" << ReadBack::NotShown;
-    QTest::newRow("three failed tries of the first read") << "fff" << ReadBack::Unchecked;
-    QTest::newRow("three failed tries of the second read") << "sfff" << ReadBack::Unchecked;
-    QTest::newRow("tries counted per read") << "ffsffs" << ReadBack::Shown;
+    QTest::newRow("both reads show it") << "ss" << false << ReadBack::Shown;
+    QTest::newRow("first read alone is not a success") << "s" << false << ReadBack::Pending;
+    QTest::newRow("upload under way landed between the reads") << "sn" << false << ReadBack::NotShown;
+    QTest::newRow("not there at the first read") << "n" << false << ReadBack::NotShown;
+    QTest::newRow("three failed tries of the first read") << "fff" << false << ReadBack::Unchecked;
+    QTest::newRow("three failed tries of the second read") << "sfff" << false << ReadBack::Unchecked;
+    QTest::newRow("tries counted per read") << "ffsffs" << false << ReadBack::Shown;
+    QTest::newRow("one read: shown at the first") << "s" << true << ReadBack::Shown;
+    QTest::newRow("one read: a failed try then shown") << "ffs" << true << ReadBack::Shown;
+    QTest::newRow("one read: three failed tries") << "fff" << true << ReadBack::Unchecked;
 }
 
 void ReadBackTest::reads()
 {
     QFETCH(QString, reads);
+    QFETCH(bool, once);
     QFETCH(ReadBack::Result, result);
     ReadBack back;
-    back.start();
+    back.start(-1, once ? 1 : 2);
     for (const QChar r : reads) {
         QTRY_VERIFY(back.wantsRead());
         if (r == 'f')

@@ -1,0 +1,65 @@
+#pragma once
+
+#include "ReadBack.h"
+
+#include <QByteArray>
+#include <QCoreApplication>
+#include <QString>
+
+class HttpFileApi;
+
+// Puts the account's login file back on the server from this console's last
+// good copy when the server keeps a damaged one (stored cut short), which
+// stops every login of the account. Each login that takes the server's file
+// keeps it (TEMP/KEPT-LoginCrypt-copie.orvex) with the account folder it came
+// from; only that account's copy is offered. The copy goes up as the work
+// folder's login file, then is read back by ReadBack's rule (two reads, a
+// failed try tried again, one bound from the size sent). Driven by the login
+// machine's ticks. No widgets.
+class LoginFileRepair
+{
+    Q_DECLARE_TR_FUNCTIONS(LoginFileRepair)
+public:
+    enum Result { Pending, Repaired, Failed };
+
+    explicit LoginFileRepair(HttpFileApi *api) : m_api(api) {}
+
+    // The copy and its record in the work folder `work` (ends in "/").
+    static QString copyPath(const QString &work);
+    static QString recordPath(const QString &work);
+    // Keeps the work folder's login file, just taken from the server folder
+    // `folder`, as the last good copy; false with `why` when it cannot.
+    static bool keep(const QString &work, const QString &folder, QString *why);
+    // The last good copy of the login file of the server folder `folder`:
+    // whole, the account's file (its main user), and, when the console
+    // holds the base of its last save, the same account's as that base.
+    // Empty when there is none.
+    static QString goodCopy(const QString &work, const QString &folder);
+    // When the copy was kept, as shown to the user.
+    static QString keptOn(const QString &work);
+
+    static QString questionText(const QString &keptOn);
+    static QString repairedText();
+    // `why`: what went wrong, in a few words.
+    static QString failedText(const QString &why);
+
+    // Puts the copy in place of the work folder's login file and sends it;
+    // false with `why` when the local copy cannot be written.
+    bool start(const QString &work, QString *why);
+    // One tick; the reason of a failure in failure().
+    Result step();
+    QString failure() const { return m_failure; }
+
+private:
+    Result fail(const QString &why);
+    void fetch();
+    // Where a read-back lands.
+    QString readPath() const;
+
+    HttpFileApi *m_api;
+    QString m_work;
+    QByteArray m_sent;
+    ReadBack m_readBack;
+    int m_step = 0;
+    QString m_failure;
+};
