@@ -157,7 +157,7 @@ int main(int argc, char **argv)
         watch.setInterval(5);
         QObject::connect(&watch, &QTimer::timeout, [&] {
             // Over once the panel is open and every kept box is judged.
-            if ((panelMs >= 0 && revisions.sentBoxes().isEmpty()) || dialogs.failed)
+            if ((panelMs >= 0 && !run.checkingBoxes()) || dialogs.failed)
                 QCoreApplication::quit();
         });
         clock.start();
