@@ -1,12 +1,12 @@
 #include "TextPosterWriter.h"
 
-#include "LocalWriteError.h"
+#include "FileReplace.h"
 
 #include <QCoreApplication>
 #include <QDebug>
 #include <QFile>
+#include <QBuffer>
 #include <QImageWriter>
-#include <QSaveFile>
 #include <QTextStream>
 
 TextPosterWriter::TextPosterWriter(const QString &workFolder, const QString &folder)
@@ -32,19 +32,16 @@ bool TextPosterWriter::writePicture(const QString &stem, const QImage &picture)
 {
     m_error.clear();
     const QString relative = pictureFile(stem);
-    QSaveFile file(m_workFolder + relative);
-    if (!file.open(QIODevice::WriteOnly)) {
-        fail(relative, file.errorString());
-        return false;
-    }
-    QImageWriter writer(&file, "png");
+    QBuffer png;
+    png.open(QIODevice::WriteOnly);
+    QImageWriter writer(&png, "png");
     if (!writer.write(picture)) {
-        file.cancelWriting();
         fail(relative, writer.errorString());
         return false;
     }
-    if (!file.commit()) {
-        fail(relative, file.errorString());
+    QString why;
+    if (!FileReplace::write(m_workFolder + relative, png.data(), &why)) {
+        fail(relative, why);
         return false;
     }
     return true;
@@ -54,18 +51,10 @@ bool TextPosterWriter::writeText(const QString &stem, const QString &html)
 {
     m_error.clear();
     const QString relative = textFile(stem);
-    QSaveFile file(m_workFolder + relative);
-    if (!file.open(QIODevice::WriteOnly | QIODevice::Text)) {
-        fail(relative, file.errorString());
-        return false;
-    }
-    QTextStream out(&file);
     // The document's HTML declares UTF-8; the boxes read it so.
-    out.setCodec("UTF-8");
-    out << html;
-    out.flush();
-    if (out.status() != QTextStream::Ok || !file.commit()) {
-        fail(relative, LocalWriteError::reason(file));
+    QString why;
+    if (!FileReplace::write(m_workFolder + relative, html.toUtf8(), &why)) {
+        fail(relative, why);
         return false;
     }
     return true;

@@ -1,12 +1,12 @@
 #include "ClassParam.h"
 
+#include "FileReplace.h"
 #include "LocalWriteError.h"
 
 #include <QCryptographicHash>
 #include <QDebug>
 #include <QFile>
 #include <QHash>
-#include <QSaveFile>
 #include <QVector>
 
 #include <algorithm>
@@ -513,16 +513,8 @@ bool ClassParam::setParamsCrypt(QString file, QList<QPair<QString, QString>> val
     const QByteArray cipher = rc4(latin1Bytes(plain)).toHex().toUpper();
     qDebug().noquote() << "PATH FILE:" + file;
 
-    // write() only buffers and this Qt's commit() misses a failed flush: on
-    // a full disk the empty temporary would replace the file. Flush first.
-    QSaveFile out(file);
     QString why;
-    if (!out.open(QIODevice::WriteOnly) || out.write(cipher) != cipher.size() || !out.flush()) {
-        why = LocalWriteError::reason(out);
-        out.cancelWriting();
-    } else if (!out.commit()) {
-        why = out.errorString();
-    } else {
+    if (FileReplace::write(file, cipher, &why)) {
         QFile back(file);
         if (!back.open(QIODevice::ReadOnly) || back.readAll() != cipher)
             why = QStringLiteral("%1 does not read back as written").arg(file);

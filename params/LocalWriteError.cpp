@@ -1,9 +1,10 @@
 #include "LocalWriteError.h"
 
+#include "FileReplace.h"
+
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QSaveFile>
 #include <QStorageInfo>
 
 #include <cerrno>
@@ -32,15 +33,7 @@ bool LocalWriteError::copy(const QString &from, const QString &to, QString *why)
         *why = source.errorString();
         return false;
     }
-    const QByteArray bytes = source.readAll();
-    // write() only buffers: the flush tells a full disk before the commit.
-    QSaveFile target(to);
-    if (target.open(QIODevice::WriteOnly) && target.write(bytes) == bytes.size() && target.flush() && target.commit())
-        return true;
-    *why = reason(target);
-    if (target.isOpen())
-        target.cancelWriting();
-    return false;
+    return FileReplace::write(to, source.readAll(), why);
 }
 
 bool LocalWriteError::copyInto(const QString &from, const QString &to, QString *why)

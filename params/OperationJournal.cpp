@@ -1,13 +1,12 @@
 #include "OperationJournal.h"
 
 #include "ClassParam.h"
+#include "FileReplace.h"
 
 #include <QCoreApplication>
 #include <QFile>
 #include <QMap>
 
-#include <cerrno>
-#include <cstdio>
 #include <limits>
 
 QString OperationJournal::countKey()
@@ -89,7 +88,7 @@ bool OperationJournal::appendAll(const QString &path, const QList<QStringList> &
     QString why;
     const bool written = journal.setParamsCrypt(path, values, &why);
     if (!written && error)
-        *error = QCoreApplication::translate("OperationJournal", "Impossible d'écrire le fichier %1: %2.").arg(path, why);
+        *error = FileReplace::writeFailedText(path, why);
     return written;
 }
 
@@ -114,26 +113,8 @@ QList<QStringList> OperationJournal::records(const QString &path, int after)
 
 bool OperationJournal::rewrite(const QString &path, const QList<QStringList> &records, QString *error)
 {
-    if (records.isEmpty()) {
-        if (!QFile::exists(path) || QFile::remove(path))
-            return true;
-        if (error)
-            *error = QCoreApplication::translate("OperationJournal", "Impossible de supprimer le fichier %1.").arg(path);
-        return false;
-    }
-    // Written beside it, then put in its place by one rename over it: at
-    // every moment the journal is the old one or the new one, never missing.
-    const QString fresh = path + QLatin1String(".new");
-    QFile::remove(fresh);
-    if (!appendAll(fresh, records, error)) {
-        QFile::remove(fresh);
-        return false;
-    }
-    if (std::rename(QFile::encodeName(fresh).constData(), QFile::encodeName(path).constData()) == 0)
-        return true;
-    const QString why = qt_error_string(errno);
-    QFile::remove(fresh);
-    if (error)
-        *error = QCoreApplication::translate("OperationJournal", "Impossible de remplacer le fichier %1: %2.").arg(path, why);
-    return false;
+    if (records.isEmpty())
+        return FileReplace::remove(path, error);
+    return FileReplace::build(
+        path, [&records](const QString &side, QString *why) { return appendAll(side, records, why); }, error);
 }

@@ -1,8 +1,9 @@
 #include "UnfinishedDeployment.h"
 
+#include "FileReplace.h"
+
 #include <QDir>
 #include <QFile>
-#include <QSaveFile>
 
 QString UnfinishedDeployment::path(const QString &workFolder)
 {
@@ -11,11 +12,7 @@ QString UnfinishedDeployment::path(const QString &workFolder)
 
 bool UnfinishedDeployment::record(const QString &workFolder, const QStringList &screens)
 {
-    QSaveFile file(path(workFolder));
-    if (!file.open(QIODevice::WriteOnly))
-        return false;
-    file.write(screens.join(QLatin1Char('\n')).toUtf8());
-    return file.commit();
+    return FileReplace::write(path(workFolder), screens.join(QLatin1Char('\n')).toUtf8(), nullptr);
 }
 
 QStringList UnfinishedDeployment::screens(const QString &workFolder)

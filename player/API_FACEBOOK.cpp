@@ -1,11 +1,13 @@
 #include "API_FACEBOOK.h"
 
 #include "ClassParamS.h"
+#include "FileReplace.h"
 #include "LiveFetch.h"
 #include "LiveServiceConfig.h"
 #include "QRWidget.h"
 
 #include <QApplication>
+#include <QBuffer>
 #include <QDebug>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -13,7 +15,6 @@
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
 #include <QNetworkRequest>
-#include <QSaveFile>
 #include <QTimer>
 #include <QUrlQuery>
 
@@ -104,9 +105,11 @@ void API_FACEBOOK::ChoixURLPageFacebook(const QString &url)
     widget.setQRData(url);
     // Rewritten on each make: a file left by another page whose name
     // derives alike must not stand for this one.
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly) || !widget.qrPixmap()->save(&file, "png") || !file.commit())
-        qWarning().noquote() << "QR picture not written:" << path << file.errorString();
+    QBuffer png;
+    png.open(QIODevice::WriteOnly);
+    QString why = QStringLiteral("PNG");
+    if (!widget.qrPixmap()->save(&png, "png") || !FileReplace::write(path, png.data(), &why))
+        qWarning().noquote() << "QR picture not written:" << path << why;
     setQrcode(path);
 }
 

@@ -1,6 +1,7 @@
 #include "RssFeedCache.h"
 
 #include "ConsoleLogRecord.h"
+#include "FileReplace.h"
 #include "LiveFetch.h"
 #include "RssFeedConverter.h"
 #include "RssFeedList.h"
@@ -13,7 +14,6 @@
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
 #include <QNetworkRequest>
-#include <QSaveFile>
 #include <QTimer>
 #include <QUrl>
 
@@ -267,8 +267,17 @@ void RssFeedCache::failFeed(const QString &why)
     // A failed download is logged by httpFinished already.
     if (!why.isEmpty())
         qDebug().noquote() << "RSS feed failed:" << m_currentFeed << why;
-    m_cycleFailed = true;
-    m_failures[m_currentFeed] += 1;
+    nextFeed(false);
+}
+
+void RssFeedCache::nextFeed(bool written)
+{
+    if (written) {
+        m_failures.remove(m_currentFeed);
+    } else {
+        m_cycleFailed = true;
+        m_failures[m_currentFeed] += 1;
+    }
     if (!m_queue.isEmpty())
         m_queue.removeFirst();
     m_currentName.clear();
@@ -376,16 +385,7 @@ void RssFeedCache::slotRssLocal()
         m_step = 100;
         break;
     case 50:
-        if (writeXMLFile(m_currentName, m_items)) {
-            m_failures.remove(m_currentFeed);
-        } else {
-            m_cycleFailed = true;
-            m_failures[m_currentFeed] += 1;
-        }
-        if (!m_queue.isEmpty())
-            m_queue.removeFirst();
-        m_currentName.clear();
-        m_step = 10;
+        nextFeed(writeXMLFile(m_currentName, m_items));
         break;
     default:
         endCycle();
@@ -460,11 +460,7 @@ QList<QStringList> RssFeedCache::enregistrementImageFile(QList<QStringList> item
 
 bool RssFeedCache::writeXMLFile(QString name, QList<QStringList> items)
 {
-    QSaveFile file(rssPath(name + QStringLiteral(".xml")));
-    if (!file.open(QIODevice::WriteOnly))
-        return false;
-    file.write(RssFeedConverter::write(m_channelImage, items));
-    if (!file.commit())
+    if (!FileReplace::write(rssPath(name + QStringLiteral(".xml")), RssFeedConverter::write(m_channelImage, items), nullptr))
         return false;
     QFile::remove(rssPath(name + QStringLiteral(".tmp")));
     return true;

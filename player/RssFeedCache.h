@@ -89,6 +89,8 @@ private:
     void request(const QString &address, qint64 capBytes);
     void dropReader();
     void failFeed(const QString &why);
+    // On to the next feed of the cycle; a feed not written counts a failure.
+    void nextFeed(bool written);
     void reportSaveFailure(const QString &shownPath, const QString &error);
 
     QString m_workFolder;

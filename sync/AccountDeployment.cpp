@@ -40,8 +40,7 @@ QByteArray contentOf(const QString &path)
 
 AccountDeployment::AccountDeployment(HttpFileApi *api, ListTransfers *lists, RevisionCounters *revisions,
                                      ClassParam *login, QTimer *timer, QObject *parent)
-    : JournalDeployment(api, timer, parent)
-    , m_lists(lists)
+    : JournalDeployment(api, lists, timer, parent)
     , m_revisions(revisions)
     , m_login(login)
 {
@@ -372,16 +371,12 @@ bool AccountDeployment::keepSentRows()
         emit signalInformation(tr("Administration"), why);
     const KeptLoginRows::Settled check = KeptLoginRows::settle(kept, before);
     m_lostRows << check.changed;
-    // Changed by another console after it was seen there: its decision stands.
-    for (const KeptChanges::Change &c : check.reverted) {
-        m_lostRows << KeptLoginRows::revertedText(c, before);
-        kept.settle(c, before.state(c.key));
-    }
     // Lost on the server since they were sent (another console's late
-    // upload, or one still held when this console was closed): put back,
-    // unless this file changed the row again.
+    // upload, or one still held when this console was closed), or changed
+    // by another console after they were seen there and put back as the
+    // user chose: put back, unless this file changed the row again.
     bool putBack = false;
-    for (const KeptChanges::Change &c : check.missing) {
+    for (const KeptChanges::Change &c : check.missing + answerReverted(kept, check.reverted, before)) {
         const QString local = sent.state(c.key);
         if (local == c.before && local.isNull() == c.before.isNull()) {
             sent.setState(c.key, c.after);
@@ -410,22 +405,19 @@ AccountDeployment::RowsCheck AccountDeployment::checkKeptRows(const QString &fet
         return RowsNotShown;
     const KeptLoginRows::Settled check = KeptLoginRows::settle(kept, server);
     m_lostRows << check.changed;
-    for (const KeptChanges::Change &c : check.reverted) {
-        m_lostRows << KeptLoginRows::revertedText(c, server);
-        kept.settle(c, server.state(c.key));
-    }
+    const QList<KeptChanges::Change> again = check.missing + answerReverted(kept, check.reverted, server);
     QString why;
     if (!kept.save(&why)) {
         writeFailed(keptPath(), why);
         return RowsEnded;
     }
-    if (check.missing.isEmpty())
+    if (again.isEmpty())
         return RowsShown;
     if (++m_loginRounds >= MergeRounds)
         return RowsNotShown;
     // Put back on the server's file: that file is now the one this console
     // sends, and the copy it replaces on the server.
-    for (const KeptChanges::Change &c : check.missing)
+    for (const KeptChanges::Change &c : again)
         server.setState(c.key, c.after);
     const QString merged = m_work + QLatin1String("TEMP/LoginCrypt-fusion.orvex");
     QFile::remove(merged);
@@ -441,8 +433,22 @@ AccountDeployment::RowsCheck AccountDeployment::checkKeptRows(const QString &fet
     }
     QFile::remove(merged);
     logLine(QStringLiteral("LoginCrypt.orvex relu: remplacé par un autre envoi, %1 ligne(s) remise(s)")
-                .arg(check.missing.size()));
+                .arg(again.size()));
     return RowsPutBack;
+}
+
+QList<KeptChanges::Change> AccountDeployment::answerReverted(KeptChanges &kept,
+                                                            const QList<KeptChanges::Change> &reverted,
+                                                            const LoginRows &server)
+{
+    if (reverted.isEmpty())
+        return {};
+    // Named once, with the choice the login offers; settled either way.
+    const bool putBack = m_revisions->ask(KeptLoginRows::revertedQuestion(reverted, server));
+    logLine(QStringLiteral("LoginCrypt.orvex: %1 ligne(s) modifiée(s) par un autre poste, %2")
+                .arg(reverted.size())
+                .arg(putBack ? QStringLiteral("remises") : QStringLiteral("gardées")));
+    return KeptLoginRows::answerReverted(kept, reverted, server, putBack);
 }
 
 void AccountDeployment::tellLostRows()
@@ -472,6 +478,9 @@ void AccountDeployment::slotProcessDeployLogin()
 void AccountDeployment::runStep()
 {
     logLine(QStringLiteral("indiceDeployLogin=") + QString::number(m_step));
+    static const IndexSteps indexSteps{IndexFetch, Merge, CheckBeforeUpload, PutIndex, IndexReadBack, Playlists};
+    if (indexStep(indexSteps, QStringLiteral("INFOADMIN.orvex"), "timerDeployLogin"))
+        return;
     switch (m_step) {
     case Begin:
         m_step = Announce;
@@ -589,25 +598,6 @@ void AccountDeployment::runStep()
         // Another console's upload that started earlier may land late.
         if (m_loginReadBack.wantsRead())
             m_step = ReadBackStart;
-        break;
-    case IndexFetch:
-        if (fetchIndex())
-            m_step = Merge;
-        break;
-    case Merge:
-        if (mergeFetchedIndex(QStringLiteral("INFOADMIN.orvex"), "timerDeployLogin"))
-            m_step = CheckBeforeUpload;
-        break;
-    case CheckBeforeUpload:
-        // Another console's index may have gone up since the fetch.
-        stepOn(checkBeforeUpload(), PutIndex, Merge);
-        break;
-    case PutIndex:
-        if (m_lists->FtpPutOneFile(indexPath(), QStringLiteral("MEDIA.orvex")))
-            m_step = IndexReadBack;
-        break;
-    case IndexReadBack:
-        stepOn(readBack(), Playlists, Merge);
         break;
     case Playlists:
         m_step = m_playlists ? ReadPlaylists : Done;

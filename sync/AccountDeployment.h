@@ -1,6 +1,7 @@
 #pragma once
 
 #include "JournalDeployment.h"
+#include "KeptChanges.h"
 #include "ReadBack.h"
 
 #include <QString>
@@ -9,6 +10,7 @@
 
 class ClassParam;
 class HttpFileApi;
+class LoginRows;
 class ListTransfers;
 class QTimer;
 class RevisionCounters;
@@ -149,6 +151,11 @@ private:
     bool keepEditedRows();
     // Rows of the login file this console sent that no fetch showed yet.
     bool keepsRows() const;
+    // Rows another console changed after this one's change of them was seen
+    // on the server, met at this save: the user is asked whether to put this
+    // console's version back; the rows to put back on `server`'s copy.
+    QList<KeptChanges::Change> answerReverted(KeptChanges &kept, const QList<KeptChanges::Change> &reverted,
+                                              const LoginRows &server);
     QString basePath() const { return m_work + QLatin1String("TEMP/LoginCrypt-base.orvex"); }
     void tellLostRows();
     QString keptPath() const;
@@ -156,7 +163,6 @@ private:
     // The server's copy fetched before the upload, kept for the read-back.
     QString serverBeforePath() const { return m_work + QLatin1String("TEMP/LoginCrypt-serveur.orvex"); }
 
-    ListTransfers *m_lists;
     RevisionCounters *m_revisions;
     ClassParam *m_login;
     bool m_playlists = false;

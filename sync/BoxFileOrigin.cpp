@@ -1,6 +1,7 @@
 #include "BoxFileOrigin.h"
 
 #include "Checksum.h"
+#include "FileReplace.h"
 #include "LocalWriteError.h"
 #include "RevisionCounters.h"
 
@@ -9,7 +10,6 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QJsonDocument>
-#include <QSaveFile>
 
 namespace {
 
@@ -177,12 +177,8 @@ bool BoxFileOrigin::rewrite(QString *why)
             lines += QJsonDocument(line).toJson(QJsonDocument::Compact) + '\n';
         }
     }
-    QSaveFile file(path(m_work));
-    if (!file.open(QIODevice::WriteOnly) || file.write(lines) != lines.size() || !file.commit()) {
-        if (why)
-            *why = file.errorString();
+    if (!FileReplace::write(path(m_work), lines, why))
         return false;
-    }
     m_lines = lines.count('\n');
     return true;
 }

@@ -2,6 +2,7 @@
 
 #include "ClassLog.h"
 #include "ClassParam.h"
+#include "FileReplace.h"
 #include "LocalWriteError.h"
 #include "OperationJournal.h"
 #include "TransferPaths.h"
@@ -10,7 +11,6 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QRegularExpression>
-#include <QSaveFile>
 #include <QTime>
 
 namespace {
@@ -139,16 +139,8 @@ bool ImportRename::apply(const QString &work, const QString &folder, const QStri
     *file = recordPath(work);
     QDir().mkpath(work + QLatin1String("TEMP"));
     const QByteArray text = (QStringList{folder, oldName, newName}.join(QLatin1Char('\n')) + QLatin1Char('\n')).toUtf8();
-    QSaveFile record(*file);
-    if (!record.open(QIODevice::WriteOnly) || record.write(text) != text.size() || !record.flush()) {
-        *why = LocalWriteError::reason(record);
-        record.cancelWriting();
+    if (!FileReplace::write(*file, text, why))
         return false;
-    }
-    if (!record.commit()) {
-        *why = record.errorString();
-        return false;
-    }
     return finishRename(work, folder, oldName, newName, file, why);
 }
 

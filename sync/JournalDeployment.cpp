@@ -2,7 +2,9 @@
 
 #include "ClassLog.h"
 #include "ClassParam.h"
+#include "FileReplace.h"
 #include "HttpFileApi.h"
+#include "ListTransfers.h"
 #include "LocalWriteError.h"
 #include "OperationJournal.h"
 #include "RevisionCounters.h"
@@ -30,9 +32,10 @@ QString mergeNotWritten()
 
 } // namespace
 
-JournalDeployment::JournalDeployment(HttpFileApi *api, QTimer *timer, QObject *parent)
+JournalDeployment::JournalDeployment(HttpFileApi *api, ListTransfers *lists, QTimer *timer, QObject *parent)
     : QObject(parent)
     , m_api(api)
+    , m_lists(lists)
     , m_timer(timer)
     , m_driver(new StepDriver(timer, this))
 {
@@ -71,6 +74,29 @@ QString JournalDeployment::indexChangedText()
 {
     return tr("L'index des médias a été modifié par un autre utilisateur pendant l'envoi: vos changements n'y "
               "figurent pas encore, ils seront renvoyés au prochain envoi.");
+}
+
+bool JournalDeployment::indexStep(const IndexSteps &steps, const QString &journal, const char *code)
+{
+    if (m_step == steps.fetch) {
+        if (fetchIndex())
+            m_step = steps.merge;
+    } else if (m_step == steps.merge) {
+        if (mergeFetchedIndex(journal, code))
+            m_step = steps.check;
+    } else if (m_step == steps.check) {
+        // Another console's index may have gone up since the fetch.
+        stepOn(checkBeforeUpload(), steps.put, steps.merge);
+    } else if (m_step == steps.put) {
+        if (m_lists->FtpPutOneFile(indexPath(), QStringLiteral("MEDIA.orvex")))
+            m_step = steps.readBack;
+    } else if (m_step == steps.readBack) {
+        // The run is done only once the server holds what was sent.
+        stepOn(readBack(), steps.after, steps.merge);
+    } else {
+        return false;
+    }
+    return true;
 }
 
 bool JournalDeployment::fetchIndex()
@@ -290,7 +316,7 @@ JournalDeployment::IndexCheck JournalDeployment::checkServerIndex(const QByteArr
         ClassLog().log(QStringLiteral("OrvexLog"), QStringLiteral("MEDIA.orvex changed on the server: merged again"));
         // In one step: the index in place stays until the fresh copy takes it.
         QString why;
-        if (HttpFileApi::replaceFile(copy, fetchedPath(), &why))
+        if (FileReplace::rename(copy, fetchedPath(), &why))
             return IndexCheck::Changed;
         QFile::remove(copy);
         writeFailed(fetchedPath(), why);
@@ -337,7 +363,7 @@ bool JournalDeployment::keepLocalIndex(const QString &journal, QString *file, QS
         else if (!(written = m_merge(side, copy)))
             *why = mergeNotWritten();
     }
-    written = written && HttpFileApi::replaceFile(side, local, why);
+    written = written && FileReplace::rename(side, local, why);
     QFile::remove(copy);
     if (!written)
         QFile::remove(side);

@@ -7,6 +7,7 @@
 #include <functional>
 
 class HttpFileApi;
+class ListTransfers;
 class StepDriver;
 class QTimer;
 
@@ -19,7 +20,7 @@ class JournalDeployment : public QObject
 {
     Q_OBJECT
 public:
-    JournalDeployment(HttpFileApi *api, QTimer *timer, QObject *parent = nullptr);
+    JournalDeployment(HttpFileApi *api, ListTransfers *lists, QTimer *timer, QObject *parent = nullptr);
 
     void setWorkFolder(const QString &folder) { m_work = folder; }
     // One call per tick, true once the file is in place (slotTelechargerFichier).
@@ -112,22 +113,61 @@ protected:
     bool readBackUnchecked() const { return m_unchecked; }
     bool readBackDamaged() const { return m_damaged; }
 
-    // Replays TEMP/<journal> on the fetched TEMP/MEDIA.orvex. A missing or
-    // damaged index keeps the journal (uploaded media would otherwise leave
-    // the index): the box named after `code`, or writeFailed() when a copy
-    // or the merge cannot be written; the machine then ends and this
-    // answers false. The journal itself stays until journalSent().
-    bool mergeFetchedIndex(const QString &journal, const char *code);
-    // The merged index reached the server (settleJournal); false when the
-    // run ended on a file it could not write.
-    bool journalSent();
+    // The steps that send the media index, numbered as each run's log
+    // shows them, and the step the run goes on with once it is read back.
+    struct IndexSteps {
+        int fetch;
+        int merge;
+        int check;
+        int put;
+        int readBack;
+        int after;
+    };
+    // One call per tick while the run is at one of `steps`: the server's
+    // index fetched, TEMP/<journal> replayed on it, the server's index
+    // checked again just before the upload (moved: merged again on it),
+    // sent, then read back by the ReadBack rule (moved: merged again). A
+    // missing or damaged index keeps the journal and ends the run with the
+    // box named after `code`; a copy or merge that cannot be written here
+    // ends it with writeFailed(). The journal itself stays until the index
+    // is read back. False when the run is at none of these steps.
+    bool indexStep(const IndexSteps &steps, const QString &journal, const char *code);
     // The server's index as fetched: this console's own index.
     QString fetchedPath() const { return m_work + QLatin1String("TEMP/MEDIA.orvex"); }
     // The index this run merges and sends; this console's once read back.
     QString indexPath() const { return m_work + QLatin1String("TEMP/SEND/MEDIA.orvex"); }
     // The server's index fetched again, beside the merged one.
     QString checkPath() const { return m_work + QLatin1String("TEMP/CHECK/MEDIA.orvex"); }
+    // One call per tick: fetches the account folder's `name` (in its
+    // `serverFolder`) into <work>`folder`; with a `checksum`, the copy stays
+    // only when it has that checksum. A copy that cannot be written here
+    // ends the run (writeFailed) and answers false.
+    bool fetchFile(const QString &name, const QString &folder = QStringLiteral("TEMP/"),
+                   const QString &serverFolder = QString(), const QString &checksum = QString());
+    // This console's own index (TEMP/MEDIA.orvex): the merged one with what
+    // `journal` still holds replayed on it (not published, or journalled
+    // since the merge). False with the file not written and why; the
+    // index in place is then as it was.
+    bool keepLocalIndex(const QString &journal, QString *file, QString *why);
+
+    HttpFileApi *m_api;
+    ListTransfers *m_lists;
+    QTimer *m_timer;
+    // One step per tick; a step that moved on is followed at the next turn
+    // of the event loop, and so is the end of a transfer.
+    StepDriver *m_driver;
+    QString m_work;
+    std::function<bool(QString, QString, QString, QString)> m_download;
+    std::function<bool(QString, QString)> m_merge;
+    int m_step = 0;
+
+private:
     bool fetchIndex();
+    // Replays TEMP/<journal> on the fetched TEMP/MEDIA.orvex (see indexStep()).
+    bool mergeFetchedIndex(const QString &journal, const char *code);
+    // The merged index reached the server (settleJournal); false when the
+    // run ended on a file it could not write.
+    bool journalSent();
 
     // What a fetch of the server's index again tells, one call per tick.
     enum class IndexCheck {
@@ -151,29 +191,6 @@ protected:
     // The step after a check: `next` when the server holds the index
     // expected, the merge step `merge` when it moved, the same step otherwise.
     void stepOn(IndexCheck check, int next, int merge);
-    // One call per tick: fetches the account folder's `name` (in its
-    // `serverFolder`) into <work>`folder`; with a `checksum`, the copy stays
-    // only when it has that checksum. A copy that cannot be written here
-    // ends the run (writeFailed) and answers false.
-    bool fetchFile(const QString &name, const QString &folder = QStringLiteral("TEMP/"),
-                   const QString &serverFolder = QString(), const QString &checksum = QString());
-    // This console's own index (TEMP/MEDIA.orvex): the merged one with what
-    // `journal` still holds replayed on it (not published, or journalled
-    // since the merge). False with the file not written and why; the
-    // index in place is then as it was.
-    bool keepLocalIndex(const QString &journal, QString *file, QString *why);
-
-    HttpFileApi *m_api;
-    QTimer *m_timer;
-    // One step per tick; a step that moved on is followed at the next turn
-    // of the event loop, and so is the end of a transfer.
-    StepDriver *m_driver;
-    QString m_work;
-    std::function<bool(QString, QString, QString, QString)> m_download;
-    std::function<bool(QString, QString)> m_merge;
-    int m_step = 0;
-
-private:
     std::function<bool()> m_waitWhile;
     // `readingBack`: after the upload, where the copy fetched before it
     // means the upload never arrived.

@@ -1,5 +1,6 @@
 #include "KeptChanges.h"
 
+#include "FileReplace.h"
 #include "LocalWriteError.h"
 
 #include <QCoreApplication>
@@ -11,8 +12,6 @@
 #include <QSet>
 #include <QThreadPool>
 
-#include <cerrno>
-#include <cstdio>
 #include <fcntl.h>
 #include <unistd.h>
 
@@ -198,6 +197,7 @@ bool KeptChanges::load(QString *error)
     m_bases.clear();
     m_pending.clear();
     m_lines = 0;
+    m_compact = false;
     m_loaded = true;
     QFile file(m_path);
     if (!file.exists())
@@ -298,12 +298,10 @@ bool KeptChanges::load(QString *error)
 bool KeptChanges::rewrite(QString *error)
 {
     m_pending.clear();
+    m_compact = false;
     if (m_order.empty() && m_bases.isEmpty()) {
         m_lines = 0;
-        if (!QFile::exists(m_path) || QFile::remove(m_path))
-            return true;
-        *error = tr("Impossible de supprimer le fichier %1.").arg(m_path);
-        return false;
+        return FileReplace::remove(m_path, error);
     }
     QByteArray bytes;
     for (auto it = m_bases.constBegin(); it != m_bases.constEnd(); ++it) {
@@ -313,33 +311,33 @@ bool KeptChanges::rewrite(QString *error)
     }
     for (const auto &entry : m_order)
         bytes += changeLine(entry.second);
-    // Written beside it, then put in its place by one rename over it.
-    const QString fresh = m_path + QLatin1String(".new");
-    QFile::remove(fresh);
-    QString why;
-    if (!append(fresh, bytes, &why)) {
-        QFile::remove(fresh);
-        *error = tr("Impossible d'écrire le fichier %1: %2.").arg(fresh, why);
-        return false;
-    }
-    if (std::rename(QFile::encodeName(fresh).constData(), QFile::encodeName(m_path).constData()) == 0) {
+    const bool written = FileReplace::build(
+        m_path,
+        [&bytes](const QString &side, QString *why) {
+            if (append(side, bytes, why))
+                return true;
+            *why = FileReplace::writeFailedText(side, *why);
+            return false;
+        },
+        error);
+    if (written)
         m_lines = int(m_order.size()) + m_bases.size();
-        return true;
-    }
-    const QString renameWhy = qt_error_string(errno);
-    QFile::remove(fresh);
-    *error = tr("Impossible de remplacer le fichier %1: %2.").arg(m_path, renameWhy);
-    return false;
+    return written;
 }
 
 bool KeptChanges::save(QString *error)
 {
-    if (m_pending.isEmpty())
+    if (m_pending.isEmpty() && !m_compact)
         return true;
     QString why;
-    if (m_loaded && m_order.empty() && m_bases.isEmpty()) {
+    if (m_compact || (m_loaded && m_order.empty() && m_bases.isEmpty())) {
+        const QList<QByteArray> pending = m_pending;
+        const bool compact = m_compact;
         if (rewrite(&why))
             return true;
+        // Nothing is taken as written.
+        m_pending = pending;
+        m_compact = compact;
         if (error)
             *error = why;
         return false;
@@ -349,7 +347,7 @@ bool KeptChanges::save(QString *error)
         bytes += l;
     if (!append(m_path, bytes, &why, false)) {
         if (error)
-            *error = tr("Impossible d'écrire le fichier %1: %2.").arg(m_path, why);
+            *error = FileReplace::writeFailedText(m_path, why);
         return false;
     }
     m_lines += m_pending.size();
@@ -360,6 +358,7 @@ bool KeptChanges::save(QString *error)
 void KeptChanges::discard()
 {
     m_pending.clear();
+    m_compact = false;
 }
 
 QList<KeptChanges::Change> KeptChanges::changes() const
@@ -474,6 +473,19 @@ void KeptChanges::settle(const QList<Change> &changes, const Check &check)
 {
     for (const Change &c : changes)
         settle(c, check.fetched.value(c.key));
+}
+
+void KeptChanges::forgetBases(Kind kind)
+{
+    const QString prefix = indexKey(kind, QString());
+    for (auto it = m_bases.begin(); it != m_bases.end();) {
+        if (it.key().startsWith(prefix) && !m_index.contains(it.key())) {
+            it = m_bases.erase(it);
+            m_compact = true;
+        } else {
+            ++it;
+        }
+    }
 }
 
 KeptChanges::Verdict KeptChanges::judge(const Change &change, const QString &fetched, bool builtOn, bool gone)

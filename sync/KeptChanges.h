@@ -142,6 +142,11 @@ public:
     void settle(const Change &change, const QString &shown);
     // Every change of the list settled at the state the check fetched for it.
     void settle(const QList<Change> &changes, const Check &check);
+    // Forgets the known states of `kind` that no kept change stands on, for
+    // a kind that reads an item's base from the server's copy each time it
+    // changes it (so never from here): the next save() writes the file
+    // compacted, without them.
+    void forgetBases(Kind kind);
 
     // What a fetched state tells of `change`.
     static Verdict judge(const Change &change, const QString &fetched, bool builtOn = false, bool gone = false);
@@ -163,6 +168,8 @@ private:
     bool m_loaded = false;
     qint64 m_next = 0;
     int m_lines = 0;
+    // Known states were forgotten: the next save rewrites the file.
+    bool m_compact = false;
     // Kept changes in the order they were first kept.
     std::map<qint64, Change> m_order;
     QHash<QString, qint64> m_index;

@@ -79,9 +79,14 @@ KeptLoginRows::Settled KeptLoginRows::settle(KeptChanges &kept, const LoginRows 
         return !merged.isNull() && merged == fetched;
     };
     const KeptChanges::Check check = kept.check(KeptChanges::LoginRow, reading);
-    kept.settle(check.shown, check);
-    kept.settle(check.notSent, check);
-    kept.settle(check.builtOn, check);
+    // A row's base is the server's copy fetched before each change of it:
+    // a settled row leaves nothing behind (nor the known states earlier
+    // versions kept), and the kept file does not grow with the rows ever
+    // changed.
+    kept.forgetBases(KeptChanges::LoginRow);
+    kept.drop(check.shown);
+    kept.drop(check.notSent);
+    kept.drop(check.builtOn);
     Settled out;
     out.missing = check.missing;
     // Changed by another console before this one's change arrived: named,
@@ -91,18 +96,33 @@ KeptLoginRows::Settled KeptLoginRows::settle(KeptChanges &kept, const LoginRows 
         const QString now = server.state(c.key);
         const QString merged = mergedOn(c, now);
         if (merged.isNull() || merged == now) {
-            kept.settle(c, now);
+            kept.drop(c.kind, c.key);
             if (merged.isNull())
                 out.changed << LoginRows::lostText(c.key, now);
             continue;
         }
         const KeptChanges::Change again{KeptChanges::LoginRow, c.key, now, merged, {}};
-        kept.settle(c, now);
         kept.replace(again);
         out.missing << again;
     }
     out.reverted = check.reverted;
     return out;
+}
+
+QList<KeptChanges::Change> KeptLoginRows::answerReverted(KeptChanges &kept,
+                                                         const QList<KeptChanges::Change> &reverted,
+                                                         const LoginRows &server, bool putBack)
+{
+    QList<KeptChanges::Change> again;
+    for (const KeptChanges::Change &c : reverted) {
+        kept.drop(c.kind, c.key);
+        if (!putBack)
+            continue;
+        const QString theirs = server.state(c.key);
+        again << KeptChanges::Change{KeptChanges::LoginRow, c.key, theirs, putBackState(c, theirs), {}};
+        kept.replace(again.last());
+    }
+    return again;
 }
 
 QStringList KeptLoginRows::putBackTexts(const QList<KeptChanges::Change> &missing, const LoginRows &server)

@@ -38,7 +38,8 @@ public:
     // What a fetched server file tells of the kept rows. The shown ones,
     // those of a run told failed that never arrived, and those another
     // console changed before this one's reached the server are settled
-    // (the last named in `changed`); the others are left to the caller:
+    // (the last named in `changed`) and dropped: no known state of a row is
+    // kept once settled; the others are left to the caller:
     // `missing` never arrived and go again, `reverted` arrived and another
     // console changed them since, on purpose or by a late upload.
     struct Settled {
@@ -56,6 +57,12 @@ public:
         const QString merged = mergedOn(change, theirs);
         return merged.isNull() ? change.after : merged;
     }
+    // The user's answer to revertedQuestion(): every reverted row is
+    // settled; with `putBack`, this console's version of each is kept again
+    // over the server's (a list of boxes merged on theirs) and returned, to
+    // be set on that copy and sent.
+    static QList<KeptChanges::Change> answerReverted(KeptChanges &kept, const QList<KeptChanges::Change> &reverted,
+                                                     const LoginRows &server, bool putBack);
     // The rows put back, as told: those the server's file lacks, then those
     // it holds without this console's change.
     static QStringList putBackTexts(const QList<KeptChanges::Change> &missing, const LoginRows &server);

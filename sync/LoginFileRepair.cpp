@@ -2,6 +2,7 @@
 
 #include "AccountDeployment.h"
 #include "ClassLog.h"
+#include "FileReplace.h"
 #include "HttpFileApi.h"
 #include "LocalWriteError.h"
 #include "LoginFileOrigin.h"
@@ -13,7 +14,6 @@
 #include <QFileInfo>
 #include <QJsonDocument>
 #include <QJsonObject>
-#include <QSaveFile>
 
 namespace {
 
@@ -71,16 +71,10 @@ bool LoginFileRepair::keep(const QString &work, const QString &folder, QString *
     // that does not match its copy, and no copy is offered.
     if (!LocalWriteError::copy(login, copyPath(work), why))
         return false;
-    QSaveFile file(recordPath(work));
     const QJsonObject next{{QStringLiteral("folder"), folder},
                            {QStringLiteral("md5"), md5(bytes)},
                            {QStringLiteral("date"), QDateTime::currentDateTime().toString(Qt::ISODate)}};
-    if (!file.open(QIODevice::WriteOnly) || file.write(QJsonDocument(next).toJson(QJsonDocument::Compact)) < 0
-        || !file.commit()) {
-        *why = LocalWriteError::reason(file);
-        return false;
-    }
-    return true;
+    return FileReplace::write(recordPath(work), QJsonDocument(next).toJson(QJsonDocument::Compact), why);
 }
 
 QString LoginFileRepair::goodCopy(const QString &work, const QString &folder)

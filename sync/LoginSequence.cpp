@@ -414,12 +414,7 @@ LoginSequence::KeptRows LoginSequence::settleKeptRows(bool settle)
     // the user chooses; settled either way.
     if (!check.reverted.isEmpty()) {
         const bool putBack = m_dialogs->ask(KeptLoginRows::revertedQuestion(check.reverted, server));
-        for (const KeptChanges::Change &c : check.reverted) {
-            kept.settle(c, server.state(c.key));
-            if (putBack)
-                kept.keep({KeptChanges::LoginRow, c.key, server.state(c.key),
-                           KeptLoginRows::putBackState(c, server.state(c.key)), {}});
-        }
+        KeptLoginRows::answerReverted(kept, check.reverted, server, putBack);
         send = send || putBack;
     }
     if (!kept.save(&why))

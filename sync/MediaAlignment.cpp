@@ -2,6 +2,7 @@
 
 #include "ClassLog.h"
 #include "ClassParam.h"
+#include "FileReplace.h"
 #include "HttpFileApi.h"
 #include "LocalWriteError.h"
 #include "TransferLists.h"
@@ -168,7 +169,7 @@ bool MediaAlignment::slotTelechargerFichier(const QString &DossierLocal, const Q
                    FichierAtelecharge);
             return false;
         }
-        if (!HttpFileApi::replaceFile(part, path)) {
+        if (!FileReplace::rename(part, path)) {
             QFile::remove(part);
             qDebug().noquote() << QStringLiteral("Impossible de supprimer le fichier  %1").arg(path);
             m_step = 0;

@@ -46,8 +46,7 @@ void logLine(const QString &text)
 } // namespace
 
 MediaDeployment::MediaDeployment(HttpFileApi *api, ListTransfers *lists, QTimer *timer, QObject *parent)
-    : JournalDeployment(api, timer, parent)
-    , m_lists(lists)
+    : JournalDeployment(api, lists, timer, parent)
     , m_listing(new HttpFileApi(this))
 {
     // A transfer that ends brings the next tick forward instead of leaving
@@ -546,6 +545,12 @@ void MediaDeployment::runStep()
     // Steps 10-33: deletions, 40-63: uploads; the tens give the kind.
     const int kind = (m_step / 10 - 1) % 3;
     const QString folder = QLatin1String(kind >= 0 ? kKinds[kind] : "");
+    static const IndexSteps indexSteps{IndexFetch, Merge, CheckBeforeUpload, PutIndex, ReadBack, DropRefused};
+    if (indexStep(indexSteps, QStringLiteral("INFOMEDIA.orvex"), "indiceDeployMedia")) {
+        // The deletions of refused imports start over with the first kind.
+        m_deleteKind = 0;
+        return;
+    }
     switch (m_step) {
     case Begin: {
         emit signalBegin();
@@ -669,27 +674,6 @@ void MediaDeployment::runStep()
             emit signalErreurConnexion(ListErrorCode);
             finish();
         }
-        break;
-    case IndexFetch:
-        if (fetchIndex())
-            m_step = Merge;
-        break;
-    case Merge:
-        if (mergeFetchedIndex(QStringLiteral("INFOMEDIA.orvex"), "indiceDeployMedia"))
-            m_step = CheckBeforeUpload;
-        break;
-    case CheckBeforeUpload:
-        // Another console's index may have gone up since the fetch.
-        stepOn(checkBeforeUpload(), PutIndex, Merge);
-        break;
-    case PutIndex:
-        if (m_lists->FtpPutOneFile(indexPath(), QStringLiteral("MEDIA.orvex")))
-            m_step = ReadBack;
-        break;
-    case ReadBack:
-        // The run is done only once the server holds what was sent.
-        stepOn(readBack(), DropRefused, Merge);
-        m_deleteKind = 0;
         break;
     case DropRefused: {
         // Imports over the quota leave the server, then the journal.

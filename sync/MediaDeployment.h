@@ -145,7 +145,6 @@ private:
     // The refused imports leave this console too; false when the run ended.
     bool withdrawRefused();
 
-    ListTransfers *m_lists;
     std::function<QString()> m_selected;
     // IMAGE, VIDEO, TEXT.
     QStringList m_new[3];

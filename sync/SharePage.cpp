@@ -1,6 +1,7 @@
 #include "SharePage.h"
 
-#include <QSaveFile>
+#include "FileReplace.h"
+
 #include <QStringList>
 
 const char *const SharePage::AppId = "1843026379152846";
@@ -105,9 +106,6 @@ QString SharePage::generateIndex(const QString &work, const QString &base, const
                                  const QString &linkFolder, const QDateTime &now)
 {
     const QString s = stamp(now);
-    QSaveFile file(work + QLatin1String("LINKS/index.html"));
-    if (!file.open(QIODevice::WriteOnly))
-        return QStringLiteral("0");
-    file.write(page(folderUrl(base, accountFolder, linkFolder), s));
-    return file.commit() ? s : QStringLiteral("0");
+    const QByteArray bytes = page(folderUrl(base, accountFolder, linkFolder), s);
+    return FileReplace::write(work + QLatin1String("LINKS/index.html"), bytes, nullptr) ? s : QStringLiteral("0");
 }

@@ -5,6 +5,7 @@
 #include "ClassParamS.h"
 #include "FetchedFileCheck.h"
 #include "HttpRequest.h"
+#include "FileReplace.h"
 #include "LocalWriteError.h"
 #include "SideFiles.h"
 #include "TransferLists.h"
@@ -24,8 +25,6 @@
 #include <QSslSocket>
 #include <QUrl>
 
-#include <cerrno>
-#include <cstdio>
 
 namespace {
 
@@ -171,17 +170,6 @@ void HttpFileApi::setStatusLabel(const QString &text)
 QString HttpFileApi::sideFile(const QString &path)
 {
     return SideFiles::of(path);
-}
-
-bool HttpFileApi::replaceFile(const QString &from, const QString &to, QString *error)
-{
-    // rename() puts the new file in place in one step; QFile::rename refuses
-    // an existing target, and removing it first leaves a moment without it.
-    if (std::rename(QFile::encodeName(from).constData(), QFile::encodeName(to).constData()) == 0)
-        return true;
-    if (error)
-        *error = qt_error_string(errno);
-    return false;
 }
 
 bool HttpFileApi::openTransferFile(const QString &path, QString *error)
@@ -438,44 +426,30 @@ void HttpFileApi::renameDirFileHttp(QString oldPath, QString newPath)
 
 void HttpFileApi::deleteFileHttp(QString path)
 {
-    m_flags[6] = false;
-    // The account folder itself and the program's own folders are never touched.
-    if (refused(OpDeleteFile, path, !path.isEmpty() && TransferPaths::isServerPath(path) && !TransferPaths::isFixedTreePath(path)))
-        return;
-    if (m_local) {
-        localFolderCommand(OpDeleteFile, path);
-        return;
-    }
-    const QString url = TransferPaths::deleteFileUrl(m_base, account(), path);
-    send(OpDeleteFile, url, QLatin1String("deleteFileHttp->URL:") + TransferPaths::maskUrl(url, m_base));
+    treeCommand(OpDeleteFile, 6, path, TransferPaths::deleteFileUrl(m_base, account(), path), "deleteFileHttp");
 }
 
 void HttpFileApi::deleteDirHttp(QString path)
 {
-    m_flags[9] = false;
-    // The account folder itself and the program's own folders are never touched.
-    if (refused(OpDeleteDir, path, !path.isEmpty() && TransferPaths::isServerPath(path) && !TransferPaths::isFixedTreePath(path)))
-        return;
-    if (m_local) {
-        localFolderCommand(OpDeleteDir, path);
-        return;
-    }
-    const QString url = TransferPaths::deleteDirUrl(m_base, account(), path);
-    send(OpDeleteDir, url, QLatin1String("deleteDirHttp->URL:") + TransferPaths::maskUrl(url, m_base));
+    treeCommand(OpDeleteDir, 9, path, TransferPaths::deleteDirUrl(m_base, account(), path), "deleteDirHttp");
 }
 
 void HttpFileApi::createDirHttp(QString path)
 {
-    m_flags[7] = false;
+    treeCommand(OpCreateDir, 7, path, TransferPaths::createDirUrl(m_base, account(), path), "createDirHttp");
+}
+
+void HttpFileApi::treeCommand(int operation, int flag, const QString &path, const QString &url, const char *name)
+{
+    m_flags[flag] = false;
     // The account folder itself and the program's own folders are never touched.
-    if (refused(OpCreateDir, path, !path.isEmpty() && TransferPaths::isServerPath(path) && !TransferPaths::isFixedTreePath(path)))
+    if (refused(operation, path, !path.isEmpty() && TransferPaths::isServerPath(path) && !TransferPaths::isFixedTreePath(path)))
         return;
     if (m_local) {
-        localFolderCommand(OpCreateDir, path);
+        localFolderCommand(operation, path);
         return;
     }
-    const QString url = TransferPaths::createDirUrl(m_base, account(), path);
-    send(OpCreateDir, url, QLatin1String("createDirHttp->URL:") + TransferPaths::maskUrl(url, m_base));
+    send(operation, url, QLatin1String(name) + QLatin1String("->URL:") + TransferPaths::maskUrl(url, m_base));
 }
 
 void HttpFileApi::statusCompte(QString accountName)
@@ -653,7 +627,7 @@ void HttpFileApi::httpFinished(HttpRequest *request)
         m_downloadDamaged = !why.isEmpty();
     }
     QString error;
-    if (why.isEmpty() && !side.isEmpty() && !file.isEmpty() && !replaceFile(side, file, &error)) {
+    if (why.isEmpty() && !side.isEmpty() && !file.isEmpty() && !FileReplace::rename(side, file, &error)) {
         why = QStringLiteral("écriture impossible: ") + error;
         m_downloadWriteFailed = operation == OpDownload;
     }
@@ -847,7 +821,7 @@ void HttpFileApi::localDownload(const QString &serverPath, const QString &name)
         fail(OpDownload, damaged, target);
         return;
     }
-    if (!replaceFile(side, target, &error)) {
+    if (!FileReplace::rename(side, target, &error)) {
         m_downloadWriteFailed = true;
         m_localWriteFailure = LocalWriteError::text(target, error);
         fail(OpDownload, QLatin1String("remplacement impossible de ") + target + QLatin1String(": ") + error, target);
@@ -875,7 +849,7 @@ void HttpFileApi::localUpload(const QString &name, const QString &localFolder, c
     const QString partial = sideFile(target);
     QFile::remove(partial);
     QString error;
-    if (!LocalWriteError::copyInto(source, partial, &error) || !replaceFile(partial, target, &error)) {
+    if (!LocalWriteError::copyInto(source, partial, &error) || !FileReplace::rename(partial, target, &error)) {
         QFile::remove(partial);
         m_localWriteFailure = LocalWriteError::text(target, error);
         fail(OpUpload, QLatin1String("copie impossible vers ") + target + QLatin1String(": ") + error);

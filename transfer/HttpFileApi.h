@@ -127,9 +127,6 @@ public:
     bool openTransferFile(const QString &path, QString *error = nullptr);
     // Where a download to `path` is written until it is whole.
     static QString sideFile(const QString &path);
-    // Puts `from` in the place of `to` in one step: `to` is at all times the
-    // old file or the new one, never missing.
-    static bool replaceFile(const QString &from, const QString &to, QString *error = nullptr);
     // The size the next downloadFileHttp() may receive at most (a medium's
     // index size), which also sets its deadline; without it a parameter file
     // has ParamFileLimitBytes. `deadlineMs` (0 or more): that download's
@@ -202,6 +199,10 @@ private:
     void localDownload(const QString &serverPath, const QString &name);
     void localUpload(const QString &name, const QString &localFolder, const QString &destPath);
     void localFolderCommand(int operation, const QString &path, const QString &newPath = QString());
+    // A deletion or creation in the account's tree at `url` (its done flag
+    // `flag`, logged under `name`); never the account folder itself nor the
+    // program's own folders.
+    void treeCommand(int operation, int flag, const QString &path, const QString &url, const char *name);
 
     QNetworkAccessManager *manager() const;
 

@@ -18,6 +18,8 @@
 #include "classPrincipal.h"
 
 #include <QCheckBox>
+#include <QComboBox>
+#include <QDirIterator>
 #include <QListWidget>
 #include <QPushButton>
 #include <QRegularExpression>
@@ -36,8 +38,12 @@ class TwoDesksLoginTest : public QObject, protected TwoDesks
 private slots:
     void initTestCase();
     void cleanupTestCase();
+    void cleanup() { m_putsBack = nullptr; }
     void revertedByTheOtherDesk_data();
     void revertedByTheOtherDesk();
+    void revertedMetAtASave_data();
+    void revertedMetAtASave();
+    void convergedAfterALateUpload();
     void unsentChangeAtAKill_data();
     void unsentChangeAtAKill();
     void damagedKeptFile_data();
@@ -48,10 +54,11 @@ private slots:
     void loginFileStoredShort();
 
 private:
-    // The question naming another desk's revert keeps the server's version.
-    const char *button(Desk *, const QString &text) override
+    // The question naming another desk's revert keeps the server's version,
+    // unless the desk is told to put its own back.
+    const char *button(Desk *owner, const QString &text) override
     {
-        return text.contains(kPutBackQuestion) ? "annuler" : "valider";
+        return text.contains(kPutBackQuestion) && owner != m_putsBack ? "annuler" : "valider";
     }
     // The desk quit and started again in its work folder, its login over
     // and nothing it keeps of the login file left to send.
@@ -59,8 +66,25 @@ private:
     void addUser(classAdmin *page, const QString &user);
     void removeUser(classAdmin *page, const QString &user);
     void toggleRight(classAdmin *page, int right);
+    void renameUser(classAdmin *page, const QString &user, const QString &name);
+    // Adds (or removes) the box `serial` to (from) the first category.
+    void categoryBox(classAdmin *page, const QString &serial, bool add);
+    // One edit of the page of each kind of row, `undo` taking it back.
+    void edit(classAdmin *page, const QString &kind, bool undo);
+    // The server's login list a kind of edit changes.
+    QString serverList(const QString &kind) const;
+    // A makes an edit of `kind` and sees it stored; B, started afresh,
+    // undoes it on purpose. The list before and after A's edit.
+    void changedThenUndone(const QString &kind, QString *before, QString *changed);
+    // Both desks log in again: the server's login file stays `settled` and
+    // neither desk says anything of the administration.
+    void nothingMore(const QByteArray &settled);
+    // Every file of the account's server folder, by path.
+    QMap<QString, QByteArray> serverTree() const;
     QByteArray serverLogin() const;
     QStringList said(const QString &desk) const;
+
+    Desk *m_putsBack = nullptr;
 };
 
 void TwoDesksLoginTest::initTestCase()
@@ -116,6 +140,86 @@ void TwoDesksLoginTest::toggleRight(classAdmin *page, int right)
     page->widgets()->rights.at(right)->click();
 }
 
+void TwoDesksLoginTest::renameUser(classAdmin *page, const QString &user, const QString &name)
+{
+    const int row = page->loginFile().list(LoginFile::UserList).indexOf(user);
+    QVERIFY(row >= 0);
+    page->widgets()->usersList->setCurrentRow(row);
+    m_typing = QStringList{name};
+    page->widgets()->actions.at(2)->click();
+    QTRY_VERIFY(!page->listManager()->busy() && ModalAnswerer::openDialogs().isEmpty());
+    QVERIFY(page->loginFile().list(LoginFile::UserList).contains(name));
+    QVERIFY(!page->loginFile().list(LoginFile::UserList).contains(user));
+}
+
+void TwoDesksLoginTest::categoryBox(classAdmin *page, const QString &serial, bool add)
+{
+    const int box = page->loginFile().list(LoginFile::PlayerList).indexOf(serial);
+    QVERIFY(box >= 0);
+    page->widgets()->categoriesList->setCurrentRow(0);
+    page->widgets()->boxChooser->setCurrentIndex(box);
+    page->widgets()->actions.at(add ? 11 : 12)->click();
+    QTRY_VERIFY(!page->listManager()->busy() && ModalAnswerer::openDialogs().isEmpty());
+    QCOMPARE(page->loginFile().list(LoginFile::CategoryElements).value(0).split(';').contains(serial), add);
+}
+
+void TwoDesksLoginTest::edit(classAdmin *page, const QString &kind, bool undo)
+{
+    if (kind == "user")
+        undo ? removeUser(page, "anna") : addUser(page, "anna");
+    else if (kind == "right")
+        toggleRight(page, 2);
+    else if (kind == "rename")
+        undo ? renameUser(page, "hall", "accueil") : renameUser(page, "accueil", "hall");
+    else
+        categoryBox(page, "10502", !undo);
+}
+
+QString TwoDesksLoginTest::serverList(const QString &kind) const
+{
+    const char *key = kind == "right" ? "USERPERMISSION" : kind == "category" ? "CATEGORYELEMENTS" : "USERLIST";
+    return ClassParam().getParamCrypt(server("LoginCrypt.orvex"), key, 0);
+}
+
+void TwoDesksLoginTest::changedThenUndone(const QString &kind, QString *before, QString *changed)
+{
+    classAdmin *pageA = openAdministration(m_a);
+    QVERIFY(pageA);
+    *before = serverList(kind);
+    edit(pageA, kind, false);
+    QVERIFY(!QTest::currentTestFailed());
+    QVERIFY(validate(m_a, pageA));
+    *changed = serverList(kind);
+    QVERIFY(*changed != *before);
+    QVERIFY(restart(m_b));
+    classAdmin *pageB = openAdministration(m_b);
+    QVERIFY(pageB);
+    edit(pageB, kind, true);
+    QVERIFY(!QTest::currentTestFailed());
+    QVERIFY(validate(m_b, pageB));
+    QCOMPARE(serverList(kind), *before);
+}
+
+void TwoDesksLoginTest::nothingMore(const QByteArray &settled)
+{
+    m_dialogs.clear();
+    QVERIFY(restart(m_a));
+    QVERIFY(restart(m_b));
+    QCOMPARE(serverLogin(), settled);
+    QVERIFY2(said("A").isEmpty() && said("B").isEmpty(), qPrintable(m_dialogs.join(" / ")));
+}
+
+QMap<QString, QByteArray> TwoDesksLoginTest::serverTree() const
+{
+    QMap<QString, QByteArray> tree;
+    QDirIterator it(server(), QDir::Files | QDir::Hidden, QDirIterator::Subdirectories);
+    while (it.hasNext()) {
+        QFile file(it.next());
+        tree.insert(file.fileName(), file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("unreadable"));
+    }
+    return tree;
+}
+
 QByteArray TwoDesksLoginTest::serverLogin() const
 {
     QFile file(server("LoginCrypt.orvex"));
@@ -135,6 +239,10 @@ void TwoDesksLoginTest::revertedByTheOtherDesk_data()
         << "user" << "l'utilisateur anna";
     QTest::newRow("a right changed, shown, set back on purpose by the other desk: back at the next login")
         << "right" << "l'utilisateur";
+    QTest::newRow("a user renamed, shown, named back on purpose by the other desk: back as a second account")
+        << "rename" << "l'utilisateur hall";
+    QTest::newRow("a category's boxes changed, shown, set back on purpose by the other desk: back at the next login")
+        << "category" << "la catégorie Accueil a été modifiée depuis";
 }
 
 // A changes a row and sees it stored; B, started afresh, undoes it on
@@ -144,37 +252,10 @@ void TwoDesksLoginTest::revertedByTheOtherDesk()
 {
     QFETCH(QString, kind);
     QFETCH(QString, named);
-    const QString user = "anna";
-    const auto users = [this] { return ClassParam().getParamCrypt(server("LoginCrypt.orvex"), "USERLIST", 0).split('|'); };
-    const auto rights = [this] {
-        return ClassParam().getParamCrypt(server("LoginCrypt.orvex"), "USERPERMISSION", 0).split('|').value(1);
-    };
-    classAdmin *pageA = openAdministration(m_a);
-    QVERIFY(pageA);
-    const QString rightsBefore = rights();
-    if (kind == "user")
-        addUser(pageA, user);
-    else
-        toggleRight(pageA, 2);
-    QVERIFY(validate(m_a, pageA));
-    if (kind == "user")
-        QVERIFY(users().contains(user));
-    else
-        QVERIFY(rights() != rightsBefore);
-
-    QVERIFY(restart(m_b));
-    classAdmin *pageB = openAdministration(m_b);
-    QVERIFY(pageB);
-    if (kind == "user")
-        removeUser(pageB, user);
-    else
-        toggleRight(pageB, 2);
-    QVERIFY(validate(m_b, pageB));
+    QString listBefore, listChanged;
+    changedThenUndone(kind, &listBefore, &listChanged);
+    QVERIFY(!QTest::currentTestFailed());
     const QByteArray reverted = serverLogin();
-    if (kind == "user")
-        QVERIFY(!users().contains(user));
-    else
-        QCOMPARE(rights(), rightsBefore);
 
     m_dialogs.clear();
     QVERIFY(restart(m_a));
@@ -186,11 +267,105 @@ void TwoDesksLoginTest::revertedByTheOtherDesk()
     QVERIFY2(said("B").isEmpty(), qPrintable(m_dialogs.join(" / ")));
 
     // Converged: nothing more to say or to send.
+    nothingMore(reverted);
+}
+
+void TwoDesksLoginTest::revertedMetAtASave_data()
+{
+    QTest::addColumn<QString>("kind");
+    QTest::addColumn<bool>("putBack"); // A puts its version back when asked
+    QTest::addColumn<QString>("named"); // as the question names the row
+    QTest::addColumn<QString>("other"); // the user A's later save adds
+    QTest::newRow("user removed by the other desk met at a save: the other desk's decision kept when asked")
+        << "user" << false << "l'utilisateur anna" << "paul";
+    QTest::newRow("user removed by the other desk met at a save: named, never offered back")
+        << "user" << true << "l'utilisateur anna" << "pia";
+    QTest::newRow("category's box taken out by the other desk met at a save: never offered back")
+        << "category" << true << "la catégorie Accueil" << "pierre";
+}
+
+// A changes a row and sees it stored; B, started afresh, undoes it on
+// purpose. A, not started again, saves another change: that save names the
+// revert once with the choice the login offers, and it is settled either
+// way. B, whose change A put back, is asked at its next login in turn;
+// then neither desk has anything more to say or to send.
+void TwoDesksLoginTest::revertedMetAtASave()
+{
+    QFETCH(QString, kind);
+    QFETCH(bool, putBack);
+    QFETCH(QString, named);
+    QFETCH(QString, other);
+    QString listBefore, listChanged;
+    changedThenUndone(kind, &listBefore, &listChanged);
+    QVERIFY(!QTest::currentTestFailed());
+
+    m_dialogs.clear();
+    m_putsBack = putBack ? &m_a : nullptr;
+    classAdmin *pageA = openAdministration(m_a);
+    QVERIFY(pageA);
+    addUser(pageA, other);
+    QVERIFY(validate(m_a, pageA));
+    m_putsBack = nullptr;
+    QVERIFY(serverList("user").split('|').contains(other));
+    const QString listSaved = serverList(kind);
+    if (kind == "user")
+        QCOMPARE(listSaved.split('|').contains("anna"), putBack);
+    else
+        QCOMPARE(listSaved, putBack ? listChanged : listBefore);
+    const QStringList toldA = said("A");
+    QCOMPARE(toldA.size(), 1);
+    QVERIFY2(toldA.first().contains(named) && toldA.first().contains(kPutBackQuestion), qPrintable(toldA.first()));
+    QVERIFY2(said("B").isEmpty(), qPrintable(m_dialogs.join(" / ")));
+
     m_dialogs.clear();
     QVERIFY(restart(m_a));
     QVERIFY(restart(m_b));
-    QCOMPARE(serverLogin(), reverted);
-    QVERIFY2(said("A").isEmpty() && said("B").isEmpty(), qPrintable(m_dialogs.join(" / ")));
+    const QByteArray settled = serverLogin();
+    QCOMPARE(serverList(kind), listSaved);
+    QVERIFY2(said("A").isEmpty(), qPrintable(m_dialogs.join(" / ")));
+    const QStringList toldB = said("B");
+    QCOMPARE(toldB.size(), putBack ? 1 : 0);
+    QVERIFY2(toldB.isEmpty() || toldB.first().contains(named), qPrintable(toldB.join(" / ")));
+    nothingMore(settled);
+}
+
+// Both desks save at once, A's upload of the login file slowed so that it
+// lands over B's save. Whatever each desk was told then, once each has
+// logged in again they agree: a further login of either changes nothing on
+// the server and opens no box.
+void TwoDesksLoginTest::convergedAfterALateUpload()
+{
+    QVERIFY(restart(m_b));
+    classAdmin *pageA = openAdministration(m_a);
+    QVERIFY(pageA);
+    classAdmin *pageB = openAdministration(m_b);
+    QVERIFY(pageB);
+    addUser(pageA, "remi");
+    toggleRight(pageB, 3);
+    const QString upload = m_account + "/LoginCrypt.orvex";
+    QVERIFY(StandIn::fault("/zobox/upload.php", "delay", upload, 1, 3000));
+    QSignalSpy finishedA(m_a.panel()->accountDeployment(), &JournalDeployment::signalFinished);
+    pageA->widgets()->validate->click();
+    // B saves while A's upload is on its way.
+    QTRY_VERIFY_WITH_TIMEOUT(!StandIn::armed(upload), 30000);
+    QVERIFY(validate(m_b, pageB));
+    QVERIFY(QTest::qWaitFor([&] {
+        return finishedA.count() > 0 && !m_a.panel()->accountDeployment()->running()
+            && ModalAnswerer::openDialogs().isEmpty();
+    }, 30000));
+
+    QVERIFY(restart(m_a));
+    QVERIFY(restart(m_b));
+    const QMap<QString, QByteArray> tree = serverTree();
+    m_dialogs.clear();
+    QVERIFY(restart(m_a));
+    QVERIFY(restart(m_b));
+    QVERIFY(restart(m_a));
+    QVERIFY2(m_dialogs.isEmpty(), qPrintable(m_dialogs.join(" / ")));
+    const QMap<QString, QByteArray> now = serverTree();
+    QCOMPARE(now.keys(), tree.keys());
+    for (const QString &path : tree.keys())
+        QVERIFY2(now.value(path) == tree.value(path), qPrintable(path));
 }
 
 void TwoDesksLoginTest::unsentChangeAtAKill_data()

@@ -4,6 +4,8 @@
 #include "FullDisk.h"
 #include "KeptChanges.h"
 #include "LocalWriteError.h"
+#include "SharePage.h"
+#include "UnfinishedDeployment.h"
 
 #include <QTemporaryDir>
 #include <QtTest>
@@ -23,6 +25,9 @@ void FullWritesTest::filledPartWay_data()
     QTest::newRow("kept changes file said Unknown error") << "kept";
     QTest::newRow("media index TEMP/MEDIA.orvex copied in said Unknown error") << "copy";
     QTest::newRow("media index TEMP/MEDIA.orvex downloaded said Unknown error") << "download";
+    // Told only as written or not: the earlier file must stay whole.
+    QTest::newRow("unfinished deployment record cut short and told written") << "unfinished";
+    QTest::newRow("share page cut short and told written") << "share";
 }
 
 void FullWritesTest::filledPartWay()
@@ -40,9 +45,14 @@ void FullWritesTest::filledPartWay()
     }
     QVERIFY(QDir(dir.path()).mkpath("TEMP"));
     const QString target = dir.filePath("PLAYER.orvex");
+    const QString earlier = writer == "unfinished" ? dir.filePath("DEPLOIEMENT-NON-TERMINE")
+                                                   : dir.filePath("LINKS/index.html");
     if (writer == "param") {
         QFile empty(target);
         QVERIFY(empty.open(QIODevice::WriteOnly));
+    } else if (writer == "unfinished" || writer == "share") {
+        QVERIFY(QDir(dir.path()).mkpath("LINKS"));
+        QVERIFY(QFile::copy(source, earlier));
     }
     QString why;
     bool written = true;
@@ -55,6 +65,12 @@ void FullWritesTest::filledPartWay()
             KeptChanges kept(KeptChanges::path(dir.path() + '/', "BOXES"));
             kept.keep({KeptChanges::BoxFile, "B1", QString(), value, {}});
             written = kept.save(&why);
+        } else if (writer == "unfinished") {
+            written = UnfinishedDeployment::record(dir.path(), value.split(QString(), Qt::SkipEmptyParts));
+        } else if (writer == "share") {
+            written = SharePage::generateIndex(dir.path() + '/', "https://zo.example/", "zo_a", "poster",
+                                               QDateTime::currentDateTime())
+                != "0";
         } else if (writer == "copy") {
             written = LocalWriteError::copy(source, dir.filePath("MEDIA.orvex"), &why);
         } else {
@@ -67,6 +83,12 @@ void FullWritesTest::filledPartWay()
         }
     }
     QVERIFY(!written);
+    if (writer == "unfinished" || writer == "share") {
+        QFile kept(earlier);
+        QVERIFY(kept.open(QIODevice::ReadOnly));
+        QCOMPARE(kept.readAll(), value.toLatin1());
+        return;
+    }
     QVERIFY2(why.contains(LocalWriteError::noSpaceText()), qPrintable(why));
     QVERIFY2(!why.contains("Unknown error"), qPrintable(why));
 }

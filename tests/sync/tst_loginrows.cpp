@@ -18,6 +18,8 @@ private slots:
     void keptRowAgainstAFetch();
     void stateFollowsEachChange_data();
     void stateFollowsEachChange();
+    void keptFileAcrossSaves_data();
+    void keptFileAcrossSaves();
 
 private:
     QTemporaryDir m_dir;
@@ -246,6 +248,77 @@ void LoginRowsTest::stateFollowsEachChange()
         if (!owners.at(i).isEmpty())
             QCOMPARE(state, owner.value(owners.at(i)));
     }
+}
+
+void LoginRowsTest::keptFileAcrossSaves_data()
+{
+    QTest::addColumn<int>("leftBefore"); // known states an earlier version left in the kept file
+    QTest::newRow("settled rows' base lines never pruned: the kept file grew with every save") << 0;
+    QTest::newRow("base lines an earlier version kept stayed for ever") << 30;
+}
+
+// Saves one after another, each adding a user, removing the one before and
+// changing bob's right, as the account deployment keeps, reads back and
+// settles them at the next save's fetch. Each save's rows, restarted, still
+// hold the server's state they replaced; once settled nothing is left, so
+// the kept file does not grow however many saves went.
+void LoginRowsTest::keptFileAcrossSaves()
+{
+    QFETCH(int, leftBefore);
+    QTemporaryDir dir;
+    const QString work = dir.path() + "/";
+    QVERIFY(QDir(work).mkpath("TEMP"));
+    const QString path = KeptLoginRows::path(work);
+    if (leftBefore > 0) {
+        QFile file(path);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        for (int i = 0; i < leftBefore; ++i)
+            file.write("{\"kind\":\"row\",\"key\":\"USERLIST:old" + QByteArray::number(i) + "\",\"base\":null}\n");
+    }
+    const auto server = [&](int save) {
+        const QString user = QString("u%1").arg(save, 3, 10, QChar('0'));
+        return with(with(with(kBase, "USERLIST", "anna|bob|" + user), "USERPERMISSION",
+                         QString("1111;60;20|%1;60;20|1;1;1").arg(save % 2 ? "0101" : "0000")),
+                    "USERPASSWORD", "pa|pb|p" + user);
+    };
+    // The server's copy at each save, read once.
+    const int saves = 8;
+    QList<LoginRows> copies;
+    for (int save = 0; save <= saves; ++save) {
+        const QString file = work + QString("server-%1.orvex").arg(save);
+        copies.append(LoginRows());
+        QVERIFY(writeParams(file, server(save)) && copies.last().read(file));
+    }
+    for (int save = 0; save < saves; ++save) {
+        const LoginRows &before = copies.at(save);
+        const LoginRows &after = copies.at(save + 1);
+        {
+            KeptChanges kept(path);
+            QVERIFY(kept.load());
+            // The fetch before this save shows the last one's rows.
+            const KeptLoginRows::Settled settled = KeptLoginRows::settle(kept, before);
+            QVERIFY(settled.missing.isEmpty() && settled.reverted.isEmpty() && settled.changed.isEmpty());
+            QVERIFY(kept.isEmpty());
+            QVERIFY(kept.save());
+            QVERIFY2(!QFile::exists(path), qPrintable(QString("save %1").arg(save)));
+            KeptLoginRows::record(kept, before, after);
+            QVERIFY(kept.save());
+        }
+        KeptChanges restarted(path);
+        QVERIFY(restarted.load());
+        QCOMPARE(restarted.changes().size(), 3);
+        const KeptChanges::Change bob = restarted.find(KeptChanges::LoginRow, "USERLIST:bob");
+        QCOMPARE(bob.before, before.state("USERLIST:bob"));
+        QCOMPARE(bob.after, after.state("USERLIST:bob"));
+        KeptLoginRows::markSeen(restarted, after);
+        QVERIFY(restarted.save());
+    }
+    KeptChanges kept(path);
+    QVERIFY(kept.load());
+    KeptLoginRows::settle(kept, copies.last());
+    QVERIFY(kept.save());
+    QVERIFY(kept.isEmpty());
+    QVERIFY(!QFile::exists(path));
 }
 
 QTEST_GUILESS_MAIN(LoginRowsTest)

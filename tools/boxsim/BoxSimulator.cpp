@@ -1,11 +1,11 @@
 #include "BoxSimulator.h"
 
 #include "ClassParam.h"
+#include "FileReplace.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QSaveFile>
 
 #include <cstdio>
 
@@ -20,11 +20,7 @@ bool writeStatusFile(const QString &path, const QString &state, const QString &p
 {
     const QString plain = QStringLiteral("STATE=\"%1\"\r\nCONNECT=\"%2\"\r\nEMPREINTE=\"%3\"").arg(state, connect, print);
     ClassParam cipher;
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly))
-        return false;
-    file.write(cipher.CryptRC4(plain).toLatin1());
-    return file.commit();
+    return FileReplace::write(path, cipher.CryptRC4(plain).toLatin1(), nullptr);
 }
 
 } // namespace
