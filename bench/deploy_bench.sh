@@ -6,8 +6,9 @@
 # console / curl. Goal: 2. The console's time includes what curl does not
 # do: the fetch of each box's poster list and owner record before its send
 # and their two reads back after it; it leaves out the fixed half second
-# between the two reads of each box (a pause no link shortens, cheap
-# against a lost list).
+# between the two reads (paid once per run, the boxes' second reads coming
+# together after the last box: a pause no link shortens, cheap against a
+# lost list).
 #
 #   bench/deploy_bench.sh [path/to/zo_deploy_bench] [runs, default 3]
 #

@@ -93,6 +93,9 @@ bool BoxDeployment::running() const
 void BoxDeployment::start()
 {
     m_origins.reset();
+    m_secondReads.clear();
+    m_secondPhase = false;
+    m_secondErrors.clear();
     m_step = Choose;
     // The box choice opens at once rather than one interval later.
     m_driver->start();
@@ -105,6 +108,8 @@ void BoxDeployment::stop()
     if (m_sending && !m_targets.isEmpty())
         m_revisions->failedSent(m_targets.first());
     m_sending = false;
+    leaveSecondReads();
+    m_secondPhase = false;
     m_driver->stop();
     m_step = Choose;
     emit signalDeployBox(QString());
@@ -261,6 +266,10 @@ void BoxDeployment::runStep()
         m_step = FetchSelected;
         break;
     case FetchSelected:
+        // A box the login's check of kept boxes has still to judge is
+        // judged first: what this desk knows of it comes from there.
+        if (m_revisions->checkPending(QStringList(m_targets) << m_lists->folder()))
+            break;
         if (fetchPlayer(m_lists->folder()) > 0)
             m_step = CheckSelected;
         break;
@@ -453,7 +462,9 @@ void BoxDeployment::runStep()
     }
     case NextBox: {
         if (m_targets.isEmpty()) {
-            m_step = Rescan;
+            m_secondPhase = !m_secondReads.isEmpty();
+            m_secondErrors.clear();
+            m_step = m_secondPhase ? SecondReads : Rescan;
             break;
         }
         m_api->setUploadState(10);
@@ -611,7 +622,7 @@ void BoxDeployment::runStep()
                                     m_readBack.leftMs());
             m_readFetching = true;
         }
-        const int read = fetchPlayer(m_targets.first(), name, true);
+        const int read = fetchPlayer(readBox(), name, true);
         if (read != 0)
             m_readFetching = false;
         if (read == 1) {
@@ -621,7 +632,12 @@ void BoxDeployment::runStep()
             // Longer than what was sent allows is not the file either.
             m_readDamaged = m_api->lastDownloadDamaged() || m_api->lastDownloadTooLarge();
             m_readBack.failed();
-            if (m_readBack.result() == ::ReadBack::Unchecked)
+            if (m_readBack.result() == ::ReadBack::Unchecked && m_secondPhase) {
+                // Believed there, kept for the next check; the other boxes are read still.
+                believeSent(m_secondReads.first());
+                m_secondErrors << uncheckedText(m_secondReads.first().box, m_readDamaged);
+                nextSecondRead();
+            } else if (m_readBack.result() == ::ReadBack::Unchecked)
                 unchecked();
             else
                 m_step = ReadWait; // the next try comes after ReadBack's wait
@@ -633,15 +649,33 @@ void BoxDeployment::runStep()
         // something else: another console's landed after it. The second read
         // catches an upload that was under way; one landing later still is
         // found by the next deployment or selection of the box.
-        const QString box = m_targets.first();
+        const QString box = readBox();
         const QString read = checksumOf(m_work + QLatin1String("PLAYER.orvex"));
-        const QString sent = checksumOf(m_work + QLatin1String("DATA/PLAYER.orvex"));
-        const QString info = checksumOf(m_work + QLatin1String("DATA/INFO.orvex"));
+        // DATA/ holds the last box's list by the time of the second reads.
+        const QString sent = m_secondPhase ? m_secondReads.first().listSum
+                                           : checksumOf(m_work + QLatin1String("DATA/PLAYER.orvex"));
+        const QString info = m_secondPhase ? m_secondReads.first().infoSum
+                                           : checksumOf(m_work + QLatin1String("DATA/INFO.orvex"));
         const bool listShown = !m_withPlayer || read == sent;
         const bool infoShown = !m_withInfo || checksumOf(m_work + QLatin1String("INFO.orvex")) == info;
         m_readBack.shown(listShown && infoShown);
         if (m_readBack.result() == ::ReadBack::Pending) {
-            m_step = ReadWait;
+            // The first read showed them: the next box goes while the
+            // second read's moment passes.
+            if (!m_secondPhase) {
+                m_secondReads << SecondRead{box, m_withPlayer, m_withInfo, m_sent, sent, info, m_beforeSum, m_readBack};
+                m_step = BoxDone;
+            } else {
+                m_step = ReadWait;
+            }
+            break;
+        }
+        if (m_readBack.result() != ::ReadBack::Shown && m_secondPhase) {
+            // Named by box at the end; the other boxes are read still.
+            m_revisions->dropSent(box);
+            m_secondErrors << (!listShown ? (read == m_beforeSum ? notArrivedText(box) : conflictText(box))
+                                          : infoConflictText(box));
+            nextSecondRead();
             break;
         }
         if (m_readBack.result() != ::ReadBack::Shown) {
@@ -662,8 +696,39 @@ void BoxDeployment::runStep()
             m_revisions->rememberInfo(box, info);
             m_revisions->markSeen(box, QStringLiteral("INFO.orvex"), info);
         }
-        seenOnServer(box);
-        m_step = BoxDone;
+        // The copies just read hold the bytes sent.
+        seenOnServer(box, m_work);
+        if (m_secondPhase)
+            nextSecondRead();
+        else
+            m_step = BoxDone;
+        break;
+    }
+    case SecondReads: {
+        if (m_secondReads.isEmpty()) {
+            m_secondPhase = false;
+            if (m_secondErrors.isEmpty()) {
+                m_step = Rescan;
+                break;
+            }
+            emit signalMessageOnlyOFF();
+            stop();
+            emit signalError(m_secondErrors.join(QLatin1Char('\n')));
+            return;
+        }
+        const SecondRead &r = m_secondReads.first();
+        m_withPlayer = r.list;
+        m_withInfo = r.info;
+        m_sent = r.counter;
+        m_beforeSum = r.beforeSum;
+        m_readBack = r.readBack;
+        // The other boxes went since its first read: the second read's
+        // bound counts from now.
+        m_readBack.restartBound();
+        m_readFetching = false;
+        m_readDamaged = false;
+        m_fetchTries = 0;
+        m_step = ReadWait;
         break;
     }
     case ReadWait:
@@ -773,13 +838,41 @@ QString BoxDeployment::refusedCopyText(const QString &why)
     return tr("Le déploiement est refusé: %1. Rien n'a été envoyé.").arg(why);
 }
 
-void BoxDeployment::seenOnServer(const QString &box)
+void BoxDeployment::seenOnServer(const QString &box, const QString &folder)
 {
     BoxFileOrigin &seen = origins();
     QString why;
-    if ((m_withPlayer && !seen.seenFile(box, QStringLiteral("PLAYER.orvex"), m_work + QLatin1String("DATA/PLAYER.orvex"), &why))
-        || (m_withInfo && !seen.seenFile(box, QStringLiteral("INFO.orvex"), m_work + QLatin1String("DATA/INFO.orvex"), &why)))
+    if ((m_withPlayer && !seen.seenFile(box, QStringLiteral("PLAYER.orvex"), folder + QLatin1String("PLAYER.orvex"), &why))
+        || (m_withInfo && !seen.seenFile(box, QStringLiteral("INFO.orvex"), folder + QLatin1String("INFO.orvex"), &why)))
         logLine(BoxFileOrigin::path(m_work) + QLatin1String(": ") + why);
+}
+
+QString BoxDeployment::readBox() const
+{
+    return m_secondPhase && !m_secondReads.isEmpty() ? m_secondReads.first().box : m_targets.value(0);
+}
+
+void BoxDeployment::nextSecondRead()
+{
+    m_secondReads.removeFirst();
+    m_step = SecondReads;
+    // One box per turn of the event loop, as for the sending.
+    m_driver->yieldTurn();
+}
+
+void BoxDeployment::believeSent(const SecondRead &r)
+{
+    if (r.list)
+        m_revisions->rememberPlayer(r.box, r.counter, m_selected && r.box == m_selected(), r.listSum);
+    if (r.info)
+        m_revisions->rememberInfo(r.box, r.infoSum);
+}
+
+void BoxDeployment::leaveSecondReads()
+{
+    for (const SecondRead &r : qAsConst(m_secondReads))
+        believeSent(r);
+    m_secondReads.clear();
 }
 
 void BoxDeployment::unchecked()
@@ -862,7 +955,7 @@ qint64 BoxDeployment::sentBytes() const
 
 void BoxDeployment::writeFailed(const QString &file, const QString &why)
 {
-    const QString box = m_targets.value(0);
+    const QString box = readBox();
     QString stopped;
     if (m_step == ReadBackStart || m_step == ReadBack || m_step == ReadInfo || m_step == ReadBackCheck
         || m_step == ReadWait)

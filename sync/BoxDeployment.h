@@ -33,7 +33,12 @@ class StepDriver;
 // have landed: a change another console made meanwhile is asked), and reads both
 // back (ReadBack: a second read a short moment after the first; a read
 // without an answer or with a damaged one, three times, leaves the files
-// sent but unchecked, kept for the next selection or login). Whatever
+// sent but unchecked, kept for the next selection or login). The first
+// read follows the box's upload; the next box goes while that moment
+// passes, and the second reads of all the boxes come once the last box is
+// sent, each at least that moment after its own box's first read: a fleet
+// costs its transfers plus one pause, and a file not shown at its second
+// read is named by box at the end, with no success. Whatever
 // lands later is found by the check of the next deployment or selection of
 // the box, after a restart too (RevisionCounters). Widget-free: the panel
 // answers the hooks and shows what the signals ask. The 50 ms timer is the
@@ -94,6 +99,7 @@ public:
         PutRest = 103,        // the files after it
         InfoAgain = 104,      // a shared file checked again once the box's
         ListAgain = 106,      // earlier uploads have landed, just before it goes
+        SecondReads = 107,    // every box sent, each read back a second time
     };
 
     BoxDeployment(HttpFileApi *api, ListTransfers *lists, RevisionCounters *revisions, ClassParam *player,
@@ -213,8 +219,28 @@ private:
     void unchecked();
     // True (told, stopped) when `copy` may not stand for `box`'s list.
     bool refuseCopy(const QString &box, const QString &copy);
-    // What the read-back showed on `box` is what this console saw there last.
-    void seenOnServer(const QString &box);
+    // What the read-back showed on `box` (its copies in `folder`) is what
+    // this console saw there last.
+    void seenOnServer(const QString &box, const QString &folder);
+    // A box whose first read showed its files, waiting for its second.
+    struct SecondRead {
+        QString box;
+        bool list = false;
+        bool info = false;
+        int counter = 0;
+        QString listSum;   // what was sent
+        QString infoSum;
+        QString beforeSum; // the list it replaced
+        ::ReadBack readBack;
+    };
+    // The box read back now (its first read, or its second).
+    QString readBox() const;
+    // The next box's second read, or the end of the run.
+    void nextSecondRead();
+    // A box sent whose read-back will not show it (no answer, or the run
+    // stops first): believed there, kept for the next check.
+    void believeSent(const SecondRead &r);
+    void leaveSecondReads();
     // A local file of the run could not be written: the run ends, saying
     // which disk and file, before anything more is sent.
     void writeFailed(const QString &file, const QString &why);
@@ -281,6 +307,10 @@ private:
     bool m_sentSinceCheck = false;
     // The box's files are kept and on their way (until the read-back).
     bool m_sending = false;
+    QList<SecondRead> m_secondReads;
+    // The second reads are under way; what they found wrong, by box.
+    bool m_secondPhase = false;
+    QStringList m_secondErrors;
     QList<QPair<QString, QString>> m_mediaEdits;
     QStringList m_kept;
     StepTimeout m_scan;

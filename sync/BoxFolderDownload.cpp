@@ -106,6 +106,10 @@ void BoxFolderDownload::runBoxStep()
         m_boxStep = Folder;
         break;
     case Folder:
+        // A box the login's check of kept boxes has still to judge is
+        // judged first, before its load decides anything.
+        if (m_revisions->checkPending({m_lists->selectedBox()}))
+            break;
         m_lists->setFolder(m_lists->selectedBox());
         m_boxStep = Fetch;
         break;

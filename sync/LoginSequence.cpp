@@ -78,15 +78,21 @@ LoginSequence::LoginSequence(HttpFileApi *api, MediaAlignment *media, RevisionCo
     , m_repair(api)
 {
     // The deployments download through the same object: an error reaches
-    // only the request that failed, the login's own or its box check's.
-    connect(media->download(), &FileDownload::signalError, this,
-            [this](const QObject *requester, QString text) {
-                if (requester == this)
-                    ErreurLoginUtilisateur(text);
-                else if (requester == m_boxCheck)
-                    m_boxCheck->downloadFailed();
-            });
-    m_boxCheck->setDownloader(media->download()->downloaderFor(m_boxCheck));
+    // only the request that failed; the login's own restarts the login.
+    connect(media->download(), &FileDownload::signalError, this, [this](const QObject *requester, QString text) {
+        if (requester == this)
+            ErreurLoginUtilisateur(text);
+    });
+    // Its one message once every box is judged, the panel long open.
+    connect(m_boxCheck, &SentBoxesCheck::finished, this, [this] {
+        if (const QString replaced = m_boxCheck->message(); !replaced.isEmpty())
+            m_dialogs->message(tr("Déploiement"), replaced, false);
+    });
+}
+
+bool LoginSequence::checkingBoxes() const
+{
+    return m_boxCheck->running();
 }
 
 QString LoginSequence::unreadableServerFile(const QString &name)
@@ -117,7 +123,6 @@ void LoginSequence::ErreurLoginUtilisateur(QString text)
     m_step = 0;
     m_repairing = false;
     m_reuseCredentials = false;
-    m_checkingBoxes = false;
     m_media->reset();
     m_dialogs->error(text);
     m_timer->start();
@@ -825,17 +830,6 @@ void LoginSequence::step()
             m_step = 25;
         break;
     case 25:
-        // The boxes this console deployed, checked before the pages start
-        // their own transfers: a box whose files another console replaced
-        // since is told at the end.
-        if (!m_checkingBoxes) {
-            m_boxCheck->setWorkFolder(m_work);
-            m_boxCheck->start();
-            m_checkingBoxes = true;
-        }
-        if (!m_boxCheck->step())
-            break;
-        m_checkingBoxes = false;
         // The rights are read by now: only an administrator's login settles
         // the rows of the login file this console keeps.
         if (m_administrator)
@@ -860,9 +854,11 @@ void LoginSequence::step()
         emit signalMessageOnlyOFF();
         emit signalMessageSimpleOFF();
         m_step = 0;
-        if (const QString replaced = m_boxCheck->message(); !replaced.isEmpty())
-            m_dialogs->message(tr("Déploiement"), replaced, false);
         emit signalFinished();
+        // The boxes this console deployed, checked behind the opened panel:
+        // a box whose files another console replaced since is told at the end.
+        m_boxCheck->setWorkFolder(m_work);
+        m_boxCheck->start();
         break;
     }
 }

@@ -52,6 +52,8 @@ public:
     QString userType() const { return m_userType; }
     // The media index arrived and was read (otherwise no local media went).
     bool mediaIndexRead() const { return m_indexRead; }
+    // The check of the boxes this console deployed runs behind the panel.
+    bool checkingBoxes() const;
 
 public slots:
     void slotLoginUtilisateur();
@@ -129,7 +131,6 @@ private:
     bool m_repairing = false;
     // The user and the password were checked already: not asked again.
     bool m_reuseCredentials = false;
-    bool m_checkingBoxes = false;
     QString m_work;
     QString m_accountName;
     QString m_localRoot;

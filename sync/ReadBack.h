@@ -59,6 +59,9 @@ public:
     int failures() const { return m_failures; }
     // What is left of the read's bound, in ms (-1: no bound).
     int leftMs() const;
+    // The bound of the read under way counts from now: a second read put
+    // off while other work went does not find it spent.
+    void restartBound() { m_bound.start(); }
     // Test seam: once the wait is over, the second read also waits while
     // `hold` says so (a test lands another console's upload in the gap).
     void setHold(std::function<bool()> hold) { m_hold = std::move(hold); }

@@ -296,3 +296,20 @@ RevisionCounters::SentVerdict RevisionCounters::judgeSent(const QString &box, co
     }
     return verdict;
 }
+
+void RevisionCounters::setAwaitingCheck(const QStringList &boxes)
+{
+    m_awaitingCheck = QSet<QString>(boxes.cbegin(), boxes.cend());
+}
+
+bool RevisionCounters::checkPending(const QStringList &boxes)
+{
+    bool pending = false;
+    for (const QString &box : boxes) {
+        if (!m_awaitingCheck.contains(box))
+            continue;
+        pending = true;
+        emit signalCheckFirst(box);
+    }
+    return pending;
+}

@@ -6,6 +6,7 @@
 #include <QList>
 #include <QObject>
 #include <QPair>
+#include <QSet>
 #include <QString>
 #include <functional>
 #include <utility>
@@ -125,6 +126,16 @@ public:
 
     static QString questionText();
 
+    // The boxes the login's check of kept boxes has still to judge.
+    void setAwaitingCheck(const QStringList &boxes);
+    void checkedBox(const QString &box) { m_awaitingCheck.remove(box); }
+    // True while one of `boxes` still awaits that check: each such box is
+    // asked for first (signalCheckFirst), and the caller waits.
+    bool checkPending(const QStringList &boxes);
+
+signals:
+    void signalCheckFirst(QString box);
+
 private:
     struct Known {
         int counter = 0;
@@ -144,4 +155,5 @@ private:
     KeptChanges m_sent{QString()};
     QString m_keptError;
     QString m_folderFailure;
+    QSet<QString> m_awaitingCheck;
 };

@@ -8,10 +8,12 @@
 
 #include <QDir>
 #include <QFile>
+#include <QTimer>
 
 namespace {
 
 const char *const kFiles[] = {"PLAYER.orvex", "INFO.orvex"};
+constexpr int kFileCount = int(sizeof kFiles / sizeof *kFiles);
 
 } // namespace
 
@@ -19,101 +21,169 @@ SentBoxesCheck::SentBoxesCheck(HttpFileApi *api, RevisionCounters *revisions, QO
     : QObject(parent)
     , m_api(api)
     , m_revisions(revisions)
+    , m_slotBox(Parallel)
+    , m_slotFile(Parallel, 0)
 {
+    connect(revisions, &RevisionCounters::signalCheckFirst, this, &SentBoxesCheck::checkFirst);
 }
 
-QString SentBoxesCheck::folder() const
+SentBoxesCheck::~SentBoxesCheck() = default;
+
+QString SentBoxesCheck::folder(int slot) const
 {
-    return m_work + QLatin1String("TEMP/SENTCHECK/");
+    return m_work + QLatin1String("TEMP/SENTCHECK/") + QString::number(slot) + QLatin1Char('/');
 }
 
 void SentBoxesCheck::start()
 {
-    m_boxes.clear();
+    // A check under way (a login again) ends here, unheard.
+    m_slots.clear();
+    m_queue.clear();
+    const int generation = ++m_generation;
     // The names come from this console's own work folder; only a plain
     // name may become a server path.
     for (const QString &box : m_revisions->sentBoxes()) {
         if (TransferPaths::isPlainName(box))
-            m_boxes << box;
+            m_queue << box;
     }
-    m_file = 0;
-    m_fresh = true;
+    m_order = m_queue;
+    m_first.clear();
+    m_verdicts.clear();
     m_failed = false;
-    m_replaced.clear();
-    m_notArrived.clear();
-    m_removed.clear();
+    m_running = true;
+    m_revisions->setAwaitingCheck(m_queue);
+    QDir(m_work + QLatin1String("TEMP/SENTCHECK")).removeRecursively();
+    for (int slot = 0; slot < Parallel; ++slot) {
+        auto api = std::make_unique<HttpFileApi>();
+        api->copyConfiguration(*m_api);
+        // Queued: a local-mode fetch ends inside its call, and a fleet of
+        // boxes must not nest one call per box.
+        connect(api.get(), &HttpFileApi::signalTransferEnded, this,
+                [this, slot, generation](int operation, bool) {
+                    if (operation == HttpFileApi::OpDownload && generation == m_generation)
+                        fetched(slot);
+                },
+                Qt::QueuedConnection);
+        m_slots.push_back(std::move(api));
+        m_slotBox[slot].clear();
+    }
+    QTimer::singleShot(0, this, [this, generation] {
+        for (int slot = 0; slot < Parallel && m_running && generation == m_generation; ++slot)
+            next(slot);
+    });
 }
 
-void SentBoxesCheck::downloadFailed()
+void SentBoxesCheck::checkFirst(const QString &box)
 {
-    m_failed = true;
+    // A waiting deployment asks for its boxes at every tick: once is enough.
+    if (m_first.contains(box))
+        return;
+    m_first.insert(box);
+    if (m_queue.removeOne(box))
+        m_queue.prepend(box);
+}
+
+void SentBoxesCheck::next(int slot)
+{
+    m_slotBox[slot].clear();
+    if (!m_failed && !m_queue.isEmpty()) {
+        m_slotBox[slot] = m_queue.takeFirst();
+        m_slotFile[slot] = 0;
+        fetch(slot);
+        return;
+    }
+    for (const QString &busy : qAsConst(m_slotBox)) {
+        if (!busy.isEmpty())
+            return;
+    }
+    end();
+}
+
+void SentBoxesCheck::fetch(int slot)
+{
+    HttpFileApi *api = m_slots.at(size_t(slot)).get();
+    const QString copy = folder(slot) + QLatin1String(kFiles[m_slotFile.at(slot)]);
+    QDir().mkpath(folder(slot));
+    QFile::remove(copy);
+    if (!api->openTransferFile(copy)) {
+        // This console's own disk: nothing known of the box.
+        ClassLog().log(QStringLiteral("OrvexLog"), QStringLiteral("Verification des ecrans: ") + copy
+                                                       + QStringLiteral(" ne peut pas etre ecrit"));
+        m_failed = true;
+        next(slot);
+        return;
+    }
+    api->downloadFileHttp(m_slotBox.at(slot), QLatin1String(kFiles[m_slotFile.at(slot)]));
+}
+
+void SentBoxesCheck::fetched(int slot)
+{
+    const QString box = m_slotBox.at(slot);
+    HttpFileApi *api = m_slots.at(size_t(slot)).get();
+    if (box.isEmpty())
+        return;
+    // No answer, an error answer, or a page or a cut copy in the file's
+    // place (refused by the fetch): nothing known of the box.
+    if (!api->lastSucceeded(HttpFileApi::OpDownload) && !api->lastDownloadMissing()) {
+        m_failed = true;
+        next(slot);
+        return;
+    }
+    if (api->lastDownloadMissing())
+        QFile::remove(folder(slot) + QLatin1String(kFiles[m_slotFile.at(slot)]));
+    if (++m_slotFile[slot] < kFileCount) {
+        fetch(slot);
+        return;
+    }
+    // The poster list and the owner record are named each.
+    const RevisionCounters::SentVerdict verdict = m_revisions->judgeSent(box, folder(slot));
+    m_verdicts.insert(box, Verdict{verdict.replaced, verdict.notArrived, verdict.removed});
+    // Shown or told: settled either way, what was fetched known from now on.
+    m_revisions->settleSent(box, folder(slot));
+    m_revisions->checkedBox(box);
+    next(slot);
 }
 
 void SentBoxesCheck::end()
 {
-    if (!m_boxes.isEmpty())
+    if (!m_running)
+        return;
+    m_running = false;
+    QStringList left = m_queue;
+    for (const QString &box : qAsConst(m_order)) {
+        if (!m_verdicts.contains(box) && !left.contains(box))
+            left << box;
+    }
+    if (!left.isEmpty())
         ClassLog().log(QStringLiteral("OrvexLog"),
-                       QStringLiteral("Ecrans deployes non verifies a la connexion: ") + m_boxes.join(QLatin1String(", ")));
-    m_boxes.clear();
-    QDir(folder()).removeRecursively();
-}
-
-bool SentBoxesCheck::step()
-{
-    if (m_boxes.isEmpty() || !m_download)
-        return true;
-    const QString box = m_boxes.first();
-    const QString name = QLatin1String(kFiles[m_file]);
-    const QString copy = folder() + name;
-    if (m_fresh) {
-        QDir().mkpath(folder());
-        QFile::remove(copy);
-        m_fresh = false;
-    }
-    const bool in = m_download(folder().chopped(1), name, box, QString());
-    if (m_failed) {
-        end();
-        return true;
-    }
-    if (!in)
-        return false;
-    // No answer, an error answer, or a page or a cut copy in the file's
-    // place (refused by the fetch): nothing known of the box.
-    if (!m_api->lastSucceeded(HttpFileApi::OpDownload) && !m_api->lastDownloadMissing()) {
-        end();
-        return true;
-    }
-    if (m_api->lastDownloadMissing())
-        QFile::remove(copy);
-    m_fresh = true;
-    if (++m_file < int(sizeof kFiles / sizeof *kFiles))
-        return false;
-    m_file = 0;
-    // The poster list and the owner record are named each.
-    const RevisionCounters::SentVerdict verdict = m_revisions->judgeSent(box, folder());
-    for (const QString &replaced : verdict.replaced)
-        m_replaced << qMakePair(box, replaced);
-    if (verdict.notArrived)
-        m_notArrived << box;
-    if (verdict.removed)
-        m_removed << box;
-    // Shown or told: settled either way, what was fetched known from now on.
-    m_revisions->settleSent(box, folder());
-    m_boxes.removeFirst();
-    if (!m_boxes.isEmpty())
-        return false;
-    end();
-    return true;
+                       QStringLiteral("Ecrans deployes non verifies a la connexion: ") + left.join(QLatin1String(", ")));
+    m_queue.clear();
+    m_revisions->setAwaitingCheck(QStringList());
+    QDir(m_work + QLatin1String("TEMP/SENTCHECK")).removeRecursively();
+    emit finished();
 }
 
 QString SentBoxesCheck::message() const
 {
+    // In the order the boxes were kept, whichever fetch came back first.
+    QList<QPair<QString, QString>> replaced;
+    QStringList notArrived;
+    QStringList removed;
+    for (const QString &box : m_order) {
+        const Verdict v = m_verdicts.value(box);
+        for (const QString &file : v.replaced)
+            replaced << qMakePair(box, file);
+        if (v.notArrived)
+            notArrived << box;
+        if (v.removed)
+            removed << box;
+    }
     QStringList lines;
-    if (!m_replaced.isEmpty())
-        lines << messageText(m_replaced);
-    for (const QString &box : m_notArrived)
+    if (!replaced.isEmpty())
+        lines << messageText(replaced);
+    for (const QString &box : qAsConst(notArrived))
         lines << notArrivedText(box);
-    for (const QString &box : m_removed)
+    for (const QString &box : qAsConst(removed))
         lines << removedText(box);
     return lines.join(QLatin1Char('\n'));
 }

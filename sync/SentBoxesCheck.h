@@ -1,67 +1,86 @@
 #pragma once
 
+#include <QHash>
 #include <QObject>
 #include <QPair>
+#include <QSet>
 #include <QString>
 #include <QStringList>
-#include <functional>
+#include <QVector>
+#include <memory>
+#include <vector>
 
 class HttpFileApi;
 class RevisionCounters;
 
-// At login, the boxes this console deployed and whose files it still keeps
-// (RevisionCounters): each box's PLAYER.orvex and INFO.orvex fetched in
-// turn into TEMP/SENTCHECK/ and judged against what was kept
-// (RevisionCounters::judgeSent). Every box judged is settled: what the
-// server shows is what this console knows of it from then on. One message
-// tells, by box, a file another console replaced since (the poster list
-// and the owner record each), a send never seen there that did not
-// arrive though its run was not told failed (unchecked, killed),
-// and a box removed by an administrator. A fetch that
-// fails, or that brings a damaged copy, ends the check: what is left stays
-// kept for the next selection or login, and nothing is told of it. The
-// login polls step() once per tick, one request at a time, through the
-// same download as its own fetches (its byte cap and stall limit).
+// After the login has handed the panel over, the boxes this console
+// deployed and whose files it still keeps (RevisionCounters): each box's
+// PLAYER.orvex and INFO.orvex fetched into TEMP/SENTCHECK/ and judged
+// against what was kept (RevisionCounters::judgeSent), Parallel boxes at
+// a time, each through a transfer object of its own (the panel's shared
+// download stays free for the user's work). Every box judged is settled:
+// what the server shows is what this console knows of it from then on.
+// Until a box is judged, RevisionCounters holds it as awaiting the check:
+// a selection or a deployment of it waits, and the check takes it next.
+// One message at the end tells, by box, a file another console replaced
+// since (the poster list and the owner record each), a send never seen
+// there that did not arrive though its run was not told failed
+// (unchecked, killed), and a box removed by an administrator. A fetch that
+// fails, or that brings a damaged copy, ends the check (the fetches under
+// way end first): what is left stays kept for the next selection or
+// login, and nothing is told of it.
 class SentBoxesCheck : public QObject
 {
     Q_OBJECT
 public:
+    // Boxes fetched at once.
+    static constexpr int Parallel = 4;
+
     SentBoxesCheck(HttpFileApi *api, RevisionCounters *revisions, QObject *parent = nullptr);
+    ~SentBoxesCheck() override;
 
     void setWorkFolder(const QString &folder) { m_work = folder; }
-    // One call per tick, true once the file is in place (slotTelechargerFichier).
-    void setDownloader(std::function<bool(QString, QString, QString, QString)> download)
-    {
-        m_download = std::move(download);
-    }
 
-    // Takes the boxes kept now; nothing told yet.
+    // Takes the boxes kept now; the first fetches go at the next turn of
+    // the event loop. A check under way is dropped first.
     void start();
-    // One step of the check: true once it is over.
-    bool step();
-    bool running() const { return !m_boxes.isEmpty(); }
-    // A local file error inside the check's own download: the check ends.
-    void downloadFailed();
+    bool running() const { return m_running; }
+    // `box` is fetched before the boxes still waiting.
+    void checkFirst(const QString &box);
     // The message naming each box whose files were replaced; empty when none.
     QString message() const;
     static QString messageText(const QList<QPair<QString, QString>> &replaced);
     static QString notArrivedText(const QString &box);
     static QString removedText(const QString &box);
 
+signals:
+    // Once per start, after the last box (or a failed fetch).
+    void finished();
+
 private:
-    QString folder() const;
+    struct Verdict {
+        QStringList replaced;
+        bool notArrived = false;
+        bool removed = false;
+    };
+    QString folder(int slot) const;
+    void next(int slot);
+    void fetch(int slot);
+    void fetched(int slot);
     void end();
 
     HttpFileApi *m_api;
     RevisionCounters *m_revisions;
     QString m_work;
-    std::function<bool(QString, QString, QString, QString)> m_download;
-    QStringList m_boxes;
-    int m_file = 0;
-    bool m_fresh = true;
+    std::vector<std::unique_ptr<HttpFileApi>> m_slots;
+    QVector<QString> m_slotBox;
+    QVector<int> m_slotFile;
+    QStringList m_queue;
+    QSet<QString> m_first;
+    // The kept boxes in their order, and what the check found of each.
+    QStringList m_order;
+    QHash<QString, Verdict> m_verdicts;
+    bool m_running = false;
     bool m_failed = false;
-    // Box and file name, in the order found.
-    QList<QPair<QString, QString>> m_replaced;
-    QStringList m_notArrived;
-    QStringList m_removed;
+    int m_generation = 0;
 };

@@ -7,6 +7,7 @@
 #include "ClassParam.h"
 #include "ConsoleFixture.h"
 #include "CopyTree.h"
+#include "LoginSequence.h"
 #include "MediaDeployment.h"
 #include "ZoManager.h"
 #include "classPrincipal.h"
@@ -39,7 +40,8 @@ inline bool copyServerAccount(const QString &work, const QString &serverFolder)
 }
 
 // A console started in `work` until its login is over (and a media run the
-// login started too); false when it did not end or ran in local mode.
+// login started too, and the check of the boxes it deployed, which runs
+// behind the opened panel); false when it did not end or ran in local mode.
 inline bool startServerConsole(std::unique_ptr<ZoManager> &window, const QString &work)
 {
     qputenv("ZOMANAGER_WORKDIR", work.toLocal8Bit());
@@ -48,6 +50,8 @@ inline bool startServerConsole(std::unique_ptr<ZoManager> &window, const QString
     window->show();
     classPrincipal *panel = window->panel();
     auto *stack = panel->findChild<AnimationStackedWidget *>("panelStack");
-    return QTest::qWaitFor([&] { return stack->isVisible() && !panel->mediaDeployment()->running(); }, 40000)
+    return QTest::qWaitFor([&] {
+        return stack->isVisible() && !panel->mediaDeployment()->running() && !panel->loginSequence()->checkingBoxes();
+    }, 40000)
         && !panel->localMode();
 }

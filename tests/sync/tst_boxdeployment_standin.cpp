@@ -40,6 +40,8 @@ private slots:
     void changedWhileTheBoxFilesWent();
     void readBack_data();
     void readBack();
+    void secondReadsAfterTheFleet_data();
+    void secondReadsAfterTheFleet();
     void fullDiskStopsBeforeSending_data();
     void fullDiskStopsBeforeSending();
     void folderNotLoaded_data();
@@ -470,6 +472,64 @@ void BoxDeploymentTest::readBack()
         QCOMPARE(SequenceFixture::requests(readsFrom).filter(QRegularExpression("^GET .*/B1/PLAYER\\.orvex$")).size(),
                  landed == "drip" ? 1 : ::ReadBack::Tries);
     StandIn::reset(list);
+}
+
+void BoxDeploymentTest::secondReadsAfterTheFleet_data()
+{
+    // Replaced on the server once the next box's list went: "" none.
+    QTest::addColumn<QString>("replaced");
+    QTest::addColumn<QString>("error");
+    QTest::newRow("each box waited for its second read before the next box went") << "" << "";
+    QTest::newRow("another console's list on the first box while the next box went: named by box")
+        << "PLAYER.orvex" << BoxDeployment::conflictText("B1");
+    QTest::newRow("another console's owner record on the first box while the next box went: named by box")
+        << "INFO.orvex" << BoxDeployment::infoConflictText("B1");
+}
+
+void BoxDeploymentTest::secondReadsAfterTheFleet()
+{
+    QFETCH(QString, replaced);
+    QFETCH(QString, error);
+    build();
+    QVERIFY(QDir().mkpath(server("B3")));
+    m_answer = QStringList{"B1", "B2", "B3"};
+    QString sending;
+    connect(m_fx.m_api.data(), &HttpFileApi::signalStatusLabel, this, [&](const QString &text) {
+        if (text.startsWith("Envoi du fichier "))
+            sending = text.mid(17).chopped(3);
+    });
+    connect(m_fx.m_api.data(), &HttpFileApi::signalTransferEnded, this, [&](int operation, bool ok) {
+        if (replaced.isEmpty() || operation != HttpFileApi::OpUpload || !ok || sending != "PLAYER.orvex"
+            || m_lists->folder() != "B2")
+            return;
+        QVERIFY(replaced == "PLAYER.orvex" ? writeParams(server("B1/PLAYER.orvex"), {{"SLIDETYPE", "VIDEO"}, {"ID", "9"}})
+                                           : writeParams(server("B1/INFO.orvex"), {{"NOM_PROPRIETAIRE", "other"}}));
+        replaced.clear();
+    });
+    const qint64 mark = StandIn::mark();
+    QCOMPARE(run(), error.isEmpty());
+    QVERIFY(replaced.isEmpty());
+    // Regression: the second read of each box came half a second after its
+    // upload, before the next box's first file: a fleet waited once per box.
+    const QString list = m_fx.account() + "/B1/PLAYER.orvex";
+    const QStringList lines = SequenceFixture::requests(mark);
+    const int sent = lines.indexOf("UPLOAD " + list);
+    int next = sent;
+    while (next < lines.size() && !lines.at(next).startsWith("UPLOAD " + m_fx.account() + "/B2/"))
+        ++next;
+    QVERIFY(sent >= 0 && next < lines.size());
+    QCOMPARE(lines.mid(sent, next - sent).count("GET /zobox/" + list), 1);
+    QCOMPARE(lines.mid(next).count("GET /zobox/" + list), 1);
+    // Every box sent; the one replaced since named alone, no success.
+    for (const char *box : {"B2", "B3"})
+        QCOMPARE(ClassParam().getParamCrypt(server(QString(box) + "/PLAYER.orvex"), "VERSION", 0), QString("310"));
+    if (error.isEmpty()) {
+        QCOMPARE(m_errors->count(), 0);
+        return;
+    }
+    QCOMPARE(m_done->count(), 0);
+    QCOMPARE(m_errors->count(), 1);
+    QCOMPARE(m_errors->at(0).at(0).toString(), error);
 }
 
 void BoxDeploymentTest::fullDiskStopsBeforeSending_data()

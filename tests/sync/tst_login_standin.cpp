@@ -2,6 +2,7 @@
 // mode): credentials, the media a user may see, the stray files removed,
 // rights handed over, and nothing lost when the server cannot be reached.
 #include "../transfer/SequenceFixture.h"
+#include "BoxFolderDownload.h"
 #include "Checksum.h"
 #include "ClassParam.h"
 #include "FakeDialogs.h"
@@ -67,6 +68,7 @@ private slots:
     void localErrorOfAnotherDownloadLeavesTheLoginAlone();
     void sideFilesOfAKillRemovedAtLogin_data();
     void sideFilesOfAKillRemovedAtLogin();
+    void keptBoxesCheckedBehindThePanel();
 
 private:
     void build(bool local = false, const QString &base = QString());
@@ -207,6 +209,58 @@ void LoginStandInTest::sideFilesOfAKillRemovedAtLogin()
         QVERIFY2(QFile::exists(path) != ours, qPrintable(path));
     }
     QVERIFY(QFile::exists(live));
+}
+
+// The boxes this desk deployed are checked once the panel is open, and
+// their one message comes when the last is judged.
+void LoginStandInTest::keptBoxesCheckedBehindThePanel()
+{
+    const QString acc = m_fx.tree(m_fx.account() + "/");
+    const QString sent = m_fx.work("sent/");
+    QVERIFY(QDir().mkpath(sent));
+    QVERIFY(writeParams(sent + "PLAYER.orvex", {{"MARK", "mine"}, {"ID", "4"}}));
+    QVERIFY(writeParams(sent + "INFO.orvex", {{"OWNER", "mine"}}));
+    QVERIFY(writeParams(sent + "other.orvex", {{"MARK", "other"}, {"ID", "4"}}));
+    QStringList boxes;
+    {
+        ClassParam player;
+        ClassParam media;
+        RevisionCounters kept(&player, &media);
+        kept.setWorkFolder(m_fx.work());
+        for (int i = 1; i <= 9; ++i) {
+            const QString box = QString("B%1").arg(i);
+            boxes << box;
+            QList<RevisionCounters::Sent> files;
+            for (const char *name : {"PLAYER.orvex", "INFO.orvex"}) {
+                files << RevisionCounters::Sent{name, QString(), CalculChecksum(sent + name)};
+                QVERIFY(QDir().mkpath(acc + box));
+                QVERIFY(QFile::copy(sent + name, acc + box + '/' + name));
+            }
+            QString error;
+            QVERIFY2(kept.keepSent(box, 4, files, &error), qPrintable(error));
+            for (const RevisionCounters::Sent &f : files)
+                kept.markSeen(box, f.file, f.after);
+        }
+    }
+    // Another desk deployed B7 since.
+    QVERIFY(QFile::remove(acc + "B7/PLAYER.orvex"));
+    QVERIFY(QFile::copy(sent + "other.orvex", acc + "B7/PLAYER.orvex"));
+    m_dialogs.typed = QStringList{"anna", "anna-pw"};
+    build();
+    const qint64 mark = StandIn::mark();
+    QStringList beforePanel;
+    connect(m_login.data(), &LoginSequence::signalFinished, this, [&] { beforePanel = SequenceFixture::requests(mark); });
+    QVERIFY2(runLogin(), qPrintable(m_dialogs.shown.join(" ## ")));
+    // Regression: each kept box's two files were fetched one at a time
+    // before the panel opened.
+    QCOMPARE(beforePanel.filter("/" + m_fx.account() + "/B"), QStringList{});
+    const QString told = "message: Déploiement / " + BoxFolderDownload::replacedHead("B7", "PLAYER.orvex") + '.';
+    QTRY_VERIFY_WITH_TIMEOUT(m_dialogs.shown.contains(told), 30000);
+    // Told once, every box judged by then.
+    QCOMPARE(m_dialogs.shown.filter("message: Déploiement").size(), 1);
+    QCOMPARE(m_revisions->sentBoxes(), QStringList{});
+    QCOMPARE(SequenceFixture::requests(mark).filter(QRegularExpression("^GET .*/B\\d/PLAYER\\.orvex$")).size(), 9);
+    QCOMPARE(m_dialogs.errors(), QStringList());
 }
 
 bool LoginStandInTest::runLogin(int ms)

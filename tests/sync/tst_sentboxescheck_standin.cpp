@@ -6,11 +6,14 @@
 #include "BoxFolderDownload.h"
 #include "Checksum.h"
 #include "ClassParam.h"
-#include "MediaAlignment.h"
+#include "KeptChanges.h"
 #include "ParamFixture.h"
 #include "RevisionCounters.h"
 #include "SentBoxesCheck.h"
 
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QSignalSpy>
 #include <QtTest>
 
 class SentBoxesCheckTest : public QObject
@@ -21,6 +24,7 @@ private slots:
     void cleanup() { m_fx.tearDown(); }
     void check_data();
     void check();
+    void boxAskedForIsCheckedFirst();
 
 private:
     QString server(const QString &relative) const { return m_fx.tree(m_fx.account() + '/' + relative); }
@@ -92,7 +96,6 @@ void SentBoxesCheckTest::check()
     QVERIFY(writeParams(files + "other-INFO.orvex", {{"OWNER", "A"}}));
     ClassParam player;
     ClassParam media;
-    ClassParam login;
     RevisionCounters revisions(&player, &media);
     revisions.setWorkFolder(m_fx.work());
     QList<RevisionCounters::Sent> kept;
@@ -124,16 +127,14 @@ void SentBoxesCheckTest::check()
     if (!fault.isEmpty())
         QVERIFY(StandIn::fault("/zobox/" + target, fault, target, 1, 3000, "<html><body>Erreur</body></html>"));
 
-    MediaAlignment alignment(api, &login, &media);
-    alignment.setWorkFolder(m_fx.work());
     SentBoxesCheck check(api, &revisions);
     check.setWorkFolder(m_fx.work());
-    check.setDownloader([&](QString folder, QString name, QString box, QString sum) {
-        return alignment.slotTelechargerFichier(folder, name, box, sum);
-    });
+    QSignalSpy finished(&check, &SentBoxesCheck::finished);
     check.start();
     QVERIFY(check.running());
-    QVERIFY(SequenceFixture::drive([&] { return check.step(); }, nullptr));
+    QVERIFY(finished.wait(30000));
+    QCOMPARE(finished.count(), 1);
+    QVERIFY(!check.running());
     QCOMPARE(check.message(), told);
     // B2 showed what was sent: settled. B1 stays kept while unchecked.
     QCOMPARE(revisions.sentBoxes(), fault.isEmpty() ? QStringList{} : QStringList{"B1"});
@@ -144,6 +145,50 @@ void SentBoxesCheckTest::check()
     QVERIFY(!restarted.unseen("B2"));
     QVERIFY(!restarted.serverChanged("B2", this->server("B2/PLAYER.orvex")));
     QVERIFY(!QFileInfo::exists(m_fx.work("TEMP/SENTCHECK")));
+}
+
+// A selection or deployment of a box the check has not judged yet waits for
+// it, and the check takes that box before the others.
+void SentBoxesCheckTest::boxAskedForIsCheckedFirst()
+{
+    m_fx.setUp();
+    HttpFileApi *api = m_fx.makeApi(true);
+    const QString files = m_fx.work("sent/");
+    QVERIFY(QDir().mkpath(files));
+    QVERIFY(writeParams(files + "PLAYER.orvex", {{"MARK", "B"}, {"ID", "4"}}));
+    ClassParam player;
+    ClassParam media;
+    RevisionCounters revisions(&player, &media);
+    revisions.setWorkFolder(m_fx.work());
+    QStringList boxes;
+    for (int i = 1; i <= 3 * SentBoxesCheck::Parallel; ++i) {
+        const QString box = QString("B%1").arg(i, 2, 10, QChar('0'));
+        boxes << box;
+        QVERIFY(QDir().mkpath(server(box)));
+        QVERIFY(QFile::copy(files + "PLAYER.orvex", server(box + "/PLAYER.orvex")));
+        QString error;
+        QVERIFY(revisions.keepSent(box, 4, {{"PLAYER.orvex", QString(), CalculChecksum(files + "PLAYER.orvex")}}, &error));
+    }
+    SentBoxesCheck check(api, &revisions);
+    check.setWorkFolder(m_fx.work());
+    QSignalSpy finished(&check, &SentBoxesCheck::finished);
+    QVERIFY(!revisions.checkPending({boxes.last()}));
+    check.start();
+    // Asked for while the check runs: not judged yet, so the caller waits.
+    QVERIFY(revisions.checkPending({boxes.last()}));
+    QVERIFY(finished.wait(30000));
+    QVERIFY(!revisions.checkPending(boxes));
+    // The boxes were settled in the order they were judged: the one asked for first.
+    QFile journal(KeptChanges::path(m_fx.work(), "BOXES"));
+    QVERIFY(journal.open(QIODevice::ReadOnly));
+    QStringList settled;
+    for (const QByteArray &line : journal.readAll().split('\n')) {
+        if (line.contains("\"base\""))
+            settled << QJsonDocument::fromJson(line).object().value("key").toString().section('/', 0, 0);
+    }
+    QCOMPARE(settled.size(), boxes.size());
+    QCOMPARE(settled.first(), boxes.last());
+    QCOMPARE(revisions.sentBoxes(), QStringList{});
 }
 
 QTEST_GUILESS_MAIN(SentBoxesCheckTest)
