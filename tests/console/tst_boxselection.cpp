@@ -167,9 +167,12 @@ void TestBoxSelection::statusPollWaitsForTheDownload()
     QVERIFY(layout.wait(10000));
     QCOMPARE(layout.count(), 1);
     QTRY_COMPARE(m_panel->statusPoller()->stepIndex(), 0);
-    auto *second = qobject_cast<BoxItemWidget *>(list("screensList")->itemWidget(list("screensList")->item(1)));
-    QVERIFY(second);
-    QCOMPARE(second->iconPaths().value(1), QString(":/images/Status/BoxEcranOFF.png"));
+    // The covers of the refreshed rows come a slice per turn of the event loop.
+    const auto secondScreen = [this] {
+        auto *row = qobject_cast<BoxItemWidget *>(list("screensList")->itemWidget(list("screensList")->item(1)));
+        return row ? row->iconPaths().value(1) : QString();
+    };
+    QTRY_COMPARE(secondScreen(), QString(":/images/Status/BoxEcranOFF.png"));
     QCOMPARE(list("screensList")->currentRow(), 0);
     QVERIFY(!overlayShown());
     QTRY_VERIFY(list("posterList")->count() > 0);
