@@ -127,8 +127,19 @@ void TestNewcomerLook::openerHighlightedAfterItsPageClosed()
     QVERIFY(!m_window->stack()->isSliding());
     QVERIFY(!opener->underMouse());
 
-    // The pointer moved onto it again: highlighted as any button.
-    QTest::mouseMove(m_window, QPoint(5, 5));
+    // The pointer moved onto it again: highlighted as any button. It first
+    // goes onto another button and is seen there, so that the move back is
+    // not taken for the same place under a busy X server.
+    QToolButton *other = nullptr;
+    for (QToolButton *b : m_window->panel()->findChildren<QToolButton *>()) {
+        if (b != opener && b->isVisible() && b->isEnabled()) {
+            other = b;
+            break;
+        }
+    }
+    QVERIFY(other);
+    QTest::mouseMove(other);
+    QTRY_VERIFY(other->underMouse());
     QTest::mouseMove(opener);
     QTRY_VERIFY(opener->underMouse());
 }
