@@ -158,6 +158,13 @@ void StepMachines::makeDeployments(const Timers &timers)
     for (JournalDeployment *run : std::initializer_list<JournalDeployment *>{m_accountDeploy, m_mediaDeploy})
         run->setWaitWhile([this] { return m_boxDownload->holdsTransfers(); });
 
+    // Files put back where another desk replaced them, when the user chose
+    // to: by the box deployment, once the shared transfers are free.
+    m_boxDeploy->setWaitWhile([this] {
+        return m_boxDownload->holdsTransfers() || m_accountDeploy->running() || m_mediaDeploy->running();
+    });
+    connect(m_login, &LoginSequence::signalPutBack, m_boxDeploy, &BoxDeployment::putBack);
+    connect(m_boxDownload, &BoxFolderDownload::signalPutBack, m_boxDeploy, &BoxDeployment::putBack);
     connect(m_boxDeploy, &BoxDeployment::signalEnded, this, [this] { machineEnded(m_boxDeploy); });
     connect(m_accountDeploy, &JournalDeployment::signalFinished, this, [this] { machineEnded(m_accountDeploy); });
     connect(m_mediaDeploy, &JournalDeployment::signalFinished, this, [this] { machineEnded(m_mediaDeploy); });
