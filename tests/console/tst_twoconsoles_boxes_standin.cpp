@@ -43,7 +43,7 @@ private:
     // The offer to put a list back is declined: the server's list stays.
     const char *button(Desk *, const QString &text) override
     {
-        return text.endsWith(kPutBackQuestion) ? "annuler" : "valider";
+        return text.startsWith("Votre dernier déploiement") && text.endsWith(kPutBackQuestion) ? "annuler" : "valider";
     }
 
     QString m_box; // the screen ticked in the box choice

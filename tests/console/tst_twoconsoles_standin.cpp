@@ -158,9 +158,11 @@ bool TwoConsolesTest::answerOwn(QDialog *d, Desk *owner, const QString &who)
 
 const char *TwoConsolesTest::button(Desk *owner, const QString &text)
 {
-    // Offered to put its list back, a desk keeps the other desk's.
+    // Offered to put its box files back, a desk keeps the other desk's.
+    const bool boxFiles = text.startsWith("Votre dernier déploiement sur l'écran")
+        || text.startsWith("Les informations de l'écran");
     if (text == RevisionCounters::questionText() || text.startsWith("Ces écrans")
-        || text.contains("Remettre la version de ce poste?"))
+        || (boxFiles && text.contains("Remettre la version de ce poste?")))
         return owner && owner->overwrite ? "valider" : "annuler";
     return "valider";
 }
