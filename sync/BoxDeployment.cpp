@@ -109,29 +109,39 @@ void BoxDeployment::putBack(const QStringList &boxes)
         m_putBackWaiting << boxes;
         return;
     }
-    m_origins.reset();
-    m_secondReads.clear();
-    m_secondPhase = false;
-    m_secondErrors.clear();
     m_putBack = true;
     m_targets.clear();
     for (const QString &box : boxes) {
         if (TransferPaths::isPlainName(box) && !m_targets.contains(box))
             m_targets << box;
     }
-    m_step = PutBackStart;
-    m_driver->start();
+    begin(PutBackStart);
 }
 
 void BoxDeployment::start()
+{
+    begin(Choose);
+}
+
+void BoxDeployment::begin(int step)
 {
     m_origins.reset();
     m_secondReads.clear();
     m_secondPhase = false;
     m_secondErrors.clear();
-    m_step = Choose;
+    m_step = step;
     // The box choice opens at once rather than one interval later.
     m_driver->start();
+}
+
+void BoxDeployment::connecting()
+{
+    emit signalMessageOnlyON(tr("Connexion en cours..."), 0, 0, false, true);
+    m_fetchTries = 0;
+    m_expected.clear();
+    m_expectedSum.clear();
+    m_overwritten.clear();
+    m_uploaded = false;
 }
 
 void BoxDeployment::stop()
@@ -288,14 +298,9 @@ void BoxDeployment::runStep()
         break;
     }
     case Connect:
-        emit signalMessageOnlyON(tr("Connexion en cours..."), 0, 0, false, true);
+        connecting();
         m_lists->setFolder(m_selected ? m_selected() : QString());
-        m_fetchTries = 0;
-        m_expected.clear();
-        m_expectedSum.clear();
-        m_overwritten.clear();
         m_changed.clear();
-        m_uploaded = false;
         m_step = FetchSelected;
         break;
     case FetchSelected:
@@ -378,13 +383,9 @@ void BoxDeployment::runStep()
     case PutBackStart:
         if (m_waitWhile && m_waitWhile())
             break;
-        emit signalMessageOnlyON(tr("Connexion en cours..."), 0, 0, false, true);
+        connecting();
         m_api->setRetryCounter(0);
-        m_expected.clear();
-        m_expectedSum.clear();
-        m_overwritten.clear();
         m_mediaEdits.clear();
-        m_uploaded = false;
         m_step = NextBox;
         break;
     case Share:

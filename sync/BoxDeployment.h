@@ -211,6 +211,10 @@ signals:
     void signalEnded();
 
 private:
+    // A run from `step`, nothing of the last one's reads left.
+    void begin(int step);
+    // Its first contact with the server: the band says so, nothing fetched yet.
+    void connecting();
     void stop();
     // The run ends here, nothing more to tell of its files.
     void halt();
