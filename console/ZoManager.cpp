@@ -8,7 +8,6 @@
 #include "ClassLog.h"
 #include "ClassMedia.h"
 #include "HttpFileApi.h"
-#include "JournalMerge.h"
 #include "LoginSequence.h"
 #include "MediaDeployment.h"
 #include "MediaLibrary.h"
@@ -115,8 +114,7 @@ ZoManager::ZoManager(QWidget *parent)
     // The quota counts what the server will hold, whatever the other consoles
     // of the account sent; fetched apart from the panel's transfers.
     auto *usage = new ServerMediaUsage(ApplicationPath, m_media);
-    usage->setSettings(p->httpFileApi());
-    usage->setMerge(&JournalMerge::mergeMedia);
+    p->machines()->replayMediaJournal(usage);
     m_media->setServerUsage(usage);
     // Published media records stay until a later fetch of the index shows
     // them; the merged index is published within the quota.
