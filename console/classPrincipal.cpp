@@ -26,6 +26,7 @@
 #include "MessageOverlay.h"
 #include "PanelMetrics.h"
 #include "PosterPanel.h"
+#include "ScaledPicture.h"
 #include "ScreenCatalog.h"
 #include "RevisionCounters.h"
 #include "ScreenChooser.h"
@@ -78,7 +79,7 @@ int scaledSize(int base)
 
 QPixmap scaledPicture(const QString &path, int width, int height)
 {
-    return QPixmap(path).scaled(qMax(1, width), qMax(1, height), Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+    return ScaledPicture::smooth(path, QSize(width, height));
 }
 
 } // namespace

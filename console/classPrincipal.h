@@ -140,6 +140,7 @@ public:
     bool FtpRemoveListFile();
     bool RemoveDir(QString folder);
     StepMachines *machines() const { return m_machines; }
+    QTimer *startupTimer() const { return m_timerCheckFile; }
     BoxFolderDownload *boxDownload() const { return m_boxDownload; }
     BoxStatusPoller *statusPoller() const { return m_statusPoller; }
     FolderOperations *folderOperations() const { return m_folders; }
