@@ -21,6 +21,8 @@
 #include <QTimer>
 
 StepMachines::Window::~Window() = default;
+StepMachines::HeldRefresh::~HeldRefresh() = default;
+StepMachines::IndexCopy::~IndexCopy() = default;
 
 StepMachines::StepMachines(HttpFileApi *api, TransferProgress *progress, TransferSlots *transferSlots,
                            const Files &files, const Timers &timers, SessionDialogs *dialogs, Window *window,
@@ -195,6 +197,19 @@ void StepMachines::cancel()
     // The fetch it may have left waiting must not answer the next one.
     if (m_boxDeploy->cancel())
         download()->release(m_boxDeploy);
+}
+
+void StepMachines::holdDuringBoxDownload(HeldRefresh *refresh)
+{
+    refresh->setHoldWhile([this] { return m_boxDownload->running(); });
+}
+
+void StepMachines::replayMediaJournal(IndexCopy *copy)
+{
+    copy->setSettings(m_api);
+    copy->setMerge([this](const QString &index, const QString &journal) {
+        return m_window->mergeMedia(index, journal);
+    });
 }
 
 void StepMachines::setLoginReference(const QString &md5)
