@@ -217,6 +217,8 @@ classPrincipal::classPrincipal(QWidget *parent)
 
 classPrincipal::~classPrincipal()
 {
+    // First: a machine's merge on its worker thread still answers through this panel.
+    delete m_machines;
     delete m_timeoutA;
     delete m_timeoutB;
     delete m_dialogs;
