@@ -3,6 +3,7 @@
 #include "BoxRowContent.h"
 
 #include <QAbstractItemView>
+#include <QApplication>
 #include <QFontMetrics>
 #include <QGridLayout>
 #include <QPainter>
@@ -156,8 +157,16 @@ void BoxRowDelegate::paintContent(QPainter *painter, const BoxRowContent &row, c
 void BoxRowDelegate::paint(QPainter *painter, const QStyleOptionViewItem &option, const QModelIndex &index) const
 {
     QStyledItemDelegate::paint(painter, option, index);
-    if (const std::optional<BoxRowContent> row = BoxRowContent::of(index))
-        paintContent(painter, *row, option.font, m_nameFont.resolve(option.font), m_iconSize, option.rect);
+    const std::optional<BoxRowContent> row = BoxRowContent::of(index);
+    if (!row)
+        return;
+    // Beside the folder icon, where a widget set on the row would sit.
+    QStyleOptionViewItem text = option;
+    initStyleOption(&text, index);
+    text.showDecorationSelected = true;
+    const QStyle *style = option.widget ? option.widget->style() : QApplication::style();
+    const QRect area = style->subElementRect(QStyle::SE_ItemViewItemText, &text, option.widget);
+    paintContent(painter, *row, option.font, m_nameFont.resolve(option.font), m_iconSize, area);
 }
 
 QSize BoxRowDelegate::sizeHint(const QStyleOptionViewItem &option, const QModelIndex &index) const

@@ -7,9 +7,9 @@
 class BoxRowContent;
 
 // Draws each row of the screens list from its BoxRowContent: the row as
-// the list's style draws it (selection, folder icon), then the box's name
-// and serial on the left and the three indicators with their captions on
-// the right, placed as the box widget's grids place them. One delegate for
+// the list's style draws it (selection, folder icon), then beside the icon
+// the box's name and serial and the three indicators with their captions,
+// placed as the box widget's grids place them. One delegate for
 // the whole list: no widget per row, so a group of thousands of boxes costs
 // only the rows on screen when painted.
 class BoxRowDelegate : public QStyledItemDelegate

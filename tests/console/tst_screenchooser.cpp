@@ -1,12 +1,14 @@
 // The screens list of a group of many boxes: every row shown at once and
 // drawn by the list, a refresh that draws again only what changed.
 #include "BoxCover.h"
+#include "BoxItemWidget.h"
 #include "BoxStatus.h"
 #include "ClassParam.h"
 #include "ModalAnswerer.h"
 #include "ScreenCatalog.h"
 #include "ScreenChooser.h"
 #include "ZoTestInit.h"
+#include "classVersion.h"
 
 #include <QLineEdit>
 #include <QListWidget>
@@ -47,6 +49,7 @@ private slots:
     void refreshKeepsTheRowsItCan();
     void rowsAcrossARefill_data();
     void rowsAcrossARefill();
+    void rowsDrawnAsTheirWidgetsWere();
     void renameWritesOnlyANewName_data();
     void renameWritesOnlyANewName();
 
@@ -250,6 +253,46 @@ void ScreenChooserTest::rowsAcrossARefill()
     }
     if (change == QLatin1String("status"))
         QCOMPARE(row(3)->captions().value(2), QString::fromUtf8("Visuels à jour"));
+}
+
+// Each row looks as it did with the box widget set on it: beside the
+// folder icon, selected or not. Regression: the rows were drawn over the
+// icon, from the row's left edge.
+void ScreenChooserTest::rowsDrawnAsTheirWidgetsWere()
+{
+    m_window->setStyleSheet(classVersion().Style());
+    const QFont font(QStringLiteral("Avenir"), 14);
+    const QString at = QDateTime::currentDateTime().addSecs(-20).toString(BoxStatus::lastSeenFormat());
+    const QStringList statuses{"5000;" + at + ";0;1", "5001;" + at + ";1;0"};
+    QListWidget *list = m_chooser->screensList();
+    list->setIconSize(QSize(60, 60));
+    m_chooser->fillScreens("Magasins", ScreenCatalog(loginTable(3)), statuses, font, 40);
+    list->setCurrentRow(1);
+
+    // The same list, each row covered by its widget.
+    QListWidget widgets(m_window.data());
+    widgets.setGeometry(list->geometry());
+    widgets.setFont(list->font());
+    widgets.setIconSize(list->iconSize());
+    widgets.setFocusPolicy(Qt::NoFocus);
+    widgets.setStyleSheet(classVersion().StyleQlistCustom());
+    widgets.show();
+    for (int n = 0; n < list->count(); ++n) {
+        auto *item = new QListWidgetItem(list->item(n)->icon(), list->item(n)->text());
+        item->setSizeHint(list->visualItemRect(list->item(n)).size());
+        widgets.addItem(item);
+        widgets.setItemWidget(item, new BoxItemWidget(row(n)->name(), list->item(n)->text(),
+                                                      BoxStatus::entryFor(statuses, list->item(n)->text()), font,
+                                                      40));
+    }
+    widgets.setCurrentRow(1);
+    QTRY_COMPARE(widgets.visualItemRect(widgets.item(2)), list->visualItemRect(list->item(2)));
+    QCoreApplication::processEvents();
+
+    for (int n = 0; n < list->count(); ++n) {
+        const QRect place = list->visualItemRect(list->item(n));
+        QCOMPARE(list->viewport()->grab(place).toImage(), widgets.viewport()->grab(place).toImage());
+    }
 }
 
 void ScreenChooserTest::renameWritesOnlyANewName_data()
