@@ -6,7 +6,8 @@
 
 class QLabel;
 
-// One row of the screens list: the box's name and serial, and its
+// A box as one widget (the screens list draws its rows itself, see
+// BoxRowDelegate): the box's name and serial, and its
 // connection, screen and update indicators from its status entry. A
 // playlist row has no serial and no status, so it shows its name only.
 class BoxItemWidget : public QWidget

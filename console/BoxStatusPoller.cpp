@@ -14,7 +14,10 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QThreadPool>
 #include <QTimer>
+
+#include <atomic>
 
 namespace {
 
@@ -37,6 +40,12 @@ QString updateState(const QString &boxFolder)
 }
 
 } // namespace
+
+struct BoxStatusPoller::LocalRead
+{
+    std::atomic<bool> ready{false};
+    QByteArray reply;
+};
 
 BoxStatusPoller::BoxStatusPoller(QTimer *stepTimer, QTimer *relaunchTimer, QObject *parent)
     : QObject(parent)
@@ -72,6 +81,10 @@ void BoxStatusPoller::step()
         request();
         break;
     case 1:
+        if (!m_done && m_localRead && m_localRead->ready.load(std::memory_order_acquire)) {
+            answer(true, m_localRead->reply);
+            m_localRead.reset();
+        }
         if (!m_done) {
             if (!m_waiting.expired())
                 return;
@@ -116,7 +129,15 @@ void BoxStatusPoller::relaunch()
 void BoxStatusPoller::request()
 {
     if (m_local) {
-        answer(true, localReply(m_localFolder));
+        // Every box folder is read: a large fleet would hold the window.
+        // A read still running from an earlier request is left to end alone.
+        auto read = std::make_shared<LocalRead>();
+        m_localRead = read;
+        const QString folder = m_localFolder;
+        QThreadPool::globalInstance()->start([read, folder] {
+            read->reply = localReply(folder);
+            read->ready.store(true, std::memory_order_release);
+        });
     } else if (m_api) {
         m_api->statusCompte(m_account);
     } else {

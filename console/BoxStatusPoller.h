@@ -7,6 +7,7 @@
 #include <QPointer>
 #include <QStringList>
 #include <functional>
+#include <memory>
 
 class HttpFileApi;
 class QTimer;
@@ -14,7 +15,8 @@ class QTimer;
 // The box-status request machine: asks for the account's status, hands the
 // entries of a readable reply to the panel, then waits for the relaunch
 // timer. In local mode the reply is read from the account folder instead
-// of the server. The two timers belong to the panel.
+// of the server, on a worker thread: a later step takes it. The two timers
+// belong to the panel.
 class BoxStatusPoller : public QObject, public StepMachines::HeldRefresh
 {
     Q_OBJECT
@@ -51,6 +53,9 @@ private slots:
     void transferEnded(int operation, bool ok);
 
 private:
+    // A local reply being read off the GUI thread.
+    struct LocalRead;
+
     void request();
     void answer(bool ok, const QByteArray &reply);
 
@@ -65,6 +70,7 @@ private:
     bool m_done = false;
     bool m_ok = false;
     QByteArray m_reply;
+    std::shared_ptr<LocalRead> m_localRead;
     StepTimeout m_waiting;
     std::function<bool()> m_hold;
 };

@@ -2,6 +2,8 @@
 
 #include "AppGlobals.h"
 #include "BoxItemWidget.h"
+#include "BoxRowContent.h"
+#include "BoxRowDelegate.h"
 #include "BoxStatus.h"
 #include "CategoryRow.h"
 #include "ClassClavier.h"
@@ -15,7 +17,6 @@
 #include <QGridLayout>
 #include <QLabel>
 #include <QListWidget>
-#include <QTimer>
 #include <QToolButton>
 
 namespace {
@@ -38,6 +39,8 @@ ScreenChooser::ScreenChooser(QToolButton *addButton, QToolButton *renameButton, 
     m_screensList->setObjectName(QStringLiteral("screensList"));
     m_screensList->setFont(listFont);
     m_screensList->setFocusPolicy(Qt::NoFocus);
+    m_rows = new BoxRowDelegate(m_screensList);
+    m_screensList->setItemDelegate(m_rows);
     m_screenNames = new QListWidget(this);
     m_screenNames->setObjectName(QStringLiteral("screenNames"));
     m_screenNames->setFont(nameFont);
@@ -52,10 +55,6 @@ ScreenChooser::ScreenChooser(QToolButton *addButton, QToolButton *renameButton, 
     m_groupMembers = new QListWidget(this);
     m_groupMembers->setObjectName(QStringLiteral("groupMembers"));
     m_groupMembers->hide();
-
-    m_coverTimer = new QTimer(this);
-    m_coverTimer->setInterval(0);
-    connect(m_coverTimer, &QTimer::timeout, this, &ScreenChooser::coverRows);
 
     m_groupCaption = new QLabel(tr("Sélectionnez le groupe de votre écran:"));
     m_screensCaption = new QLabel(tr("Sélectionnez votre écran ou playlist:"));
@@ -138,29 +137,26 @@ void ScreenChooser::fillScreens(const QString &category, const ScreenCatalog &ca
                                 const QStringList &statusEntries, const QFont &statusFont, int iconSize)
 {
     QStringList texts;
-    QList<PendingCover> rows;
+    QList<BoxRowContent> rows;
+    const QDateTime now = QDateTime::currentDateTime();
     const bool boxes = category != CategoryRow::playlistCategory();
     if (boxes) {
         const QHash<QString, QString> statuses = BoxStatus::entriesBySerial(statusEntries);
         for (const ScreenCatalog::Screen &screen : catalog.screensOf(category)) {
             texts.append(screen.serial);
-            rows.append({screen.name, screen.serial, statuses.value(screen.serial)});
+            rows.append(BoxRowContent(screen.name, screen.serial, statuses.value(screen.serial), now));
         }
     } else {
         for (const QString &playlist : qAsConst(m_playlistEntries)) {
             texts.append(playlist);
-            rows.append({playlist, QString(), QString()});
+            rows.append(BoxRowContent(playlist, QString(), QString(), now));
         }
     }
-    const bool sameLook = statusFont == m_statusFont && iconSize == m_iconSize;
+    const bool sameLook = statusFont == m_rows->nameFont() && iconSize == m_rows->iconSize();
     m_screenNames->hide();
-    if (sameLook && refreshCovers(texts, rows))
+    if (sameLook && refreshRows(texts, rows))
         return;
 
-    // Covers still waiting belong to the rows about to go.
-    m_pending.clear();
-    m_shown.clear();
-    m_coverTimer->stop();
     {
         // clear() reports a selection change while the old entry is still
         // current: a status refresh would fetch the chosen screen again.
@@ -168,108 +164,46 @@ void ScreenChooser::fillScreens(const QString &category, const ScreenCatalog &ca
         m_screensList->clear();
     }
     m_screenNames->clear();
-    m_statusFont = statusFont;
-    m_iconSize = iconSize;
+    m_rows->setLook(statusFont, iconSize);
 
-    // Every row first, then the widgets that cover them: a row added to a
-    // list that already holds covers moves each of them again.
     const QIcon icon(boxes ? QStringLiteral(":/images/dir.png") : QStringLiteral(":/images/playlist.png"));
     for (int row = 0; row < rows.size(); ++row) {
         if (boxes)
-            m_screenNames->addItem(rows.at(row).name);
-        addScreen(icon, texts.at(row), rows.at(row));
+            m_screenNames->addItem(rows.at(row).name());
+        auto *item = new QListWidgetItem(icon, texts.at(row));
+        item->setData(BoxRowContent::Role, QVariant::fromValue(rows.at(row)));
+        item->setData(Qt::AccessibleTextRole, rows.at(row).spokenText());
+        m_screensList->addItem(item);
     }
-    m_shown = rows;
-    // The first rows are covered at once, the others a slice per turn of
-    // the event loop: a group of a thousand screens freezes nothing.
-    coverRows();
-    if (!m_pending.isEmpty())
-        m_coverTimer->start();
-    // The same sheet set again would polish every cover once more.
     const QString sheet = classVersion().StyleQlistCustom();
     if (m_screensList->styleSheet() != sheet)
         m_screensList->setStyleSheet(sheet);
 }
 
-bool ScreenChooser::refreshCovers(const QStringList &texts, const QList<PendingCover> &rows)
+bool ScreenChooser::refreshRows(const QStringList &texts, const QList<BoxRowContent> &rows)
 {
-    if (texts.isEmpty() || m_screensList->count() != texts.size() || m_shown.size() != rows.size())
+    if (texts.isEmpty() || m_screensList->count() != texts.size())
         return false;
+    QList<BoxRowContent> shown;
+    shown.reserve(rows.size());
     for (int row = 0; row < rows.size(); ++row) {
-        if (m_screensList->item(row)->text() != texts.at(row) || m_shown.at(row).name != rows.at(row).name
-            || m_shown.at(row).serial != rows.at(row).serial)
+        const QListWidgetItem *item = m_screensList->item(row);
+        const QVariant content = item->data(BoxRowContent::Role);
+        if (item->text() != texts.at(row) || content.userType() != qMetaTypeId<BoxRowContent>())
+            return false;
+        shown.append(content.value<BoxRowContent>());
+        if (shown.last().name() != rows.at(row).name() || shown.last().serialText() != rows.at(row).serialText())
             return false;
     }
-    // Covers still waiting take the new status when their turn comes.
-    QHash<int, int> waiting;
-    for (int k = 0; k < m_pending.size(); ++k) {
-        if (m_pending.at(k).row.isValid())
-            waiting.insert(m_pending.at(k).row.row(), k);
-    }
-    const QDateTime now = QDateTime::currentDateTime();
+    // Only the rows whose indicators changed are drawn again.
     for (int row = 0; row < rows.size(); ++row) {
-        m_shown[row].status = rows.at(row).status;
-        const auto pending = waiting.constFind(row);
-        if (pending != waiting.cend()) {
-            m_pending[*pending].status = rows.at(row).status;
+        if (shown.at(row) == rows.at(row))
             continue;
-        }
-        const auto *cover = qobject_cast<const BoxItemWidget *>(m_screensList->itemWidget(m_screensList->item(row)));
-        QStringList icons;
-        QStringList captions;
-        const BoxStatus::Indicators shown = BoxStatus::indicators(rows.at(row).status, now);
-        if (shown.shown) {
-            for (const BoxStatus::Indicator &column : {shown.connection, shown.screen, shown.update}) {
-                icons << column.icon;
-                captions << column.caption;
-            }
-        }
-        if (cover && cover->iconPaths() == icons && cover->captions() == captions)
-            continue;
-        PendingCover again = rows.at(row);
-        again.row = QPersistentModelIndex(m_screensList->model()->index(row, 0));
-        again.sized = true;
-        m_pending.append(again);
+        QListWidgetItem *item = m_screensList->item(row);
+        item->setData(BoxRowContent::Role, QVariant::fromValue(rows.at(row)));
+        item->setData(Qt::AccessibleTextRole, rows.at(row).spokenText());
     }
-    // As a fill does: the first at once, the others a slice per turn.
-    coverRows();
-    if (!m_pending.isEmpty() && !m_coverTimer->isActive())
-        m_coverTimer->start();
     return true;
-}
-
-void ScreenChooser::addScreen(const QIcon &icon, const QString &text, const PendingCover &cover)
-{
-    m_screensList->addItem(new QListWidgetItem(icon, text));
-    m_pending.append(cover);
-    m_pending.last().row = QPersistentModelIndex(m_screensList->model()->index(m_screensList->count() - 1, 0));
-}
-
-void ScreenChooser::coverRows()
-{
-    QSize placeholder;
-    for (int n = 0; n < CoverSlice && !m_pending.isEmpty(); ++n) {
-        const PendingCover next = m_pending.takeFirst();
-        QListWidgetItem *item = next.row.isValid() ? m_screensList->item(next.row.row()) : nullptr;
-        if (!item)
-            continue;
-        QWidget *cover = createItem(next.name, next.serial, next.status, m_statusFont, m_iconSize);
-        // The cover's own hint is shorter than the icon the row must show.
-        const QSize hint = cover->sizeHint();
-        placeholder = QSize(hint.width(), qMax(hint.height(), m_screensList->iconSize().height() + 8));
-        item->setSizeHint(placeholder);
-        m_screensList->setItemWidget(item, cover);
-    }
-    // Rows still waiting keep the place their cover will take.
-    if (placeholder.isValid() && !m_pending.isEmpty() && !m_pending.first().sized) {
-        for (PendingCover &rest : m_pending) {
-            if (QListWidgetItem *item = rest.row.isValid() ? m_screensList->item(rest.row.row()) : nullptr)
-                item->setSizeHint(placeholder);
-            rest.sized = true;
-        }
-    }
-    if (m_pending.isEmpty())
-        m_coverTimer->stop();
 }
 
 bool ScreenChooser::restoreScreen(const QString &screen)

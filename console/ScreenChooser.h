@@ -2,9 +2,10 @@
 
 #include <QFont>
 #include <QFrame>
-#include <QPersistentModelIndex>
 #include <QStringList>
 
+class BoxRowContent;
+class BoxRowDelegate;
 class ClassParam;
 class PanelMetrics;
 class ScreenCatalog;
@@ -13,7 +14,6 @@ class QIcon;
 class QLabel;
 class QListWidget;
 class QListWidgetItem;
-class QTimer;
 class QToolButton;
 
 // Left page of the control panel: the user's categories (or groups of
@@ -23,9 +23,6 @@ class ScreenChooser : public QFrame
 {
     Q_OBJECT
 public:
-    // Rows covered at once, and per turn of the event loop after that.
-    static constexpr int CoverSlice = 40;
-
     // The two buttons under the screens list belong to the panel.
     ScreenChooser(QToolButton *addButton, QToolButton *renameButton, const QFont &listFont, const QFont &nameFont,
                   QWidget *parent);
@@ -49,8 +46,8 @@ public:
     void chooseMember(const QString &member);
     // Refills the screens list with the boxes of a category, each with its
     // status entry, or with the playlists for "PLAYLIST". The same rows
-    // again (a status refresh) keep their covers: only those whose
-    // indicators changed get a new one.
+    // again (a status refresh) stay, selection included: only those whose
+    // indicators changed are drawn again.
     void fillScreens(const QString &category, const ScreenCatalog &catalog, const QStringList &statusEntries,
                      const QFont &statusFont, int iconSize);
     // Makes the entry `screen` current again in both screen lists, without
@@ -62,7 +59,7 @@ public:
     // user, or stays empty when there was nothing to rename.
     bool renameCurrentScreen(ClassParam &loginFile, const QString &loginPath, int width, int height,
                              QString *problem);
-    // The widget that covers one screens-list entry.
+    // One box as a widget of its own, as the list draws its rows.
     QWidget *createItem(const QString &name, const QString &serial, const QString &status, const QFont &statusFont,
                         int iconSize);
 
@@ -74,21 +71,9 @@ public:
     QString currentGroupEntry() const;
 
 private:
-    // A row's cover, made when its turn comes.
-    struct PendingCover
-    {
-        QString name;
-        QString serial;
-        QString status;
-        QPersistentModelIndex row;
-        bool sized = false;
-    };
-    void addScreen(const QIcon &icon, const QString &text, const PendingCover &cover);
-    // Same rows as those listed: new covers only where the indicators
+    // Same rows as those listed: new content only where the indicators
     // changed. False when the rows differ.
-    bool refreshCovers(const QStringList &texts, const QList<PendingCover> &rows);
-    // Covers the next rows that wait for theirs.
-    void coverRows();
+    bool refreshRows(const QStringList &texts, const QList<BoxRowContent> &rows);
 
     QListWidget *m_screensList;
     QListWidget *m_screenNames;
@@ -98,10 +83,6 @@ private:
     QLabel *m_groupCaption;
     QLabel *m_screensCaption;
     QStringList m_playlistEntries;
-    QList<PendingCover> m_pending;
-    // What each row of the list shows (or will once covered), in order.
-    QList<PendingCover> m_shown;
-    QTimer *m_coverTimer = nullptr;
-    QFont m_statusFont;
-    int m_iconSize = 0;
+    // Draws every row of the screens list; holds the rows' look.
+    BoxRowDelegate *m_rows = nullptr;
 };

@@ -2,8 +2,8 @@
 // stand-in under the customers' zone: a box that has just reported reads
 // "Connecté", since its last-seen time is written in local time as a box
 // writes it and read back as local time by the panel.
+#include "../console/BoxCover.h"
 #include "../console/ServerDemo.h"
-#include "BoxItemWidget.h"
 
 #include <QListWidget>
 #include <QtTest>
@@ -39,21 +39,21 @@ void PanelStatusServerTest::demoBoxesConnected()
     auto *screens = m_demo.panel()->findChild<QListWidget *>(QStringLiteral("screensList"));
     QVERIFY(screens);
     auto boxes = [screens] {
-        QList<BoxItemWidget *> items;
+        QList<BoxRowContent> items;
         for (int i = 0; i < screens->count(); ++i) {
-            auto *item = qobject_cast<BoxItemWidget *>(screens->itemWidget(screens->item(i)));
+            const std::optional<BoxRowContent> item = rowContent(screens, i);
             if (item && !item->serialText().isEmpty())
-                items.append(item);
+                items.append(*item);
         }
         return items;
     };
     auto firstCaptions = [&boxes] {
         QStringList captions;
-        for (BoxItemWidget *item : boxes())
-            captions.append(item->captions().value(0, QStringLiteral("<no status>")));
+        for (const BoxRowContent &item : boxes())
+            captions.append(item.captions().value(0, QStringLiteral("<no status>")));
         return captions;
     };
-    QTRY_VERIFY_WITH_TIMEOUT(!boxes().isEmpty() && !boxes().first()->captions().isEmpty(), 30000);
+    QTRY_VERIFY_WITH_TIMEOUT(!boxes().isEmpty() && !boxes().first().captions().isEmpty(), 30000);
     const QStringList connected(QVector<QString>(boxes().size(), QStringLiteral("Connecté")).toList());
     QTRY_COMPARE_WITH_TIMEOUT(firstCaptions(), connected, 30000);
     QVERIFY(saveScreenshot(m_demo.window(), QStringLiteral("panel-server-status.png")));

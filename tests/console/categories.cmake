@@ -4,6 +4,7 @@ zo_add_test(console_boxstatus SOURCES tst_boxstatus.cpp LIBS console)
 zo_add_test(console_journalmerge SOURCES tst_journalmerge.cpp LIBS console)
 zo_add_test(console_boxitemwidget SOURCES tst_boxitemwidget.cpp LIBS console testcommon)
 zo_add_test(console_screenchooser SOURCES tst_screenchooser.cpp LIBS console testcommon)
+zo_add_test(console_boxrowdelegate SOURCES tst_boxrowdelegate.cpp LIBS console testcommon)
 zo_add_test(console_categorypanel SOURCES tst_categorypanel.cpp ConsoleFixture.h LIBS console testcommon
             ENV ZOMANAGER_TIME_SCALE=10 DEMO)
 add_dependencies(console_categorypanel paramtool)

@@ -1,7 +1,7 @@
 #include "AccountDeployment.h"
 #include "AnimationStackedWidget.h"
 #include "BoxFolderDownload.h"
-#include "BoxItemWidget.h"
+#include "BoxCover.h"
 #include "BoxStatus.h"
 #include "BoxStatusPoller.h"
 #include "ClassParam.h"
@@ -168,9 +168,8 @@ void TestBoxSelection::statusPollWaitsForTheDownload()
     QVERIFY(layout.wait(10000));
     QCOMPARE(layout.count(), 1);
     QTRY_COMPARE(m_panel->statusPoller()->stepIndex(), 0);
-    // The covers of the refreshed rows come a slice per turn of the event loop.
     const auto secondScreen = [this] {
-        auto *row = qobject_cast<BoxItemWidget *>(list("screensList")->itemWidget(list("screensList")->item(1)));
+        const std::optional<BoxRowContent> row = rowContent(list("screensList"), 1);
         return row ? row->iconPaths().value(1) : QString();
     };
     QTRY_COMPARE(secondScreen(), QString(":/images/Status/BoxEcranOFF.png"));
@@ -253,7 +252,7 @@ void TestBoxSelection::noticeFollowsARename()
     QListWidget *screens = list("screensList");
     const QList<QListWidgetItem *> renamed = screens->findItems(QStringLiteral("10235"), Qt::MatchExactly);
     QCOMPARE(renamed.size(), 1);
-    auto *item = qobject_cast<BoxItemWidget *>(screens->itemWidget(renamed.first()));
+    const std::optional<BoxRowContent> item = rowContent(screens, screens->row(renamed.first()));
     QVERIFY(item);
     QCOMPARE(item->name(), QStringLiteral("Borne du hall"));
     QCOMPARE(screens->currentRow(), -1);

@@ -9,6 +9,8 @@
 #include <QTimer>
 #include <QtTest>
 
+#include <sys/stat.h>
+
 // The box-status request machine, without the panel: where the reply comes
 // from, what reaches the panel, and the five-minute rhythm.
 class TestBoxStatusPoller : public QObject
@@ -19,6 +21,7 @@ private slots:
     void init();
     void local_data();
     void local();
+    void boxFoldersReadOffTheWindowThread();
     void cycleWaitsForTheRelaunch();
     void refreshWaitsForTheDownload();
     void http_data();
@@ -74,17 +77,24 @@ void TestBoxStatusPoller::local_data()
     QTest::addColumn<QByteArray>("fixed");
     QTest::addColumn<int>("signals");
     QTest::addColumn<QStringList>("entries");
+    QTest::addColumn<QString>("folder"); // the account folder the machine reads
 
-    QTest::newRow("fixed reply") << QByteArray(R"({"B1":["null","1","0"]})") << 1 << QStringList{"B1;null;1;0"};
-    QTest::newRow("unreadable reply keeps the last icons") << QByteArray("<html>oops") << 0 << QStringList{};
+    const QString account = QStringLiteral("zo_demo");
+    QTest::newRow("fixed reply") << QByteArray(R"({"B1":["null","1","0"]})") << 1 << QStringList{"B1;null;1;0"}
+                                 << account;
+    QTest::newRow("unreadable reply keeps the last icons") << QByteArray("<html>oops") << 0 << QStringList{}
+                                                           << account;
     QTest::newRow("box folders with their STATUS time")
-        << QByteArray() << 1 << QStringList{"B1;<STATUS time>;0;1", "B2;null;null;1"};
+        << QByteArray() << 1 << QStringList{"B1;<STATUS time>;0;1", "B2;null;null;1"} << account;
+    QTest::newRow("account folder missing") << QByteArray() << 1 << QStringList{} << "zo_gone";
 }
 
 void TestBoxStatusPoller::local()
 {
     QFETCH(QByteArray, fixed);
     QFETCH(QStringList, entries);
+    QFETCH(QString, folder);
+    m_poller->setAccount(QStringLiteral("demo"), true, m_dir->filePath(folder));
     makeBox(QStringLiteral("B1"), true);
     makeBox(QStringLiteral("B2"), false);
     makeBox(QStringLiteral("IMAGE"), false);
@@ -102,6 +112,31 @@ void TestBoxStatusPoller::local()
     const QDateTime written = QFileInfo(m_dir->filePath(QStringLiteral("zo_demo/B1/STATUS.orvex"))).lastModified();
     entries.replaceInStrings(QStringLiteral("<STATUS time>"), written.toString(QStringLiteral("yyyy-MM-dd | hh:mm:ss")));
     QCOMPARE(ready.first().first().toStringList(), entries);
+}
+
+// The box folders are read off the window's thread: a box report that
+// cannot be read yet holds neither the window nor the machine's steps.
+void TestBoxStatusPoller::boxFoldersReadOffTheWindowThread()
+{
+    makeBox(QStringLiteral("B1"), false);
+    const QString report = m_dir->filePath(QStringLiteral("zo_demo/B1/STATUS.orvex"));
+    // A pipe: reading it waits until something writes it.
+    QCOMPARE(mkfifo(QFile::encodeName(report).constData(), 0600), 0);
+    QSignalSpy ready(m_poller.get(), &BoxStatusPoller::entriesReady);
+    m_poller->step();
+    m_poller->step();
+    QCOMPARE(m_poller->stepIndex(), 1);
+    QCOMPARE(ready.count(), 0);
+
+    QFile writer(report);
+    QVERIFY(writer.open(QIODevice::WriteOnly));
+    writer.close();
+    runCycle();
+    QCOMPARE(ready.count(), 1);
+    const QStringList entries = ready.first().first().toStringList();
+    QCOMPARE(entries.size(), 1);
+    QVERIFY2(entries.first().startsWith(QStringLiteral("B1;")) && entries.first().endsWith(QStringLiteral(";0;1")),
+             qPrintable(entries.first()));
 }
 
 void TestBoxStatusPoller::cycleWaitsForTheRelaunch()

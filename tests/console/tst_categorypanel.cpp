@@ -1,6 +1,6 @@
 #include "AccountDeployment.h"
 #include "AnimationStackedWidget.h"
-#include "BoxItemWidget.h"
+#include "BoxCover.h"
 #include "BoxStatus.h"
 #include "ClassParam.h"
 #include "ConsoleFixture.h"
@@ -55,7 +55,7 @@ private:
     void writeStatus(const QString &json);
     QListWidget *list(const char *name) const { return m_panel->findChild<QListWidget *>(QLatin1String(name)); }
     QStringList texts(const char *name) const;
-    BoxItemWidget *item(int row) const;
+    std::optional<BoxRowContent> item(int row) const { return rowContent(list("screensList"), row); }
     QToolButton *renameButton() const;
     bool overlayShown() const { return m_panel->messageOverlay()->isVisible(); }
     // Chooses a screen and lets its folder download to the end.
@@ -109,12 +109,6 @@ QStringList TestCategoryPanel::texts(const char *name) const
     for (int i = 0; widget && i < widget->count(); ++i)
         out << widget->item(i)->text();
     return out;
-}
-
-BoxItemWidget *TestCategoryPanel::item(int row) const
-{
-    QListWidget *screens = list("screensList");
-    return row < screens->count() ? qobject_cast<BoxItemWidget *>(screens->itemWidget(screens->item(row))) : nullptr;
 }
 
 QToolButton *TestCategoryPanel::renameButton() const

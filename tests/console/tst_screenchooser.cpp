@@ -1,5 +1,6 @@
-// The screens list of a group of many boxes: rows at once, their covers in
-// slices, a refill that drops the covers still waiting.
+// The screens list of a group of many boxes: every row shown at once and
+// drawn by the list, a refresh that draws again only what changed.
+#include "BoxCover.h"
 #include "BoxItemWidget.h"
 #include "BoxStatus.h"
 #include "ClassParam.h"
@@ -7,9 +8,9 @@
 #include "ScreenCatalog.h"
 #include "ScreenChooser.h"
 #include "ZoTestInit.h"
+#include "classVersion.h"
 
 #include <QLineEdit>
-#include <QPointer>
 #include <QListWidget>
 #include <QPushButton>
 #include <QTemporaryDir>
@@ -42,17 +43,21 @@ private slots:
     void init();
     void cleanup();
 
-    void groupOfManyBoxesCoveredInOneSlot();
-    void refillDropsTheCoversStillWaiting();
-    void refreshKeepsTheCoversItCan_data();
-    void refreshKeepsTheCoversItCan();
+    void groupOfManyBoxesShownInOneSlot();
+    void refillShowsOnlyTheNewGroup();
+    void refreshKeepsTheRowsItCan_data();
+    void refreshKeepsTheRowsItCan();
+    void rowsAcrossARefill_data();
+    void rowsAcrossARefill();
+    void rowsDrawnAsTheirWidgetsWere();
     void renameWritesOnlyANewName_data();
     void renameWritesOnlyANewName();
 
 private:
-    // Rows whose cover is in place.
-    int covered() const;
-    BoxItemWidget *cover(int row) const;
+    std::optional<BoxRowContent> row(int n) const { return rowContent(m_chooser->screensList(), n); }
+    // Widgets laid over the rows of the screens list.
+    int widgetsOverTheRows() const;
+    QImage rowShot(int n) const;
 
     QScopedPointer<QWidget> m_window;
     ScreenChooser *m_chooser = nullptr;
@@ -77,24 +82,21 @@ void ScreenChooserTest::cleanup()
     m_window.reset();
 }
 
-int ScreenChooserTest::covered() const
+int ScreenChooserTest::widgetsOverTheRows() const
 {
-    int n = 0;
-    for (int row = 0; row < m_chooser->screensList()->count(); ++row)
-        n += cover(row) ? 1 : 0;
-    return n;
+    return m_chooser->screensList()->viewport()->findChildren<QWidget *>(QString(), Qt::FindDirectChildrenOnly).size();
 }
 
-BoxItemWidget *ScreenChooserTest::cover(int row) const
+QImage ScreenChooserTest::rowShot(int n) const
 {
     QListWidget *list = m_chooser->screensList();
-    return qobject_cast<BoxItemWidget *>(list->itemWidget(list->item(row)));
+    return list->viewport()->grab(list->visualItemRect(list->item(n))).toImage();
 }
 
-// Every row at once, their covers in slices: building a thousand covers in
-// the slot froze the window; each row ends up with its own box's cover and
-// all rows share one folder picture.
-void ScreenChooserTest::groupOfManyBoxesCoveredInOneSlot()
+// Every row shows its box as soon as the list is filled, drawn by the
+// list itself: a widget laid over each row cost about a millisecond a box
+// and froze a box choice opened while they were still being made.
+void ScreenChooserTest::groupOfManyBoxesShownInOneSlot()
 {
     const int boxes = 150;
     const QString seen = QDateTime::currentDateTime().addSecs(-20).toString(BoxStatus::lastSeenFormat());
@@ -104,51 +106,50 @@ void ScreenChooserTest::groupOfManyBoxesCoveredInOneSlot()
     QListWidget *list = m_chooser->screensList();
     QCOMPARE(list->count(), boxes);
     QCOMPARE(m_chooser->screenNames()->count(), boxes);
-    const int atOnce = covered();
-    QVERIFY(atOnce > 0);
-    QVERIFY2(atOnce < boxes, "every cover was built in the slot");
-    QVERIFY(cover(0));
-
-    QTRY_COMPARE(covered(), boxes);
-    for (int row = 0; row < boxes; ++row) {
-        QCOMPARE(list->item(row)->text(), QString::number(5000 + row));
-        QCOMPARE(cover(row)->name(), QStringLiteral("Magasin %1").arg(row));
-        QCOMPARE(m_chooser->screenNames()->item(row)->text(), QStringLiteral("Magasin %1").arg(row));
-        QCOMPARE(list->item(row)->icon().cacheKey(), list->item(0)->icon().cacheKey());
+    for (int n = 0; n < boxes; ++n) {
+        QVERIFY(row(n));
+        QCOMPARE(list->item(n)->text(), QString::number(5000 + n));
+        QCOMPARE(row(n)->name(), QStringLiteral("Magasin %1").arg(n));
+        QCOMPARE(row(n)->serialText(), QString::fromUtf8("Numéro de série N°%1").arg(5000 + n));
+        QCOMPARE(m_chooser->screenNames()->item(n)->text(), QStringLiteral("Magasin %1").arg(n));
+        QCOMPARE(list->item(n)->icon().cacheKey(), list->item(0)->icon().cacheKey());
     }
-    QCOMPARE(cover(0)->iconPaths().size(), 3);
-    QCOMPARE(cover(boxes - 1)->iconPaths().size(), 3);
-    QCOMPARE(cover(1)->iconPaths().size(), 0);
+    QCOMPARE(row(0)->iconPaths().size(), 3);
+    QCOMPARE(row(boxes - 1)->iconPaths().size(), 3);
+    QCOMPARE(row(1)->iconPaths().size(), 0);
+    QCOMPARE(list->item(0)->data(Qt::AccessibleTextRole).toString(),
+             QString::fromUtf8("Magasin 0, Numéro de série N°5000, Connecté, Ecran allumé, Visuels non à jour"));
+    QCoreApplication::processEvents();
+    QCOMPARE(widgetsOverTheRows(), 0);
 }
 
-void ScreenChooserTest::refillDropsTheCoversStillWaiting()
+void ScreenChooserTest::refillShowsOnlyTheNewGroup()
 {
     const ScreenCatalog catalog(loginTable(120));
     m_chooser->fillScreens("Magasins", catalog, {}, QFont(), 32);
     m_chooser->fillScreens("Entrepots", catalog, {}, QFont(), 32);
     QListWidget *list = m_chooser->screensList();
     QCOMPARE(list->count(), 120);
-    QTRY_COMPARE(covered(), 120);
-    for (int row = 0; row < 120; ++row)
-        QCOMPARE(cover(row)->name(), QStringLiteral("Magasin %1").arg(120 + row));
-    // The first group's covers are gone.
-    QTRY_COMPARE(list->viewport()->findChildren<BoxItemWidget *>().size(), 120);
+    for (int n = 0; n < 120; ++n)
+        QCOMPARE(row(n)->name(), QStringLiteral("Magasin %1").arg(120 + n));
+    QCoreApplication::processEvents();
+    QCOMPARE(widgetsOverTheRows(), 0);
 }
 
-void ScreenChooserTest::refreshKeepsTheCoversItCan_data()
+void ScreenChooserTest::refreshKeepsTheRowsItCan_data()
 {
     QTest::addColumn<bool>("renamed");      // box 5001 renamed in the login table
     QTest::addColumn<bool>("seen");         // box 5002 reported since
-    QTest::addColumn<QList<int>>("rebuilt"); // rows whose cover is new
+    QTest::addColumn<QList<int>>("rebuilt"); // rows made again or given new content
 
-    QTest::newRow("a status refresh rebuilt every cover") << false << false << QList<int>{};
+    QTest::newRow("a status refresh rebuilt every row") << false << false << QList<int>{};
     QTest::newRow("one box reported") << false << true << QList<int>{2};
     QTest::newRow("one box renamed") << true << false << QList<int>{0, 1, 2, 3, 4, 5};
 }
 
 // The status refresh fills the list again every few seconds, a box choice
-// open or not: the rows it finds as they were keep their covers.
-void ScreenChooserTest::refreshKeepsTheCoversItCan()
+// open or not: the rows it finds as they were stay as they are.
+void ScreenChooserTest::refreshKeepsTheRowsItCan()
 {
     QFETCH(bool, renamed);
     QFETCH(bool, seen);
@@ -156,10 +157,16 @@ void ScreenChooserTest::refreshKeepsTheCoversItCan()
     const int boxes = 6;
     const QString at = QDateTime::currentDateTime().addSecs(-20).toString(BoxStatus::lastSeenFormat());
     m_chooser->fillScreens("Magasins", ScreenCatalog(loginTable(boxes)), {"5000;" + at + ";0;1"}, QFont(), 32);
-    QTRY_COMPARE(covered(), boxes);
-    QList<QPointer<BoxItemWidget>> before;
-    for (int row = 0; row < boxes; ++row)
-        before << cover(row);
+    QListWidget *list = m_chooser->screensList();
+    QList<QListWidgetItem *> before;
+    for (int n = 0; n < boxes; ++n)
+        before << list->item(n);
+    QSet<int> changed;
+    connect(list->model(), &QAbstractItemModel::dataChanged, this,
+            [&changed](const QModelIndex &from, const QModelIndex &to) {
+                for (int n = from.row(); n <= to.row(); ++n)
+                    changed.insert(n);
+            });
 
     QList<QList<QString>> table = loginTable(boxes);
     if (renamed)
@@ -168,14 +175,124 @@ void ScreenChooserTest::refreshKeepsTheCoversItCan()
     if (seen)
         statuses << "5002;" + at + ";1;1";
     m_chooser->fillScreens("Magasins", ScreenCatalog(table), statuses, QFont(), 32);
-    for (int row = 0; row < boxes; ++row) {
-        const QString name = renamed && row == 1 ? QString("Caisse 1") : QString("Magasin %1").arg(row);
-        QTRY_VERIFY(cover(row) && cover(row)->name() == name);
-        QTRY_COMPARE(cover(row)->iconPaths().size(), row == 0 || (seen && row == 2) ? 3 : 0);
-        QCOMPARE(cover(row) != before.at(row), rebuilt.contains(row));
-        QCOMPARE(m_chooser->screenNames()->item(row)->text(), name);
+    for (int n = 0; n < boxes; ++n) {
+        const QString name = renamed && n == 1 ? QString("Caisse 1") : QString("Magasin %1").arg(n);
+        QCOMPARE(row(n)->name(), name);
+        QCOMPARE(row(n)->iconPaths().size(), n == 0 || (seen && n == 2) ? 3 : 0);
+        QCOMPARE(list->item(n) != before.at(n) || changed.contains(n), rebuilt.contains(n));
+        QCOMPARE(m_chooser->screenNames()->item(n)->text(), name);
     }
-    QTRY_COMPARE(m_chooser->screensList()->viewport()->findChildren<BoxItemWidget *>().size(), boxes);
+}
+
+void ScreenChooserTest::rowsAcrossARefill_data()
+{
+    QTest::addColumn<int>("chosen");        // row chosen before the refill
+    QTest::addColumn<QString>("change");    // "status" (box 5003 reported), "removed" (5003 gone), "keys"
+    QTest::addColumn<int>("chosenAfter");   // current row once the refill is done
+    QTest::addColumn<QStringList>("shown"); // the serials listed after
+
+    const QStringList all{"5000", "5001", "5002", "5003", "5004"};
+    QStringList without = all;
+    without.removeAll("5003");
+    QTest::newRow("selection kept across a status refresh") << 1 << "status" << 1 << all;
+    QTest::newRow("the chosen row's changed status") << 3 << "status" << 3 << all;
+    QTest::newRow("a removed box") << 1 << "removed" << 1 << without;
+    QTest::newRow("the chosen box removed") << 3 << "removed" << -1 << without;
+    QTest::newRow("down, then end, then up") << 1 << "keys" << 3 << all;
+}
+
+// Only what changed is drawn again; the rows keep the choice and the keys.
+void ScreenChooserTest::rowsAcrossARefill()
+{
+    QFETCH(int, chosen);
+    QFETCH(QString, change);
+    QFETCH(QStringList, shown);
+    const int boxes = 5;
+    const QString at = QDateTime::currentDateTime().addSecs(-20).toString(BoxStatus::lastSeenFormat());
+    QStringList statuses{"5000;" + at + ";0;1"};
+    m_chooser->fillScreens("Magasins", ScreenCatalog(loginTable(boxes)), statuses, QFont(), 32);
+    QListWidget *list = m_chooser->screensList();
+    list->setCurrentRow(chosen);
+    m_chooser->screenNames()->setCurrentRow(chosen);
+    QList<QImage> before;
+    for (int n = 0; n < boxes; ++n)
+        before << rowShot(n);
+
+    QList<QList<QString>> table = loginTable(boxes);
+    if (change == QLatin1String("status"))
+        statuses << "5003;" + at + ";1;0";
+    if (change == QLatin1String("removed"))
+        table[1][1].replace("5002;5003;", "5002;");
+    const QString current = m_chooser->currentScreen();
+    m_chooser->fillScreens("Magasins", ScreenCatalog(table), statuses, QFont(), 32);
+    // As the panel does after every refill.
+    m_chooser->restoreScreen(current);
+    if (change == QLatin1String("keys")) {
+        QTest::keyClick(list, Qt::Key_Down);
+        QTest::keyClick(list, Qt::Key_End);
+        QTest::keyClick(list, Qt::Key_Up);
+    }
+
+    QStringList serials;
+    for (int n = 0; n < list->count(); ++n)
+        serials << list->item(n)->text();
+    QCOMPARE(serials, shown);
+    QTEST(list->currentRow(), "chosenAfter");
+    QCOMPARE(list->selectedItems().size(), list->currentRow() < 0 ? 0 : 1);
+    if (change == QLatin1String("removed")) {
+        QCOMPARE(m_chooser->screenNames()->count(), boxes - 1);
+        for (int n = 0; n < list->count(); ++n)
+            QCOMPARE(row(n)->serialText(), QString::fromUtf8("Numéro de série N°") + shown.at(n));
+        return;
+    }
+    // A status refresh leaves every row but the one that changed as drawn.
+    for (int n = 0; n < boxes; ++n) {
+        const bool redrawn = change == QLatin1String("status") && n == 3;
+        const bool moved = change == QLatin1String("keys") && (n == 1 || n == 3);
+        QCOMPARE(rowShot(n) != before.at(n), redrawn || moved);
+    }
+    if (change == QLatin1String("status"))
+        QCOMPARE(row(3)->captions().value(2), QString::fromUtf8("Visuels à jour"));
+}
+
+// Each row looks as it did with the box widget set on it: beside the
+// folder icon, selected or not. Regression: the rows were drawn over the
+// icon, from the row's left edge.
+void ScreenChooserTest::rowsDrawnAsTheirWidgetsWere()
+{
+    m_window->setStyleSheet(classVersion().Style());
+    const QFont font(QStringLiteral("Avenir"), 14);
+    const QString at = QDateTime::currentDateTime().addSecs(-20).toString(BoxStatus::lastSeenFormat());
+    const QStringList statuses{"5000;" + at + ";0;1", "5001;" + at + ";1;0"};
+    QListWidget *list = m_chooser->screensList();
+    list->setIconSize(QSize(60, 60));
+    m_chooser->fillScreens("Magasins", ScreenCatalog(loginTable(3)), statuses, font, 40);
+    list->setCurrentRow(1);
+
+    // The same list, each row covered by its widget.
+    QListWidget widgets(m_window.data());
+    widgets.setGeometry(list->geometry());
+    widgets.setFont(list->font());
+    widgets.setIconSize(list->iconSize());
+    widgets.setFocusPolicy(Qt::NoFocus);
+    widgets.setStyleSheet(classVersion().StyleQlistCustom());
+    widgets.show();
+    for (int n = 0; n < list->count(); ++n) {
+        auto *item = new QListWidgetItem(list->item(n)->icon(), list->item(n)->text());
+        item->setSizeHint(list->visualItemRect(list->item(n)).size());
+        widgets.addItem(item);
+        widgets.setItemWidget(item, new BoxItemWidget(row(n)->name(), list->item(n)->text(),
+                                                      BoxStatus::entryFor(statuses, list->item(n)->text()), font,
+                                                      40));
+    }
+    widgets.setCurrentRow(1);
+    QTRY_COMPARE(widgets.visualItemRect(widgets.item(2)), list->visualItemRect(list->item(2)));
+    QCoreApplication::processEvents();
+
+    for (int n = 0; n < list->count(); ++n) {
+        const QRect place = list->visualItemRect(list->item(n));
+        QCOMPARE(list->viewport()->grab(place).toImage(), widgets.viewport()->grab(place).toImage());
+    }
 }
 
 void ScreenChooserTest::renameWritesOnlyANewName_data()

@@ -1,0 +1,57 @@
+#pragma once
+
+#include <QCoreApplication>
+#include <QDateTime>
+#include <QMetaType>
+#include <QPixmap>
+#include <QString>
+#include <QStringList>
+
+#include <optional>
+
+class QModelIndex;
+
+// What one row of the screens list shows: the box's name and serial, and
+// its connection, screen and update indicators from its status entry, as
+// they stood when the row was filled. A playlist row has no serial and no
+// status, so it shows its name only.
+class BoxRowContent
+{
+    Q_DECLARE_TR_FUNCTIONS(BoxRowContent)
+
+public:
+    // The item data role of a screens-list row that holds its content.
+    static constexpr int Role = Qt::UserRole + 1;
+
+    BoxRowContent() = default;
+    BoxRowContent(const QString &name, const QString &serial, const QString &status, const QDateTime &now);
+
+    // The content a row of the list holds; none on a row without one.
+    static std::optional<BoxRowContent> of(const QModelIndex &index);
+
+    QString name() const { return m_name; }
+    QString serialText() const { return m_serialText; }
+    // Resource paths of the three indicators, in column order; empty when
+    // a column shows no icon or there are no indicators.
+    QStringList iconPaths() const { return m_iconPaths; }
+    QStringList captions() const { return m_captions; }
+    // What a screen reader says of the row.
+    QString spokenText() const;
+
+    bool operator==(const BoxRowContent &other) const;
+    bool operator!=(const BoxRowContent &other) const { return !(*this == other); }
+
+    // An indicator picture scaled into a square of `side`, shared by every
+    // row that shows it at that size.
+    static QPixmap picture(const QString &path, int side);
+    // The font of the serial and the captions under `nameFont`.
+    static QFont smallFont(const QFont &nameFont);
+
+private:
+    QString m_name;
+    QString m_serialText;
+    QStringList m_iconPaths;
+    QStringList m_captions;
+};
+
+Q_DECLARE_METATYPE(BoxRowContent)
