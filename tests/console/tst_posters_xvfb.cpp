@@ -30,21 +30,19 @@ private:
     void click(QListWidget *list, const QString &row);
 
     DemoWindow m_demo;
-    QString m_work;
     ZoManager *m_window = nullptr;
 };
 
 void TestPostersXvfb::initTestCase()
 {
     QVERIFY(m_demo.prepare());
-    m_work = m_demo.work();
 }
 
 QString TestPostersXvfb::paramtool(const QString &key) const
 {
     QProcess tool;
     tool.start(qEnvironmentVariable("ZO_BIN_DIR") + QStringLiteral("/paramtool"),
-               {QStringLiteral("get"), m_work + QStringLiteral("/DATA/PLAYER.orvex"), key});
+               {QStringLiteral("get"), m_demo.work() + QStringLiteral("/DATA/PLAYER.orvex"), key});
     tool.waitForFinished(10000);
     return QString::fromUtf8(tool.readAllStandardOutput()).trimmed();
 }
@@ -96,7 +94,7 @@ void TestPostersXvfb::newPosterGetsPictureAndOpacity()
     QCOMPARE(opacity, (QStringList{"100", "100", "100", "50"}));
     QCOMPARE(paramtool(QStringLiteral("SLIDENAMEIMAGE")).split(QLatin1Char('|')).value(3),
              QStringLiteral("IMAGE/bienvenue.jpg"));
-    QFile picture(m_work + QStringLiteral("/IMAGE/bienvenue.jpg"));
+    QFile picture(m_demo.work() + QStringLiteral("/IMAGE/bienvenue.jpg"));
     QVERIFY(picture.open(QIODevice::ReadOnly));
     QCOMPARE(paramtool(QStringLiteral("SLIDENAMEIMAGECHK")).split(QLatin1Char('|')).value(3),
              QString::fromLatin1(QCryptographicHash::hash(picture.readAll(), QCryptographicHash::Md5).toHex().toUpper()));

@@ -36,16 +36,14 @@ private:
     void open(const QString &buttonText, QWidget *page);
 
     DemoWindow m_demo;
-    QString m_work;
     ZoManager *m_window = nullptr;
 };
 
 void SettingsPagesXvfb::initTestCase()
 {
     QVERIFY(m_demo.prepare());
-    m_work = m_demo.work();
     ClassParam param;
-    QVERIFY(param.setParamsCrypt(m_work + QStringLiteral("/server/zolink/zobox/zo_demo/10234/PLAYER.orvex"),
+    QVERIFY(param.setParamsCrypt(m_demo.work() + QStringLiteral("/server/zolink/zobox/zo_demo/10234/PLAYER.orvex"),
                                  {{"DATEDEBUT", "||01/03/2025"},
                                   {"DATEFIN", "||31/03/2025"},
                                   {"HEUREDEBUT", "||08:00:00"},
