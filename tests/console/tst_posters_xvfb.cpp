@@ -26,7 +26,7 @@ private slots:
 
 private:
     QString paramtool(const QString &key) const;
-    QToolButton *button(const QString &text) const;
+    QToolButton *button(const QString &text) const { return m_demo.panelButton(text, false); }
     void click(QListWidget *list, const QString &row);
 
     DemoWindow m_demo;
@@ -45,15 +45,6 @@ QString TestPostersXvfb::paramtool(const QString &key) const
                {QStringLiteral("get"), m_demo.work() + QStringLiteral("/DATA/PLAYER.orvex"), key});
     tool.waitForFinished(10000);
     return QString::fromUtf8(tool.readAllStandardOutput()).trimmed();
-}
-
-QToolButton *TestPostersXvfb::button(const QString &text) const
-{
-    for (QToolButton *b : m_window->panel()->findChildren<QToolButton *>()) {
-        if (b->text() == text)
-            return b;
-    }
-    return nullptr;
 }
 
 void TestPostersXvfb::click(QListWidget *list, const QString &row)

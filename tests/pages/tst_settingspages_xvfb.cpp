@@ -32,7 +32,7 @@ private slots:
 private:
     // Boxes that no step expects: cancelled, their text fails the test.
     ModalAnswerer m_boxes;
-    QToolButton *button(const QString &text) const;
+    QToolButton *button(const QString &text) const { return m_demo.panelButton(text); }
     void open(const QString &buttonText, QWidget *page);
 
     DemoWindow m_demo;
@@ -60,15 +60,6 @@ void SettingsPagesXvfb::initTestCase()
     QTRY_VERIFY(!panel->posterPanel()->selectionPending());
     auto *calendar = m_window->findChild<classCalendar *>();
     QTRY_COMPARE(calendar->posterIndex(), 2);
-}
-
-QToolButton *SettingsPagesXvfb::button(const QString &text) const
-{
-    for (QToolButton *b : m_window->panel()->findChildren<QToolButton *>()) {
-        if (b->text() == text && b->isVisible())
-            return b;
-    }
-    return nullptr;
 }
 
 void SettingsPagesXvfb::open(const QString &buttonText, QWidget *page)
