@@ -1,6 +1,7 @@
 #include "LoginFile.h"
 
 #include "PendingAdminDeploy.h"
+#include "TypedLine.h"
 
 #include <QCoreApplication>
 #include <QDebug>
@@ -91,10 +92,7 @@ bool LoginFile::hasItem(const QString &row, const QString &item)
 
 QString LoginFile::cleanTyped(QString text)
 {
-    text.remove(QLatin1Char('"'));
-    text.remove(QLatin1Char('\r'));
-    text.remove(QLatin1Char('\n'));
-    return text;
+    return TypedLine::of(text);
 }
 
 QString LoginFile::cleanName(const QString &text)

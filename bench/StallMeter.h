@@ -4,13 +4,14 @@
 #include <QObject>
 #include <QTimer>
 
-// Longest gap between ticks of a 1 ms timer, beyond its interval.
+// Longest gap between ticks of a timer (1 ms unless told), the event
+// loop's longest block.
 class StallMeter : public QObject
 {
 public:
-    StallMeter()
+    explicit StallMeter(int intervalMs = 1)
     {
-        m_timer.setInterval(1);
+        m_timer.setInterval(intervalMs);
         connect(&m_timer, &QTimer::timeout, this, [this] {
             const qint64 now = m_clock.nsecsElapsed();
             m_longest = qMax(m_longest, now - m_last);

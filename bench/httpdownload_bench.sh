@@ -15,17 +15,7 @@ SIZE=1000000000
 
 [ -x "$BIN" ] || { echo "httpdownload_bench: no program at $BIN (build target zo_httpdownload_bench)" >&2; exit 1; }
 
-started=0
-cleanup() {
-  [ -n "${ZO_STANDIN_ROOT:-}" ] && rm -rf -- "$ZO_STANDIN_ROOT/zo_bench/bench1g.bin"
-  if [ "$started" = 1 ]; then "$ROOT/server/standin.sh" stop; fi
-}
-trap cleanup EXIT
-
-if [ -z "${ZO_STANDIN_URL:-}" ]; then
-  eval "$("$ROOT/server/standin.sh" start)"
-  started=1
-fi
+. "$ROOT/bench/standin-session.bash" zo_bench
 
 mkdir -p "$ZO_STANDIN_ROOT/zo_bench"
 head -c "$SIZE" /dev/urandom > "$ZO_STANDIN_ROOT/zo_bench/bench1g.bin"

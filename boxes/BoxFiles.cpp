@@ -1,6 +1,7 @@
 #include "BoxFiles.h"
 
 #include "ClassParam.h"
+#include "TypedLine.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -132,10 +133,7 @@ QString BoxFiles::updateText(Update update)
 
 QString BoxFiles::typedValue(QString value)
 {
-    value.remove(QLatin1Char('"'));
-    value.remove(QLatin1Char('\r'));
-    value.remove(QLatin1Char('\n'));
-    return value;
+    return TypedLine::of(value);
 }
 
 QChar BoxFiles::unstorable(const QString &value)

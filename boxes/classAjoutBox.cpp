@@ -78,14 +78,9 @@ classAjoutBox::classAjoutBox(QWidget *parent)
     main->addLayout(buttons, 1, 0);
 
     m_procedure = new AddBoxProcedure(m_work, this, this);
-    connect(m_procedure, &AddBoxProcedure::signalGetListFile, this, &classAjoutBox::signalGetListFile);
-    connect(m_procedure, &AddBoxProcedure::signalPutFile, this, &classAjoutBox::signalPutFile);
-    connect(m_procedure, &AddBoxProcedure::signalMkdir, this, &classAjoutBox::signalMkdir);
-    connect(m_procedure, &AddBoxProcedure::signalGetFile, this, &classAjoutBox::signalGetFile);
-    connect(m_procedure, &AddBoxProcedure::signalClearListFile, this, &classAjoutBox::signalClearListFile);
     connect(m_procedure, &AddBoxProcedure::signalMessage, m_message, &QLabel::setText);
     connect(m_procedure, &AddBoxProcedure::signalFieldsVisible, this, &classAjoutBox::showFields);
-    connect(m_valider, &QPushButton::clicked, this, &classAjoutBox::slotValider);
+    connect(m_valider, &QPushButton::clicked, m_procedure, &AddBoxProcedure::slotValider);
     connect(m_annuler, &QPushButton::clicked, this, &classAjoutBox::slotAnnuler);
     // The procedure reads the entries as they stand at each step.
     const auto entriesChanged = [this] { m_procedure->setEntries(m_serial->text(), m_code->text()); };
@@ -114,8 +109,6 @@ void classAjoutBox::slotVisible()
     raise();
 }
 
-void classAjoutBox::slotProcedure() { m_procedure->tick(); }
-
 void classAjoutBox::showFields(bool visible)
 {
     for (QWidget *w : {static_cast<QWidget *>(m_serialLabel), static_cast<QWidget *>(m_serial),
@@ -130,18 +123,9 @@ void classAjoutBox::showFields(bool visible)
         hide();
 }
 
-void classAjoutBox::slotListFichier(QStringList Fichiers) { m_procedure->slotListFichier(Fichiers); }
-void classAjoutBox::slotPutFileFinish() { m_procedure->slotPutFileFinish(); }
-void classAjoutBox::slotMkdirFinish() { m_procedure->slotMkdirFinish(); }
-void classAjoutBox::slotGetFileFinish() { m_procedure->slotGetFileFinish(); }
-void classAjoutBox::slotPresenceBOX() { m_procedure->slotPresenceBOX(); }
-void classAjoutBox::slotSelectionCategory(QString current) { m_procedure->slotSelectionCategory(current); }
-void classAjoutBox::slotValider() { m_procedure->slotValider(); }
-void classAjoutBox::slotTransferEnded(int operation, bool ok) { m_procedure->slotTransferEnded(operation, ok); }
-
 void classAjoutBox::setTransferApi(HttpFileApi *api)
 {
-    connect(api, &HttpFileApi::signalTransferEnded, this, &classAjoutBox::slotTransferEnded);
+    connect(api, &HttpFileApi::signalTransferEnded, m_procedure, &AddBoxProcedure::slotTransferEnded);
     const QPointer<HttpFileApi> guarded(api);
     m_procedure->setLocalFailure([guarded] {
         return guarded && guarded->localMode() ? guarded->localWriteFailure() : QString();

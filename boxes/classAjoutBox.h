@@ -2,7 +2,6 @@
 
 #include "AddBoxProcedure.h"
 
-#include <QStringList>
 #include <QWidget>
 
 class HttpFileApi;
@@ -20,8 +19,10 @@ public:
     explicit classAjoutBox(QWidget *parent = nullptr);
     ~classAjoutBox() override;
 
+    // The registration: the panel answers its transfer requests and tells
+    // it their ends, the presence of the box and the chosen category.
     AddBoxProcedure *procedure() const { return m_procedure; }
-    // The panel's transfers: their ends reach slotTransferEnded, and a
+    // The panel's transfers: their ends reach the procedure, and a
     // local-mode write that failed is named as such.
     void setTransferApi(HttpFileApi *api);
     QLineEdit *serialField() const { return m_serial; }
@@ -32,25 +33,9 @@ public slots:
     void slotResize(int width, int height, int rotation);
     // Opens the dialog.
     void slotVisible();
-    void slotProcedure();
-    void slotListFichier(QStringList Fichiers);
-    void slotPutFileFinish();
-    void slotMkdirFinish();
-    void slotGetFileFinish();
-    void slotPresenceBOX();
-    // The category that receives a new box.
-    void slotSelectionCategory(QString current);
-    void slotValider();
     void slotAnnuler();
-    // Outcome of the transfer whose end was just reported.
-    void slotTransferEnded(int operation, bool ok);
 
 signals:
-    void signalGetListFile(QString Path);
-    void signalPutFile(QString fileNameOrigin, QString FolderDestination, QString fileNameDestination);
-    void signalMkdir(QString Folder);
-    void signalGetFile(QString FolderFtp, QString fileNameFtp, QString FolderDestination, QString fileNameDestination);
-    void signalClearListFile();
     // The box is added: the panel closes its transfer overlay before the
     // success message.
     void signalMessageOnlyOFF();

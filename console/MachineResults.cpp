@@ -57,16 +57,18 @@ MachineResults::MachineResults(classPrincipal *panel)
 void MachineResults::showAddBox()
 {
     connect(p, &classPrincipal::signalResize, p->m_ajoutBox, &classAjoutBox::slotResize);
-    connect(p, &classPrincipal::signalListFichier, p->m_ajoutBox, &classAjoutBox::slotListFichier);
-    connect(p->m_ajoutBox, &classAjoutBox::signalGetListFile, p, &classPrincipal::slotListProductionFile);
-    connect(p->m_ajoutBox, &classAjoutBox::signalPutFile, p, &classPrincipal::slotPutFile);
-    connect(p, &classPrincipal::signalPutFileFinish, p->m_ajoutBox, &classAjoutBox::slotPutFileFinish);
-    connect(p->m_ajoutBox, &classAjoutBox::signalMkdir, p, &classPrincipal::slotMkdir);
-    connect(p, &classPrincipal::signalMkdirFinish, p->m_ajoutBox, &classAjoutBox::slotMkdirFinish);
-    connect(p->m_ajoutBox, &classAjoutBox::signalGetFile, p, &classPrincipal::slotGetFile);
-    connect(p, &classPrincipal::signalGetFileFinish, p->m_ajoutBox, &classAjoutBox::slotGetFileFinish);
-    connect(p, &classPrincipal::signalPresenceBox, p->m_ajoutBox, &classAjoutBox::slotPresenceBOX);
-    connect(p, &classPrincipal::signalCurrentCategory, p->m_ajoutBox, &classAjoutBox::slotSelectionCategory);
+    AddBoxProcedure *run = p->m_ajoutBox->procedure();
+    connect(p, &classPrincipal::signalListFichier, run, &AddBoxProcedure::slotListFichier);
+    connect(run, &AddBoxProcedure::signalGetListFile, p, &classPrincipal::slotListProductionFile);
+    connect(run, &AddBoxProcedure::signalPutFile, p, &classPrincipal::slotPutFile);
+    connect(p, &classPrincipal::signalPutFileFinish, run, &AddBoxProcedure::slotPutFileFinish);
+    connect(run, &AddBoxProcedure::signalMkdir, p, &classPrincipal::slotMkdir);
+    connect(p, &classPrincipal::signalMkdirFinish, run, &AddBoxProcedure::slotMkdirFinish);
+    connect(run, &AddBoxProcedure::signalGetFile, p, &classPrincipal::slotGetFile);
+    connect(run, &AddBoxProcedure::signalClearListFile, p, &classPrincipal::slotClearListFile);
+    connect(p, &classPrincipal::signalGetFileFinish, run, &AddBoxProcedure::slotGetFileFinish);
+    connect(p, &classPrincipal::signalPresenceBox, run, &AddBoxProcedure::slotPresenceBOX);
+    connect(p, &classPrincipal::signalCurrentCategory, run, &AddBoxProcedure::slotSelectionCategory);
     connect(p->m_ajoutBox, &classAjoutBox::signalMessageOnlyOFF, p, &classPrincipal::MessageOnlyOFF);
 }
 

@@ -310,7 +310,6 @@ void classPrincipal::createToolButtons()
             connect(button, &QToolButton::clicked, this, spec.slot);
         } else if (spec.member == &classPrincipal::m_btnAjouterEcran) {
             connect(button, &QToolButton::clicked, m_ajoutBox, &classAjoutBox::slotVisible);
-            connect(m_ajoutBox, &classAjoutBox::signalClearListFile, this, &classPrincipal::slotClearListFile);
         }
         this->*spec.member = button;
         m_toolButtons << button;

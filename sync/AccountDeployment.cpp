@@ -36,6 +36,15 @@ QByteArray contentOf(const QString &path)
     return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
 }
 
+// The login file went up, but its read-back (`why` it failed) could not
+// confirm the change.
+QString unverifiedText(const QString &why)
+{
+    return AccountDeployment::tr("Le fichier LoginCrypt.orvex a été envoyé, mais %1: la modification de "
+                                 "l'administration n'a pas pu être vérifiée. Elle le sera à la prochaine connexion.")
+        .arg(why);
+}
+
 } // namespace
 
 AccountDeployment::AccountDeployment(HttpFileApi *api, ListTransfers *lists, RevisionCounters *revisions,
@@ -71,22 +80,18 @@ QString AccountDeployment::loginReplacedText()
 
 QString AccountDeployment::loginUncheckedText()
 {
-    return tr("Le fichier LoginCrypt.orvex a été envoyé, mais le serveur n'a pas répondu à sa relecture: la "
-              "modification de l'administration n'a pas pu être vérifiée. Elle le sera à la prochaine connexion.");
+    return unverifiedText(tr("le serveur n'a pas répondu à sa relecture"));
 }
 
 QString AccountDeployment::loginDamagedText()
 {
-    return tr("Le fichier LoginCrypt.orvex a été envoyé, mais la réponse du serveur à sa relecture était "
-              "endommagée: la modification de l'administration n'a pas pu être vérifiée. Elle le sera à la "
-              "prochaine connexion.");
+    return unverifiedText(tr("la réponse du serveur à sa relecture était endommagée"));
 }
 
 QString AccountDeployment::loginOtherCopyText()
 {
-    return tr("Le fichier LoginCrypt.orvex a été envoyé, mais sa relecture a reçu une autre copie (celle d'un autre "
-              "compte ou une copie plus ancienne): la modification de l'administration n'a pas pu être vérifiée. "
-              "Elle le sera à la prochaine connexion.");
+    return unverifiedText(
+        tr("sa relecture a reçu une autre copie (celle d'un autre compte ou une copie plus ancienne)"));
 }
 
 QString AccountDeployment::serverLoginUnreadableText()

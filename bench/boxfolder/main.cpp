@@ -8,7 +8,6 @@
 #include "BoxFolderDownload.h"
 #include "ClassParam.h"
 #include "../BenchStart.h"
-#include "HttpFileApi.h"
 #include "ListTransfers.h"
 #include "RevisionCounters.h"
 #include "TransferProgress.h"
@@ -16,30 +15,20 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QElapsedTimer>
-#include <QTemporaryDir>
-#include <QTextStream>
 #include <QTimer>
 
 int main(int argc, char **argv)
 {
-    QTemporaryDir work;
-    qputenv("ZOMANAGER_WORKDIR", work.path().toUtf8());
-    QCoreApplication app(argc, argv);
-    benchQuietMessages();
-    QTextStream out(stdout);
-    const QStringList args = app.arguments();
-    const QString base = benchStandInUrl(args, 3, 
-                                           "usage: ZO_STANDIN_URL=http://127.0.0.1:18080/ zo_boxfolder_bench <account folder> <box folder>");
-    if (base.isEmpty())
+    BenchApp bench(argc, argv);
+    if (!bench.standIn(3, "zo_boxfolder_bench <account folder> <box folder>"))
         return 2;
-    const QString folder = work.path() + '/';
+    const QStringList &args = bench.args;
+    const QString folder = bench.tmp.path() + '/';
     QDir(folder).mkpath("DATA");
     QDir(folder).mkpath("LOG");
 
     HttpFileApi api;
-    api.setBaseUrl(base);
-    api.setWorkFolder(folder);
-    api.setAccountFolder("/zolink/zobox/" + args.at(1));
+    benchPointApi(api, bench.base, folder, args.at(1));
     ListTransfers lists(&api);
     const QString box = args.at(2);
     lists.setSelectedBox([box] { return box; });
@@ -58,15 +47,15 @@ int main(int argc, char **argv)
     bool ok = false;
     QObject::connect(&download, &BoxFolderDownload::signalLayout, [&] {
         ok = true;
-        app.quit();
+        bench.app.quit();
     });
-    QObject::connect(&download, &BoxFolderDownload::signalFailed, &app, &QCoreApplication::quit);
+    QObject::connect(&download, &BoxFolderDownload::signalFailed, &bench.app, &QCoreApplication::quit);
     QElapsedTimer clock;
     clock.start();
     download.start();
-    app.exec();
+    bench.app.exec();
     const qint64 ms = clock.elapsed();
     const int files = QDir(folder + "DATA").entryList(QDir::Files).size();
-    out << "console_ms=" << ms << "\nfiles=" << files << '\n';
+    bench.out << "console_ms=" << ms << "\nfiles=" << files << '\n';
     return ok ? 0 : 1;
 }

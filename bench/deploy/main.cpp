@@ -16,28 +16,19 @@
 #include "TimeScale.h"
 
 #include <QDir>
-#include <QTemporaryDir>
 
 int main(int argc, char **argv)
 {
-    QTemporaryDir logs;
-    qputenv("ZOMANAGER_WORKDIR", logs.path().toUtf8());
-    QCoreApplication app(argc, argv);
-    benchQuietMessages();
-    QTextStream out(stdout);
-    const QStringList args = app.arguments();
-    const QString base = benchStandInUrl(
-        args, 5, "usage: ZO_STANDIN_URL=http://127.0.0.1:18080/ zo_deploy_bench <work> <account> <box1> <box2>");
-    if (base.isEmpty())
+    BenchApp bench(argc, argv);
+    if (!bench.standIn(5, "zo_deploy_bench <work> <account> <box1> <box2>"))
         return 2;
+    const QStringList &args = bench.args;
     const QString work = QDir(args.at(1)).absolutePath() + '/';
 
     HttpFileApi api;
-    api.setBaseUrl(base);
-    api.setWorkFolder(work);
-    api.setAccountFolder("/zolink/zobox/zo_" + args.at(2));
+    benchPointApi(api, bench.base, work, "zo_" + args.at(2));
     const qint64 elapsed = runBoxDeployment(api, work, args.at(2), QStringList{args.at(3), args.at(4)});
     const qint64 wait = TimeScale::ms(ReadBack::SecondReadMs);
-    out << "console_ms=" << qMax<qint64>(0, elapsed - wait) << '\n' << "wait_ms=" << wait << '\n';
+    bench.out << "console_ms=" << qMax<qint64>(0, elapsed - wait) << '\n' << "wait_ms=" << wait << '\n';
     return elapsed >= 0 ? 0 : 1;
 }

@@ -8,48 +8,32 @@
 // Prints "console_ms=", "bytes=", "idle_kb=", "peak_kb=" and "stall_ms=";
 // exits 1 when the download failed.
 #include "../BenchStart.h"
+#include "../StallMeter.h"
 #include "../../tests/common/ProcessStatus.h"
-#include "HttpFileApi.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
-#include <QTemporaryDir>
-#include <QTextStream>
-#include <QTimer>
 
 int main(int argc, char **argv)
 {
-    QTemporaryDir work;
-    qputenv("ZOMANAGER_WORKDIR", work.path().toUtf8());
-    QCoreApplication app(argc, argv);
-    benchQuietMessages();
-
-    QTextStream out(stdout);
-    QTextStream err(stderr);
-    const QStringList args = app.arguments();
-    const QString base = benchStandInUrl(args, 2,
-                                         "usage: ZO_STANDIN_URL=http://127.0.0.1:18080/ zo_httpdownload_bench <name> [account folder]");
-    if (base.isEmpty())
+    BenchApp bench(argc, argv);
+    QTextStream &out = bench.out;
+    QTextStream &err = bench.err;
+    const QStringList &args = bench.args;
+    if (!bench.standIn(2, "zo_httpdownload_bench <name> [account folder]"))
         return 2;
 
+    const QString work = bench.tmp.path();
     HttpFileApi api;
-    api.setBaseUrl(base);
-    api.setWorkFolder(work.path() + '/');
-    api.setAccountFolder("/zolink/zobox/" + args.value(2, QStringLiteral("zo_bench")));
-    QObject::connect(&api, &HttpFileApi::signalGetFileFinish, &app, &QCoreApplication::quit);
+    benchPointApi(api, bench.base, work + '/', args.value(2, QStringLiteral("zo_bench")));
+    QObject::connect(&api, &HttpFileApi::signalGetFileFinish, &bench.app, &QCoreApplication::quit);
 
     // The loop's pulse: the longest gap between two 5 ms ticks, less 5 ms.
-    QElapsedTimer pulse;
-    qint64 longest = 0;
-    QTimer tick;
-    tick.setInterval(5);
-    QObject::connect(&tick, &QTimer::timeout, [&] {
-        longest = qMax(longest, pulse.restart() - 5);
-    });
+    StallMeter pulse(5);
 
-    const QString target = work.path() + '/' + args.at(1);
+    const QString target = work + '/' + args.at(1);
     if (!api.openTransferFile(target)) {
         err << "cannot write " << target << '\n';
         return 2;
@@ -61,18 +45,17 @@ int main(int argc, char **argv)
     QElapsedTimer clock;
     clock.start();
     pulse.start();
-    tick.start();
     api.downloadFileHttp(QString(), args.at(1));
     if (!api.doneFlag(1))
-        app.exec();
+        bench.app.exec();
     const qint64 ms = clock.elapsed();
-    tick.stop();
+    pulse.stop();
 
     out << "console_ms=" << ms << '\n';
     out << "bytes=" << QFileInfo(target).size() << '\n';
     out << "idle_kb=" << idle << '\n';
     out << "peak_kb=" << processStatusKb("VmHWM:") << '\n';
-    out << "stall_ms=" << longest << '\n';
+    out << "stall_ms=" << qMax<qint64>(0, qint64(pulse.longestMs()) - 5) << '\n';
     if (!api.lastSucceeded(HttpFileApi::OpDownload)) {
         err << "download failed\n";
         return 1;

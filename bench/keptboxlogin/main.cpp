@@ -9,13 +9,9 @@
 // 0 boxes is the reference. The account folder is zo_<account name> under
 // ZO_STANDIN_ROOT, rebuilt for each size; exits 1 when a login did not get
 // through or a kept box was left unchecked.
+#include "../BenchLogin.h"
 #include "../BenchStart.h"
 #include "Checksum.h"
-#include "ClassParam.h"
-#include "HttpFileApi.h"
-#include "LoginSequence.h"
-#include "MediaAlignment.h"
-#include "RevisionCounters.h"
 #include "SessionDialogs.h"
 
 #include <QCoreApplication>
@@ -23,7 +19,6 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QNetworkAccessManager>
-#include <QTemporaryDir>
 #include <QTextStream>
 #include <QTimer>
 
@@ -74,16 +69,11 @@ bool writeParams(const QString &path, const QList<QPair<QString, QString>> &valu
 
 int main(int argc, char **argv)
 {
-    QTemporaryDir tmp;
-    qputenv("ZOMANAGER_WORKDIR", (tmp.path() + QLatin1String("/logs")).toUtf8());
-    QCoreApplication app(argc, argv);
-    benchQuietMessages();
-    QTextStream out(stdout);
-    const QStringList args = app.arguments();
-    const QString base =
-        benchStandInUrl(args, 3, "usage: ZO_STANDIN_URL=... ZO_STANDIN_ROOT=... zo_keptboxlogin_bench <account> <boxes>...");
+    BenchApp bench(argc, argv, QStringLiteral("/logs"));
+    QTextStream &out = bench.out;
+    const QStringList &args = bench.args;
     const QString root = qEnvironmentVariable("ZO_STANDIN_ROOT");
-    if (base.isEmpty() || root.isEmpty())
+    if (!bench.standIn(3, "ZO_STANDIN_ROOT=... zo_keptboxlogin_bench <account> <boxes>...") || root.isEmpty())
         return 2;
     const QString account = QLatin1String("zo_") + args.at(1);
     const QString acc = root + QLatin1Char('/') + account + QLatin1Char('/');
@@ -92,7 +82,7 @@ int main(int argc, char **argv)
         const int boxes = qMax(0, size.toInt());
         QDir(acc).removeRecursively();
         QDir().mkpath(acc + QLatin1String("IMAGE"));
-        const QString work = tmp.path() + QLatin1String("/work") + size + QLatin1Char('/');
+        const QString work = bench.tmp.path() + QLatin1String("/work") + size + QLatin1Char('/');
         QDir(work).removeRecursively();
         QDir().mkpath(work + QLatin1String("TEMP"));
         QFile picture(acc + QLatin1String("IMAGE/hall.png"));
@@ -112,8 +102,8 @@ int main(int argc, char **argv)
         const QString sent = work + QLatin1String("sent.orvex");
         writeParams(sent, {{"SLIDETYPE", "IMAGE"}, {"ID", "4"}});
         const QString sum = CalculChecksum(sent);
-        ClassParam player, media, login, accountFile;
         {
+            ClassParam player, media;
             RevisionCounters kept(&player, &media);
             kept.setWorkFolder(work);
             for (int i = 1; i <= boxes; ++i) {
@@ -129,29 +119,18 @@ int main(int argc, char **argv)
         HttpFileApi api;
         auto *manager = new CountingManager;
         api.setNetworkAccessManager(manager);
-        api.setBaseUrl(base);
-        api.setWorkFolder(work);
-        api.setAccountFolder(QLatin1String("/zolink/zobox/") + account);
-        accountFile.getParamCrypt(work + QLatin1String("CONNEXION.txt"), QStringList{QStringLiteral("ALL")}, 0);
-        MediaAlignment align(&api, &login, &media);
-        align.setWorkFolder(work);
-        RevisionCounters revisions(&login, &media);
-        revisions.setWorkFolder(work);
+        benchPointApi(api, bench.base, work, account);
         Dialogs dialogs;
-        QTimer timer;
-        timer.setInterval(1);
-        LoginSequence run(&api, &align, &revisions, &login, &media, &accountFile, &dialogs, &timer);
-        run.setWorkFolder(work);
+        BenchLogin login(&api, work, &dialogs);
+        LoginSequence &run = login.run;
         run.setAccount(args.at(1), root + QLatin1Char('/'), 100);
-        QObject::connect(&timer, &QTimer::timeout, &run, &LoginSequence::slotLoginUtilisateur);
-        QObject::connect(&run, &LoginSequence::SignalUpdateMediaFile, &run, &LoginSequence::slotUpdateMediaFinish);
         QElapsedTimer clock;
         qint64 panelMs = -1;
         int beforePanel = 0;
         QObject::connect(&run, &LoginSequence::signalFinished, [&] {
             panelMs = clock.elapsed();
             beforePanel = manager->requests;
-            timer.stop();
+            login.timer.stop();
         });
         QTimer watch;
         watch.setInterval(5);
@@ -161,7 +140,7 @@ int main(int argc, char **argv)
                 QCoreApplication::quit();
         });
         clock.start();
-        timer.start();
+        login.timer.start();
         watch.start();
         QCoreApplication::exec();
         const qint64 allMs = clock.elapsed();
@@ -169,7 +148,7 @@ int main(int argc, char **argv)
             << " ms; the check behind it ended at " << allMs << " ms after " << (manager->requests - beforePanel)
             << " more requests\n";
         out.flush();
-        if (panelMs < 0 || dialogs.failed || !revisions.sentBoxes().isEmpty())
+        if (panelMs < 0 || dialogs.failed || !login.revisions.sentBoxes().isEmpty())
             status = 1;
         QDir(acc).removeRecursively();
     }

@@ -6,19 +6,15 @@
 //   zo_mediaalign_bench <account folder> <work folder>
 //
 // Prints "console_ms=", "checksum_ms=", "stall_ms=", "files="; exits 1 on failure.
+#include "../BenchLogin.h"
 #include "../BenchStart.h"
+#include "../StallMeter.h"
 #include "Checksum.h"
-#include "ClassParam.h"
-#include "HttpFileApi.h"
-#include "LoginSequence.h"
-#include "MediaAlignment.h"
-#include "RevisionCounters.h"
 #include "SessionDialogs.h"
 
 #include <QCoreApplication>
 #include <QDir>
 #include <QElapsedTimer>
-#include <QTimer>
 
 namespace {
 
@@ -43,53 +39,28 @@ public:
 
 int main(int argc, char **argv)
 {
-    QCoreApplication app(argc, argv);
-    benchQuietMessages();
-    const QStringList args = app.arguments();
-    const QString base = benchStandInUrl(args, 3,
-                                         "usage: ZO_STANDIN_URL=http://127.0.0.1:18080/ zo_mediaalign_bench <account folder> <work folder>");
-    if (base.isEmpty())
+    BenchApp bench(argc, argv);
+    const QStringList &args = bench.args;
+    if (!bench.standIn(3, "zo_mediaalign_bench <account folder> <work folder>"))
         return 2;
     const QString work = QDir(args.at(2)).absolutePath() + '/';
     qputenv("ZOMANAGER_WORKDIR", work.toUtf8());
 
     HttpFileApi api;
-    api.setBaseUrl(base);
-    api.setWorkFolder(work);
-    api.setAccountFolder("/zolink/zobox/" + args.at(1));
-    ClassParam login;
-    ClassParam media;
-    ClassParam account;
-    account.getParamCrypt(work + "CONNEXION.txt", QStringList{"ALL"}, 0);
-    MediaAlignment alignment(&api, &login, &media);
-    alignment.setWorkFolder(work);
-    RevisionCounters revisions(&login, &media);
-    revisions.setWorkFolder(work);
+    benchPointApi(api, bench.base, work, args.at(1));
     NoDialogs dialogs;
-    QTimer timer;
-    timer.setInterval(1);
-    LoginSequence sequence(&api, &alignment, &revisions, &login, &media, &account, &dialogs, &timer);
-    sequence.setWorkFolder(work);
-    sequence.setAccount(args.at(1).mid(3), QString(), 100);
-    QObject::connect(&timer, &QTimer::timeout, &sequence, &LoginSequence::slotLoginUtilisateur);
-    QObject::connect(&sequence, &LoginSequence::SignalUpdateMediaFile, &sequence, &LoginSequence::slotUpdateMediaFinish);
-    QObject::connect(&sequence, &LoginSequence::signalFinished, &app, &QCoreApplication::quit);
+    BenchLogin login(&api, work, &dialogs);
+    login.run.setAccount(args.at(1).mid(3), QString(), 100);
+    QObject::connect(&login.run, &LoginSequence::signalFinished, &bench.app, &QCoreApplication::quit);
 
     // The event loop's longest gap.
-    QTimer probe;
-    probe.setInterval(1);
-    QElapsedTimer gap;
-    qint64 stall = 0;
-    QObject::connect(&probe, &QTimer::timeout, [&] {
-        stall = qMax(stall, gap.restart());
-    });
+    StallMeter probe;
 
     QElapsedTimer clock;
     clock.start();
-    gap.start();
     probe.start();
-    timer.start();
-    const int code = app.exec();
+    login.timer.start();
+    const int code = bench.app.exec();
     const qint64 total = clock.elapsed();
     probe.stop();
 
@@ -104,8 +75,7 @@ int main(int argc, char **argv)
             ++files;
         }
     }
-    QTextStream out(stdout);
-    out << "console_ms=" << total << "\nchecksum_ms=" << sums.elapsed() << "\nstall_ms=" << stall << "\nfiles=" << files
-        << '\n';
+    bench.out << "console_ms=" << total << "\nchecksum_ms=" << sums.elapsed()
+              << "\nstall_ms=" << qint64(probe.longestMs()) << "\nfiles=" << files << '\n';
     return code == 0 && !dialogs.failed ? 0 : 1;
 }

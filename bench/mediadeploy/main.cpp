@@ -26,29 +26,20 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QElapsedTimer>
-#include <QTemporaryDir>
 #include <QTextStream>
 #include <QTimer>
 
 int main(int argc, char **argv)
 {
-    QTemporaryDir logs;
-    qputenv("ZOMANAGER_WORKDIR", logs.path().toUtf8());
-    QCoreApplication app(argc, argv);
-    benchQuietMessages();
-    QTextStream out(stdout);
-    const QStringList args = app.arguments();
-    const QString base =
-        benchStandInUrl(args, 3, "usage: ZO_STANDIN_URL=http://127.0.0.1:18080/ zo_mediadeploy_bench <work> <account>");
-    if (base.isEmpty())
+    BenchApp bench(argc, argv);
+    if (!bench.standIn(3, "zo_mediadeploy_bench <work> <account>"))
         return 2;
+    const QStringList &args = bench.args;
     const QString work = QDir(args.at(1)).absolutePath() + '/';
     QDir(work).mkpath("TEMP");
 
     HttpFileApi api;
-    api.setBaseUrl(base);
-    api.setWorkFolder(work);
-    api.setAccountFolder("/zolink/zobox/zo_" + args.at(2));
+    benchPointApi(api, bench.base, work, "zo_" + args.at(2));
     ListTransfers lists(&api);
     ClassParam login, media;
     MediaAlignment alignment(&api, &login, &media);
@@ -79,7 +70,7 @@ int main(int argc, char **argv)
         }
     }
     bool ok = true;
-    QObject::connect(&deploy, &MediaDeployment::signalFinished, &app, &QCoreApplication::quit);
+    QObject::connect(&deploy, &MediaDeployment::signalFinished, &bench.app, &QCoreApplication::quit);
     QObject::connect(&lists, &ListTransfers::sequenceFailed, [&](int code) {
         QTextStream(stderr) << "transfer failed, code " << code << '\n';
         ok = false;
@@ -97,10 +88,10 @@ int main(int argc, char **argv)
     clock.start();
     stalls.start();
     deploy.start(pictures, {}, {}, {}, {}, {}, true);
-    app.exec();
+    bench.app.exec();
     // The pause between the index's two reads is a wait, not link time.
     const qint64 wait = ReadBack::SecondReadMs;
-    out << "console_ms=" << qMax<qint64>(0, clock.elapsed() - wait) << "\nwait_ms=" << wait << "\nfiles=" << pictures.size() << "\nstall_ms=" << stalls.longestMs()
+    bench.out << "console_ms=" << qMax<qint64>(0, clock.elapsed() - wait) << "\nwait_ms=" << wait << "\nfiles=" << pictures.size() << "\nstall_ms=" << stalls.longestMs()
         << '\n';
     return ok ? 0 : 1;
 }

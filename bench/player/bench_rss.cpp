@@ -1,13 +1,12 @@
 // Feed conversion speed: reading a feed of 5,000 items, keeping its 7
 // newest and writing the reduced file, on a feed written to the path given.
 // scripts/bench times `xmllint --xpath` counting the same items beside it.
+#include "BenchFeed.h"
 #include "RssFeedConverter.h"
 
 #include <QCoreApplication>
-#include <QDateTime>
 #include <QElapsedTimer>
 #include <QFile>
-#include <QLocale>
 #include <cstdio>
 
 int main(int argc, char *argv[])
@@ -23,18 +22,8 @@ int main(int argc, char *argv[])
         QByteArray feed = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<rss version=\"2.0\" "
                           "xmlns:media=\"http://search.yahoo.com/mrss/\"><channel><title>Bench</title>"
                           "<image><url>http://127.0.0.1/logo.png</url></image>\n";
-        const QDateTime start(QDate(2023, 1, 1), QTime(0, 0), Qt::UTC);
-        const QLocale english(QLocale::English);
-        for (int i = 0; i < items; ++i) {
-            // Dates out of order, in the two common forms.
-            const QDateTime when = start.addSecs(qint64((i * 7919) % items) * 60);
-            const QString date = i % 3 ? english.toString(when, QStringLiteral("ddd, dd MMM yyyy hh:mm:ss")) + " +0100"
-                                       : when.toString(Qt::RFC2822Date);
-            feed += "<item><title>Item " + QByteArray::number(i) + "</title><description><![CDATA[<p>Text of item "
-                    + QByteArray::number(i) + " <a href=\"http://x/\">more</a></p>]]></description><pubDate>"
-                    + date.toUtf8() + "</pubDate><enclosure url=\"http://127.0.0.1/p" + QByteArray::number(i % 50)
-                    + ".jpg\" length=\"1000\" type=\"image/jpeg\"/></item>\n";
-        }
+        for (int i = 0; i < items; ++i)
+            feed += benchFeedItem(i, items, "http://127.0.0.1/");
         feed += "</channel></rss>\n";
         QFile out(path);
         if (!out.open(QIODevice::WriteOnly) || out.write(feed) != feed.size()) {

@@ -4,15 +4,14 @@
 // window's thread did; on a loaded machine the clock also counts the time
 // other programs had) and on the clock. The same feed read in one piece is
 // timed beside it.
+#include "BenchFeed.h"
 #include "RssFeedCache.h"
 #include "RssFeedConverter.h"
 
 #include <QCoreApplication>
-#include <QDateTime>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
-#include <QLocale>
 #include <QSemaphore>
 #include <QTcpServer>
 #include <QTcpSocket>
@@ -40,18 +39,8 @@ int main(int argc, char *argv[])
     {
         QByteArray feed = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<rss version=\"2.0\"><channel><title>Bench</title>"
                           "<image><url>file:///nonexistent/logo.png</url></image>\n";
-        const QDateTime start(QDate(2023, 1, 1), QTime(0, 0), Qt::UTC);
-        const QLocale english(QLocale::English);
-        while (feed.size() < size - 20) {
-            const QDateTime when = start.addSecs(qint64((items * 7919) % 20000) * 60);
-            const QString date = items % 3 ? english.toString(when, QStringLiteral("ddd, dd MMM yyyy hh:mm:ss")) + " +0100"
-                                           : when.toString(Qt::RFC2822Date);
-            feed += "<item><title>Item " + QByteArray::number(items) + "</title><description><![CDATA[<p>Text of item "
-                    + QByteArray::number(items) + " <a href=\"http://x/\">more</a></p>]]></description><pubDate>"
-                    + date.toUtf8() + "</pubDate><enclosure url=\"file:///nonexistent/p" + QByteArray::number(items % 50)
-                    + ".jpg\" length=\"1000\" type=\"image/jpeg\"/></item>\n";
-            ++items;
-        }
+        while (feed.size() < size - 20)
+            feed += benchFeedItem(items++, 20000, "file:///nonexistent/");
         feed += "</channel></rss>\n";
         QFile out(path);
         if (!out.open(QIODevice::WriteOnly) || out.write(feed) != feed.size()) {

@@ -37,6 +37,39 @@ public:
     int successes = 0;
 };
 
+// The two wirings a case runs on: the stand-in's server, then local mode.
+void addWiringRows(const char *standIn, const char *localMode)
+{
+    QTest::addColumn<bool>("local");
+    QTest::newRow(standIn) << false;
+    QTest::newRow(localMode) << true;
+}
+
+// A server fault a case injects: the route it hits and what the request
+// must hold ("ACC" standing for the account folder), its kind, and the text
+// the user is then shown.
+void addFaultColumns()
+{
+    QTest::addColumn<QString>("route");
+    QTest::addColumn<QString>("match");
+    QTest::addColumn<QString>("kind");
+    QTest::addColumn<QString>("text");
+}
+
+struct RouteFault
+{
+    QString route, match, kind, text;
+};
+
+RouteFault fetchFault()
+{
+    QFETCH(QString, route);
+    QFETCH(QString, match);
+    QFETCH(QString, kind);
+    QFETCH(QString, text);
+    return {route, match, kind, text};
+}
+
 } // namespace
 
 // The add-a-box procedure on the real transfer layer, against the stand-in
@@ -186,9 +219,7 @@ QStringList TestAddBoxStandIn::loggedRequests(qint64 mark, int count)
 
 void TestAddBoxStandIn::addsTheBox_data()
 {
-    QTest::addColumn<bool>("local");
-    QTest::newRow("stand-in") << false;
-    QTest::newRow("local mode") << true;
+    addWiringRows("stand-in", "local mode");
 }
 
 void TestAddBoxStandIn::addsTheBox()
@@ -325,10 +356,7 @@ void TestAddBoxStandIn::cancelDuringARequest()
 
 void TestAddBoxStandIn::failedStep_data()
 {
-    QTest::addColumn<QString>("route");
-    QTest::addColumn<QString>("match");
-    QTest::addColumn<QString>("kind");
-    QTest::addColumn<QString>("text");
+    addFaultColumns();
     const QString slow = " impossible ou le débit internet est trop lent!!!";
     const QString cmd = "/zobox/json_Cmd.php", up = "/zobox/upload.php";
     for (const QString &kind : {QString("500"), QString("noanswer")}) {
@@ -353,10 +381,7 @@ void TestAddBoxStandIn::failedStep_data()
 
 void TestAddBoxStandIn::failedStep()
 {
-    QFETCH(QString, route);
-    QFETCH(QString, match);
-    QFETCH(QString, kind);
-    QFETCH(QString, text);
+    auto [route, match, kind, text] = fetchFault();
     wire(false);
     // Uploads are told apart by their folder: the name is in the body.
     match.replace("ACC", m_fx.account());
@@ -581,9 +606,8 @@ void TestAddBoxStandIn::boxAddedMeanwhileOnAnotherConsole()
 
 void TestAddBoxStandIn::localLoginFileNeverMissing_data()
 {
-    QTest::addColumn<bool>("local");
-    QTest::newRow("local login file moved aside before its new copy, lost to a kill") << false;
-    QTest::newRow("local mode: local login file moved aside before its new copy, lost to a kill") << true;
+    addWiringRows("local login file moved aside before its new copy, lost to a kill",
+                  "local mode: local login file moved aside before its new copy, lost to a kill");
 }
 
 // Whenever the process dies, the work folder holds the old login file or
@@ -643,10 +667,7 @@ void TestAddBoxStandIn::localDiskFull()
 
 void TestAddBoxStandIn::fileMissingOnTheServer_data()
 {
-    QTest::addColumn<QString>("route");
-    QTest::addColumn<QString>("match");
-    QTest::addColumn<QString>("kind");
-    QTest::addColumn<QString>("text");
+    addFaultColumns();
     const QString up = "/zobox/upload.php";
     const QString lost = "Le serveur n'a pas enregistré: %1. Le boîtier n'est pas inscrit sur le compte: refaites le "
                          "même ajout pour le compléter!!!";
@@ -672,10 +693,7 @@ void TestAddBoxStandIn::fileMissingOnTheServer_data()
 
 void TestAddBoxStandIn::fileMissingOnTheServer()
 {
-    QFETCH(QString, route);
-    QFETCH(QString, match);
-    QFETCH(QString, kind);
-    QFETCH(QString, text);
+    auto [route, match, kind, text] = fetchFault();
     wire(false);
     match.replace("ACC", m_fx.account());
     const bool body = kind.startsWith("body:");

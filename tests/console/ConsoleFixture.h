@@ -57,6 +57,20 @@ inline void stopStartup(QWidget *panel)
     }
 }
 
+// The panel started on the work folder `work` as the program starts it, at
+// 1280x800; without the media library here, it ends the login's media
+// step itself.
+template <class Panel>
+Panel *launchPanel(const QString &work)
+{
+    qputenv("ZOMANAGER_WORKDIR", work.toLocal8Bit());
+    auto *panel = new Panel;
+    QObject::connect(panel, &Panel::SignalUpdateMediaFile, panel, &Panel::slotUpdateMediaFinish);
+    panel->slotMinimumSize(1280, 800);
+    panel->show();
+    return panel;
+}
+
 // Waits until the panel's page stack shows after the start-up. A box opened
 // meanwhile (a refused login, say) is cancelled and its text goes to `box`:
 // the test fails with it instead of blocking on it.

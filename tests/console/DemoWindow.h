@@ -8,6 +8,7 @@
 
 #include <QListWidget>
 #include <QTemporaryDir>
+#include <QToolButton>
 #include <QTest>
 
 #include <memory>
@@ -28,6 +29,17 @@ public:
 
     QString work() const { return m_work; }
     ZoManager *window() const { return m_window.get(); }
+
+    // The panel's tool button showing `text`, a visible one unless
+    // `visibleOnly` is false; null when there is none.
+    QToolButton *panelButton(const QString &text, bool visibleOnly = true) const
+    {
+        for (QToolButton *b : m_window->panel()->findChildren<QToolButton *>()) {
+            if (b->text() == text && (b->isVisible() || !visibleOnly))
+                return b;
+        }
+        return nullptr;
+    }
 
     // Shows the window at 1280x800 and chooses the first screen; true once
     // its three posters are listed and the panel has settled.

@@ -68,11 +68,7 @@ void TestBoxSelection::initTestCase()
     dots.write("dots inside the name");
     dots.close();
 
-    qputenv("ZOMANAGER_WORKDIR", m_work.toLocal8Bit());
-    m_panel = new classPrincipal;
-    connect(m_panel, &classPrincipal::SignalUpdateMediaFile, m_panel, &classPrincipal::slotUpdateMediaFinish);
-    m_panel->slotMinimumSize(1280, 800);
-    m_panel->show();
+    m_panel = launchPanel<classPrincipal>(m_work);
     QString box;
     QVERIFY2(waitPanelShown(m_panel, &box), qPrintable(box));
     QTRY_VERIFY(!m_panel->statusPoller()->stepIndex());

@@ -57,11 +57,7 @@ void TestDeploy::initTestCase()
     QVERIFY(m_boxes.waitForStarted(5000));
     QVERIFY(m_boxes.waitForReadyRead(5000));
     QVERIFY(m_boxes.readAllStandardOutput().contains("watching"));
-    qputenv("ZOMANAGER_WORKDIR", m_work.toLocal8Bit());
-    m_panel = new classPrincipal;
-    connect(m_panel, &classPrincipal::SignalUpdateMediaFile, m_panel, &classPrincipal::slotUpdateMediaFinish);
-    m_panel->slotMinimumSize(1280, 800);
-    m_panel->show();
+    m_panel = launchPanel<classPrincipal>(m_work);
     QString box;
     QVERIFY2(waitPanelShown(m_panel, &box), qPrintable(box));
 }

@@ -24,7 +24,7 @@ private slots:
     void renameThenOtherCategory();
 
 private:
-    QToolButton *button(const QString &text) const;
+    QToolButton *button(const QString &text) const { return m_demo.panelButton(text); }
     QLabel *notice() const { return m_demo.window()->panel()->findChild<QLabel *>(QStringLiteral("noticeLabel")); }
     void settle() const;
 
@@ -35,15 +35,6 @@ void TestPanelLookXvfb::initTestCase()
 {
     QVERIFY(m_demo.prepare());
     QVERIFY(m_demo.showFirstScreen());
-}
-
-QToolButton *TestPanelLookXvfb::button(const QString &text) const
-{
-    for (QToolButton *b : m_demo.window()->panel()->findChildren<QToolButton *>()) {
-        if (b->text() == text && b->isVisible())
-            return b;
-    }
-    return nullptr;
 }
 
 void TestPanelLookXvfb::settle() const

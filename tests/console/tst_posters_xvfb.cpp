@@ -26,36 +26,25 @@ private slots:
 
 private:
     QString paramtool(const QString &key) const;
-    QToolButton *button(const QString &text) const;
+    QToolButton *button(const QString &text) const { return m_demo.panelButton(text, false); }
     void click(QListWidget *list, const QString &row);
 
     DemoWindow m_demo;
-    QString m_work;
     ZoManager *m_window = nullptr;
 };
 
 void TestPostersXvfb::initTestCase()
 {
     QVERIFY(m_demo.prepare());
-    m_work = m_demo.work();
 }
 
 QString TestPostersXvfb::paramtool(const QString &key) const
 {
     QProcess tool;
     tool.start(qEnvironmentVariable("ZO_BIN_DIR") + QStringLiteral("/paramtool"),
-               {QStringLiteral("get"), m_work + QStringLiteral("/DATA/PLAYER.orvex"), key});
+               {QStringLiteral("get"), m_demo.work() + QStringLiteral("/DATA/PLAYER.orvex"), key});
     tool.waitForFinished(10000);
     return QString::fromUtf8(tool.readAllStandardOutput()).trimmed();
-}
-
-QToolButton *TestPostersXvfb::button(const QString &text) const
-{
-    for (QToolButton *b : m_window->panel()->findChildren<QToolButton *>()) {
-        if (b->text() == text)
-            return b;
-    }
-    return nullptr;
 }
 
 void TestPostersXvfb::click(QListWidget *list, const QString &row)
@@ -96,7 +85,7 @@ void TestPostersXvfb::newPosterGetsPictureAndOpacity()
     QCOMPARE(opacity, (QStringList{"100", "100", "100", "50"}));
     QCOMPARE(paramtool(QStringLiteral("SLIDENAMEIMAGE")).split(QLatin1Char('|')).value(3),
              QStringLiteral("IMAGE/bienvenue.jpg"));
-    QFile picture(m_work + QStringLiteral("/IMAGE/bienvenue.jpg"));
+    QFile picture(m_demo.work() + QStringLiteral("/IMAGE/bienvenue.jpg"));
     QVERIFY(picture.open(QIODevice::ReadOnly));
     QCOMPARE(paramtool(QStringLiteral("SLIDENAMEIMAGECHK")).split(QLatin1Char('|')).value(3),
              QString::fromLatin1(QCryptographicHash::hash(picture.readAll(), QCryptographicHash::Md5).toHex().toUpper()));

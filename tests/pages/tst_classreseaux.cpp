@@ -33,6 +33,12 @@ private slots:
 private:
     static QComboBox *choice(classReseaux &page) { return page.findChild<QComboBox *>("posterChoice"); }
     static QTextEdit *linkBox(classReseaux &page) { return page.findChild<QTextEdit *>("linkBox"); }
+    // The page at 1280x800 on screen shop1, its link folder `folder`.
+    static void show(classReseaux &page, const QString &folder = QStringLiteral("A1B2C3"), int rotation = 0)
+    {
+        page.slotResize(1280, 800, rotation);
+        page.slotUpdateReseaux("shop1", folder);
+    }
 
     std::unique_ptr<PagesFixture> m_fx;
 };
@@ -90,8 +96,7 @@ void ClassReseauxTest::publish()
     QFETCH(QString, network);
     QFETCH(QSize, size);
     classReseaux page;
-    page.slotResize(1280, 800, rotation);
-    page.slotUpdateReseaux("shop1", "A1B2C3");
+    show(page, QStringLiteral("A1B2C3"), rotation);
     QCOMPARE(choice(page)->count(), 3);
     QCOMPARE(choice(page)->itemText(1), QStringLiteral("Aucune Image..."));
     choice(page)->setCurrentIndex(2);
@@ -126,8 +131,7 @@ void ClassReseauxTest::unpublishedClearsTheKeys()
                                {"WEBSITE", "0"},
                                {"LINKSITE", "https://old/zobox/zo_a/LINKS/B/index.html"}}));
     classReseaux page;
-    page.slotResize(1280, 800, 0);
-    page.slotUpdateReseaux("shop1", "A1B2C3");
+    show(page);
     QCOMPARE(linkBox(page)->toPlainText(), QStringLiteral("https://old/zobox/zo_a/LINKS/B/index.html"));
     toolButton(page, "Site web")->click();
     QVERIFY(linkBox(page)->isHidden());
@@ -147,8 +151,7 @@ void ClassReseauxTest::posterWithoutPictureOrTextCannotBePublished()
                                {"WEBSITE", "1"},
                                {"LINKSITE", "x"}}));
     classReseaux page;
-    page.slotResize(1280, 800, 0);
-    page.slotUpdateReseaux("shop1", "A1B2C3");
+    show(page);
     QCOMPARE(choice(page)->currentIndex(), 1);
     QVERIFY(!toolButton(page, "Site web")->isEnabled());
     QVERIFY(!toolButton(page, "Facebook")->isEnabled());
@@ -171,8 +174,7 @@ void ClassReseauxTest::storedChoiceIsShown()
                                {"WEBSITE", "2"},
                                {"LINKSITE", "https://host.example/zobox/zo_shop1/LINKS/A1B2C3/index.html"}}));
     classReseaux page;
-    page.slotResize(1280, 800, 0);
-    page.slotUpdateReseaux("shop1", "A1B2C3");
+    show(page);
     QCOMPARE(choice(page)->currentIndex(), 2);
     QCOMPARE(choice(page)->itemText(0), QStringLiteral("Affiche n°1"));
     QVERIFY(linkBox(page)->isHidden());
@@ -203,8 +205,7 @@ void ClassReseauxTest::unusableFolderDisablesPublication()
                                {"WEBSITE", "0"}, {"LINKSITE", "kept"}}));
     const QByteArray before = m_fx->playerBytes();
     classReseaux page;
-    page.slotResize(1280, 800, 0);
-    page.slotUpdateReseaux("shop1", folder);
+    show(page, folder);
     QVERIFY(!toolButton(page, "Site web")->isEnabled());
     QVERIFY(!toolButton(page, "Facebook")->isEnabled());
     QVERIFY(!linkBox(page)->toPlainText().contains("LINKS"));
@@ -232,8 +233,7 @@ void ClassReseauxTest::refusedLinkFolder()
     QFETCH(QString, folder);
     const QByteArray before = m_fx->playerBytes();
     classReseaux page;
-    page.slotResize(1280, 800, 0);
-    page.slotUpdateReseaux("shop1", folder);
+    show(page, folder);
     toolButton(page, "Site web")->click();
     ModalAnswerer answerer;
     answerer.confirm();
@@ -249,8 +249,7 @@ void ClassReseauxTest::renderOfAnotherPosterRemovesTheOldPicture()
 {
     QVERIFY(m_fx->picture("LINKS/Picture.png", Qt::green));
     classReseaux page;
-    page.slotResize(1280, 800, 0);
-    page.slotUpdateReseaux("shop1", "A1B2C3");
+    show(page);
     QSignalSpy saved(&page, &classReseaux::signalSavePictureTermine);
     page.slotUpdateHDImage(1);
     QCOMPARE(saved.count(), 1);
@@ -272,8 +271,7 @@ void ClassReseauxTest::screenWithoutPosters()
     QVERIFY(m_fx->writePlayer({{"SLIDETYPE", ""}, {"NETWORK", "|"}}));
     const QByteArray before = m_fx->playerBytes();
     classReseaux page;
-    page.slotResize(1280, 800, 0);
-    page.slotUpdateReseaux("shop1", "A1B2C3");
+    show(page);
     QCOMPARE(choice(page)->count(), 0);
     toolButton(page, "Site web")->click();
     QSignalSpy pages(&page, &classReseaux::signalButton);

@@ -35,20 +35,18 @@ private:
     void openPage(int code, int index);
 
     DemoWindow m_demo;
-    QString m_work;
     ZoManager *m_window = nullptr;
 };
 
 void PagesConsoleXvfbTest::initTestCase()
 {
     QVERIFY(m_demo.prepare());
-    m_work = m_demo.work();
 }
 
 QString PagesConsoleXvfbTest::stored(const QString &key) const
 {
     ClassParam param;
-    return param.getParamCrypt(m_work + QStringLiteral("/DATA/PLAYER.orvex"), key, 1);
+    return param.getParamCrypt(m_demo.work() + QStringLiteral("/DATA/PLAYER.orvex"), key, 1);
 }
 
 void PagesConsoleXvfbTest::openPage(int code, int index)
@@ -84,7 +82,7 @@ void PagesConsoleXvfbTest::publishAndWidgetFromThePanel()
     QCOMPARE(stored("NETWORK"), QStringLiteral("SiteWeb|"));
     QCOMPARE(stored("WEBSITE"), QStringLiteral("1"));
     QCOMPARE(stored("LINKSITE"), link);
-    QCOMPARE(QImage(m_work + "/LINKS/Picture.png").size(), QSize(1920, 1080));
+    QCOMPARE(QImage(m_demo.work() + "/LINKS/Picture.png").size(), QSize(1920, 1080));
 
     QTRY_VERIFY(!m_window->stack()->isSliding());
     openPage(11, 9);

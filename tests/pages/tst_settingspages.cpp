@@ -72,6 +72,8 @@ class SettingsPagesTest : public QObject
     Q_OBJECT
 private slots:
     void initTestCase() { zoInitWidgetTest(); }
+    void init();
+    void cleanup() { m_fx.reset(); }
     void calendarSavesOnePoster();
     void calendarTable_data();
     void calendarTable();
@@ -91,12 +93,32 @@ private slots:
     void ecranManualSize();
     void readOnlyFile_data();
     void readOnlyFile();
+
+private:
+    void checkUnchanged(const QSignalSpy &button);
+
+    // Each test's work folder, holding fourPosters() as the test begins.
+    std::unique_ptr<PageFixture> m_fx;
+    QByteArray m_before; // the file's bytes then
 };
+
+void SettingsPagesTest::init()
+{
+    m_fx.reset(new PageFixture);
+    QVERIFY(m_fx->write(fourPosters()));
+    m_before = m_fx->bytes();
+}
+
+// Nothing left the page: no other page asked for, the file as the test began.
+void SettingsPagesTest::checkUnchanged(const QSignalSpy &button)
+{
+    QCOMPARE(button.count(), 0);
+    QCOMPARE(m_fx->bytes(), m_before);
+}
 
 void SettingsPagesTest::calendarSavesOnePoster()
 {
-    PageFixture fx;
-    QVERIFY(fx.write(fourPosters()));
+    PageFixture &fx = *m_fx;
     const ParamTable before = fx.table();
     classCalendar page;
     QSignalSpy saved(&page, &classCalendar::signalUpdateSlide);
@@ -173,7 +195,7 @@ void SettingsPagesTest::calendarTable()
     QFETCH(int, poster);
     QFETCH(QStringList, edits);
     QFETCH(ParamTable, changes);
-    PageFixture fx;
+    PageFixture &fx = *m_fx;
     QVERIFY(fx.write(file));
     const ParamTable before = fx.table();
     classCalendar page;
@@ -226,9 +248,6 @@ void SettingsPagesTest::calendarRefusalWritesNothing()
     QFETCH(QStringList, edits);
     QFETCH(QString, message);
     QFETCH(bool, escape);
-    PageFixture fx;
-    QVERIFY(fx.write(fourPosters()));
-    const QByteArray before = fx.bytes();
     classCalendar page;
     page.slotCalendarIndice(1);
     for (const QString &edit : edits) {
@@ -263,15 +282,12 @@ void SettingsPagesTest::calendarRefusalWritesNothing()
     QVERIFY2(answerer.done(), qPrintable(answerer.errors().join(QLatin1Char('\n'))));
     QCOMPARE(answerer.texts(), QStringList{message});
     QCOMPARE(answerer.classNames(), QStringList{"ClassBox"});
-    QCOMPARE(button.count(), 0);
     QCOMPARE(saved.count(), 0);
-    QCOMPARE(fx.bytes(), before);
+    checkUnchanged(button);
 }
 
 void SettingsPagesTest::calendarEntryDialogs()
 {
-    PageFixture fx;
-    QVERIFY(fx.write(fourPosters()));
     classCalendar page;
     page.slotCalendarIndice(0);
     page.rangeButton(PosterSchedule::Hours2)->click();
@@ -295,9 +311,7 @@ void SettingsPagesTest::calendarEntryDialogs()
 
 void SettingsPagesTest::calendarBackKeepsEdits()
 {
-    PageFixture fx;
-    QVERIFY(fx.write(fourPosters()));
-    const QByteArray before = fx.bytes();
+    PageFixture &fx = *m_fx;
     classCalendar page;
     QSignalSpy button(&page, &classCalendar::signalButton);
     page.slotCalendarIndice(2);
@@ -307,7 +321,7 @@ void SettingsPagesTest::calendarBackKeepsEdits()
     page.rangeButton(PosterSchedule::Dates1)->click();
     page.slotAnnuler();
     QCOMPARE(button.count(), 1);
-    QCOMPARE(fx.bytes(), before);
+    QCOMPARE(fx.bytes(), m_before);
     QVERIFY(page.isRangeOn(PosterSchedule::Dates1));
     page.slotCalendarIndice(-1);
     QVERIFY(page.isRangeOn(PosterSchedule::Dates1));
@@ -316,8 +330,7 @@ void SettingsPagesTest::calendarBackKeepsEdits()
 
 void SettingsPagesTest::powerKeepsEachSlotsDays()
 {
-    PageFixture fx;
-    QVERIFY(fx.write(fourPosters()));
+    PageFixture &fx = *m_fx;
     const ParamTable before = fx.table();
     classPower page;
     QSignalSpy saved(&page, &classPower::signalUpdateSlide);
@@ -372,7 +385,7 @@ void SettingsPagesTest::powerTable()
     QFETCH(QStringList, edits);
     QFETCH(QString, savedTime);
     QFETCH(QString, savedTime1);
-    PageFixture fx;
+    PageFixture &fx = *m_fx;
     ParamList file = fourPosters();
     file.removeAt(19); // POWERTIME
     file.removeAt(18); // POWERTIME1
@@ -404,9 +417,6 @@ void SettingsPagesTest::powerTable()
 
 void SettingsPagesTest::powerRefusalWritesNothing()
 {
-    PageFixture fx;
-    QVERIFY(fx.write(fourPosters()));
-    const QByteArray before = fx.bytes();
     classPower page;
     page.slotCalendarIndice(0);
     page.stopButton(0)->setText(QStringLiteral("07:00"));
@@ -417,14 +427,11 @@ void SettingsPagesTest::powerRefusalWritesNothing()
     page.slotValider();
     QVERIFY2(answerer.done(), qPrintable(answerer.errors().join(QLatin1Char('\n'))));
     QCOMPARE(answerer.texts(), QStringList{"Alimentation: Vérifiez l'heure de fin!!!"});
-    QCOMPARE(button.count(), 0);
-    QCOMPARE(fx.bytes(), before);
+    checkUnchanged(button);
 }
 
 void SettingsPagesTest::powerStopKeypadOpensOnStart()
 {
-    PageFixture fx;
-    QVERIFY(fx.write(fourPosters()));
     classPower page;
     page.slotCalendarIndice(0);
     QString shown;
@@ -448,7 +455,7 @@ void SettingsPagesTest::powerStopKeypadOpensOnStart()
 
 void SettingsPagesTest::ecranMigratesAndStoresLayout()
 {
-    PageFixture fx;
+    PageFixture &fx = *m_fx;
     ParamList list = fourPosters();
     list.removeAt(14); // CONFIGECRAN
     list.removeAt(14); // ROTATION2
@@ -489,8 +496,7 @@ void SettingsPagesTest::ecranMigratesAndStoresLayout()
 
 void SettingsPagesTest::ecranUnknownLayoutIsKept()
 {
-    PageFixture fx;
-    QVERIFY(fx.write(fourPosters()));
+    PageFixture &fx = *m_fx;
     classEcran page;
     page.slotUpdateInfoEcran(0);
     QCOMPARE(page.layout(), 2);
@@ -511,9 +517,6 @@ void SettingsPagesTest::ecranUnknownLayoutIsKept()
 
 void SettingsPagesTest::ecranRefusesEmptyResolution()
 {
-    PageFixture fx;
-    QVERIFY(fx.write(fourPosters()));
-    const QByteArray before = fx.bytes();
     classEcran page;
     QSignalSpy button(&page, &classEcran::signalButton);
     page.slotUpdateInfoEcran(0);
@@ -525,8 +528,7 @@ void SettingsPagesTest::ecranRefusesEmptyResolution()
     QVERIFY2(answerer.done(), qPrintable(answerer.errors().join(QLatin1Char('\n'))));
     QCOMPARE(answerer.texts().last(),
              QStringLiteral("Résolution manuelle: saisissez la largeur et la hauteur de l'écran, de 320 à 7680 pixels!!!"));
-    QCOMPARE(button.count(), 0);
-    QCOMPARE(fx.bytes(), before);
+    checkUnchanged(button);
 }
 
 // "MANUEL" over an automatic screen (-1 on both buttons), then the keypads.
@@ -549,9 +551,7 @@ void SettingsPagesTest::ecranManualSize()
     QFETCH(QStringList, typed);
     QFETCH(QStringList, shown);
     QFETCH(bool, saved);
-    PageFixture fx;
-    QVERIFY(fx.write(fourPosters()));
-    const QByteArray before = fx.bytes();
+    PageFixture &fx = *m_fx;
     classEcran page;
     QSignalSpy button(&page, &classEcran::signalButton);
     page.slotUpdateInfoEcran(0);
@@ -586,8 +586,7 @@ void SettingsPagesTest::ecranManualSize()
     }
     QCOMPARE(answerer.texts().last(),
              QStringLiteral("Résolution manuelle: saisissez la largeur et la hauteur de l'écran, de 320 à 7680 pixels!!!"));
-    QCOMPARE(button.count(), 0);
-    QCOMPARE(fx.bytes(), before);
+    checkUnchanged(button);
 }
 
 void SettingsPagesTest::readOnlyFile_data()
@@ -601,9 +600,7 @@ void SettingsPagesTest::readOnlyFile_data()
 void SettingsPagesTest::readOnlyFile()
 {
     QFETCH(QString, page);
-    PageFixture fx;
-    QVERIFY(fx.write(fourPosters()));
-    const QByteArray before = fx.bytes();
+    PageFixture &fx = *m_fx;
     std::unique_ptr<QWidget> widget;
     std::function<void()> validate;
     if (page == QLatin1String("calendar")) {
@@ -631,8 +628,7 @@ void SettingsPagesTest::readOnlyFile()
     QVERIFY2(answerer.done(), qPrintable(answerer.errors().join(QLatin1Char('\n'))));
     QVERIFY2(answerer.texts().value(0).startsWith(QStringLiteral("Impossible de sauvegarder le fichier ")),
              qPrintable(answerer.texts().value(0)));
-    QCOMPARE(button.count(), 0);
-    QCOMPARE(fx.bytes(), before);
+    checkUnchanged(button);
 }
 
 QTEST_MAIN(SettingsPagesTest)

@@ -32,20 +32,18 @@ private slots:
 private:
     // Boxes that no step expects: cancelled, their text fails the test.
     ModalAnswerer m_boxes;
-    QToolButton *button(const QString &text) const;
+    QToolButton *button(const QString &text) const { return m_demo.panelButton(text); }
     void open(const QString &buttonText, QWidget *page);
 
     DemoWindow m_demo;
-    QString m_work;
     ZoManager *m_window = nullptr;
 };
 
 void SettingsPagesXvfb::initTestCase()
 {
     QVERIFY(m_demo.prepare());
-    m_work = m_demo.work();
     ClassParam param;
-    QVERIFY(param.setParamsCrypt(m_work + QStringLiteral("/server/zolink/zobox/zo_demo/10234/PLAYER.orvex"),
+    QVERIFY(param.setParamsCrypt(m_demo.work() + QStringLiteral("/server/zolink/zobox/zo_demo/10234/PLAYER.orvex"),
                                  {{"DATEDEBUT", "||01/03/2025"},
                                   {"DATEFIN", "||31/03/2025"},
                                   {"HEUREDEBUT", "||08:00:00"},
@@ -62,15 +60,6 @@ void SettingsPagesXvfb::initTestCase()
     QTRY_VERIFY(!panel->posterPanel()->selectionPending());
     auto *calendar = m_window->findChild<classCalendar *>();
     QTRY_COMPARE(calendar->posterIndex(), 2);
-}
-
-QToolButton *SettingsPagesXvfb::button(const QString &text) const
-{
-    for (QToolButton *b : m_window->panel()->findChildren<QToolButton *>()) {
-        if (b->text() == text && b->isVisible())
-            return b;
-    }
-    return nullptr;
 }
 
 void SettingsPagesXvfb::open(const QString &buttonText, QWidget *page)

@@ -4,6 +4,7 @@
 #include "AppGlobals.h"
 #include "HttpFileApi.h"
 #include "RenameFault.h"
+#include "TestFiles.h"
 #include "TransferLists.h"
 #include "TransferSlots.h"
 
@@ -78,20 +79,6 @@ protected:
         return new PlayedReply(request, status, body, length, this);
     }
 };
-
-void writeFile(const QString &path, const QByteArray &data)
-{
-    QDir().mkpath(QFileInfo(path).path());
-    QFile file(path);
-    QVERIFY(file.open(QIODevice::WriteOnly));
-    file.write(data);
-}
-
-QByteArray readFile(const QString &path)
-{
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("<missing>");
-}
 
 QString flagsSet(const HttpFileApi &api)
 {

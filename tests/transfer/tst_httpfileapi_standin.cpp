@@ -6,6 +6,7 @@
 #include "ClassParam.h"
 #include "HttpFileApi.h"
 #include "StandIn.h"
+#include "TestFiles.h"
 #include "TransferLists.h"
 #include "TransferSlots.h"
 
@@ -16,20 +17,6 @@
 #include <QtTest>
 
 namespace {
-
-void writeFile(const QString &path, const QByteArray &data)
-{
-    QDir().mkpath(QFileInfo(path).path());
-    QFile file(path);
-    QVERIFY2(file.open(QIODevice::WriteOnly), qPrintable(path));
-    file.write(data);
-}
-
-QByteArray readFile(const QString &path)
-{
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("<missing>");
-}
 
 QString sortedQuery(const QJsonObject &entry)
 {
