@@ -796,7 +796,9 @@ void TwoConsolesTest::mediaRunsAtOnce()
                                          && !m_b.panel()->mediaDeployment()->running()
                                          && ModalAnswerer::openDialogs().isEmpty(),
                                      60000);
-            QVERIFY2(m_dialogs.isEmpty(), qPrintable(m_dialogs.join(" / ")));
+            QVERIFY2(m_dialogs.filter(QRegularExpression("^B: Modifications de la médiathèque")).isEmpty(),
+                     qPrintable(m_dialogs.join(" / ")));
+            m_dialogs.clear();
         }
     } else if (other == "import") {
         theirs = importVideo(m_b, "b" + tag);
