@@ -3,16 +3,15 @@
 # here, not yet on the server) on a link where every request waits 20 ms at
 # the stand-in (its `delay` fault on every route): the console's whole run
 # beside the round trips' floor (requests x 20 ms), and the longest block
-# of its event loop. Goals: 1.3 x the floor; no block over 200 ms.
+# of its event loop. Goals: 1.2 x the floor; no block over 200 ms. With 0
+# ms per request it measures the block of the run's end alone on loopback.
 #
 #   bench/mediadeploy_slowlink_bench.sh [path/to/zo_mediadeploy_bench] [pictures, default 5000] [ms, default 20]
 #
 # Uses the running stand-in when ZO_STANDIN_URL is set, else starts one.
 #
-# Measured (8 cores shared with other builds): 5,006 requests, console
-# 122.2 s against a floor of 100.1 s, ratio 1.22; longest event-loop block
-# 72.8 ms. The index and journal writes of the run still happen on the
-# event loop's thread: written in one pass each, they stay under the goal.
+# The run merges its journal with the console's own merge, as the panel
+# does; the merge and the settling of the journal go to a worker thread.
 set -euo pipefail
 
 ROOT=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
@@ -52,5 +51,5 @@ requests=$(( after - before ))
 awk -v c="$ms" -v s="$stall" -v q="$requests" -v d="$DELAY" -v n="$PICTURES" 'BEGIN {
   f = q * d
   printf "media deployment of %d pictures just imported, %d ms per request: %d requests, console %d ms, floor %d ms\n", n, d, q, c, f
-  printf "ratio console/floor: %.2f (goal <= 1.3)\n", (f > 0 ? c / f : 0)
+  printf "ratio console/floor: %.2f (goal <= 1.2)\n", (f > 0 ? c / f : 0)
   printf "longest event-loop block: %.1f ms (goal <= 200 ms)\n", s }'

@@ -6,6 +6,7 @@
 #include "ImportJob.h"
 #include "ListThumbnails.h"
 #include "QRoundProgressBar.h"
+#include "ScaledPicture.h"
 #include "ServerMediaUsage.h"
 #include "StandardFileDialog.h"
 #include "ThumbnailLoader.h"
@@ -29,6 +30,7 @@
 #include <QTimer>
 #include <QToolButton>
 #include <QVBoxLayout>
+#include <QtConcurrent>
 
 namespace {
 
@@ -143,7 +145,12 @@ struct ClassMedia::ImportIndexing
     QStringList sources;
 };
 
-ClassMedia::~ClassMedia() = default;
+ClassMedia::~ClassMedia()
+{
+    // An import's index and journal are written whole before the page goes.
+    if (m_commit)
+        m_commit->waitForFinished();
+}
 
 QToolButton *ClassMedia::toolButton(const QString &text, const QString &icon)
 {
@@ -309,8 +316,8 @@ void ClassMedia::slotResize(int width, int height, int rotation)
     setMinimumSize(width, height);
     labelBackground->setPixmap(QPixmap(classVersion().BackgroundColor())
                                    .scaled(width, height, Qt::IgnoreAspectRatio, Qt::SmoothTransformation));
-    labelMessageBackground->setPixmap(QPixmap(QStringLiteral(":/images/BackgroundMessage.png"))
-                                          .scaled(width, height, Qt::IgnoreAspectRatio, Qt::SmoothTransformation));
+    labelMessageBackground->setPixmap(
+        ScaledPicture::smooth(QStringLiteral(":/images/BackgroundMessage.png"), QSize(width, height)));
     listImage->setIconSize(iconSize());
     listVideo->setIconSize(iconSize());
     for (QToolButton *b : {btAddImage, btDeleteImage, btRightsImage, btAddVideo, btDeleteVideo, btRightsVideo}) {
@@ -710,10 +717,25 @@ void ClassMedia::indexImported()
 void ClassMedia::importIndexed()
 {
     m_indexTurn->stop();
-    const std::unique_ptr<ImportIndexing> run = std::move(m_indexing);
+    // The index and the journal of thousands of files are written on a
+    // worker thread; the import goes on, overlay and all, until they are.
+    m_committing = std::move(m_indexing);
+    m_batchWrite = std::make_shared<MediaLibrary::BatchWrite>(m_library.takeBatch());
+    if (!m_commit) {
+        m_commit = new QFutureWatcher<void>(this);
+        connect(m_commit, &QFutureWatcher<void>::finished, this, &ClassMedia::importCommitted);
+    }
+    const std::shared_ptr<MediaLibrary::BatchWrite> batch = m_batchWrite;
+    m_commit->setFuture(QtConcurrent::run([batch] { MediaLibrary::write(batch.get()); }));
+}
+
+void ClassMedia::importCommitted()
+{
+    const std::unique_ptr<ImportIndexing> run = std::move(m_committing);
+    const std::shared_ptr<MediaLibrary::BatchWrite> batch = std::move(m_batchWrite);
     // The index or the journal could not be written: none of the batch is
     // kept, listed or sent, and the chosen files stay where they were.
-    if (!m_library.commitBatch()) {
+    if (!m_library.endBatch(*batch)) {
         for (const QString &path : qAsConst(run->imported))
             forgetImport(run->type, path);
     } else if (run->type == MediaLibrary::Video && productType() == QLatin1String("ios")) {

@@ -2,6 +2,7 @@
 
 #include "MediaLibrary.h"
 
+#include <QFutureWatcher>
 #include <QList>
 #include <QPair>
 #include <QSet>
@@ -139,6 +140,7 @@ private:
     void importFinished();
     void indexImported();
     void importIndexed();
+    void importCommitted();
     // AjouterMedia with the checksum of the copy when the import made one;
     // `recount`: the used size is counted again at once.
     void registerMedia(int type, const QString &path, const QString &checksum, bool recount);
@@ -184,6 +186,10 @@ private:
     struct ImportIndexing;
     std::unique_ptr<ImportIndexing> m_indexing;
     QTimer *m_indexTurn = nullptr;
+    // The indexed import while its index and journal are written.
+    std::unique_ptr<ImportIndexing> m_committing;
+    std::shared_ptr<MediaLibrary::BatchWrite> m_batchWrite;
+    QFutureWatcher<void> *m_commit = nullptr;
     // The rows listed and the paths to send, known by the indexing slice
     // under way: a lookup instead of a scan per file.
     struct KnownRows {

@@ -286,18 +286,63 @@ void MediaLibrary::beginBatch()
 
 bool MediaLibrary::commitBatch()
 {
+    BatchWrite batch = takeBatch();
+    write(&batch);
+    return endBatch(batch);
+}
+
+MediaLibrary::BatchWrite MediaLibrary::takeBatch()
+{
+    BatchWrite batch;
     if (!m_batch)
-        return true;
+        return batch;
     m_batch = false;
-    const QList<QStringList> records = m_records;
+    batch.batch = true;
+    batch.indexFile = indexFile();
+    batch.journalFile = journalFile();
+    batch.records = m_records;
     m_records.clear();
+    // Records only for what the index holds; an index only with its records.
+    if (m_dirty)
+        batch.values = indexValues();
+    return batch;
+}
+
+void MediaLibrary::write(BatchWrite *batch)
+{
+    if (!batch->values.isEmpty()) {
+        // Without an index there is nothing to update: the journal alone
+        // carries the change.
+        batch->noIndex = !QFileInfo::exists(batch->indexFile);
+        if (!batch->noIndex) {
+            ClassParam store;
+            batch->indexWritten = store.setParamsCrypt(batch->indexFile, batch->values, &batch->indexWhy);
+            if (!batch->indexWritten)
+                return;
+        }
+    }
+    const bool existed = QFileInfo::exists(batch->journalFile);
+    batch->journalled = OperationJournal::appendAll(batch->journalFile, batch->records, &batch->journalError);
+    batch->journalCreated = existed || QFileInfo::exists(batch->journalFile);
+}
+
+bool MediaLibrary::endBatch(const BatchWrite &batch)
+{
+    if (!batch.batch)
+        return true;
     const bool dirty = m_dirty;
     m_dirty = false;
-    // Records only for what the index holds; an index only with its records.
-    if (dirty && !writeIndex())
+    if (batch.noIndex)
+        load();
+    if (!batch.indexWritten) {
+        indexNotWritten(batch.indexWhy);
         return false;
-    if (appendRecords(records))
+    }
+    if (batch.journalled)
         return true;
+    // "CreateFile" names a journal that could not be created; any other
+    // failure is a write that failed.
+    m_errors.append({batch.journalCreated ? saveFailureTitle() : createFailureTitle(), batch.journalError});
     if (dirty) {
         m_batch = true;
         abandonBatch();
@@ -536,12 +581,8 @@ QStringList MediaLibrary::record(const QString &operation, const Entry &e)
     return {operation, e.path, e.checksum, e.permission, e.size};
 }
 
-bool MediaLibrary::writeIndex()
+QList<QPair<QString, QString>> MediaLibrary::indexValues() const
 {
-    if (m_batch) {
-        m_dirty = true;
-        return true;
-    }
     QList<QPair<QString, QString>> values;
     const QChar bar(QLatin1Char('|'));
     if (m_hasPaths)
@@ -552,6 +593,24 @@ bool MediaLibrary::writeIndex()
         values.append({kPermission, m_permissions.join(bar)});
     if (m_hasSizes)
         values.append({kSize, m_sizes.join(bar)});
+    return values;
+}
+
+void MediaLibrary::indexNotWritten(const QString &why)
+{
+    m_errors.append({saveFailureTitle(),
+                     QCoreApplication::translate("MediaLibrary", "Impossible de sauvegarder le fichier %1: %2.")
+                         .arg(indexFile(), why)});
+    load();
+}
+
+bool MediaLibrary::writeIndex()
+{
+    if (m_batch) {
+        m_dirty = true;
+        return true;
+    }
+    const QList<QPair<QString, QString>> values = indexValues();
     if (values.isEmpty())
         return true;
     // Without an index (none loaded, or its last fetch failed) there is
@@ -564,10 +623,7 @@ bool MediaLibrary::writeIndex()
     QString why;
     if (store.setParamsCrypt(indexFile(), values, &why))
         return true;
-    m_errors.append({saveFailureTitle(),
-                     QCoreApplication::translate("MediaLibrary", "Impossible de sauvegarder le fichier %1: %2.")
-                         .arg(indexFile(), why)});
-    load();
+    indexNotWritten(why);
     return false;
 }
 
@@ -582,13 +638,11 @@ bool MediaLibrary::journal(const QList<QStringList> &records)
 
 bool MediaLibrary::appendRecords(const QList<QStringList> &records)
 {
-    const bool existed = QFileInfo::exists(journalFile());
-    QString error;
-    if (OperationJournal::appendAll(journalFile(), records, &error))
-        return true;
-    // "CreateFile" names a journal that could not be created; any other
-    // failure is a write that failed.
-    const bool created = existed || QFileInfo::exists(journalFile());
-    m_errors.append({created ? saveFailureTitle() : createFailureTitle(), error});
-    return false;
+    BatchWrite batch;
+    batch.journalFile = journalFile();
+    batch.records = records;
+    write(&batch);
+    if (!batch.journalled)
+        m_errors.append({batch.journalCreated ? saveFailureTitle() : createFailureTitle(), batch.journalError});
+    return batch.journalled;
 }

@@ -88,6 +88,28 @@ public:
     void beginBatch();
     // False when a write failed: the batch's changes are then undone.
     bool commitBatch();
+    // commitBatch() in three parts, so that the writes of a batch of
+    // thousands of files can be made on another thread: takeBatch() ends
+    // the batch and gives its writes, write() makes them without the
+    // library, endBatch() answers as commitBatch() (undoing on a failure).
+    struct BatchWrite {
+        bool batch = false;
+        QString indexFile;
+        QString journalFile;
+        // Empty: the index is not written.
+        QList<QPair<QString, QString>> values;
+        QList<QStringList> records;
+        // What write() met.
+        bool noIndex = false;
+        bool indexWritten = true;
+        QString indexWhy;
+        bool journalled = true;
+        bool journalCreated = true;
+        QString journalError;
+    };
+    BatchWrite takeBatch();
+    static void write(BatchWrite *batch);
+    bool endBatch(const BatchWrite &batch);
 
     // Whether a poster of DATA/PLAYER.orvex names the file (a whole entry,
     // with or without its folder).
@@ -109,6 +131,8 @@ private:
     QString work(const QString &relative) const { return m_work + relative; }
     QString permissionOf(const QString &userName, const QString &userType, bool companion) const;
     bool writeIndex();
+    QList<QPair<QString, QString>> indexValues() const;
+    void indexNotWritten(const QString &why);
     // A removal or grant of a path while no local index exists: journalled
     // by its path alone; false when an index exists (the path is unknown).
     bool withoutIndex(const QStringList &pathOnly);

@@ -46,6 +46,11 @@ AccountDeployment::AccountDeployment(HttpFileApi *api, ListTransfers *lists, Rev
 {
 }
 
+AccountDeployment::~AccountDeployment()
+{
+    waitForWorker();
+}
+
 QString AccountDeployment::loginChangedText()
 {
     return tr("Le fichier des utilisateurs a été modifié par un autre administrateur; les données ont été "

@@ -58,6 +58,7 @@ public:
 
     AccountDeployment(HttpFileApi *api, ListTransfers *lists, RevisionCounters *revisions, ClassParam *login,
                       QTimer *timer, QObject *parent = nullptr);
+    ~AccountDeployment() override;
 
     int step() const { return m_step; }
 

@@ -101,6 +101,9 @@ signals:
     // The box's poster list on the server is no longer the one this
     // console deployed last, or the load was refused: the text tells the user.
     void signalReplaced(QString text);
+    // The user chose to put back on the box the files this console sent it
+    // last, which another desk replaced since it saw them there.
+    void signalPutBack(QStringList boxes);
     void signalMessageOnlyON(QString text, double overall, double file, bool bars, bool spin);
     void signalMessageOnlyOFF();
     void signalStatusEstMiseAJour();
@@ -112,6 +115,8 @@ private:
     // True when the fetched files are another box's or older than known:
     // the load fails and is told.
     bool refuseForeignFiles(const QString &box);
+    // One question for the files held: put back, or the server's kept.
+    void offerPutBack();
     void emptyData();
     void endStatus(bool ok);
     // The listing or a file of the box folder failed: why.
@@ -132,6 +137,8 @@ private:
     QString m_failure;
     QString m_replaced;
     QString m_replacedFile;
+    // The files the user is asked to put back, their copies held until then.
+    QStringList m_offered;
     StepTimeout m_timeoutA;
     StepTimeout m_timeoutB;
     std::function<bool()> m_otherRun;

@@ -15,6 +15,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QTimer>
+#include <QtConcurrent>
 
 namespace {
 
@@ -40,6 +41,34 @@ JournalDeployment::JournalDeployment(HttpFileApi *api, ListTransfers *lists, QTi
     , m_driver(new StepDriver(timer, this))
 {
     m_driver->wakeOn(api);
+    connect(&m_worker, &QFutureWatcher<bool>::finished, m_driver, &StepDriver::wake);
+}
+
+JournalDeployment::~JournalDeployment()
+{
+    waitForWorker();
+}
+
+void JournalDeployment::waitForWorker()
+{
+    // Its files are written whole before the machine goes: a quit loses
+    // none of them.
+    if (m_workerBusy)
+        m_worker.waitForFinished();
+}
+
+bool JournalDeployment::offThread(const std::function<bool()> &work, bool *ok)
+{
+    if (!m_workerBusy) {
+        m_workerBusy = true;
+        m_worker.setFuture(QtConcurrent::run(work));
+        return false;
+    }
+    if (!m_worker.future().isFinished())
+        return false;
+    m_workerBusy = false;
+    *ok = m_worker.future().result();
+    return true;
 }
 
 bool JournalDeployment::running() const
@@ -101,6 +130,10 @@ bool JournalDeployment::indexStep(const IndexSteps &steps, const QString &journa
 
 bool JournalDeployment::fetchIndex()
 {
+    // A run that ended while its files were written leaves no answer behind.
+    waitForWorker();
+    m_workerBusy = false;
+    m_settling = false;
     m_indexStage = 0;
     m_unchecked = false;
     m_damaged = false;
@@ -168,6 +201,25 @@ bool JournalDeployment::mergeFetchedIndex(const QString &journal, const char *co
 {
     m_code = QLatin1String(code);
     m_indexStage = 0;
+    bool merged = false;
+    if (!offThread([this, journal] { return mergeFiles(journal); }, &merged))
+        return false;
+    if (merged)
+        return true;
+    if (m_workDamaged) {
+        m_journal.clear();
+        m_driver->stop();
+        emit signalCorrupt(tr("Le fichier media est corrompu (code: %1) !!").arg(m_code));
+        finish();
+    } else {
+        writeFailed(m_workFile, m_workWhy);
+    }
+    return false;
+}
+
+bool JournalDeployment::mergeFiles(const QString &journal)
+{
+    m_workDamaged = false;
     m_base = contentOf(fetchedPath());
     // Every upload raises the counter: no two index versions look alike.
     const int revision = RevisionCounters::fileCounter(fetchedPath());
@@ -177,10 +229,7 @@ bool JournalDeployment::mergeFetchedIndex(const QString &journal, const char *co
     const QString count = counter.getParamCrypt(m_journal, OperationJournal::countKey(), 0);
     m_mergedCount = qMax(count.toInt(), 0);
     if (!indexReadable(fetchedPath())) {
-        m_journal.clear();
-        m_driver->stop();
-        emit signalCorrupt(tr("Le fichier media est corrompu (code: %1) !!").arg(QLatin1String(code)));
-        finish();
+        m_workDamaged = true;
         return false;
     }
     // The merge deletes what it merged: it works on a copy, so that the
@@ -209,11 +258,9 @@ bool JournalDeployment::mergeFetchedIndex(const QString &journal, const char *co
         && ClassParam().setParamsCrypt(indexPath(), {{QStringLiteral("ID"), QString::number(revision + 1)}}, &why);
     written = written && keepLocalIndex(m_journal, &file, &why);
     QFile::remove(copy);
-    if (!written) {
-        writeFailed(file, why);
-        return false;
-    }
-    return true;
+    m_workFile = file;
+    m_workWhy = why;
+    return written;
 }
 
 bool JournalDeployment::writeMergeCopy(const QString &journal, const QString &copy, QString *why)
@@ -228,6 +275,8 @@ JournalDeployment::IndexCheck JournalDeployment::checkBeforeUpload()
 
 JournalDeployment::IndexCheck JournalDeployment::readBack()
 {
+    if (m_settling)
+        return journalSent();
     if (m_indexStage == 0) {
         // Sent: each read's tries share one bound, from the size sent.
         m_sentBytes = contentOf(indexPath()).size();
@@ -240,7 +289,7 @@ JournalDeployment::IndexCheck JournalDeployment::readBack()
     const IndexCheck check = checkServerIndex(contentOf(indexPath()), true);
     if (check == IndexCheck::Unchecked) {
         m_unchecked = true;
-        return journalSent() ? IndexCheck::Unchanged : IndexCheck::Ended;
+        return journalSent();
     }
     if (check != IndexCheck::Unchanged)
         return check;
@@ -251,7 +300,7 @@ JournalDeployment::IndexCheck JournalDeployment::readBack()
         QTimer::singleShot(TimeScale::ms(ReadBack::SecondReadMs), this, [this] { m_driver->wake(); });
         return IndexCheck::Pending;
     }
-    return journalSent() ? IndexCheck::Unchanged : IndexCheck::Ended;
+    return journalSent();
 }
 
 void JournalDeployment::stepOn(IndexCheck check, int next, int merge)
@@ -328,19 +377,34 @@ JournalDeployment::IndexCheck JournalDeployment::checkServerIndex(const QByteArr
     return IndexCheck::Ended;
 }
 
-bool JournalDeployment::journalSent()
+JournalDeployment::IndexCheck JournalDeployment::journalSent()
 {
-    m_indexStage = 2;
-    const QString path = m_journal;
-    m_journal.clear();
-    if (path.isEmpty())
-        return true;
+    if (!m_settling) {
+        m_indexStage = 2;
+        m_settled = m_journal;
+        m_journal.clear();
+        if (m_settled.isEmpty())
+            return IndexCheck::Unchanged;
+        m_settling = true;
+    }
+    bool settled = false;
+    if (!offThread([this] { return settleFiles(); }, &settled))
+        return IndexCheck::Pending;
+    m_settling = false;
+    if (settled)
+        return IndexCheck::Unchanged;
+    writeFailed(m_workFile, m_workWhy);
+    return IndexCheck::Ended;
+}
+
+bool JournalDeployment::settleFiles()
+{
     QString file;
     QString why;
-    if (settleJournal(path, &file, &why) && keepLocalIndex(path, &file, &why))
-        return true;
-    writeFailed(file, why);
-    return false;
+    const bool settled = settleJournal(m_settled, &file, &why) && keepLocalIndex(m_settled, &file, &why);
+    m_workFile = file;
+    m_workWhy = why;
+    return settled;
 }
 
 bool JournalDeployment::keepLocalIndex(const QString &journal, QString *file, QString *why)

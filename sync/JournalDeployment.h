@@ -2,6 +2,7 @@
 
 #include "ReadBack.h"
 
+#include <QFutureWatcher>
 #include <QObject>
 #include <QString>
 #include <functional>
@@ -21,6 +22,7 @@ class JournalDeployment : public QObject
     Q_OBJECT
 public:
     JournalDeployment(HttpFileApi *api, ListTransfers *lists, QTimer *timer, QObject *parent = nullptr);
+    ~JournalDeployment() override;
 
     void setWorkFolder(const QString &folder) { m_work = folder; }
     // One call per tick, true once the file is in place (slotTelechargerFichier).
@@ -78,6 +80,11 @@ signals:
     void signalErreurConnexion(int code);
 
 protected:
+    // The merge of the index and the journal's settling read and write
+    // files only: they run on a worker thread, the run waiting at its step
+    // meanwhile, so that a big index costs the event loop nothing. A machine
+    // whose overrides run there waits for them first in its own destructor.
+    void waitForWorker();
     // At step 0 while another run holds the shared transfer list.
     bool mustWait() const { return m_step == 0 && m_waitWhile && m_waitWhile(); }
     virtual void finish() = 0;
@@ -163,11 +170,15 @@ protected:
 
 private:
     bool fetchIndex();
-    // Replays TEMP/<journal> on the fetched TEMP/MEDIA.orvex (see indexStep()).
+    // Replays TEMP/<journal> on the fetched TEMP/MEDIA.orvex (see indexStep());
+    // one call per tick, true once merged.
     bool mergeFetchedIndex(const QString &journal, const char *code);
-    // The merged index reached the server (settleJournal); false when the
-    // run ended on a file it could not write.
-    bool journalSent();
+    // Its files, on the worker: false with m_workDamaged, or m_workFile and
+    // m_workWhy, set.
+    bool mergeFiles(const QString &journal);
+    // One call per tick: `work` (files only: no signal, no widget) runs on
+    // the worker; true once it returned, with its answer in `*ok`.
+    bool offThread(const std::function<bool()> &work, bool *ok);
 
     // What a fetch of the server's index again tells, one call per tick.
     enum class IndexCheck {
@@ -177,6 +188,11 @@ private:
         Ended,     // the run ended, its journal kept, with a box
         Unchecked  // read back: no try brought an index
     };
+    // The merged index reached the server (settleJournal): Pending while its
+    // files are written, Ended when the run ended on one it could not write.
+    IndexCheck journalSent();
+    // Its files, on the worker: false with m_workFile and m_workWhy set.
+    bool settleFiles();
     // Just before the upload: has the server's index moved since the fetch
     // the merge was made on?
     IndexCheck checkBeforeUpload();
@@ -209,6 +225,16 @@ private:
     bool m_damaged = false;
     // How far the index went: 0 not sent, 1 sent, 2 read back.
     int m_indexStage = 0;
+    QFutureWatcher<bool> m_worker;
+    bool m_workerBusy = false;
+    // The journal merged, while its settling is under way.
+    bool m_settling = false;
+    QString m_settled;
+    // How the worker's files went: the index fetched was damaged, or a file
+    // (m_workFile) could not be written (m_workWhy).
+    bool m_workDamaged = false;
+    QString m_workFile;
+    QString m_workWhy;
     // The journal as it was merged, and its record count.
     QString m_journal;
     QByteArray m_merged;

@@ -54,6 +54,11 @@ MediaDeployment::MediaDeployment(HttpFileApi *api, ListTransfers *lists, QTimer 
     m_driver->wakeOn(m_listing);
 }
 
+MediaDeployment::~MediaDeployment()
+{
+    waitForWorker();
+}
+
 QString MediaDeployment::notStoredText(const QStringList &paths)
 {
     return tr("Ces fichiers n'ont pas été enregistrés par le serveur: ils ne sont pas publiés dans l'index des "

@@ -74,6 +74,7 @@ public:
     static QString overQuotaKeptText(const QStringList &paths);
 
     MediaDeployment(HttpFileApi *api, ListTransfers *lists, QTimer *timer, QObject *parent = nullptr);
+    ~MediaDeployment() override;
 
     void setSelectedBox(std::function<QString()> selected) { m_selected = std::move(selected); }
     void setQuotaRule(QuotaRule rule) { m_fits = std::move(rule); }

@@ -12,6 +12,7 @@
 #include "BenchPictures.h"
 #include "ClassMedia.h"
 #include "ClassParam.h"
+#include "ImportJob.h"
 #include "ThumbnailLoader.h"
 
 #include <QApplication>
@@ -64,6 +65,8 @@ int filesIn(const QString &folder)
 struct ImportRun {
     double ms = 0;
     double stallMs = 0;
+    // From the last copy on: indexing, the index and journal writes, the lists.
+    double endStallMs = 0;
     int imported = 0;
 };
 
@@ -75,12 +78,15 @@ ImportRun importOnce(ClassMedia &page, int type, const QStringList &chosen, cons
     const int before = filesIn(folder);
     StallMeter stalls;
     stalls.start();
+    StallMeter endStalls;
     QElapsedTimer clock;
     clock.start();
     if (type == 0)
         page.slotAjouterImage();
     else
         page.slotAjouterVideo();
+    if (auto *job = page.findChild<ImportJob *>())
+        QObject::connect(job, &ImportJob::finished, &endStalls, [&endStalls] { endStalls.start(); });
     while (page.importing())
         QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 5);
     ImportRun run;
@@ -88,13 +94,14 @@ ImportRun importOnce(ClassMedia &page, int type, const QStringList &chosen, cons
     while (page.thumbnailsPending() > 0)
         QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 5);
     run.stallMs = stalls.longestMs();
+    run.endStallMs = endStalls.longestMs();
     run.imported = filesIn(folder) - before;
     return run;
 }
 
 // `ratioGoal`: whether the time against cp + md5sum has a goal.
-void printImport(const QString &what, const ImportRun &best, double worstStall, double shellMs, int runs,
-                 bool ratioGoal)
+void printImport(const QString &what, const ImportRun &best, double worstStall, double worstEnd, double shellMs,
+                 int runs, bool ratioGoal)
 {
     std::printf("\nimporting %s (%d imported per run; best of %d runs)\n", qPrintable(what), best.imported, runs);
     std::printf("  console                     %8.1f ms\n", best.ms);
@@ -106,6 +113,8 @@ void printImport(const QString &what, const ImportRun &best, double worstStall, 
         std::printf("  ratio                       %8.2f\n", best.ms / shellMs);
     std::printf("  longest event-loop stall    %8.1f ms  (goal: 100 ms or less; the whole import was one block) %s\n",
                 worstStall, worstStall <= 100 ? "ok" : "OVER");
+    std::printf("  longest block at its end    %8.1f ms  (goal: 200 ms or less; from the last copy to the lists) %s\n",
+                worstEnd, worstEnd <= 200 ? "ok" : "OVER");
     std::fflush(stdout);
 }
 
@@ -115,7 +124,7 @@ void importPictures(ClassMedia &page, const QString &cache, const QString &work,
     static int made = 0;
     ImportRun best;
     best.ms = 1e12;
-    double worstStall = 0, shellMs = 1e12;
+    double worstStall = 0, worstEnd = 0, shellMs = 1e12;
     for (int run = 0; run < runs; ++run, ++made) {
         QTemporaryDir source;
         QStringList chosen;
@@ -129,11 +138,12 @@ void importPictures(ClassMedia &page, const QString &cache, const QString &work,
         if (got.ms < best.ms)
             best = got;
         worstStall = qMax(worstStall, got.stallMs);
+        worstEnd = qMax(worstEnd, got.endStallMs);
         QTemporaryDir target;
         shellMs = qMin(shellMs, runShell(QStringLiteral("cp %1/* %2/ && md5sum %2/* > /dev/null")
                                              .arg(source.path(), target.path())));
     }
-    printImport(QStringLiteral("%1 pictures").arg(count), best, worstStall, shellMs, runs, ratioGoal);
+    printImport(QStringLiteral("%1 pictures").arg(count), best, worstStall, worstEnd, shellMs, runs, ratioGoal);
 }
 
 } // namespace
@@ -245,7 +255,7 @@ int main(int argc, char **argv)
         runShell(QStringLiteral("head -c %1 /dev/urandom > %2").arg(qint64(videoMb) * 1000000).arg(video));
         ImportRun best;
         best.ms = 1e12;
-        double worstStall = 0, shellMs = 1e12;
+        double worstStall = 0, worstEnd = 0, shellMs = 1e12;
         for (int run = 0; run < runs; ++run) {
             // A name of its own each run: the stored name carries the second.
             const QString chosen = source.filePath(QStringLiteral("film%1.mp4").arg(run));
@@ -255,12 +265,13 @@ int main(int argc, char **argv)
             if (got.ms < best.ms)
                 best = got;
             worstStall = qMax(worstStall, got.stallMs);
+            worstEnd = qMax(worstEnd, got.endStallMs);
             QTemporaryDir target;
             shellMs = qMin(shellMs, runShell(QStringLiteral("cp %1 %2/ && md5sum %2/* > /dev/null")
                                                  .arg(chosen, target.path())));
             QFile::remove(chosen);
         }
-        printImport(QStringLiteral("a video of %1 MB").arg(videoMb), best, worstStall, shellMs, runs, true);
+        printImport(QStringLiteral("a video of %1 MB").arg(videoMb), best, worstStall, worstEnd, shellMs, runs, true);
     }
     return 0;
 }

@@ -7,7 +7,7 @@
 //
 // --journal: the pictures are first indexed and journalled here as an
 // import leaves them (one batch), so that the run merges that journal into
-// the server's index and rewrites it.
+// the server's index and rewrites it, with the console's own merge.
 //
 // The account's server folder must hold a MEDIA.orvex. Prints
 // "console_ms=<ms>", "files=<n>" and "stall_ms=<longest event-loop block>";
@@ -16,6 +16,7 @@
 #include "../StallMeter.h"
 #include "ClassParam.h"
 #include "HttpFileApi.h"
+#include "JournalMerge.h"
 #include "ListTransfers.h"
 #include "MediaAlignment.h"
 #include "MediaDeployment.h"
@@ -59,6 +60,7 @@ int main(int argc, char **argv)
     deploy.setDownloader([&alignment](QString local, QString name, QString folder, QString chk) {
         return alignment.slotTelechargerFichier(local, name, folder, chk);
     });
+    deploy.setMerge(&JournalMerge::mergeMedia);
     QObject::connect(&timer, &QTimer::timeout, &deploy, &MediaDeployment::slotProcessDeployMedia);
     QObject::connect(&lists, &ListTransfers::sequenceFailed, &deploy, &MediaDeployment::sequenceFailed);
 

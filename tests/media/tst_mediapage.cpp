@@ -12,6 +12,7 @@
 #include <QListWidget>
 #include <QScrollBar>
 #include <QSignalSpy>
+#include <QTimer>
 #include <QToolButton>
 #include <QtTest>
 
@@ -55,6 +56,7 @@ private slots:
     void unrecordedRemovalOrGrantKeepsFile_data();
     void unrecordedRemovalOrGrantKeepsFile();
     void pageLeftDuringImport();
+    void pageClosedWhileTheImportIsWritten();
     void importOnFullDisk_data();
     void importOnFullDisk();
     void thumbnailsOnlyForRowsOnScreen();
@@ -800,6 +802,37 @@ void MediaPageTest::pageLeftDuringImport()
     for (int i = 0; i < 3; ++i)
         QVERIFY2(journalledWhenSent.at(i).startsWith("AJOUTER|" + paths.at(i) + "|"), qPrintable(journalledWhenSent.at(i)));
     QCOMPARE(back.count(), 1);
+}
+
+// The index and the journal of an import are written on a worker thread:
+// a page closed (a quit) meanwhile waits for them, so that both name
+// every file copied.
+void MediaPageTest::pageClosedWhileTheImportIsWritten()
+{
+    openPage();
+    QTemporaryDir outside;
+    m_chosen = QStringList{m_f->picture(outside.filePath("a.png")), m_f->picture(outside.filePath("b.png")),
+                           m_f->picture(outside.filePath("c.png"))};
+    bool closed = false;
+    int indexed = 0;
+    connect(m_page.get(), &ClassMedia::signalNewMedia, this, [&] {
+        if (++indexed == m_chosen.size())
+            QTimer::singleShot(0, this, [&] {
+                m_page.reset();
+                closed = true;
+            });
+    });
+    ModalAnswerer unexpected;
+    m_page->slotAjouterImage();
+    QTRY_VERIFY(closed);
+
+    QVERIFY2(unexpected.done(), qPrintable(unexpected.texts().join(" | ")));
+    const QStringList paths = m_f->indexKey("FILEPATH").split('|');
+    QCOMPARE(paths.size(), 3);
+    const QStringList records = m_f->records();
+    QCOMPARE(records.size(), 3);
+    for (int i = 0; i < 3; ++i)
+        QVERIFY2(records.at(i).startsWith("AJOUTER|" + paths.at(i) + "|"), qPrintable(records.at(i)));
 }
 
 void MediaPageTest::importOnFullDisk_data()
