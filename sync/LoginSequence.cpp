@@ -441,22 +441,8 @@ LoginSequence::KeptRows LoginSequence::settleKeptRows(bool settle)
 
 void LoginSequence::settleRevertedMedia()
 {
-    // Categories are the administrators' own: another user's login leaves
-    // their changes for the next administrator at this console.
-    QList<SentMediaRecords::Reverted> asked;
-    for (const SentMediaRecords::Reverted &r : qAsConst(m_mediaReverted)) {
-        if (m_administrator || r.change.kind != KeptChanges::AdminRecord)
-            asked << r;
-    }
-    m_mediaReverted.clear();
-    if (asked.isEmpty())
-        return;
-    const bool putBack = m_dialogs->ask(SentMediaRecords::revertedQuestion(asked));
-    QString why;
-    if (!SentMediaRecords::settleReverted(m_work, asked, putBack, &why))
-        logLine(why);
     // Put back by a media run once the login is over.
-    if (putBack && !m_leftoverPending) {
+    if (m_mediaNotice.tell(m_dialogs, m_administrator) && !m_leftoverPending) {
         for (QStringList &list : m_leftover)
             list.clear();
         m_leftoverPending = true;
@@ -471,7 +457,7 @@ void LoginSequence::step()
         m_repairing = false;
         m_reuseCredentials = false;
         m_leftoverPending = false;
-        m_mediaReverted.clear();
+        m_mediaNotice = KeptMediaNotice();
         m_api->setDoneFlag(1, false);
         m_media->reset();
         removeStaleSideFiles();
@@ -756,9 +742,9 @@ void LoginSequence::step()
                               .arg(lost.size() + lostAdmin.size()));
                 prepareLeftover(imports, removals);
             }
-            // Those seen there and changed since by another console are
-            // named once the login has decided who logs in.
-            m_mediaReverted = SentMediaRecords::reverted(m_work, index);
+            // Those another console changed are named once the login has
+            // decided who logs in.
+            m_mediaNotice = KeptMediaNotice(m_work, index);
             m_kept = m_paths + imports + SentMediaRecords::listedPaths(lost);
             QString folder, oldName, newName;
             if (ImportRename::recorded(m_work, &folder, &oldName, &newName))

@@ -1,8 +1,8 @@
 #pragma once
 
+#include "KeptMediaNotice.h"
 #include "LoginFileRepair.h"
 #include "LoginRows.h"
-#include "SentMediaRecords.h"
 #include "StepTimeout.h"
 
 #include <QObject>
@@ -54,6 +54,9 @@ public:
     bool mediaIndexRead() const { return m_indexRead; }
     // The check of the boxes this console deployed runs behind the panel.
     bool checkingBoxes() const;
+    // The user logged in (or logging in, once the rights are read) may
+    // administer the account.
+    bool administrator() const { return m_administrator; }
 
 public slots:
     void slotLoginUtilisateur();
@@ -170,9 +173,10 @@ private:
     // the missing ones sent once the login is over.
     enum class KeptRows { None, Shown, Missing };
     KeptRows settleKeptRows(bool settle);
-    // Media and category changes this console saw on the server that the
-    // login's index shows otherwise: named once, the user chooses.
-    QList<SentMediaRecords::Reverted> m_mediaReverted;
+    // Media and category changes this console kept that another console
+    // changed, as the login's index shows them: named once the login has
+    // decided who logs in.
+    KeptMediaNotice m_mediaNotice;
     void settleRevertedMedia();
     QStringList m_paths;
     QStringList m_sums;

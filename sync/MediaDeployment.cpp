@@ -152,21 +152,31 @@ void MediaDeployment::sequenceFailed()
     finish();
 }
 
-void MediaDeployment::serverIndexFetched(QString index)
+bool MediaDeployment::confirmKept(const QString &index)
 {
     // A run in progress settles its own records.
     if (running())
+        return false;
+    const bool media = !SentMediaRecords::confirm(m_work, index).isEmpty();
+    const bool admin = !SentMediaRecords::confirm(m_work, index, SentMediaRecords::Admin).isEmpty();
+    return media || admin;
+}
+
+void MediaDeployment::serverIndexFetched(QString index)
+{
+    if (running())
         return;
-    if (!SentMediaRecords::confirm(m_work, index).isEmpty())
+    if (confirmKept(index))
         m_queuedModif = true;
-    if (!SentMediaRecords::confirm(m_work, index, SentMediaRecords::Admin).isEmpty())
+    if (m_nameKept && m_nameKept(index))
         m_queuedModif = true;
 }
 
 QStringList MediaDeployment::keptRecordsLost(QString index)
 {
     // The records lost merge again with the next hand-on, even an empty one.
-    serverIndexFetched(index);
+    if (confirmKept(index))
+        m_queuedModif = true;
     return SentMediaRecords::listedPaths(SentMediaRecords::records(m_work));
 }
 
@@ -274,8 +284,10 @@ QList<QStringList> MediaDeployment::withinQuota(const QList<QStringList> &record
 bool MediaDeployment::writeMergeCopy(const QString &journal, const QString &copy, QString *why)
 {
     const QList<QStringList> pending = OperationJournal::records(journal);
-    // A kept change seen on the server and shown otherwise since is another
-    // console's decision: it stays kept, untouched, until the user is asked.
+    // A kept change seen on the server and shown otherwise since, or one
+    // another console's change replaced before it arrived, is that
+    // console's decision: it stays kept, unsent, until the user is told.
+    SentMediaRecords::confirm(m_work, fetchedPath());
     const QList<QStringList> kept = SentMediaRecords::records(m_work, SentMediaRecords::Media, true);
     const QList<QStringList> again = SentMediaRecords::toMergeAgain(fetchedPath(), kept);
     m_held.clear();
@@ -283,12 +295,6 @@ bool MediaDeployment::writeMergeCopy(const QString &journal, const QString &copy
     m_again.clear();
     m_gone.clear();
     m_overQuota.clear();
-    // Kept records another console's later change replaced are done with.
-    m_superseded.clear();
-    for (const QStringList &fields : SentMediaRecords::notShown(fetchedPath(), kept)) {
-        if (!again.contains(fields) && !m_superseded.contains(fields.value(1)))
-            m_superseded << fields.value(1);
-    }
     // Administration records the index lost go again after the journal.
     m_adminAgain =
         SentMediaRecords::adminNotShown(fetchedPath(), SentMediaRecords::records(m_work, SentMediaRecords::Admin));
@@ -365,7 +371,6 @@ bool MediaDeployment::settleJournal(const QString &journal, QString *file, QStri
     QSet<QString> settled(m_again.cbegin(), m_again.cend());
     settled.unite(QSet<QString>(m_gone.cbegin(), m_gone.cend()));
     settled.unite(QSet<QString>(m_refused.cbegin(), m_refused.cend()));
-    settled.unite(QSet<QString>(m_superseded.cbegin(), m_superseded.cend()));
     // The fetched index showed the older records of a path merged now.
     for (const QStringList &fields : qAsConst(m_published))
         settled.insert(fields.value(1));

@@ -80,6 +80,10 @@ public:
     void setQuotaRule(QuotaRule rule) { m_fits = std::move(rule); }
     // Replays administration records on an index (kept ones merged again).
     void setAdminMerge(std::function<bool(QString, QString)> merge) { m_adminMerge = std::move(merge); }
+    // Names to the user what another console made of the kept records, as
+    // an index fetched by the media page shows it; true when the user put
+    // this console's version back.
+    void setNameKept(std::function<bool(QString index)> name) { m_nameKept = std::move(name); }
     int step() const { return m_step; }
 
 public slots:
@@ -97,7 +101,9 @@ public slots:
     void setQuota(int mo) { m_quotaMo = mo; }
     // The server's index fetched elsewhere (the media page's count): the
     // published records it shows are done with; those it lost make the
-    // next hand-on, even an empty one, merge them again.
+    // next hand-on, even an empty one, merge them again; what another
+    // console changed of them is named, and what the user puts back goes
+    // with that hand-on too.
     void serverIndexFetched(QString index);
     // The same for an index fetched by a box deployment, whose posters are
     // cleaned against it: the media the kept records list, which the
@@ -121,6 +127,9 @@ private:
     bool settleJournal(const QString &journal, QString *file, QString *why) override;
     bool mergeKept(QString *why) override;
     void startQueued();
+    // The kept records checked against a fetched index (none while a run
+    // settles its own); true when some merge again with the next hand-on.
+    bool confirmKept(const QString &index);
     void requeueUnsent();
     // The media folders holding files the journals add.
     QStringList foldersToList() const;
@@ -176,16 +185,15 @@ private:
     QStringList m_refused;
     QStringList m_again;
     QStringList m_gone;
-    // Kept records another console's later change replaced; files merged
-    // again that leave the library over its quota; administration records
-    // the index lost.
-    QStringList m_superseded;
+    // Files merged again that leave the library over its quota;
+    // administration records the index lost.
     QStringList m_overQuota;
     QList<QStringList> m_adminAgain;
     // Categories of files this console changed that the index lost before
     // they were seen there, set again.
     QHash<QString, QString> m_adminRowsAgain;
     std::function<bool(QString, QString)> m_adminMerge;
+    std::function<bool(QString)> m_nameKept;
     QList<QStringList> m_published;
     int m_deleteKind = 0;
     QStringList m_notes;

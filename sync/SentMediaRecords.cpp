@@ -199,15 +199,49 @@ QList<QStringList> recordsOf(const QList<KeptChanges::Change> &changes)
 }
 
 // The changes of `kind` kept as records (not the administration changes
-// kept by their rows).
-QList<KeptChanges::Change> recordChanges(const KeptChanges &kept, SentMediaRecords::Kind kind, bool unseenOnly = false)
+// kept by their rows); with `toSendOnly`, those a run may send again (never
+// seen, and not replaced by another console's change before they arrived).
+QList<KeptChanges::Change> recordChanges(const KeptChanges &kept, SentMediaRecords::Kind kind, bool toSendOnly = false)
 {
     QList<KeptChanges::Change> out;
     for (const KeptChanges::Change &c : kept.changes(keptKind(kind))) {
-        if (!byRows(c) && !(unseenOnly && c.seen))
+        if (!byRows(c) && !(toSendOnly && (c.seen || !c.resend)))
             out << c;
     }
     return out;
+}
+
+// What `index` shows of a media path: its checksum and permission, null
+// when the path is not listed.
+QString entryShown(const IndexEntries &listed, const QString &path)
+{
+    const auto at = listed.entries.constFind(path);
+    return at == listed.entries.cend() ? QString() : at->checksum + kSep + at->permission;
+}
+
+// One item per change, by file: a file's categories changed, the file
+// removed, a removal undone, the file changed; `since` this console saw its
+// change on the server, or before the change arrived.
+QString describe(const QList<SentMediaRecords::Reverted> &changes, bool since)
+{
+    static const char *const texts[2][4] = {
+        {"les catégories du fichier %1 ont été modifiées par un autre utilisateur",
+         "le fichier %1 a été retiré par un autre utilisateur",
+         "le fichier %1, retiré sur ce poste, a été modifié par un autre utilisateur",
+         "le fichier %1 a été modifié par un autre utilisateur"},
+        {"les catégories du fichier %1 ont été modifiées depuis par un autre utilisateur",
+         "le fichier %1 a été retiré depuis par un autre utilisateur",
+         "le fichier %1, retiré sur ce poste, a été remis depuis par un autre utilisateur",
+         "le fichier %1 a été modifié depuis par un autre utilisateur"}};
+    QStringList items;
+    for (const SentMediaRecords::Reverted &r : changes) {
+        const int text = r.change.kind == KeptChanges::AdminRecord ? 0
+            : r.now.isNull()                                       ? 1
+            : r.change.after.isNull()                              ? 2
+                                                                   : 3;
+        items << tr(texts[since ? 1 : 0][text]).arg(r.change.key);
+    }
+    return items.join(QLatin1String("; "));
 }
 
 // The kept file, with what an older console left in its own files carried
@@ -269,9 +303,9 @@ QString SentMediaRecords::oldFileName(Kind kind)
     return kind == Admin ? QStringLiteral("SENT-INFOADMIN.orvex") : QStringLiteral("SENT-INFOMEDIA.orvex");
 }
 
-QList<QStringList> SentMediaRecords::records(const QString &work, Kind kind, bool unseenOnly)
+QList<QStringList> SentMediaRecords::records(const QString &work, Kind kind, bool toSendOnly)
 {
-    return recordsOf(recordChanges(load(work), kind, unseenOnly));
+    return recordsOf(recordChanges(load(work), kind, toSendOnly));
 }
 
 bool SentMediaRecords::rewrite(const QString &work, Kind kind, const QList<QStringList> &records, QString *why,
@@ -381,10 +415,8 @@ QList<SentMediaRecords::Reverted> SentMediaRecords::reverted(const QString &work
     for (const QStringList &fields : notShown(index, recordsOf(seen)))
         lost.insert(fields.value(1));
     for (const KeptChanges::Change &c : qAsConst(seen)) {
-        if (!lost.contains(c.key))
-            continue;
-        const auto at = listed.entries.constFind(c.key);
-        out << Reverted{c, at == listed.entries.cend() ? QString() : at->checksum + kSep + at->permission};
+        if (lost.contains(c.key))
+            out << Reverted{c, entryShown(listed, c.key)};
     }
     for (const KeptChanges::Change &c : kept.changes(KeptChanges::AdminRecord)) {
         const QString now = byRows(c) ? rowShown(listed, c.key) : QString();
@@ -396,21 +428,9 @@ QList<SentMediaRecords::Reverted> SentMediaRecords::reverted(const QString &work
 
 QString SentMediaRecords::revertedQuestion(const QList<Reverted> &reverted)
 {
-    QStringList items;
-    for (const Reverted &r : reverted) {
-        const QString name = r.change.key;
-        if (r.change.kind == KeptChanges::AdminRecord)
-            items << tr("les catégories du fichier %1 ont été modifiées depuis par un autre utilisateur").arg(name);
-        else if (r.now.isNull())
-            items << tr("le fichier %1 a été retiré depuis par un autre utilisateur").arg(name);
-        else if (r.change.after.isNull())
-            items << tr("le fichier %1, retiré sur ce poste, a été remis depuis par un autre utilisateur").arg(name);
-        else
-            items << tr("le fichier %1 a été modifié depuis par un autre utilisateur").arg(name);
-    }
     return tr("Modifications de la médiathèque faites sur ce poste et enregistrées sur le serveur: %1.\n"
               "Remettre la version de ce poste? (Sinon, celle du serveur est gardée.)")
-        .arg(items.join(QLatin1String("; ")));
+        .arg(describe(reverted, true));
 }
 
 bool SentMediaRecords::settleReverted(const QString &work, const QList<Reverted> &reverted, bool putBack, QString *why)
@@ -433,6 +453,41 @@ bool SentMediaRecords::settleReverted(const QString &work, const QList<Reverted>
         again.seen = false;
         again.resend = true;
         kept.replace(again);
+    }
+    return save(work, kept, why);
+}
+
+QList<SentMediaRecords::Reverted> SentMediaRecords::overtaken(const QString &work, const QString &index)
+{
+    QList<Reverted> out;
+    if (!JournalDeployment::indexReadable(index))
+        return out;
+    const KeptChanges kept = load(work);
+    const IndexEntries listed(index);
+    for (const KeptChanges::Change &c : kept.changes()) {
+        if (c.seen || c.resend || (c.kind != KeptChanges::MediaRecord && !byRows(c)))
+            continue;
+        out << Reverted{c, c.kind == KeptChanges::MediaRecord ? entryShown(listed, c.key) : rowShown(listed, c.key)};
+    }
+    return out;
+}
+
+QString SentMediaRecords::overtakenText(const QList<Reverted> &overtaken)
+{
+    return tr("Modifications de la médiathèque faites sur ce poste qui n'ont pas pu être vérifiées sur le serveur "
+              "avant qu'un autre utilisateur ne modifie les mêmes fichiers: %1.\n"
+              "La version du serveur est gardée: refaites ces modifications si vous les voulez encore.")
+        .arg(describe(overtaken, false));
+}
+
+bool SentMediaRecords::settleOvertaken(const QString &work, const QList<Reverted> &overtaken, QString *why)
+{
+    KeptChanges kept = load(work);
+    for (const Reverted &r : overtaken) {
+        const KeptChanges::Change c = kept.find(r.change.kind, r.change.key);
+        // Replaced since by a change of this console: that one stands.
+        if (!c.key.isEmpty() && sameChange(c, r.change) && !c.seen && !c.resend)
+            kept.drop(c.kind, c.key);
     }
     return save(work, kept, why);
 }
@@ -601,15 +656,23 @@ QList<QStringList> SentMediaRecords::confirm(const QString &work, const QString 
             byRecords << c;
     }
     missing = recordsOf(byRecords) + missing;
-    for (const KeptChanges::Change &c : check.overtaken)
+    // Replaced by another console's change before they arrived: never sent
+    // again, kept until overtaken() names them (as those marked so earlier,
+    // judged NotSent while the index still shows what they replaced).
+    bool marked = false;
+    for (KeptChanges::Change c : check.overtaken) {
+        if (!c.resend)
+            continue;
         logLine(QStringLiteral("%1 changed by another console before this one's change was seen: not sent again")
                     .arg(c.key));
+        c.resend = false;
+        kept.replace(c);
+        marked = true;
+    }
     // Seen and shown otherwise (reverted): left for reverted() to name.
-    if (check.shown.isEmpty() && check.overtaken.isEmpty() && check.notSent.isEmpty())
+    if (check.shown.isEmpty() && !marked)
         return missing;
     kept.drop(check.shown);
-    kept.drop(check.overtaken);
-    kept.drop(check.notSent);
     QString error;
     if (!save(work, kept, &error))
         logLine(QStringLiteral("%1 not rewritten: %2").arg(kept.path(), error));

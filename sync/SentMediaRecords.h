@@ -18,7 +18,8 @@
 // and permission, and what was sent; the journal records in `extra`), an
 // administration record per change (AdminRecord). A media change is applied
 // again only while the index still shows the entry it replaced, never over
-// another console's later change (Overtaken: dropped). A change whose
+// another console's later change (Overtaken: kept, never sent again, until
+// overtaken() names it and settleOvertaken() drops it). A change whose
 // read-back showed it is marked seen: a later index that shows it otherwise
 // holds another console's change (a deliberate one or a late upload), never
 // merged again silently: reverted() names it, the user chooses, and
@@ -49,9 +50,10 @@ public:
 
     // The kept records of `kind`, as the journal held them, after the
     // records of the older files (carried over, then removed); with
-    // `unseenOnly`, those of changes never seen on the server. The
-    // administration records are those kept without their rows.
-    static QList<QStringList> records(const QString &work, Kind kind = Media, bool unseenOnly = false);
+    // `toSendOnly`, those of changes a run may send again (never seen on the
+    // server, and not overtaken by another console's). The administration
+    // records are those kept without their rows.
+    static QList<QStringList> records(const QString &work, Kind kind = Media, bool toSendOnly = false);
     // The kept records of `kind` replaced by exactly `records` (the other
     // kind's stay); a change kept as it was keeps its seen mark, and the
     // changes of `seenPaths` are marked seen. False with the file on disk as
@@ -86,6 +88,14 @@ public:
     // the index showed, so that the next media run sends it again.
     static bool settleReverted(const QString &work, const QList<Reverted> &reverted, bool putBack,
                                QString *why = nullptr);
+    // The changes never seen on the server that another console's change
+    // replaced before they arrived (confirm() keeps them so), with what
+    // `index` shows of their path. The server's version stays: named once,
+    // with no choice to put this console's back.
+    static QList<Reverted> overtaken(const QString &work, const QString &index);
+    static QString overtakenText(const QList<Reverted> &overtaken);
+    // Named: dropped.
+    static bool settleOvertaken(const QString &work, const QList<Reverted> &overtaken, QString *why = nullptr);
     // The kept file could not be read whole: what the load says (empty when
     // it read), told once by the caller.
     static QString loadError(const QString &work);
@@ -114,10 +124,11 @@ public:
     // order (a rename is replayed only where the old name is still there).
     static QList<QStringList> adminNotShown(const QString &index, const QList<QStringList> &records);
 
-    // The kept records of `kind` the fetched `index` shows, or that another
-    // console's change replaced before they were seen, are dropped; those
-    // to merge again (never seen, the index as before them) stay and are
-    // answered; those seen and shown otherwise stay for reverted(). An
+    // The kept records of `kind` the fetched `index` shows are dropped;
+    // those to merge again (never seen, the index as before them) stay and
+    // are answered; those that another console's change replaced before
+    // they were seen are marked never to be sent again and stay for
+    // overtaken(); those seen and shown otherwise stay for reverted(). An
     // unreadable index changes nothing and answers none.
     static QList<QStringList> confirm(const QString &work, const QString &index, Kind kind = Media);
 };

@@ -10,6 +10,7 @@
 #include "FileDownload.h"
 #include "FolderOperations.h"
 #include "HttpFileApi.h"
+#include "KeptMediaNotice.h"
 #include "ListTransfers.h"
 #include "LoginSequence.h"
 #include "MediaAlignment.h"
@@ -141,6 +142,11 @@ void StepMachines::makeDeployments(const Timers &timers)
     m_accountDeploy->setMerge(adminMerge);
     m_mediaDeploy->setMerge([this](QString index, QString journal) { return m_window->mergeMedia(index, journal); });
     m_mediaDeploy->setAdminMerge(adminMerge);
+    // What another console made of this console's kept media changes is
+    // named at a visit of the media page too, once, as at a login.
+    m_mediaDeploy->setNameKept([this](QString index) {
+        return KeptMediaNotice(m_work, index).tell(m_dialogs, m_login->administrator());
+    });
     // Media the box deployment's index lost keep their posters and merge again after it.
     m_boxDeploy->setKeptMedia([this](QString index) { return m_mediaDeploy->keptRecordsLost(index); });
     connect(m_boxDeploy, &BoxDeployment::signalTermine, m_mediaDeploy, &MediaDeployment::handOnNothing,

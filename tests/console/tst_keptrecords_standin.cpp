@@ -3,7 +3,9 @@
 // back and takes that change out of the index. What the other console sent
 // is kept in its work folder and merged again, never over a later change of
 // the same entry, and never lost to a box deployment or the quota meanwhile.
-// The same for the rows of the login file a new box adds.
+// The same for the rows of the login file a new box adds. A kept change the
+// other console changed since is named once, at a login or a visit of the
+// media page, and never again.
 #include "../sync/ParamFixture.h"
 #include "../transfer/StandIn.h"
 #include "AccountDeployment.h"
@@ -21,6 +23,7 @@
 #include "MediaDeployment.h"
 #include "MessageOverlay.h"
 #include "PageCodes.h"
+#include "ReadBack.h"
 #include "RevisionCounters.h"
 #include "ServerMediaTree.h"
 #include "ServerMediaUsage.h"
@@ -61,10 +64,17 @@ private slots:
     void boxRemovedOnPurpose();
     void changeDroppedByALateUpload_data();
     void changeDroppedByALateUpload();
+    void changedByTheOtherDesk_data();
+    void changedByTheOtherDesk();
 
 private:
-    // The box choice ticks 10234 alone, unrecorded.
+    // The box choice ticks 10234 alone, a grant's form the categories
+    // m_grant lists (';' between them) alone; unrecorded.
     bool answerOwn(QDialog *d, Desk *, const QString &) override;
+    QString m_grant;
+    // The picture `path` granted `categories` on the desk's media page, the
+    // page left and its media run over.
+    bool grant(Desk &d, const QString &path, const QString &categories);
     // A file of `bytes` chosen on the desk's page (0 picture, 1 video); its stored name.
     QString import(Desk &d, int type, const QString &name, int bytes);
     // `slow` leaves its media page with its index upload held by the
@@ -126,10 +136,26 @@ bool KeptRecordsTest::answerOwn(QDialog *d, Desk *, const QString &)
 {
     if (!d->findChild<QWidget *>("zoneEcrans"))
         return false;
+    const QStringList ticked = m_grant.isEmpty() ? QStringList{"10234"} : m_grant.split(';');
     for (QCheckBox *c : d->findChildren<QCheckBox *>())
-        c->setChecked(c->property("zoItem").toString() == "10234");
+        c->setChecked(ticked.contains(c->property("zoItem").toString()));
     click(d, "valider");
     return true;
+}
+
+bool KeptRecordsTest::grant(Desk &d, const QString &path, const QString &categories)
+{
+    ClassMedia *page = openMedia(d);
+    if (!page)
+        return false;
+    auto *list = page->findChild<QListWidget *>("listImage");
+    list->setCurrentItem(list->findItems(path.section('/', 1), Qt::MatchExactly).value(0));
+    if (!list->currentItem())
+        return false;
+    m_grant = categories;
+    page->slotAjouterPermissionImage();
+    m_grant.clear();
+    return leaveMedia(d);
 }
 
 QString KeptRecordsTest::import(Desk &d, int type, const QString &name, int bytes)
@@ -467,18 +493,18 @@ void KeptRecordsTest::changeDroppedByALateUpload()
         QVERIFY(leaveMedia(m_a));
         QVERIFY2(m_dialogs.isEmpty(), qPrintable(m_dialogs.join(" / ")));
 
-        // B saw it stored: its visit leaves the other desk's index as it is;
-        // its next login names it, and put back it is over the quota.
+        // B saw it stored: its visit names it once and, put back, the
+        // page's leave sends it again, over the quota; its next login says
+        // nothing more.
         QVERIFY(visitMedia(m_b));
-        QVERIFY2(m_dialogs.isEmpty(), qPrintable(m_dialogs.join(" / ")));
-        QVERIFY(!indexedPaths(server("MEDIA.orvex")).contains(mine));
-        QVERIFY(restartAnswered(m_b));
         const QString seen = m_dialogs.join(" / ");
         QVERIFY2(QFile::exists(server(mine)), qPrintable(seen));
         QVERIFY(indexedPaths(server("MEDIA.orvex")).contains(mine));
         QVERIFY2(m_dialogs.size() == 2 && media("B").size() == 1
                      && m_dialogs.contains("B: " + MediaDeployment::overQuotaKeptText({mine})),
                  qPrintable(seen));
+        QVERIFY(restartAnswered(m_b));
+        QVERIFY2(m_dialogs.isEmpty(), qPrintable(m_dialogs.join(" / ")));
         QVERIFY(removeFromServer("VIDEO/Quota-"));
         QVERIFY(removeFromServer("VIDEO/Grand-"));
         QVERIFY(removeFromServer("VIDEO/Petit-"));
@@ -505,12 +531,23 @@ void KeptRecordsTest::changeDroppedByALateUpload()
         newer.close();
         QVERIFY(setIndexEntry(old, "NEWERSUM", "ADMINISTRATEUR"));
 
+        // A saw its removal stored: its visit names the file once and, the
+        // other desk's version kept when asked, the newer file stays.
+        m_keepTheirs = true;
         QVERIFY(visitMedia(m_a));
-        QVERIFY2(m_dialogs.isEmpty(), qPrintable(m_dialogs.join(" / ")));
+        m_keepTheirs = false;
+        QVERIFY2(m_dialogs.size() == 1 && media("A").size() == 1 && media("A").first().contains("le fichier " + old),
+                 qPrintable(m_dialogs.join(" / ")));
         QCOMPARE(indexValue(old, "FILECHK"), QString("NEWERSUM"));
         QVERIFY(removeFromServer("VIDEO/Vieux-"));
         QVERIFY(removeFromServer("VIDEO/Lent-"));
     } else if (change == "between") {
+        // What the earlier rows' clean-up removed is named at these visits.
+        m_keepTheirs = true;
+        QVERIFY(visitMedia(m_a));
+        QVERIFY(visitMedia(m_b));
+        m_keepTheirs = false;
+        m_dialogs.clear();
         // B's picture is read back once; A's slow upload lands before B's
         // second read, which must see it and merge B's picture again.
         QVERIFY(openMedia(m_a));
@@ -582,6 +619,80 @@ void KeptRecordsTest::changeDroppedByALateUpload()
         QCOMPARE(indexValue(granted, "FILEPATHPERMISSION"), QString("Cantine;Accueil"));
         QVERIFY(removeFromServer("VIDEO/Lent-"));
     }
+}
+
+void KeptRecordsTest::changedByTheOtherDesk_data()
+{
+    QTest::addColumn<bool>("cut");        // A's read-back answered 500 at every try
+    QTest::addColumn<QString>("theirs");  // the categories B then gives the picture
+    QTest::addColumn<bool>("atVisit");    // named at A's next media page visit, else at A's next login
+    QTest::addColumn<bool>("putBack");    // A puts its version back when asked
+    QTest::newRow("grant cut before its read-back, changed by the other desk: dropped unsaid at the next login")
+        << true << "Accueil;Salles de réunion" << false << false;
+    QTest::newRow("grant cut before its read-back, changed by the other desk: dropped unsaid at a media page visit")
+        << true << "Accueil;Salles de réunion" << true << false;
+    QTest::newRow("grant shown, set back by the other desk on purpose: not named at the media page visit")
+        << false << "Accueil" << true << false;
+    QTest::newRow("grant shown, set back by the other desk on purpose: not offered back at the media page visit")
+        << false << "Accueil" << true << true;
+}
+
+// A grants a picture of Accueil to Salles de réunion on its media page; B,
+// started afresh, then gives it other categories on purpose. A's next login or media page visit
+// names the file once: a grant never seen on the server is told, the
+// server's version staying; one seen there is asked back, and settled
+// either way. A's later login says nothing and changes nothing.
+void KeptRecordsTest::changedByTheOtherDesk()
+{
+    QFETCH(bool, cut);
+    QFETCH(QString, theirs);
+    QFETCH(bool, atVisit);
+    QFETCH(bool, putBack);
+    const QString picture = "IMAGE/salle-horizon.jpg";
+    // The picture's categories set for this row: what the earlier rows
+    // left kept on either desk is settled on it, keeping the server's.
+    QVERIFY(setIndexEntry(picture, QString(), "Accueil"));
+    m_keepTheirs = true;
+    QVERIFY(restartAnswered(m_a));
+    QVERIFY(restartAnswered(m_b));
+    m_keepTheirs = false;
+    QCOMPARE(indexValue(picture, "FILEPATHPERMISSION"), QString("Accueil"));
+    m_dialogs.clear();
+
+    // A's run: its index read back in error at every try, when `cut`.
+    MediaDeployment *runA = m_a.panel()->mediaDeployment();
+    const QString readBack = '/' + m_account + "/MEDIA.orvex";
+    bool armed = false;
+    const QMetaObject::Connection arm = connect(runA->timer(), &QTimer::timeout, this, [&] {
+        if (cut && !armed && runA->step() == MediaDeployment::ReadBack)
+            armed = StandIn::fault(QString(), "500", readBack, ReadBack::Tries);
+    });
+    const QString mine = "Salles de réunion";
+    const bool granted = grant(m_a, picture, mine);
+    disconnect(arm);
+    QVERIFY(granted);
+    QCOMPARE(armed, cut);
+    QVERIFY(!StandIn::armed(readBack));
+    QCOMPARE(indexValue(picture, "FILEPATHPERMISSION"), mine);
+    QCOMPARE(m_dialogs.size(), cut ? 1 : 0);
+    QVERIFY(grant(m_b, picture, theirs));
+    QCOMPARE(indexValue(picture, "FILEPATHPERMISSION"), theirs);
+    QVERIFY2(m_dialogs.size() == (cut ? 1 : 0), qPrintable(m_dialogs.join(" / ")));
+
+    m_dialogs.clear();
+    m_keepTheirs = !putBack;
+    QVERIFY(atVisit ? visitMedia(m_a) : restartAnswered(m_a));
+    m_keepTheirs = false;
+    const QStringList told = media("A");
+    QVERIFY2(told.size() == 1 && m_dialogs.size() == 1, qPrintable(m_dialogs.join(" / ")));
+    QVERIFY2(told.first().contains("le fichier " + picture), qPrintable(told.first()));
+    QVERIFY2(told.first().contains("Remettre la version de ce poste?") == !cut, qPrintable(told.first()));
+    const QString settled = putBack ? mine : theirs;
+    QCOMPARE(indexValue(picture, "FILEPATHPERMISSION"), settled);
+
+    QVERIFY(restartAnswered(m_a));
+    QVERIFY2(m_dialogs.isEmpty(), qPrintable(m_dialogs.join(" / ")));
+    QCOMPARE(indexValue(picture, "FILEPATHPERMISSION"), settled);
 }
 
 QTEST_MAIN(KeptRecordsTest)

@@ -786,18 +786,21 @@ void TwoConsolesTest::mediaRunsAtOnce()
         QVERIFY(visitMedia(m_b));
         if (dropped) {
             // B saw its import stored before A's index landed: that is A's
-            // change, left as it is by B's visit, named once at B's next
-            // login and put back there when B says so.
-            QVERIFY2(m_dialogs.isEmpty() && !serverIndexed().contains("VIDEO/" + theirs),
+            // change, named once at B's visit of the media page and put back
+            // (by the page's leave) when B says so; B's next login says
+            // nothing more.
+            const QStringList told = m_dialogs.filter(QRegularExpression("^B: Modifications de la médiathèque"));
+            QVERIFY2(told.size() == 1 && told.first().contains("le fichier VIDEO/" + theirs),
                      qPrintable(m_dialogs.join(" / ")));
+            QVERIFY(serverIndexed().contains("VIDEO/" + theirs));
+            m_dialogs.clear();
             m_b.window.reset();
             QVERIFY(startDesk(m_b, true));
             QTRY_VERIFY_WITH_TIMEOUT(m_b.panel()->loginSequence()->stepIndex() == 0
                                          && !m_b.panel()->mediaDeployment()->running()
                                          && ModalAnswerer::openDialogs().isEmpty(),
                                      60000);
-            const QStringList told = m_dialogs.filter(QRegularExpression("^B: Modifications de la médiathèque"));
-            QVERIFY2(told.size() == 1 && told.first().contains("le fichier VIDEO/" + theirs),
+            QVERIFY2(m_dialogs.filter(QRegularExpression("^B: Modifications de la médiathèque")).isEmpty(),
                      qPrintable(m_dialogs.join(" / ")));
             m_dialogs.clear();
         }

@@ -89,6 +89,7 @@ private slots:
     void importNameTakenOnTheServer();
     void mediaLostFromTheIndexLater_data();
     void mediaLostFromTheIndexLater();
+    void keptGrantOvertakenMetByARun();
     void indexChangedByAnotherConsole_data();
     void indexChangedByAnotherConsole();
     void command_data();

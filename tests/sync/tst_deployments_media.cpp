@@ -444,6 +444,29 @@ void DeploymentsTest::mediaLostFromTheIndexLater()
     QCOMPARE(QFileInfo::exists(SentMediaRecords::path(m_fx.work())), !removed);
 }
 
+// A grant sent unchecked (its read-back got no answer) that another
+// console's change replaced before it arrived: the next media run neither
+// sends it again nor drops it unsaid; it stays kept, never to be sent,
+// until a login or a visit of the media page names it.
+void DeploymentsTest::keptGrantOvertakenMetByARun()
+{
+    serverHoldsItsIndex();
+    const QStringList grant{"PERMISSION", "IMAGE/old.png", "", "Entree", "", "1", "AAA", "Hall;Bar"};
+    QVERIFY(SentMediaRecords::rewrite(m_fx.work(), SentMediaRecords::Media, {grant}));
+    QVERIFY(writeParams(server("MEDIA.orvex"), {{"FILEPATH", "IMAGE/old.png|VIDEO/old.mp4"},
+                                                 {"FILECHK", "AAA|BBB"},
+                                                 {"FILESIZE", "1|2"},
+                                                 {"FILEPATHPERMISSION", "Cuisine|Hall"},
+                                                 {"ID", "9"}}));
+    build();
+    m_mediaDeploy->start({}, {}, {}, {}, {}, {}, true);
+    QVERIFY(waitIdle([this] { return m_mediaDeploy->running(); }));
+    QCOMPARE(ClassParam().getParamCrypt(server("MEDIA.orvex"), "FILEPATHPERMISSION", 1), QString("Cuisine|Hall"));
+    QCOMPARE(SentMediaRecords::records(m_fx.work()), QList<QStringList>{grant});
+    QVERIFY(SentMediaRecords::records(m_fx.work(), SentMediaRecords::Media, true).isEmpty());
+    QCOMPARE(SentMediaRecords::overtaken(m_fx.work(), server("MEDIA.orvex")).size(), 1);
+}
+
 void DeploymentsTest::indexChangedByAnotherConsole_data()
 {
     QTest::addColumn<bool>("admin");

@@ -1,5 +1,7 @@
 // Which published media records a later fetch of the server's index shows,
-// and which are merged again.
+// which are merged again, and what another desk made of them is named once.
+#include "FakeDialogs.h"
+#include "KeptMediaNotice.h"
 #include "OperationJournal.h"
 #include "ParamFixture.h"
 #include "SentMediaRecords.h"
@@ -10,6 +12,16 @@
 
 using Records = QList<QStringList>;
 using Rows = QHash<QString, QString>;
+
+namespace {
+
+// A grant of `path` to `row` kept after its run, with the entry it replaced.
+QStringList keptGrant(const QString &path, const QString &row, const QString &sum, const QString &before)
+{
+    return {"PERMISSION", path, "", row, "", "1", sum, before};
+}
+
+} // namespace
 
 class SentMediaRecordsTest : public QObject
 {
@@ -28,6 +40,8 @@ private slots:
     void revertedSettled();
     void categoryVerdicts_data();
     void categoryVerdicts();
+    void namedOnce_data();
+    void namedOnce();
 
 private:
     // The index as another console leaves it: a.png with the categories
@@ -130,10 +144,13 @@ void SentMediaRecordsTest::olderConsoleKeptRecordsCarriedOver()
     QCOMPARE(SentMediaRecords::records(work), (Records{shown, lost, replaced}));
     QVERIFY(!QFile::exists(work + "TEMP/SENT-INFOMEDIA.orvex"));
     QVERIFY(!QFile::exists(work + "TEMP/SENT-INFOADMIN.orvex"));
-    // Checked as they were: shown, lost, changed by another console since.
+    // Checked as they were: shown, lost, changed by another console before
+    // it arrived (kept to be named, never sent again).
     QCOMPARE(SentMediaRecords::confirm(work, m_index), Records{lost});
     QCOMPARE(SentMediaRecords::confirm(work, m_index, SentMediaRecords::Admin), Records{rename});
-    QCOMPARE(SentMediaRecords::records(work), Records{lost});
+    QCOMPARE(SentMediaRecords::records(work), (Records{lost, replaced}));
+    QCOMPARE(SentMediaRecords::records(work, SentMediaRecords::Media, true), Records{lost});
+    QCOMPARE(SentMediaRecords::overtaken(work, m_index).size(), 1);
     QCOMPARE(SentMediaRecords::records(work, SentMediaRecords::Admin), Records{rename});
 }
 
@@ -164,22 +181,28 @@ void SentMediaRecordsTest::mediaVerdicts_data()
     QTest::addColumn<bool>("seen");
     QTest::addColumn<QString>("a");          // a.png's categories in the later index (null: not listed)
     QTest::addColumn<bool>("again");         // merged again, unasked
-    QTest::addColumn<bool>("named");         // another desk's change, named
+    QTest::addColumn<bool>("named");         // another desk's change, asked back
+    QTest::addColumn<QString>("told");       // another desk's change before it arrived, told so
     QTest::addColumn<bool>("kept");
-    const QStringList grant = QStringList{"PERMISSION", "IMAGE/a.png", "", "Entree", ""} + QStringList{"1", "A", "Hall"};
+    const QStringList grant = keptGrant("IMAGE/a.png", "Entree", "A", "Hall");
     const QStringList removal = QStringList{"SUPPRIMER", "IMAGE/a.png", "A", "Hall", "1"} + QStringList{"1", "A", "Hall"};
-    QTest::newRow("grant seen, shown: settled") << grant << true << "Entree" << false << false << false;
-    QTest::newRow("grant sent unchecked, index as before: sent again") << grant << false << "Hall" << true << false
-                                                                       << true;
+    QTest::newRow("grant seen, shown: settled") << grant << true << "Entree" << false << false << QString() << false;
+    QTest::newRow("grant sent unchecked, index as before: sent again")
+        << grant << false << "Hall" << true << false << QString() << true;
     QTest::newRow("grant seen, set back to its former value by another desk: named, not merged again")
-        << grant << true << "Hall" << false << true << true;
-    QTest::newRow("grant seen, changed since by another desk: named") << grant << true << "Cuisine" << false << true
-                                                                      << true;
-    QTest::newRow("grant unchecked, changed by another desk before it arrived: dropped")
-        << grant << false << "Cuisine" << false << false << false;
-    QTest::newRow("removal seen, the file listed again since: named") << removal << true << "Hall" << false << true
-                                                                      << true;
-    QTest::newRow("removal seen, shown: settled") << removal << true << QString() << false << false << false;
+        << grant << true << "Hall" << false << true << QString() << true;
+    QTest::newRow("grant seen, changed since by another desk: named")
+        << grant << true << "Cuisine" << false << true << QString() << true;
+    QTest::newRow("grant unchecked, changed by another desk before it arrived: dropped with a log line only")
+        << grant << false << "Cuisine" << false << false << "le fichier IMAGE/a.png a été modifié par" << true;
+    QTest::newRow("removal unchecked, the file's categories changed by another desk before it arrived: dropped with a "
+                  "log line only")
+        << removal << false << "Cuisine" << false << false << "le fichier IMAGE/a.png, retiré sur ce poste, a été modifié"
+        << true;
+    QTest::newRow("removal seen, the file listed again since: named")
+        << removal << true << "Hall" << false << true << QString() << true;
+    QTest::newRow("removal seen, shown: settled") << removal << true << QString() << false << false << QString()
+                                                  << false;
 }
 
 void SentMediaRecordsTest::mediaVerdicts()
@@ -189,6 +212,7 @@ void SentMediaRecordsTest::mediaVerdicts()
     QFETCH(QString, a);
     QFETCH(bool, again);
     QFETCH(bool, named);
+    QFETCH(QString, told);
     QFETCH(bool, kept);
     const QString folder = work();
     QVERIFY(SentMediaRecords::rewrite(folder, SentMediaRecords::Media, {record}, nullptr,
@@ -197,7 +221,8 @@ void SentMediaRecordsTest::mediaVerdicts()
     const QList<SentMediaRecords::Reverted> reverted = SentMediaRecords::reverted(folder, index);
     QCOMPARE(reverted.size(), named ? 1 : 0);
     QCOMPARE(SentMediaRecords::confirm(folder, index).size(), again ? 1 : 0);
-    // The media run merges only what was never seen on the server.
+    // The media run merges only what was never seen on the server, and
+    // never over another desk's change.
     QCOMPARE(SentMediaRecords::toMergeAgain(index, SentMediaRecords::records(folder, SentMediaRecords::Media, true))
                  .size(),
              again ? 1 : 0);
@@ -205,6 +230,17 @@ void SentMediaRecordsTest::mediaVerdicts()
     if (named)
         QVERIFY2(SentMediaRecords::revertedQuestion(reverted).contains("le fichier IMAGE/a.png"),
                  qPrintable(SentMediaRecords::revertedQuestion(reverted)));
+    const QList<SentMediaRecords::Reverted> overtaken = SentMediaRecords::overtaken(folder, index);
+    QCOMPARE(overtaken.size(), told.isEmpty() ? 0 : 1);
+    if (told.isEmpty())
+        return;
+    const QString text = SentMediaRecords::overtakenText(overtaken);
+    QVERIFY2(text.contains(told) && !text.contains("Remettre"), qPrintable(text));
+    // Checked again, it is still not sent; once named, it is gone.
+    QCOMPARE(SentMediaRecords::confirm(folder, index), Records{});
+    QVERIFY(SentMediaRecords::settleOvertaken(folder, overtaken));
+    QVERIFY(SentMediaRecords::records(folder).isEmpty());
+    QVERIFY(SentMediaRecords::overtaken(folder, index).isEmpty());
 }
 
 // Named once, then settled either way: kept again to be merged by the next
@@ -220,7 +256,7 @@ void SentMediaRecordsTest::revertedSettled()
 {
     QFETCH(bool, putBack);
     const QString folder = work();
-    const QStringList grant = QStringList{"PERMISSION", "IMAGE/a.png", "", "Entree", ""} + QStringList{"1", "A", "Hall"};
+    const QStringList grant = keptGrant("IMAGE/a.png", "Entree", "A", "Hall");
     QVERIFY(SentMediaRecords::rewrite(folder, SentMediaRecords::Media, {grant}, nullptr, {"IMAGE/a.png"}));
     QVERIFY(SentMediaRecords::keepAdmin(folder, {{"VIDEO/b.mp4", "Restaurant"}}, fetched("Hall", "Cantine"), true));
     const QString index = fetched("Hall", "Restaurant");
@@ -244,16 +280,18 @@ void SentMediaRecordsTest::categoryVerdicts_data()
     QTest::addColumn<QString>("b"); // b.mp4's
     QTest::addColumn<bool>("again");
     QTest::addColumn<bool>("named");
+    QTest::addColumn<bool>("told");
     QTest::addColumn<bool>("kept");
-    QTest::newRow("rename seen, shown: settled") << true << "Cantine;Accueil" << "Bar" << false << false << false;
+    QTest::newRow("rename seen, shown: settled")
+        << true << "Cantine;Accueil" << "Bar" << false << false << false << false;
     QTest::newRow("rename seen, a new category of the old name granted to another file: that file left alone")
-        << true << "Cantine;Accueil" << "Restaurant" << false << false << false;
+        << true << "Cantine;Accueil" << "Restaurant" << false << false << false << false;
     QTest::newRow("rename seen, set back by another desk on purpose: named, not set again")
-        << true << "Restaurant;Accueil" << "Bar" << false << true << true;
+        << true << "Restaurant;Accueil" << "Bar" << false << true << false << true;
     QTest::newRow("rename sent unchecked, index as before: set again on its own file only")
-        << false << "Restaurant;Accueil" << "Restaurant" << true << false << true;
-    QTest::newRow("rename unchecked, the file's categories changed before it arrived: dropped")
-        << false << "Cuisine" << "Bar" << false << false << false;
+        << false << "Restaurant;Accueil" << "Restaurant" << true << false << false << true;
+    QTest::newRow("rename unchecked, the file's categories changed before it arrived: dropped with a log line only")
+        << false << "Cuisine" << "Bar" << false << false << true << true;
 }
 
 void SentMediaRecordsTest::categoryVerdicts()
@@ -263,6 +301,7 @@ void SentMediaRecordsTest::categoryVerdicts()
     QFETCH(QString, b);
     QFETCH(bool, again);
     QFETCH(bool, named);
+    QFETCH(bool, told);
     QFETCH(bool, kept);
     const QString folder = work();
     const QString sent = m_dir.filePath("sent.orvex");
@@ -276,6 +315,8 @@ void SentMediaRecordsTest::categoryVerdicts()
     const Rows renamed{{"IMAGE/a.png", "Cantine;Accueil"}};
     QCOMPARE(rows, again ? renamed : Rows());
     QCOMPARE(SentMediaRecords::confirm(folder, index, SentMediaRecords::Admin).size(), again ? 1 : 0);
+    QCOMPARE(SentMediaRecords::overtaken(folder, index).size(), told ? 1 : 0);
+    QVERIFY(SentMediaRecords::adminToSendAgain(folder, index) == rows);
     KeptChanges file(SentMediaRecords::path(folder));
     QVERIFY(file.load());
     QCOMPARE(file.changes(KeptChanges::AdminRecord).size(), kept ? 1 : 0);
@@ -283,6 +324,65 @@ void SentMediaRecordsTest::categoryVerdicts()
     QVERIFY(SentMediaRecords::setPermissions(index, rows));
     QCOMPARE(SentMediaRecords::permissions(index).value("VIDEO/b.mp4"), b);
     QCOMPARE(SentMediaRecords::permissions(index).value("IMAGE/a.png"), again ? QString("Cantine;Accueil") : a);
+}
+
+// Another desk's changes, each named once and then settled: one that
+// replaced a grant of this desk before it arrived is told, the server's
+// version kept; those made after this desk's were seen are asked back, the
+// categories only of an administrator (another user leaves them for the
+// next administrator).
+void SentMediaRecordsTest::namedOnce_data()
+{
+    QTest::addColumn<bool>("administrator");
+    QTest::addColumn<bool>("putBack");
+    QTest::newRow("administrator keeps the other desk's: told, asked once") << true << false;
+    QTest::newRow("administrator puts this desk's back: sent by the next run") << true << true;
+    QTest::newRow("another user: categories left for the next administrator") << false << false;
+}
+
+void SentMediaRecordsTest::namedOnce()
+{
+    QFETCH(bool, administrator);
+    QFETCH(bool, putBack);
+    const QString folder = work();
+    // a.png granted Entree, unchecked; b.mp4 granted Salle, seen; Restaurant
+    // renamed Cantine on a.png, seen. The other desk then gives a.png
+    // Cuisine and b.mp4 Bar again.
+    const QStringList unchecked = keptGrant("IMAGE/a.png", "Entree", "A", "Hall");
+    const QStringList seen = keptGrant("VIDEO/b.mp4", "Salle", "B", "Bar");
+    QVERIFY(SentMediaRecords::rewrite(folder, SentMediaRecords::Media, {unchecked, seen}, nullptr, {"VIDEO/b.mp4"}));
+    QVERIFY(SentMediaRecords::keepAdmin(folder, {{"IMAGE/a.png", "Restaurant"}}, fetched("Cantine"), true));
+    const QString index = fetched("Cuisine", "Bar");
+    QVERIFY(SentMediaRecords::confirm(folder, index).isEmpty());
+    QVERIFY(SentMediaRecords::confirm(folder, index, SentMediaRecords::Admin).isEmpty());
+
+    FakeDialogs dialogs;
+    dialogs.answers << putBack;
+    QCOMPARE(KeptMediaNotice(folder, index).tell(&dialogs, administrator), putBack);
+    QCOMPARE(dialogs.shown.size(), 2);
+    const QString told = dialogs.shown.at(0);
+    QVERIFY2(told.startsWith("message: ") && told.contains("le fichier IMAGE/a.png a été modifié par")
+                 && !told.contains("VIDEO/b.mp4") && !told.contains("Remettre"),
+             qPrintable(told));
+    const QString asked = dialogs.shown.at(1);
+    QVERIFY2(asked.startsWith("question: ") && asked.contains("le fichier VIDEO/b.mp4 a été modifié depuis")
+                 && asked.contains("les catégories du fichier IMAGE/a.png") == administrator,
+             qPrintable(asked));
+    QCOMPARE(SentMediaRecords::toMergeAgain(index, SentMediaRecords::records(folder, SentMediaRecords::Media, true))
+                 .size(),
+             putBack ? 1 : 0);
+
+    // Nothing named twice; what another user left is named to the next
+    // administrator.
+    dialogs.shown.clear();
+    QVERIFY(!KeptMediaNotice(folder, index).tell(&dialogs, administrator));
+    QVERIFY2(dialogs.shown.isEmpty(), qPrintable(dialogs.shown.join(" / ")));
+    QVERIFY(!KeptMediaNotice(folder, index).tell(&dialogs, true));
+    QCOMPARE(dialogs.shown.size(), administrator ? 0 : 1);
+    if (!administrator)
+        QVERIFY2(dialogs.shown.first().contains("les catégories du fichier IMAGE/a.png")
+                     && !dialogs.shown.first().contains("VIDEO/b.mp4"),
+                 qPrintable(dialogs.shown.first()));
 }
 
 QTEST_MAIN(SentMediaRecordsTest)

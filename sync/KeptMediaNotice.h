@@ -1,0 +1,33 @@
+#pragma once
+
+#include "SentMediaRecords.h"
+
+#include <QList>
+#include <QString>
+
+class SessionDialogs;
+
+// What another console made of the media changes this console keeps
+// (SentMediaRecords), read on a fetched index and named to the user once:
+// a change it replaced before this console's arrived is told, the server's
+// version staying; one it changed after this console's was seen on the
+// server is asked back. Each is settled once named, so that neither comes
+// up again. A login and a visit of the media page name them; category
+// changes only to an administrator (another user's leaves them for the
+// next administrator at this console).
+class KeptMediaNotice
+{
+public:
+    KeptMediaNotice() = default;
+    // Read once `index` was checked (SentMediaRecords::confirm) for both kinds.
+    KeptMediaNotice(const QString &work, const QString &index);
+
+    // Named and settled (then forgotten here); true when the user put this
+    // console's version back, which the next media run sends.
+    bool tell(SessionDialogs *dialogs, bool administrator);
+
+private:
+    QString m_work;
+    QList<SentMediaRecords::Reverted> m_overtaken;
+    QList<SentMediaRecords::Reverted> m_reverted;
+};
