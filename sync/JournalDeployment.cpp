@@ -39,7 +39,16 @@ JournalDeployment::JournalDeployment(HttpFileApi *api, ListTransfers *lists, QTi
     , m_timer(timer)
     , m_driver(new StepDriver(timer, this))
 {
+    MachineResult::registerType();
     m_driver->wakeOn(api);
+}
+
+void JournalDeployment::ended(MachineResult::Run run, bool done)
+{
+    emit signalFinished();
+    MachineResult result(run, done ? MachineResult::Done : MachineResult::Failed);
+    result.told = !done;
+    emit signalResult(result);
 }
 
 bool JournalDeployment::running() const

@@ -2,6 +2,7 @@
 
 #include "LoginFileRepair.h"
 #include "LoginRows.h"
+#include "MachineResult.h"
 #include "SentMediaRecords.h"
 #include "StepTimeout.h"
 
@@ -54,6 +55,7 @@ public:
     bool mediaIndexRead() const { return m_indexRead; }
     // The check of the boxes this console deployed runs behind the panel.
     bool checkingBoxes() const;
+    SentBoxesCheck *boxCheck() const { return m_boxCheck; }
 
 public slots:
     void slotLoginUtilisateur();
@@ -82,6 +84,9 @@ signals:
     void signalUpdateMedia();
     // Step 26: the panel shows its working area.
     void signalFinished();
+    // The end of a login: done (the user), or failed (told by its error
+    // box, the login then starts again).
+    void signalResult(MachineResult result);
     // Rows of the login file this console changed that the server's copy
     // lost: an account deployment puts them back once the login is over.
     void signalLoginRowsToSend();

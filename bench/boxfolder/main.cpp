@@ -60,7 +60,7 @@ int main(int argc, char **argv)
         ok = true;
         app.quit();
     });
-    QObject::connect(&download, &BoxFolderDownload::signalFailed, &app, &QCoreApplication::quit);
+    QObject::connect(&download, &BoxFolderDownload::signalResult, &app, &QCoreApplication::quit);
     QElapsedTimer clock;
     clock.start();
     download.start();
