@@ -45,7 +45,8 @@ public:
 
     Run run = Startup;
     Code code = Done;
-    // The failure was shown already (by the transfer layer's error box).
+    // The failure is told apart from the result: by the transfer layer's
+    // error box, or by the machine's own boxes.
     bool told = false;
     // A connection error's number for the connection box; 0 for none.
     int connection = 0;

@@ -106,7 +106,6 @@ void StepMachines::makeSession(TransferSlots *transferSlots, const Timers &timer
     // Rows of the login file that the server's copy lost since this console
     // sent them go again, once the login is over and no deployment runs.
     connect(m_login, &LoginSequence::signalLoginRowsToSend, this, [this] { deployAccount(0); });
-
 }
 
 template <typename Machine>
@@ -118,6 +117,14 @@ void StepMachines::downloadFor(Machine *machine)
                 if (requester == machine)
                     machine->downloadFailed(text, told);
             });
+}
+
+template <typename... Machine>
+void StepMachines::resultsOf(Machine *...machines)
+{
+    // Direct: a result's box is modal inside the machine's tick, as the
+    // machine's own boxes are.
+    (connect(machines, &Machine::signalResult, this, &StepMachines::runEnded, Qt::DirectConnection), ...);
 }
 
 // The box folder download and the deployments, with their turns.
@@ -159,16 +166,8 @@ void StepMachines::makeDeployments(const Timers &timers)
     for (JournalDeployment *run : std::initializer_list<JournalDeployment *>{m_accountDeploy, m_mediaDeploy})
         run->setWaitWhile([this] { return m_boxDownload->holdsTransfers(); });
 
-    for (QObject *machine : std::initializer_list<QObject *>{m_startup, m_login, m_login->boxCheck(), m_boxDownload,
-                                                              m_boxDeploy, m_accountDeploy, m_mediaDeploy, m_commands})
-        resultsOf(machine);
-}
-
-void StepMachines::resultsOf(QObject *machine)
-{
-    // Direct: a result's box is modal inside the machine's tick, as the
-    // machine's own boxes are.
-    connect(machine, SIGNAL(signalResult(MachineResult)), this, SLOT(runEnded(MachineResult)), Qt::DirectConnection);
+    resultsOf(m_startup, m_login, m_login->boxCheck(), m_boxDownload, m_boxDeploy, m_accountDeploy, m_mediaDeploy,
+              m_commands);
 }
 
 void StepMachines::runEnded(const MachineResult &result)

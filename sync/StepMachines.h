@@ -119,15 +119,14 @@ signals:
     // machines' order moves on.
     void signalResult(MachineResult result);
 
-private slots:
-    void runEnded(const MachineResult &result);
-
 private:
     void makeTransfers(TransferSlots *transferSlots, const Timers &timers);
     void makeSession(TransferSlots *transferSlots, const Timers &timers);
     void makeDeployments(const Timers &timers);
     // Each run's result handed on, then the order moved on by it.
-    void resultsOf(QObject *machine);
+    template <typename... Machine>
+    void resultsOf(Machine *...machines);
+    void runEnded(const MachineResult &result);
     // A machine ended: a waiting account deployment may start.
     void machineEnded(const QObject *machine);
     // The download errors of `machine`'s own requests reach it alone.
