@@ -1,5 +1,7 @@
 #include "ClassStartPhoto.h"
 
+#include "QProgressIndicator.h"
+#include "ScaledPicture.h"
 #include "classVersion.h"
 
 #include <QGridLayout>
@@ -31,15 +33,22 @@ ClassStartPhoto::ClassStartPhoto(QWidget *parent)
     m_message->setStyleSheet(QString::fromLatin1(kTransparentText));
     m_message->setText(tr("Chargement en cours..."));
 
+    // Turns while the window is built, so a start that takes its time shows it is alive.
+    m_spinner = new QProgressIndicator;
+    m_spinner->setObjectName(QStringLiteral("startSpinner"));
+    m_spinner->setColor(Qt::white);
+    m_spinner->setFixedSize(48, 48);
+    m_spinner->startAnimation();
+
     m_grid = new QGridLayout;
     m_grid->addWidget(m_logo, 0, 0, Qt::AlignHCenter | Qt::AlignVCenter | Qt::AlignBottom);
     m_grid->addWidget(m_message, 1, 0, Qt::AlignCenter);
+    m_grid->addWidget(m_spinner, 2, 0, Qt::AlignHCenter | Qt::AlignTop);
     m_grid->setRowMinimumHeight(0, 10);
     m_grid->setRowMinimumHeight(1, 1);
 
     m_background = new QLabel(this);
-    m_background->setPixmap(QPixmap(QStringLiteral(":/images/BackgroundMessage.png"))
-                                .scaled(screen, Qt::IgnoreAspectRatio, Qt::SmoothTransformation));
+    m_background->setPixmap(ScaledPicture::smooth(QStringLiteral(":/images/BackgroundMessage.png"), screen));
     m_background->setLayout(m_grid);
 
     m_layout = new QHBoxLayout(this);

@@ -1,9 +1,8 @@
 #include "AppGlobals.h"
-#include "ClassStartPhoto.h"
+#include "ConsoleStart.h"
 #include "FontSubstitutes.h"
 #include "QtTranslations.h"
 #include "StartupTiming.h"
-#include "ZoManager.h"
 
 #include <QApplication>
 #include <QDebug>
@@ -31,25 +30,9 @@ int main(int argc, char *argv[])
     if (!QtTranslations::install(&app))
         qDebug().noquote() << "Traductions de Qt absentes:" << QtTranslations::file();
 
-    ClassStartPhoto splash;
-    splash.setWindowFlags(Qt::Tool | Qt::FramelessWindowHint);
-    splash.setAttribute(Qt::WA_TranslucentBackground);
-    splash.show();
-
-    delay();
-
-    ZoManager window(nullptr);
-    window.setWindowFlags(Qt::WindowMinimizeButtonHint | Qt::WindowMaximizeButtonHint | Qt::WindowCloseButtonHint);
-    // Without a window manager the maximised state is not applied: start at
-    // the screen's working size all the same.
-    window.resize(QGuiApplication::primaryScreen()->availableGeometry().size());
-    window.setWindowState(Qt::WindowMaximized);
-    window.show();
-    window.raise();
-
-    delay();
-    delay();
-
-    splash.close();
+    // The splash moves while the window is built a page per turn of the
+    // event loop.
+    ConsoleStart start;
+    start.start();
     return app.exec();
 }

@@ -4,6 +4,7 @@
 #include "AppGlobals.h"
 #include "ClassBox.h"
 #include "HttpFileApi.h"
+#include "ScaledPicture.h"
 #include "SettingsPageLook.h"
 
 #include <QApplication>
@@ -100,8 +101,8 @@ void classAjoutBox::slotResize(int width, int height, int rotation)
     Q_UNUSED(rotation)
     setMinimumSize(width, height);
     resize(width, height);
-    m_background->setPixmap(QPixmap(QStringLiteral(":/images/BackgroundMessage.png"))
-                                .scaled(width, height, Qt::IgnoreAspectRatio, Qt::SmoothTransformation));
+    m_background->setPixmap(
+        ScaledPicture::smooth(QStringLiteral(":/images/BackgroundMessage.png"), QSize(width, height)));
     m_background->resize(width, height);
 }
 

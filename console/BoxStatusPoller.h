@@ -1,5 +1,6 @@
 #pragma once
 
+#include "StepMachines.h"
 #include "StepTimeout.h"
 
 #include <QObject>
@@ -14,7 +15,7 @@ class QTimer;
 // entries of a readable reply to the panel, then waits for the relaunch
 // timer. In local mode the reply is read from the account folder instead
 // of the server. The two timers belong to the panel.
-class BoxStatusPoller : public QObject
+class BoxStatusPoller : public QObject, public StepMachines::HeldRefresh
 {
     Q_OBJECT
 public:
@@ -29,7 +30,7 @@ public:
 
     int stepIndex() const { return m_step; }
     // While this answers true the refresh waits (a box folder download runs).
-    void setHoldWhile(std::function<bool()> hold) { m_hold = std::move(hold); }
+    void setHoldWhile(std::function<bool()> hold) override { m_hold = std::move(hold); }
 
     // The reply of a local account: STATUSBOX.json of the account folder,
     // else every box folder with the time of its STATUS.orvex as last seen

@@ -4,6 +4,7 @@
 #include "PanelMetrics.h"
 #include "QProgressIndicator.h"
 #include "QRoundProgressBar.h"
+#include "ScaledPicture.h"
 
 #include <QGridLayout>
 #include <QGuiApplication>
@@ -205,9 +206,7 @@ void MessageOverlay::createSimplePanel(QWidget *panel)
     m_simpleLabel->setFont(QFont(QStringLiteral("Avenir"), qMax(1, int(float(screen.height() / 55) * FontRatio)), 50));
     m_simpleLabel->setStyleSheet(QStringLiteral("color:rgba(255,255,255,100%);background-color:rgba(0,0,0,0%);"));
     auto *background = new QLabel;
-    background->setPixmap(QPixmap(QStringLiteral(":/images/BackgroundMessage.png"))
-                              .scaled(qMax(1, screen.width()), qMax(1, screen.height()), Qt::IgnoreAspectRatio,
-                                      Qt::SmoothTransformation));
+    background->setPixmap(ScaledPicture::smooth(QStringLiteral(":/images/BackgroundMessage.png"), screen));
     auto *grid = new QGridLayout(background);
     grid->addWidget(m_simpleLabel, 0, 0, Qt::AlignHCenter | Qt::AlignVCenter);
     auto *box = new QVBoxLayout(m_simplePanel);

@@ -8,7 +8,6 @@
 #include "ClassLog.h"
 #include "ClassMedia.h"
 #include "HttpFileApi.h"
-#include "JournalMerge.h"
 #include "LoginSequence.h"
 #include "MediaDeployment.h"
 #include "MediaLibrary.h"
@@ -39,28 +38,57 @@
 #include <QTimer>
 
 ZoManager::ZoManager(QWidget *parent)
+    : ZoManager(InSteps, parent)
+{
+    while (!buildNext()) {
+    }
+}
+
+ZoManager::ZoManager(Steps, QWidget *parent)
     : QWidget(parent)
     , m_ios(QSysInfo::productType() == QLatin1String("ios"))
 {
     setMinimumSize(1024, 720);
     classVersion version;
     setStyleSheet(version.Style());
+}
 
-    // The panel sets the work folder that the other pages copy.
-    m_principal = new classPrincipal(this);
-    m_media = new ClassMedia(this);
-    m_textEdit = new TextEditSimple(this);
-    m_info = new classInfo(this);
-    m_admin = new classAdmin(this);
-    m_calendar = new classCalendar(this);
-    m_power = new classPower(this);
-    m_reseaux = new classReseaux(this);
-    m_widget = new classWidget(this);
-    m_statistiques = new classStatistiques(this);
-    m_alerte = new ClassAlerte(this);
-    m_ecran = new classEcran(this);
-    m_tactile = new classTactile(this);
+bool ZoManager::buildNext()
+{
+    switch (m_built++) {
+    case 0:
+        // The panel sets the work folder that the other pages copy.
+        m_principal = new classPrincipal(this);
+        // Its start-up machine runs once the window is whole.
+        m_principal->startupTimer()->stop();
+        break;
+    case 1: m_media = new ClassMedia(this); break;
+    case 2: m_textEdit = new TextEditSimple(this); break;
+    case 3: m_info = new classInfo(this); break;
+    case 4: m_admin = new classAdmin(this); break;
+    case 5: m_calendar = new classCalendar(this); break;
+    case 6: m_power = new classPower(this); break;
+    case 7: m_reseaux = new classReseaux(this); break;
+    case 8: m_widget = new classWidget(this); break;
+    case 9: m_statistiques = new classStatistiques(this); break;
+    case 10: m_alerte = new ClassAlerte(this); break;
+    case 11: m_ecran = new classEcran(this); break;
+    case 12: m_tactile = new classTactile(this); break;
+    case 13: m_player = new ZoPlayer(this); break;
+    case PageCount:
+        wirePages();
+        return true;
+    default:
+        m_built = PageCount + 1;
+        return true;
+    }
+    return false;
+}
+
+void ZoManager::wirePages()
+{
     setWindowTitle(m_principal->windowTitle());
+    m_principal->startupTimer()->start();
     // A quit during a box deployment: this start names the screens left.
     const QStringList unfinished = UnfinishedDeployment::screens(m_principal->workFolder());
     if (!unfinished.isEmpty()) {
@@ -115,8 +143,7 @@ ZoManager::ZoManager(QWidget *parent)
     // The quota counts what the server will hold, whatever the other consoles
     // of the account sent; fetched apart from the panel's transfers.
     auto *usage = new ServerMediaUsage(ApplicationPath, m_media);
-    usage->setSettings(p->httpFileApi());
-    usage->setMerge(&JournalMerge::mergeMedia);
+    p->machines()->replayMediaJournal(usage);
     m_media->setServerUsage(usage);
     // Published media records stay until a later fetch of the index shows
     // them; the merged index is published within the quota.
@@ -174,7 +201,6 @@ ZoManager::ZoManager(QWidget *parent)
     connect(m_tactile, &classTactile::signalButton, this, &ZoManager::slotButtons);
     connect(p, &classPrincipal::signalUpdateWidget, m_tactile, &classTactile::slotUpdateWidget);
 
-    m_player = new ZoPlayer(this);
     connect(p, &classPrincipal::signalResize2, m_player, &ZoPlayer::slotResize);
     connect(m_player, &ZoPlayer::signalButton, this, &ZoManager::slotButtons);
 

@@ -27,8 +27,18 @@ class ZoManager : public QWidget
 {
     Q_OBJECT
 public:
+    // Built whole.
     explicit ZoManager(QWidget *parent = nullptr);
+    // Built a page per buildNext(), so that a start-up can give the event
+    // loop a turn between pages.
+    enum Steps { InSteps };
+    explicit ZoManager(Steps, QWidget *parent = nullptr);
     ~ZoManager() override;
+
+    // Builds the next page; the last call wires the pages together and
+    // answers true (and so does every call after it).
+    bool buildNext();
+    bool built() const { return m_built > PageCount; }
 
     classPrincipal *panel() const { return m_principal; }
     AnimationStackedWidget *stack() const { return m_stack; }
@@ -50,22 +60,26 @@ protected:
 
 private:
     void showOnly(QWidget *page);
+    void wirePages();
 
-    classPrincipal *m_principal;
-    ClassMedia *m_media;
-    TextEditSimple *m_textEdit;
-    classInfo *m_info;
-    classAdmin *m_admin;
-    classCalendar *m_calendar;
-    classPower *m_power;
-    classReseaux *m_reseaux;
-    classWidget *m_widget;
-    classStatistiques *m_statistiques;
-    ClassAlerte *m_alerte;
-    classEcran *m_ecran;
-    classTactile *m_tactile;
-    ZoPlayer *m_player;
+    static constexpr int PageCount = 14;
+
+    classPrincipal *m_principal = nullptr;
+    ClassMedia *m_media = nullptr;
+    TextEditSimple *m_textEdit = nullptr;
+    classInfo *m_info = nullptr;
+    classAdmin *m_admin = nullptr;
+    classCalendar *m_calendar = nullptr;
+    classPower *m_power = nullptr;
+    classReseaux *m_reseaux = nullptr;
+    classWidget *m_widget = nullptr;
+    classStatistiques *m_statistiques = nullptr;
+    ClassAlerte *m_alerte = nullptr;
+    classEcran *m_ecran = nullptr;
+    classTactile *m_tactile = nullptr;
+    ZoPlayer *m_player = nullptr;
     AnimationStackedWidget *m_stack = nullptr;
     bool m_ios;
     bool m_leaveAdmin = false;
+    int m_built = 0;
 };

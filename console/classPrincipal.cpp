@@ -26,6 +26,7 @@
 #include "MessageOverlay.h"
 #include "PanelMetrics.h"
 #include "PosterPanel.h"
+#include "ScaledPicture.h"
 #include "ScreenCatalog.h"
 #include "RevisionCounters.h"
 #include "ScreenChooser.h"
@@ -78,7 +79,7 @@ int scaledSize(int base)
 
 QPixmap scaledPicture(const QString &path, int width, int height)
 {
-    return QPixmap(path).scaled(qMax(1, width), qMax(1, height), Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+    return ScaledPicture::smooth(path, QSize(width, height));
 }
 
 } // namespace
@@ -204,17 +205,6 @@ classPrincipal::classPrincipal(QWidget *parent)
     root->setSpacing(0);
     root->addWidget(m_background, 0, 0);
     root->addWidget(m_dimming, 0, 0);
-
-    m_posterKeys = QStringList{
-        QStringLiteral("SLIDETYPE"),         QStringLiteral("SLIDEDELAY"),        QStringLiteral("SLIDENAMEIMAGE"),
-        QStringLiteral("SLIDENAMEIMAGECHK"), QStringLiteral("SLIDENAMEVIDEO"),    QStringLiteral("SLIDENAMEVIDEOCHK"),
-        QStringLiteral("SLIDENAMETXT"),      QStringLiteral("SLIDENAMETXTCHK"),   QStringLiteral("SLIDEOPACITY"),
-        QStringLiteral("DATEDEBUT"),         QStringLiteral("HEUREDEBUT"),        QStringLiteral("DATEFIN"),
-        QStringLiteral("HEUREFIN"),          QStringLiteral("NOMAFFICHE"),        QStringLiteral("DATEDEBUT1"),
-        QStringLiteral("HEUREDEBUT1"),       QStringLiteral("DATEFIN1"),          QStringLiteral("HEUREFIN1"),
-        QStringLiteral("JOURSSEMAINE"),      QStringLiteral("JOURSSEMAINE1"),     QStringLiteral("NUMEROECRAN"),
-        QStringLiteral("SLIDERSSADRESSE"),   QStringLiteral("SLIDERSSDELAY"),     QStringLiteral("WIDGETMETEOZIP"),
-        QStringLiteral("WIDGETMETEOLANGUE"), QStringLiteral("WIDGETMETEOCITY")};
 
     connect(m_chooser->screensList(), &QListWidget::itemSelectionChanged, this, &classPrincipal::slotItemSelection);
     connect(m_posterList, &QListWidget::itemSelectionChanged, this, &classPrincipal::slotItemSlide);
@@ -1001,7 +991,7 @@ void classPrincipal::CreationSequences()
     m_accountDeploy = m_machines->accountDeployment();
     m_mediaDeploy = m_machines->mediaDeployment();
     m_commands = m_machines->commands();
-    m_statusPoller->setHoldWhile([this] { return m_boxDownload->running(); });
+    m_machines->holdDuringBoxDownload(m_statusPoller);
     // The add-a-box page sends the login file itself and reads it back.
     connect(m_ajoutBox->procedure(), &AddBoxProcedure::signalLoginStored, m_machines,
             &StepMachines::setLoginReference);

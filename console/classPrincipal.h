@@ -139,6 +139,8 @@ public:
     bool FtpPutOneFile(QString localPath, QString name);
     bool FtpRemoveListFile();
     bool RemoveDir(QString folder);
+    StepMachines *machines() const { return m_machines; }
+    QTimer *startupTimer() const { return m_timerCheckFile; }
     BoxFolderDownload *boxDownload() const { return m_boxDownload; }
     BoxStatusPoller *statusPoller() const { return m_statusPoller; }
     FolderOperations *folderOperations() const { return m_folders; }
@@ -338,7 +340,6 @@ private:
     ClassParam m_paramInfoMedia;
     ClassParam m_paramInfoAdmin;
 
-    QStringList m_posterKeys;
 
     QFont m_titleFont;
     QFont m_boldFont;

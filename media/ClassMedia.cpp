@@ -6,6 +6,7 @@
 #include "ImportJob.h"
 #include "ListThumbnails.h"
 #include "QRoundProgressBar.h"
+#include "ScaledPicture.h"
 #include "ServerMediaUsage.h"
 #include "StandardFileDialog.h"
 #include "ThumbnailLoader.h"
@@ -309,8 +310,8 @@ void ClassMedia::slotResize(int width, int height, int rotation)
     setMinimumSize(width, height);
     labelBackground->setPixmap(QPixmap(classVersion().BackgroundColor())
                                    .scaled(width, height, Qt::IgnoreAspectRatio, Qt::SmoothTransformation));
-    labelMessageBackground->setPixmap(QPixmap(QStringLiteral(":/images/BackgroundMessage.png"))
-                                          .scaled(width, height, Qt::IgnoreAspectRatio, Qt::SmoothTransformation));
+    labelMessageBackground->setPixmap(
+        ScaledPicture::smooth(QStringLiteral(":/images/BackgroundMessage.png"), QSize(width, height)));
     listImage->setIconSize(iconSize());
     listVideo->setIconSize(iconSize());
     for (QToolButton *b : {btAddImage, btDeleteImage, btRightsImage, btAddVideo, btDeleteVideo, btRightsVideo}) {

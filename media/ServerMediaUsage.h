@@ -1,5 +1,7 @@
 #pragma once
 
+#include "StepMachines.h"
+
 #include <QObject>
 #include <QString>
 
@@ -13,20 +15,18 @@ class HttpFileApi;
 // unpublished imports and removals too. The index comes through an
 // HttpFileApi of its own (the panel's keeps the step machines' transfer
 // state) into a file of its own (TEMP/MEDIA.orvex is this console's index).
-class ServerMediaUsage : public QObject
+class ServerMediaUsage : public QObject, public StepMachines::IndexCopy
 {
     Q_OBJECT
 public:
-    // Replays a journal on an index and deletes the journal (the media
-    // deployment's own merge); false when the index could not be written.
-    using Merge = std::function<bool(const QString &indexPath, const QString &journalPath)>;
-
     explicit ServerMediaUsage(const QString &workFolder, QObject *parent = nullptr);
 
     // The account folder, local mode and server address are known only after
     // start-up: they are taken from `settings` at each fetch.
-    void setSettings(const HttpFileApi *settings) { m_settings = settings; }
-    void setMerge(Merge merge) { m_merge = std::move(merge); }
+    void setSettings(const HttpFileApi *settings) override { m_settings = settings; }
+    // The merge replays a journal on an index and deletes the journal (the
+    // media deployment's own); false when the index could not be written.
+    void setMerge(Merge merge) override { m_merge = std::move(merge); }
     HttpFileApi *api() const { return m_api; }
 
     bool busy() const { return m_busy; }

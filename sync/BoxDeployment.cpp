@@ -24,6 +24,8 @@
 #include <QTimer>
 #include <QUrl>
 
+#include <utility>
+
 namespace {
 
 // Null when the file is absent.
@@ -82,6 +84,17 @@ BoxDeployment::BoxDeployment(HttpFileApi *api, ListTransfers *lists, RevisionCou
         if (operation == HttpFileApi::OpUpload)
             m_sentSinceCheck = true;
     });
+    // Copies a put-back run did not send go with it (the user was told
+    // how it ended); a put-back asked meanwhile starts once this tick is over.
+    connect(this, &BoxDeployment::signalEnded, this, [this] {
+        if (std::exchange(m_putBack, false))
+            m_revisions->pruneCopies();
+        if (!m_putBackWaiting.isEmpty())
+            QTimer::singleShot(0, this, [this] {
+                if (!running())
+                    putBack(std::exchange(m_putBackWaiting, QStringList()));
+            });
+    });
 }
 
 BoxDeployment::~BoxDeployment() = default;
@@ -91,15 +104,47 @@ bool BoxDeployment::running() const
     return m_timer->isActive() || m_step != 0;
 }
 
+void BoxDeployment::putBack(const QStringList &boxes)
+{
+    if (running()) {
+        m_putBackWaiting << boxes;
+        return;
+    }
+    m_putBack = true;
+    m_targets.clear();
+    for (const QString &box : boxes) {
+        if (TransferPaths::isPlainName(box) && !m_targets.contains(box))
+            m_targets << box;
+    }
+    begin(PutBackStart);
+}
+
 void BoxDeployment::start()
+{
+    begin(Choose);
+}
+
+void BoxDeployment::begin(int step)
 {
     m_origins.reset();
     m_secondReads.clear();
     m_secondPhase = false;
     m_secondErrors.clear();
-    m_step = Choose;
+    // A put-back run has its boxes already; a chosen one sets them at the choice.
+    m_chosen = m_targets;
+    m_step = step;
     // The box choice opens at once rather than one interval later.
     m_driver->start();
+}
+
+void BoxDeployment::connecting()
+{
+    emit signalMessageOnlyON(tr("Connexion en cours..."), 0, 0, false, true);
+    m_fetchTries = 0;
+    m_expected.clear();
+    m_expectedSum.clear();
+    m_overwritten.clear();
+    m_uploaded = false;
 }
 
 void BoxDeployment::stop(MachineResult::Code code)
@@ -196,7 +241,7 @@ bool BoxDeployment::putAlone(const QString &name, int next)
     // Sent in the tick of the last check or upload: the other console's window stays short.
     return StepDriver::follow(
         8, [this] { return m_lists->putOneStep(); },
-        [this, name, next] { return put(m_work + QLatin1String("DATA/") + name, name, next); },
+        [this, name, next] { return put(source(m_targets.value(0)) + name, name, next); },
         [this] { return m_lists->putOneStep() != 3 && m_lists->putOneStep() != 0; });
 }
 
@@ -206,7 +251,7 @@ bool BoxDeployment::putListed()
     // the server ends it (the end of the transfer ticks again at once).
     return StepDriver::follow(
         32, [this] { return m_lists->putStep(); },
-        [this] { return m_lists->FtpPutListFile(m_work + QLatin1String("DATA/")); },
+        [this] { return m_lists->FtpPutListFile(source(m_targets.value(0))); },
         [this] { return m_lists->putStep() != 4; });
 }
 
@@ -267,14 +312,9 @@ void BoxDeployment::runStep()
         break;
     }
     case Connect:
-        emit signalMessageOnlyON(tr("Connexion en cours..."), 0, 0, false, true);
+        connecting();
         m_lists->setFolder(m_selected ? m_selected() : QString());
-        m_fetchTries = 0;
-        m_expected.clear();
-        m_expectedSum.clear();
-        m_overwritten.clear();
         m_changed.clear();
-        m_uploaded = false;
         m_step = FetchSelected;
         break;
     case FetchSelected:
@@ -353,6 +393,14 @@ void BoxDeployment::runStep()
         m_step = Share;
         // The sending checks the first box again: in a turn of its own.
         m_driver->yieldTurn();
+        break;
+    case PutBackStart:
+        if (m_waitWhile && m_waitWhile())
+            break;
+        connecting();
+        m_api->setRetryCounter(0);
+        m_mediaEdits.clear();
+        m_step = NextBox;
         break;
     case Share:
         m_network = readPlayer(QStringLiteral("NETWORK"));
@@ -481,12 +529,13 @@ void BoxDeployment::runStep()
         }
         m_api->setUploadState(10);
         // The poster list goes alone, last, once the server copy is checked again.
-        QStringList files = arrange(ListFileFromFolder(m_work + QLatin1String("DATA/")));
+        QStringList files = arrange(ListFileFromFolder(source(m_targets.first())));
         m_withPlayer = !files.isEmpty() && files.last() == QLatin1String("PLAYER.orvex");
         if (m_withPlayer)
             files.removeLast();
         // The owner record goes to the selected box only (the sequence skips it for the others).
-        m_withInfo = files.contains(QLatin1String("INFO.orvex")) && m_selected && m_targets.first() == m_selected();
+        m_withInfo = files.contains(QLatin1String("INFO.orvex"))
+            && (m_putBack || (m_selected && m_targets.first() == m_selected()));
         // It goes alone, in its place: checked again first when files went before it.
         m_restFiles.clear();
         if (m_withInfo) {
@@ -502,16 +551,21 @@ void BoxDeployment::runStep()
     case RaiseList: {
         // Every local change of the poster list before any of the box's files goes.
         const QString box = m_targets.first();
-        if (m_withPlayer && !raiseList(box))
+        const QString from = source(box);
+        // A list put back goes as it was sent, its counter this console's own.
+        if (m_withPlayer && m_putBack)
+            m_sent = RevisionCounters::fileCounter(from + QLatin1String("PLAYER.orvex"));
+        else if (m_withPlayer && !raiseList(box))
             return;
-        // Kept before anything goes: a restart or a kill forgets nothing.
+        // Kept before anything goes, with the bytes sent: a restart or a
+        // kill forgets nothing.
         QList<RevisionCounters::Sent> kept;
-        if (m_withPlayer)
-            kept << RevisionCounters::Sent{QStringLiteral("PLAYER.orvex"), m_beforeSum,
-                                           checksumOf(m_work + QLatin1String("DATA/PLAYER.orvex"))};
-        if (m_withInfo)
-            kept << RevisionCounters::Sent{QStringLiteral("INFO.orvex"), m_infoBeforeSum,
-                                           checksumOf(m_work + QLatin1String("DATA/INFO.orvex"))};
+        for (const QString &name : {QStringLiteral("PLAYER.orvex"), QStringLiteral("INFO.orvex")}) {
+            const bool list = name == QLatin1String("PLAYER.orvex");
+            if (list ? m_withPlayer : m_withInfo)
+                kept << RevisionCounters::Sent{name, list ? m_beforeSum : m_infoBeforeSum, checksumOf(from + name),
+                                               from + name};
+        }
         QString why;
         if (!kept.isEmpty() && !m_revisions->keepSent(box, m_sent, kept, &why)) {
             writeFailed(KeptChanges::path(m_work, QStringLiteral("BOXES")), why);
@@ -555,7 +609,7 @@ void BoxDeployment::runStep()
         m_sending = false;
         if (!m_targets.isEmpty())
             m_targets.removeFirst();
-        m_step = MediaEdits;
+        m_step = m_putBack ? NextBox : MediaEdits;
         m_driver->yieldTurn();
         break;
     case ListStart:
@@ -580,6 +634,9 @@ void BoxDeployment::runStep()
         const int before = m_expected.value(box, now);
         m_beforeSum = checksumOf(copy);
         m_boxChanged = now != before || m_beforeSum != m_expectedSum.value(box, m_beforeSum);
+        // Put back over the list the check settled: another change since is asked.
+        if (m_putBack && m_revisions->serverChanged(box, copy))
+            m_boxChanged = true;
         // Raised above the counter that came meanwhile.
         m_expected.insert(box, now);
         m_fetchTries = 0;
@@ -630,7 +687,7 @@ void BoxDeployment::runStep()
         if (!m_readFetching) {
             // Taken by the fetch that starts now: no larger than what was
             // sent allows, no longer than what is left of the read's bound.
-            m_api->setDownloadLimit(::ReadBack::capFor(QFileInfo(m_work + QLatin1String("DATA/") + name).size()),
+            m_api->setDownloadLimit(::ReadBack::capFor(QFileInfo(source(readBox()) + name).size()),
                                     m_readBack.leftMs());
             m_readFetching = true;
         }
@@ -665,9 +722,9 @@ void BoxDeployment::runStep()
         const QString read = checksumOf(m_work + QLatin1String("PLAYER.orvex"));
         // DATA/ holds the last box's list by the time of the second reads.
         const QString sent = m_secondPhase ? m_secondReads.first().listSum
-                                           : checksumOf(m_work + QLatin1String("DATA/PLAYER.orvex"));
+                                           : checksumOf(source(box) + QLatin1String("PLAYER.orvex"));
         const QString info = m_secondPhase ? m_secondReads.first().infoSum
-                                           : checksumOf(m_work + QLatin1String("DATA/INFO.orvex"));
+                                           : checksumOf(source(box) + QLatin1String("INFO.orvex"));
         const bool listShown = !m_withPlayer || read == sent;
         const bool infoShown = !m_withInfo || checksumOf(m_work + QLatin1String("INFO.orvex")) == info;
         m_readBack.shown(listShown && infoShown);
@@ -701,11 +758,13 @@ void BoxDeployment::runStep()
         }
         const bool selected = m_selected && box == m_selected();
         if (m_withPlayer) {
-            m_revisions->rememberPlayer(box, m_sent, selected, sent);
+            if (remembers(box))
+                m_revisions->rememberPlayer(box, m_sent, selected, sent);
             m_revisions->markSeen(box, QStringLiteral("PLAYER.orvex"), sent);
         }
         if (m_withInfo) {
-            m_revisions->rememberInfo(box, info);
+            if (remembers(box))
+                m_revisions->rememberInfo(box, info);
             m_revisions->markSeen(box, QStringLiteral("INFO.orvex"), info);
         }
         // The copies just read hold the bytes sent.
@@ -815,7 +874,8 @@ bool BoxDeployment::sendAfterChange(const QString &file, const QString &sum)
     // The copy it replaces now. The list keeps its counter: not above the
     // other desk's, whose list it replaces on purpose.
     before = sum;
-    const RevisionCounters::Sent kept{file, sum, checksumOf(m_work + QLatin1String("DATA/") + file)};
+    const QString from = source(box) + file;
+    const RevisionCounters::Sent kept{file, sum, checksumOf(from), from};
     QString why;
     if (m_revisions->keepSent(box, m_sent, {kept}, &why))
         return true;
@@ -874,6 +934,8 @@ void BoxDeployment::nextSecondRead()
 
 void BoxDeployment::believeSent(const SecondRead &r)
 {
+    if (!remembers(r.box))
+        return;
     if (r.list)
         m_revisions->rememberPlayer(r.box, r.counter, m_selected && r.box == m_selected(), r.listSum);
     if (r.info)
@@ -893,10 +955,10 @@ void BoxDeployment::unchecked()
     // next selection or login, and believed there until then.
     const QString box = m_targets.first();
     const bool selected = m_selected && box == m_selected();
-    if (m_withPlayer)
-        m_revisions->rememberPlayer(box, m_sent, selected, checksumOf(m_work + QLatin1String("DATA/PLAYER.orvex")));
-    if (m_withInfo)
-        m_revisions->rememberInfo(box, checksumOf(m_work + QLatin1String("DATA/INFO.orvex")));
+    if (m_withPlayer && remembers(box))
+        m_revisions->rememberPlayer(box, m_sent, selected, checksumOf(source(box) + QLatin1String("PLAYER.orvex")));
+    if (m_withInfo && remembers(box))
+        m_revisions->rememberInfo(box, checksumOf(source(box) + QLatin1String("INFO.orvex")));
     QString text = uncheckedText(box, m_readDamaged);
     if (m_targets.size() > 1)
         text += QLatin1Char(' ') + tr("Le déploiement est arrêté: les écrans suivants gardent leur ancienne liste.");
@@ -959,10 +1021,20 @@ qint64 BoxDeployment::sentBytes() const
 {
     qint64 bytes = 0;
     if (m_withPlayer)
-        bytes += QFileInfo(m_work + QLatin1String("DATA/PLAYER.orvex")).size();
+        bytes += QFileInfo(source(readBox()) + QLatin1String("PLAYER.orvex")).size();
     if (m_withInfo)
-        bytes += QFileInfo(m_work + QLatin1String("DATA/INFO.orvex")).size();
+        bytes += QFileInfo(source(readBox()) + QLatin1String("INFO.orvex")).size();
     return bytes;
+}
+
+QString BoxDeployment::source(const QString &box) const
+{
+    return m_putBack ? RevisionCounters::sentCopy(m_work, box) : m_work + QLatin1String("DATA/");
+}
+
+bool BoxDeployment::remembers(const QString &box) const
+{
+    return !m_putBack || !m_selected || box != m_selected();
 }
 
 void BoxDeployment::writeFailed(const QString &file, const QString &why)

@@ -41,7 +41,12 @@ class StepDriver;
 // costs its transfers plus one pause, and a file not shown at its second
 // read is named by box at the end, with no success. Whatever
 // lands later is found by the check of the next deployment or selection of
-// the box, after a restart too (RevisionCounters). Widget-free: the panel
+// the box, after a restart too (RevisionCounters). A put-back run sends
+// boxes the files this console sent them last (their kept copies, as they
+// were: the list keeps this console's own counter, which the desk whose
+// list it replaces must not take for work built on it) by the same steps
+// from the check before the box's first upload on, and tells its end as a
+// deployment's. Widget-free: the panel
 // answers the hooks and shows what the signals ask. The 50 ms timer is the
 // panel's.
 class BoxDeployment : public QObject
@@ -101,6 +106,7 @@ public:
         InfoAgain = 104,      // a shared file checked again once the box's
         ListAgain = 106,      // earlier uploads have landed, just before it goes
         SecondReads = 107,    // every box sent, each read back a second time
+        PutBackStart = 108,   // a put-back run, once the shared transfers are free
     };
 
     BoxDeployment(HttpFileApi *api, ListTransfers *lists, RevisionCounters *revisions, ClassParam *player,
@@ -124,6 +130,9 @@ public:
     // The media this console published that the fetched index (its path)
     // may have lost to another console's late upload: the posters keep them.
     void setKeptMedia(std::function<QStringList(QString)> kept) { m_keptMedia = std::move(kept); }
+    // A put-back run waits while this is true (another run holds the
+    // transfer list and the server folder).
+    void setWaitWhile(std::function<bool()> busy) { m_waitWhile = std::move(busy); }
 
     int step() const { return m_step; }
     QTimer *timer() const { return m_timer; }
@@ -172,6 +181,9 @@ public:
 public slots:
     // "Déployer": step 0, timer started.
     void start();
+    // The files this console sent `boxes` last put back from their kept
+    // copies; after the run under way, if any.
+    void putBack(const QStringList &boxes);
     // The overlay's cancel: the deployment stops; true when it ran.
     bool cancel();
     // A transfer sequence gave up (its error box has been shown).
@@ -204,6 +216,10 @@ signals:
     void signalResult(MachineResult result);
 
 private:
+    // A run from `step`, nothing of the last one's reads left.
+    void begin(int step);
+    // Its first contact with the server: the band says so, nothing fetched yet.
+    void connecting();
     void stop(MachineResult::Code code = MachineResult::Failed);
     // The run ends here, nothing more to tell of its files.
     void halt(MachineResult::Code code = MachineResult::Failed);
@@ -221,6 +237,11 @@ private:
     int fetchPlayer(const QString &box, const QString &name = QStringLiteral("PLAYER.orvex"), bool readBack = false);
     // What the read-back reads back: the sizes of the files sent.
     qint64 sentBytes() const;
+    // The folder the files sent to `box` come from: DATA/, or its kept copies.
+    QString source(const QString &box) const;
+    // What went to `box` becomes what this console knows of it: not for the
+    // selected box put back, whose loaded list in DATA/ is the other desk's.
+    bool remembers(const QString &box) const;
     // The read-back had no answer, or a damaged one, every try: the run ends saying so.
     void unchecked();
     // True (told, stopped) when `copy` may not stand for `box`'s list.
@@ -274,6 +295,10 @@ private:
     std::function<QDateTime()> m_clock;
     std::function<void(const QString &)> m_open;
     std::function<QStringList(QString)> m_keptMedia;
+    std::function<bool()> m_waitWhile;
+    // A put-back run, and the boxes of the ones asked while a run went.
+    bool m_putBack = false;
+    QStringList m_putBackWaiting;
 
     int m_step = 0;
     QStringList m_targets;

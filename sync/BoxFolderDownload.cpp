@@ -5,6 +5,7 @@
 #include "HttpFileApi.h"
 #include "ListTransfers.h"
 #include "RevisionCounters.h"
+#include "SentBoxesCheck.h"
 #include "StepDriver.h"
 #include "TransferLists.h"
 #include "TransferProgress.h"
@@ -12,6 +13,8 @@
 #include <QDir>
 #include <QFile>
 #include <QTimer>
+
+#include <utility>
 
 BoxFolderDownload::BoxFolderDownload(HttpFileApi *api, ListTransfers *lists, TransferProgress *progress,
                                      RevisionCounters *revisions, QTimer *boxTimer, QTimer *statusTimer,
@@ -45,6 +48,7 @@ void BoxFolderDownload::start()
 {
     if (running())
         endBox(MachineResult::Cancelled);
+    m_box.clear();
     m_boxStep = Begin;
     m_refreshInfo = true;
     m_boxTimer->start();
@@ -76,7 +80,6 @@ void BoxFolderDownload::endBox(MachineResult::Code code, const QString &detail, 
     MachineResult result(MachineResult::BoxFolder, code);
     result.told = code == MachineResult::Failed;
     result.boxes << (m_box.isEmpty() ? m_lists->selectedBox() : m_box);
-    m_box.clear();
     result.detail = detail;
     if (!file.isEmpty())
         result.files << file;
@@ -151,9 +154,11 @@ void BoxFolderDownload::runBoxStep()
         m_refreshInfo = true;
         // What this console sent there last, kept across restarts until
         // the user is told it was replaced.
-        m_replacedFile = m_revisions->sentReplaced(box, m_work + QLatin1String("DATA/"));
-        if (!m_replacedFile.isEmpty())
-            m_revisions->dropSent(box);
+        const RevisionCounters::SentVerdict verdict = m_revisions->judgeSent(box, m_work + QLatin1String("DATA/"));
+        m_replacedFile = verdict.replaced.value(0);
+        m_offered = verdict.offered;
+        if (!m_replacedFile.isEmpty() || !m_offered.isEmpty())
+            m_revisions->dropSent(box, QStringList(), m_offered);
         m_revisions->getIDfilePlayer(box);
         if (QString why; !BoxFileOrigin(m_work).seen(box, m_work + QLatin1String("DATA/"), &why))
             ClassLog().log(QStringLiteral("OrvexLog"), BoxFileOrigin::path(m_work) + QLatin1String(": ") + why);
@@ -167,8 +172,21 @@ void BoxFolderDownload::runBoxStep()
         m_driver->stop();
         m_boxStep = Begin;
         endBox(MachineResult::Done, QString(), m_replacedFile);
+        if (!m_offered.isEmpty())
+            offerPutBack();
         break;
     }
+}
+
+void BoxFolderDownload::offerPutBack()
+{
+    QList<QPair<QString, QString>> files;
+    for (const QString &file : std::exchange(m_offered, QStringList()))
+        files << qMakePair(m_box, file);
+    if (m_revisions->ask(SentBoxesCheck::putBackText(files)))
+        emit signalPutBack({m_box});
+    else
+        m_revisions->dropCopies({m_box});
 }
 
 bool BoxFolderDownload::refuseForeignFiles(const QString &box)

@@ -94,6 +94,9 @@ signals:
     void signalArrived(bool refresh);
     // Step 5: the screen layout of the new poster list.
     void signalLayout();
+    // The user chose to put back on the box the files this console sent it
+    // last, which another desk replaced since it saw them there.
+    void signalPutBack(QStringList boxes);
     void signalMessageOnlyON(QString text, double overall, double file, bool bars, bool spin);
     void signalMessageOnlyOFF();
     // The end of a run, once each. The box's folder: done (with the file
@@ -108,6 +111,8 @@ private:
     // True when the fetched files are another box's or older than known:
     // the load fails and is told.
     bool refuseForeignFiles(const QString &box);
+    // One question for the files held: put back, or the server's kept.
+    void offerPutBack();
     void emptyData();
     void endStatus(bool ok, MachineResult::Code failure = MachineResult::Failed);
     // The box's folder run ends: a result naming the selected box.
@@ -131,6 +136,8 @@ private:
     // The box whose folder the run fetches.
     QString m_box;
     QString m_replacedFile;
+    // The files the user is asked to put back, their copies held until then.
+    QStringList m_offered;
     StepTimeout m_timeoutA;
     StepTimeout m_timeoutB;
     std::function<bool()> m_otherRun;

@@ -84,10 +84,20 @@ LoginSequence::LoginSequence(HttpFileApi *api, MediaAlignment *media, RevisionCo
         if (requester == this)
             ErreurLoginUtilisateur(text);
     });
-    // Its one message once every box is judged, the panel long open.
+    // Its one message once every box is judged, the panel long open, and
+    // one question for the files another desk replaced that can be put
+    // back: either way they are settled, and no later login asks again.
     connect(m_boxCheck, &SentBoxesCheck::finished, this, [this] {
         if (const QString replaced = m_boxCheck->message(); !replaced.isEmpty())
             m_dialogs->message(tr("Déploiement"), replaced, false);
+        const QList<QPair<QString, QString>> offered = m_boxCheck->offered();
+        if (offered.isEmpty())
+            return;
+        const QStringList boxes = SentBoxesCheck::boxesOf(offered);
+        if (m_dialogs->ask(SentBoxesCheck::putBackText(offered)))
+            emit signalPutBack(boxes);
+        else
+            m_revisions->dropCopies(boxes);
     });
 }
 

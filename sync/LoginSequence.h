@@ -90,6 +90,9 @@ signals:
     // Rows of the login file this console changed that the server's copy
     // lost: an account deployment puts them back once the login is over.
     void signalLoginRowsToSend();
+    // The user chose to put back on these boxes the files this console
+    // sent them last, which another desk replaced since.
+    void signalPutBack(QStringList boxes);
     // A media journal left by a run that did not end, to be published by
     // the media deployment: its imports, its removals (per kind) and its
     // merge.

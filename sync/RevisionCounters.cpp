@@ -3,8 +3,11 @@
 #include "Checksum.h"
 #include "ClassLog.h"
 #include "ClassParam.h"
+#include "FileReplace.h"
 
+#include <QDir>
 #include <QFile>
+#include <QFileInfo>
 
 namespace {
 
@@ -176,10 +179,29 @@ int RevisionCounters::knownCounter(const QString &box) const
     return counterOf(m_sent.find(KeptChanges::BoxFile, keyOf(box, QStringLiteral("PLAYER.orvex"))).extra.value(0));
 }
 
+QString RevisionCounters::sentCopy(const QString &work, const QString &box, const QString &file)
+{
+    return work + QLatin1String("TEMP/SENTFILES/") + box + QLatin1Char('/') + file;
+}
+
 bool RevisionCounters::keepSent(const QString &box, int counter, const QList<Sent> &files, QString *error)
 {
     QList<KeptChanges::Change> changes;
     for (const Sent &f : files) {
+        // The bytes sent, before the record: a copy that cannot be written
+        // only takes away the offer to put the file back one day.
+        const QString copy = sentCopy(m_work, box, f.file);
+        if (!f.from.isEmpty() && f.from != copy) {
+            QFile sent(f.from);
+            QString why = QStringLiteral("dossier non créé");
+            if (!QDir().mkpath(sentCopy(m_work, box)) || !sent.open(QIODevice::ReadOnly)
+                || !FileReplace::write(copy, sent.readAll(), &why)) {
+                if (sent.error() != QFileDevice::NoError)
+                    why = sent.errorString();
+                ClassLog().log(QStringLiteral("OrvexLog"), copy + QLatin1String(": ") + why);
+                QFile::remove(copy);
+            }
+        }
         KeptChanges::Change c;
         c.kind = KeptChanges::BoxFile;
         c.key = keyOf(box, f.file);
@@ -192,7 +214,7 @@ bool RevisionCounters::keepSent(const QString &box, int counter, const QList<Sen
     return m_sent.replaceAll(changes, error);
 }
 
-void RevisionCounters::dropSent(const QString &box, const QStringList &files)
+void RevisionCounters::dropSent(const QString &box, const QStringList &files, const QStringList &held)
 {
     for (const QString &file :
          files.isEmpty() ? QStringList{QStringLiteral("PLAYER.orvex"), QStringLiteral("INFO.orvex")} : files)
@@ -200,6 +222,41 @@ void RevisionCounters::dropSent(const QString &box, const QStringList &files)
     QString error;
     if (!m_sent.save(&error))
         ClassLog().log(QStringLiteral("OrvexLog"), error);
+    pruneCopies(box, held);
+}
+
+void RevisionCounters::dropCopies(const QStringList &boxes)
+{
+    for (const QString &box : boxes)
+        pruneCopies(box, QStringList());
+}
+
+void RevisionCounters::pruneCopies()
+{
+    const QDir copies(m_work + QLatin1String("TEMP/SENTFILES"));
+    for (const QString &box : copies.entryList(QDir::Dirs | QDir::NoDotAndDotDot))
+        pruneCopies(box, QStringList());
+}
+
+void RevisionCounters::pruneCopies(const QString &box, const QStringList &held)
+{
+    const QString folder = sentCopy(m_work, box);
+    if (!QFileInfo::exists(folder))
+        return;
+    for (const char *file : {"PLAYER.orvex", "INFO.orvex"}) {
+        const QString name = QLatin1String(file);
+        if (!held.contains(name) && m_sent.find(KeptChanges::BoxFile, keyOf(box, name)).key.isEmpty())
+            QFile::remove(folder + name);
+    }
+    // Gone once it holds nothing (a folder still holding a file stays).
+    QDir().rmdir(folder);
+}
+
+bool RevisionCounters::copyWhole(const KeptChanges::Change &kept) const
+{
+    const QString copy =
+        sentCopy(m_work, kept.key.section(QLatin1Char('/'), 0, 0), kept.key.section(QLatin1Char('/'), 1));
+    return !kept.after.isNull() && QFileInfo(copy).isFile() && CalculChecksum(copy) == kept.after;
 }
 
 void RevisionCounters::markSeen(const QString &box, const QString &file, const QString &checksum)
@@ -219,7 +276,7 @@ void RevisionCounters::failedSent(const QString &box)
         ClassLog().log(QStringLiteral("OrvexLog"), error);
 }
 
-void RevisionCounters::settleSent(const QString &box, const QString &folder)
+void RevisionCounters::settleSent(const QString &box, const QString &folder, const QStringList &held)
 {
     for (const char *file : {"PLAYER.orvex", "INFO.orvex"}) {
         const KeptChanges::Change kept = m_sent.find(KeptChanges::BoxFile, keyOf(box, QLatin1String(file)));
@@ -229,6 +286,7 @@ void RevisionCounters::settleSent(const QString &box, const QString &folder)
     QString error;
     if (!m_sent.save(&error))
         ClassLog().log(QStringLiteral("OrvexLog"), error);
+    pruneCopies(box, held);
     const QString list = folder + QLatin1String("PLAYER.orvex");
     if (QFile::exists(list))
         m_known.insert(box, Known{fileCounter(list), CalculChecksum(list)});
@@ -256,11 +314,6 @@ QStringList RevisionCounters::sentBoxes() const
     return boxes;
 }
 
-QString RevisionCounters::sentReplaced(const QString &box, const QString &folder) const
-{
-    return judgeSent(box, folder).replaced.value(0);
-}
-
 RevisionCounters::SentVerdict RevisionCounters::judgeSent(const QString &box, const QString &folder) const
 {
     SentVerdict verdict;
@@ -284,6 +337,13 @@ RevisionCounters::SentVerdict RevisionCounters::judgeSent(const QString &box, co
             verdict.removed = true;
             break;
         case KeptChanges::Reverted:
+            // Seen there, then replaced: the other desk's change, which the
+            // user may undo while the bytes sent are at hand.
+            if (copyWhole(kept.first)) {
+                verdict.offered << kept.first.key.section(QLatin1Char('/'), 1);
+                break;
+            }
+            Q_FALLTHROUGH();
         case KeptChanges::Overtaken:
             verdict.replaced << kept.first.key.section(QLatin1Char('/'), 1);
             break;

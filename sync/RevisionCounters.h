@@ -20,7 +20,9 @@ class ClassParam;
 // console last fetched or sent: two consoles may write the same counter.
 // What it sent to a box (PLAYER.orvex, INFO.orvex) is kept in the work
 // folder (KeptChanges, TEMP/KEPT-BOXES.json) until a fetch shows it
-// replaced and the user was told: a restart does not forget it.
+// replaced and the user was told: a restart does not forget it. The bytes
+// sent are kept beside it (TEMP/SENTFILES/<box>/), so that a file another
+// desk replaced after it was seen there can be put back.
 // The two ClassParam objects are the panel's long-lived ones.
 class RevisionCounters : public QObject
 {
@@ -85,19 +87,29 @@ public:
         QString file;   // "PLAYER.orvex" or "INFO.orvex"
         QString before;
         QString after;
+        QString from = QString(); // the file sent, whose bytes are kept as its copy (empty: none)
     };
     bool keepSent(const QString &box, int counter, const QList<Sent> &files, QString *error);
+    // The copy of `file` last sent to `box`, whole or not.
+    static QString sentCopy(const QString &work, const QString &box, const QString &file = QString());
     // The files kept for `box` are settled: the user was told they were
-    // replaced. `files`: those only (all when empty).
-    void dropSent(const QString &box, const QStringList &files = QStringList());
+    // replaced. `files`: those only (all when empty). Their copies go too,
+    // but those `held` for the question offering to put them back.
+    void dropSent(const QString &box, const QStringList &files = QStringList(),
+                  const QStringList &held = QStringList());
+    // The copies held for that question go: the other desk's files stay.
+    void dropCopies(const QStringList &boxes);
+    // Copies of files no longer kept, nor held by a question, go.
+    void pruneCopies();
     // The read-back showed the file sent to `box` (`checksum`) twice.
     void markSeen(const QString &box, const QString &file, const QString &checksum);
     // The user was told the run sending `box`'s kept files failed.
     void failedSent(const QString &box);
     // The files kept for `box` are settled by `folder`, its folder fetched
     // just now: what the folder shows is what this console knows of the
-    // box from now on, after a restart too.
-    void settleSent(const QString &box, const QString &folder);
+    // box from now on, after a restart too. The copies of the files go,
+    // but those `held` for the question offering to put them back.
+    void settleSent(const QString &box, const QString &folder, const QStringList &held = QStringList());
     // Neither fetched nor sent by this console since its start, nor kept,
     // nor settled: whatever the box's list is, this console has not seen it.
     bool unseen(const QString &box) const;
@@ -112,12 +124,13 @@ public:
     // above the one sent (another desk's later work built on it).
     struct SentVerdict {
         QStringList replaced;    // another desk's file in place of this console's, PLAYER.orvex first
+        // Replaced after the server was seen holding it, its copy whole:
+        // this console may put it back (not in `replaced`).
+        QStringList offered;
         bool notArrived = false; // sent, never seen, the server still at what it replaced
         bool removed = false;    // the box folder is gone: an administrator removed the box
     };
     SentVerdict judgeSent(const QString &box, const QString &folder) const;
-    // The first replaced file, empty when none.
-    QString sentReplaced(const QString &box, const QString &folder) const;
 
     // Whether DATA/ holds a whole box folder: the box selection's download
     // marks it loading, then arrived (empty) or failed with its reason.
@@ -142,6 +155,10 @@ private:
         QString checksum;
     };
     int raise(ClassParam *param, const QString &file);
+    // The copy of a kept file holds the bytes sent.
+    bool copyWhole(const KeptChanges::Change &kept) const;
+    // Copies of `box` not kept and not `held` go.
+    void pruneCopies(const QString &box, const QStringList &held);
 
     ClassParam *m_playerFile;
     ClassParam *m_mediaFile;

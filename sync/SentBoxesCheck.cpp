@@ -55,6 +55,9 @@ void SentBoxesCheck::start()
     m_order = m_queue;
     m_first.clear();
     m_verdicts.clear();
+    // Copies a question left held when the console stopped: that answer is
+    // not coming.
+    m_revisions->pruneCopies();
     m_failed = false;
     m_running = true;
     m_revisions->setAwaitingCheck(m_queue);
@@ -143,9 +146,9 @@ void SentBoxesCheck::fetched(int slot)
     }
     // The poster list and the owner record are named each.
     const RevisionCounters::SentVerdict verdict = m_revisions->judgeSent(box, folder(slot));
-    m_verdicts.insert(box, Verdict{verdict.replaced, verdict.notArrived, verdict.removed});
+    m_verdicts.insert(box, Verdict{verdict.replaced, verdict.offered, verdict.notArrived, verdict.removed});
     // Shown or told: settled either way, what was fetched known from now on.
-    m_revisions->settleSent(box, folder(slot));
+    m_revisions->settleSent(box, folder(slot), verdict.offered);
     m_revisions->checkedBox(box);
     next(slot);
 }
@@ -196,6 +199,32 @@ QString SentBoxesCheck::message() const
     for (const QString &box : qAsConst(removed))
         lines << removedText(box);
     return lines.join(QLatin1Char('\n'));
+}
+
+QList<QPair<QString, QString>> SentBoxesCheck::offered() const
+{
+    QList<QPair<QString, QString>> files;
+    for (const QString &box : m_order) {
+        for (const QString &file : m_verdicts.value(box).offered)
+            files << qMakePair(box, file);
+    }
+    return files;
+}
+
+QString SentBoxesCheck::putBackText(const QList<QPair<QString, QString>> &offered)
+{
+    return messageText(offered) + QLatin1Char('\n')
+        + tr("Remettre la version de ce poste? (Sinon, celle du serveur est gardée.)");
+}
+
+QStringList SentBoxesCheck::boxesOf(const QList<QPair<QString, QString>> &files)
+{
+    QStringList boxes;
+    for (const auto &f : files) {
+        if (!boxes.contains(f.first))
+            boxes << f.first;
+    }
+    return boxes;
 }
 
 QString SentBoxesCheck::notArrivedText(const QString &box)

@@ -27,7 +27,10 @@ class RevisionCounters;
 // One message at the end tells, by box, a file another console replaced
 // since (the poster list and the owner record each), a send never seen
 // there that did not arrive though its run was not told failed
-// (unchecked, killed), and a box removed by an administrator. A fetch that
+// (unchecked, killed), and a box removed by an administrator. A file the
+// server was seen holding and another desk replaced since, whose bytes
+// sent are still kept whole, is not in that message: offered() lists it
+// for the one question offering to put them back. A fetch that
 // fails, or that brings a damaged copy, ends the check (the fetches under
 // way end first): what is left stays kept for the next selection or
 // login, and nothing is told of it.
@@ -52,6 +55,11 @@ public:
     // The message naming each box whose files were replaced; empty when none.
     QString message() const;
     static QString messageText(const QList<QPair<QString, QString>> &replaced);
+    // The files (box, file) another desk replaced since they were seen,
+    // which this console can put back; their copies are held until answered.
+    QList<QPair<QString, QString>> offered() const;
+    static QString putBackText(const QList<QPair<QString, QString>> &offered);
+    static QStringList boxesOf(const QList<QPair<QString, QString>> &files);
     static QString notArrivedText(const QString &box);
     static QString removedText(const QString &box);
 
@@ -65,6 +73,7 @@ signals:
 private:
     struct Verdict {
         QStringList replaced;
+        QStringList offered;
         bool notArrived = false;
         bool removed = false;
     };

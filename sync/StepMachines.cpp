@@ -22,6 +22,8 @@
 #include <QTimer>
 
 StepMachines::Window::~Window() = default;
+StepMachines::HeldRefresh::~HeldRefresh() = default;
+StepMachines::IndexCopy::~IndexCopy() = default;
 
 StepMachines::StepMachines(HttpFileApi *api, TransferProgress *progress, TransferSlots *transferSlots,
                            const Files &files, const Timers &timers, SessionDialogs *dialogs, Window *window,
@@ -166,6 +168,13 @@ void StepMachines::makeDeployments(const Timers &timers)
     for (JournalDeployment *run : std::initializer_list<JournalDeployment *>{m_accountDeploy, m_mediaDeploy})
         run->setWaitWhile([this] { return m_boxDownload->holdsTransfers(); });
 
+    // Files put back where another desk replaced them, when the user chose
+    // to: by the box deployment, once the shared transfers are free.
+    m_boxDeploy->setWaitWhile([this] {
+        return m_boxDownload->holdsTransfers() || m_accountDeploy->running() || m_mediaDeploy->running();
+    });
+    connect(m_login, &LoginSequence::signalPutBack, m_boxDeploy, &BoxDeployment::putBack);
+    connect(m_boxDownload, &BoxFolderDownload::signalPutBack, m_boxDeploy, &BoxDeployment::putBack);
     resultsOf(m_startup, m_login, m_login->boxCheck(), m_boxDownload, m_boxDeploy, m_accountDeploy, m_mediaDeploy,
               m_commands);
 }
@@ -209,6 +218,19 @@ void StepMachines::cancel()
     // The fetch it may have left waiting must not answer the next one.
     if (m_boxDeploy->cancel())
         download()->release(m_boxDeploy);
+}
+
+void StepMachines::holdDuringBoxDownload(HeldRefresh *refresh)
+{
+    refresh->setHoldWhile([this] { return m_boxDownload->running(); });
+}
+
+void StepMachines::replayMediaJournal(IndexCopy *copy)
+{
+    copy->setSettings(m_api);
+    copy->setMerge([this](const QString &index, const QString &journal) {
+        return m_window->mergeMedia(index, journal);
+    });
 }
 
 void StepMachines::setLoginReference(const QString &md5)

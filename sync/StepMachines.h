@@ -6,6 +6,8 @@
 #include <QString>
 #include <QStringList>
 
+#include <functional>
+
 class AccountDeployment;
 class BoxDeployment;
 class BoxFolderDownload;
@@ -52,6 +54,25 @@ public:
         virtual bool mergeAdmin(const QString &index, const QString &journal) = 0;
         // A list upload began: it can no longer be cancelled.
         virtual void listUploadStarted() = 0;
+    };
+    // A refresh that would cut the box folder download short (the panel's
+    // box status poll): it waits while `hold` answers true.
+    class HeldRefresh
+    {
+    public:
+        virtual ~HeldRefresh();
+        virtual void setHoldWhile(std::function<bool()> hold) = 0;
+    };
+    // A copy of the server's media index that this console's unpublished
+    // journal is replayed on (what the quota counts), fetched apart.
+    class IndexCopy
+    {
+    public:
+        using Merge = std::function<bool(const QString &indexPath, const QString &journalPath)>;
+        virtual ~IndexCopy();
+        // The account folder, local mode and address are read from `settings` at each fetch.
+        virtual void setSettings(const HttpFileApi *settings) = 0;
+        virtual void setMerge(Merge merge) = 0;
     };
     // The panel's parameter files the machines read and write.
     struct Files {
@@ -100,6 +121,11 @@ public:
     bool accountDeploymentWaiting() const { return m_accountWaiting >= 0; }
     // The overlay's cancel: the box deployment stops, its request dropped.
     void cancel();
+    // `refresh` waits while a box folder download runs.
+    void holdDuringBoxDownload(HeldRefresh *refresh);
+    // `copy` is fetched as the machines' server and gets the media
+    // deployment's own journal replay.
+    void replayMediaJournal(IndexCopy *copy);
 
 public slots:
     // The login file this console last stored or read back (its MD5).

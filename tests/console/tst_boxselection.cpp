@@ -32,6 +32,7 @@ private slots:
 
     void chooseFetchesExactlyTheFolder();
     void statusPollWaitsForTheDownload();
+    void statusRefreshHeldWhileTheFolderDownloads();
     void categoryChangeDisablesThePosterTools();
     void noticeFollowsARename();
     void categoryChangeForgetsTheScreen();
@@ -185,6 +186,33 @@ void TestBoxSelection::statusPollWaitsForTheDownload()
     }
     QVERIFY(relaunch);
     QVERIFY(relaunch->isActive());
+}
+
+// The refresh rebuilds the rows the download fills: it waits, however many
+// ticks come meanwhile, and goes once the download has ended.
+void TestBoxSelection::statusRefreshHeldWhileTheFolderDownloads()
+{
+    QTRY_VERIFY(!m_panel->statusPoller()->stepIndex() && !m_panel->boxDownload()->running());
+    QSignalSpy refreshed(m_panel->statusPoller(), &BoxStatusPoller::entriesReady);
+    QSignalSpy layout(m_panel->boxDownload(), &BoxFolderDownload::signalLayout);
+    {
+        const QSignalBlocker blocker(list("screensList"));
+        list("screensList")->setCurrentRow(-1);
+    }
+    list("screensList")->setCurrentRow(1);
+    m_panel->slotDownloadFileBox();
+    m_panel->slotDownloadFileBox();
+    QVERIFY(m_panel->boxDownload()->running());
+    m_panel->slotRelanceStatusBoitier();
+    // No turn of the event loop: the download cannot end meanwhile.
+    for (int tick = 0; tick < 6; ++tick)
+        m_panel->slotDemandeStatusBoitier();
+    QCOMPARE(m_panel->statusPoller()->stepIndex(), 2);
+    QCOMPARE(refreshed.count(), 0);
+
+    QVERIFY(layout.wait(10000));
+    QTRY_COMPARE(refreshed.count(), 1);
+    QTRY_COMPARE(m_panel->statusPoller()->stepIndex(), 0);
 }
 
 void TestBoxSelection::categoryChangeDisablesThePosterTools()

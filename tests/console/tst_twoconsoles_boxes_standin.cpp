@@ -14,6 +14,7 @@
 namespace {
 
 const QString kSuccess = QStringLiteral("Déploiement terminé avec succés!!");
+const QString kPutBackQuestion = QStringLiteral("Remettre la version de ce poste? (Sinon, celle du serveur est gardée.)");
 
 } // namespace
 
@@ -38,6 +39,11 @@ private:
             return false;
         click(d, "valider");
         return true;
+    }
+    // The offer to put a list back is declined: the server's list stays.
+    const char *button(Desk *, const QString &text) override
+    {
+        return text.startsWith("Votre dernier déploiement") && text.endsWith(kPutBackQuestion) ? "annuler" : "valider";
     }
 
     QString m_box; // the screen ticked in the box choice
@@ -89,11 +95,14 @@ void TwoConsolesBoxesTest::replacedListToldAtLogin()
     QCOMPARE(ClassParam().getParamCrypt(server("10234/PLAYER.orvex"), "MARK", 0), QString("A"));
 
     // B quits and starts again in its work folder: told at its login, by
-    // the box's name, once.
+    // the box's name, once, with the choice to put its list back (declined).
     m_b.window.reset();
     QVERIFY(start(m_b));
     QCOMPARE(m_dialogs.size(), 3);
-    QCOMPARE(m_dialogs.last(), "B: " + BoxFolderDownload::replacedHead("10234", "PLAYER.orvex") + ".");
+    QVERIFY2(m_dialogs.last().startsWith("B: " + BoxFolderDownload::replacedHead("10234", "PLAYER.orvex") + ".\n")
+                 && m_dialogs.last().endsWith(kPutBackQuestion),
+             qPrintable(m_dialogs.last()));
+    QCOMPARE(ClassParam().getParamCrypt(server("10234/PLAYER.orvex"), "MARK", 0), QString("A"));
     // Told: nothing left for the selection to tell again (what the server
     // showed stays as what B knows of the box).
     KeptChanges kept(KeptChanges::path(m_b.work + "/", "BOXES"));

@@ -108,8 +108,8 @@ private:
     void closeWhenSendingTo(Desk &d, const QString &serial);
     // When set, answers the quit question (recorded as any box).
     std::function<void(QMessageBox *)> m_quitAnswer;
-    // The revision question and the question on screens gets "valider" when
-    // its desk overwrites.
+    // The revision question, the question on screens and the offer to put a
+    // list back get "valider" when its desk overwrites.
     const char *button(Desk *owner, const QString &text) override;
     // A's upload of the merged index held by the stand-in: A leaves its
     // media page, B leaves while that upload is on its way; both runs over.
@@ -158,7 +158,11 @@ bool TwoConsolesTest::answerOwn(QDialog *d, Desk *owner, const QString &who)
 
 const char *TwoConsolesTest::button(Desk *owner, const QString &text)
 {
-    if (text == RevisionCounters::questionText() || text.startsWith("Ces écrans"))
+    // Offered to put its box files back, a desk keeps the other desk's.
+    const bool boxFiles = text.startsWith("Votre dernier déploiement sur l'écran")
+        || text.startsWith("Les informations de l'écran");
+    if (text == RevisionCounters::questionText() || text.startsWith("Ces écrans")
+        || (boxFiles && text.contains("Remettre la version de ce poste?")))
         return owner && owner->overwrite ? "valider" : "annuler";
     return "valider";
 }

@@ -7,12 +7,14 @@
 #include "../transfer/StandIn.h"
 #include "AccountDeployment.h"
 #include "AdminWidgets.h"
+#include "BoxDeployment.h"
 #include "ClassParam.h"
 #include "KeptChanges.h"
 #include "KeptLoginRows.h"
 #include "ListManager.h"
 #include "LoginFile.h"
 #include "PendingAdminDeploy.h"
+#include "RevisionCounters.h"
 #include "TwoDesks.h"
 #include "classAdmin.h"
 #include "classPrincipal.h"
@@ -29,6 +31,7 @@
 namespace {
 
 const QString kPutBackQuestion = QStringLiteral("Remettre la version de ce poste?");
+const QString kSuccess = QStringLiteral("Déploiement terminé avec succés!!");
 
 } // namespace
 
@@ -41,6 +44,8 @@ private slots:
     void cleanup() { m_putsBack = nullptr; }
     void revertedByTheOtherDesk_data();
     void revertedByTheOtherDesk();
+    void boxListRevertedByTheOtherDesk_data();
+    void boxListRevertedByTheOtherDesk();
     void revertedMetAtASave_data();
     void revertedMetAtASave();
     void convergedAfterALateUpload();
@@ -60,9 +65,23 @@ private:
     {
         return text.contains(kPutBackQuestion) && owner != m_putsBack ? "annuler" : "valider";
     }
+    // The box choice ticks the screens its desk chose.
+    bool answerOwn(QDialog *d, Desk *owner, const QString &) override
+    {
+        if (!owner || !tickScreens(d, [owner](const QString &serial) { return owner->choice.contains(serial); }))
+            return false;
+        click(d, "valider");
+        return true;
+    }
     // The desk quit and started again in its work folder, its login over,
     // nothing it keeps of the login file left to send and no media run.
     bool restart(Desk &d);
+    // The same, and the box deployment the login's check may start over.
+    bool restartBoxes(Desk &d);
+    // `d` deploys its selected box to `box` alone, every question answered.
+    bool deployBox(Desk &d, const QString &box);
+    // Who marked the server's list of 10234.
+    QString listOwner() const;
     void addUser(classAdmin *page, const QString &user);
     void removeUser(classAdmin *page, const QString &user);
     void toggleRight(classAdmin *page, int right);
@@ -119,6 +138,27 @@ bool TwoDesksLoginTest::restart(Desk &d)
         return !d.panel()->accountDeployment()->running() && !d.panel()->mediaDeployment()->running()
             && ModalAnswerer::openDialogs().isEmpty();
     }, 30000);
+}
+
+bool TwoDesksLoginTest::restartBoxes(Desk &d)
+{
+    return restart(d) && QTest::qWaitFor([&] {
+        return !d.panel()->boxDeployment()->running() && ModalAnswerer::openDialogs().isEmpty();
+    }, 60000);
+}
+
+bool TwoDesksLoginTest::deployBox(Desk &d, const QString &box)
+{
+    d.choice = QStringList{box};
+    d.panel()->slotDeploiement();
+    return QTest::qWaitFor([&] {
+        return !d.panel()->boxDeployment()->running() && ModalAnswerer::openDialogs().isEmpty();
+    }, 60000);
+}
+
+QString TwoDesksLoginTest::listOwner() const
+{
+    return ClassParam().getParamCrypt(server("10234/PLAYER.orvex"), "MARK", 0);
 }
 
 void TwoDesksLoginTest::addUser(classAdmin *page, const QString &user)
@@ -328,6 +368,97 @@ void TwoDesksLoginTest::revertedByTheOtherDesk()
     nothingMore(reverted);
     QVERIFY2(serverIndex() == revertedIndex, qPrintable(firstGrant()));
     QVERIFY2(media("A").isEmpty() && media("B").isEmpty(), qPrintable(m_dialogs.join(" / ")));
+}
+
+void TwoDesksLoginTest::boxListRevertedByTheOtherDesk_data()
+{
+    QTest::addColumn<bool>("putBack"); // A's answer to the question offering its list back
+    QTest::addColumn<QString>("fault"); // of the put-back upload
+    QTest::addColumn<QString>("owner"); // of the server's list once A answered
+    QTest::newRow("a list deployed, shown, then deployed over on purpose by the other desk: kept, named once")
+        << false << "" << "B";
+    QTest::newRow("a list deployed, shown, then deployed over on purpose by the other desk: put back when asked")
+        << true << "" << "A";
+    QTest::newRow("list put back answered 500: told as a failed deployment, not blamed on another user")
+        << true << "500" << "B";
+    QTest::newRow("list put back cut: told as a failed deployment, not blamed on another user")
+        << true << "hangup" << "B";
+}
+
+// A deploys 10234 and sees it stored; B, which loaded the box before, then
+// deploys over it on purpose (asked, and answered yes). A's next login
+// names the box once with the choice to put its list back; put back, it is
+// read back as any deployment, and B's next login is asked in turn. Then a
+// further login of either desk says and sends nothing.
+void TwoDesksLoginTest::boxListRevertedByTheOtherDesk()
+{
+    QFETCH(bool, putBack);
+    QFETCH(QString, fault);
+    QFETCH(QString, owner);
+    for (Desk *d : {&m_a, &m_b})
+        QVERIFY(select(*d, "10234") && mark(*d));
+    m_dialogs.clear();
+    QVERIFY(deployBox(m_a, "10234"));
+    QCOMPARE(listOwner(), QString("A"));
+    QVERIFY(deployBox(m_b, "10234"));
+    QCOMPARE(listOwner(), QString("B"));
+    const QStringList deployed{"A: " + kSuccess, "B: " + RevisionCounters::questionText(), "B: " + kSuccess};
+    QVERIFY2(m_dialogs.size() == deployed.size(), qPrintable(m_dialogs.join(" / ")));
+    for (int i = 0; i < deployed.size(); ++i)
+        QVERIFY2(m_dialogs.at(i).startsWith(deployed.at(i)), qPrintable(m_dialogs.join(" / ")));
+
+    // The box named once, with the choice to put the list back.
+    const auto asked = [](const QString &said, const QString &desk) {
+        return said.startsWith(desk + ": " + BoxFolderDownload::replacedHead("10234", "PLAYER.orvex") + '.')
+            && said.contains(kPutBackQuestion);
+    };
+    const auto boxesSaid = [this] { return m_dialogs.filter(QRegularExpression("l'écran 10234|n°|" + kSuccess)); };
+    if (!fault.isEmpty())
+        QVERIFY(StandIn::fault("/zobox/upload.php", fault, "/10234/", 5));
+    m_dialogs.clear();
+    m_putsBack = putBack ? &m_a : nullptr;
+    QVERIFY(restartBoxes(m_a));
+    m_putsBack = nullptr;
+    StandIn::reset("/10234/");
+    QStringList told = boxesSaid();
+    QVERIFY2(asked(told.value(0), "A"), qPrintable(m_dialogs.join(" / ")));
+    QCOMPARE(listOwner(), owner);
+    if (putBack && fault.isEmpty())
+        QCOMPARE(told.mid(1), QStringList{"A: " + kSuccess});
+    else if (putBack)
+        QVERIFY2(told.size() == 2 && told.at(1).startsWith("A: Problème de connexion au serveur"),
+                 qPrintable(told.join(" / ")));
+    else
+        QCOMPARE(told.size(), 1);
+
+    // B is asked only when A's list was put back over its own; it keeps A's.
+    m_dialogs.clear();
+    QVERIFY(restartBoxes(m_b));
+    told = boxesSaid();
+    if (owner == "A")
+        QVERIFY2(told.size() == 1 && asked(told.first(), "B"), qPrintable(told.join(" / ")));
+    else
+        QVERIFY2(told.isEmpty(), qPrintable(told.join(" / ")));
+    QCOMPARE(listOwner(), owner);
+
+    // Converged: nothing kept, nothing said, nothing sent.
+    const QByteArray settled = [this] {
+        QFile list(server("10234/PLAYER.orvex"));
+        return list.open(QIODevice::ReadOnly) ? list.readAll() : QByteArray();
+    }();
+    m_dialogs.clear();
+    for (Desk *d : {&m_a, &m_b, &m_a})
+        QVERIFY(restartBoxes(*d));
+    QVERIFY2(boxesSaid().isEmpty(), qPrintable(m_dialogs.join(" / ")));
+    QFile list(server("10234/PLAYER.orvex"));
+    QVERIFY(list.open(QIODevice::ReadOnly));
+    QVERIFY(list.readAll() == settled);
+    for (Desk *d : {&m_a, &m_b}) {
+        KeptChanges kept(KeptChanges::path(d->work + "/", "BOXES"));
+        QVERIFY(kept.load());
+        QVERIFY2(kept.isEmpty(), qPrintable(d->name));
+        QVERIFY2(!QFileInfo::exists(RevisionCounters::sentCopy(d->work + "/", "10234")), qPrintable(d->name));
+    }
 }
 
 void TwoDesksLoginTest::revertedMetAtASave_data()

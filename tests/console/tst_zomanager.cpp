@@ -3,9 +3,11 @@
 #include "ClassMedia.h"
 #include "ClassParam.h"
 #include "ConsoleFixture.h"
+#include "HttpFileApi.h"
 #include "ModalAnswerer.h"
 #include "OperationJournal.h"
 #include "PendingAdminDeploy.h"
+#include "ServerMediaUsage.h"
 #include "UnfinishedDeployment.h"
 #include "ZoScreenshot.h"
 #include "ZoManager.h"
@@ -39,6 +41,7 @@ private slots:
     void quitNamesUnsentAdministrationChange();
     void quitPostedDuringImport();
     void unfinishedDeploymentReminderKeptUntilSeen();
+    void quotaCountReplaysTheUnpublishedJournal();
     void pagesFollowTheWindowSize();
     void titleAndWorkFolders();
 
@@ -283,6 +286,34 @@ void TestZoManager::unfinishedDeploymentReminderKeptUntilSeen()
     QCOMPARE(answerer.texts().first(), UnfinishedDeployment::text({"10234", "10235"}));
     QVERIFY2(keptWhileShown, "reminder removed before the user saw it");
     QVERIFY(!QFile::exists(UnfinishedDeployment::path(work)));
+}
+
+// The media page's count of what the server will hold: the server the
+// panel is set for, with this console's unpublished journal replayed on a
+// copy of its index.
+void TestZoManager::quotaCountReplaysTheUnpublishedJournal()
+{
+    QTemporaryDir server;
+    QVERIFY(server.isValid() && QDir().mkpath(server.filePath("zo_quota")));
+    HttpFileApi *api = m_window->panel()->httpFileApi();
+    api->setAccountFolder("/zolink/zobox/zo_quota");
+    api->setLocalMode(true, server.path() + "/");
+    QVERIFY(writeParams(server.filePath("zo_quota/MEDIA.orvex"),
+                        {{"FILEPATH", "IMAGE/a.png"}, {"FILECHK", "0123456789ABCDEF0123456789ABCDEF"},
+                         {"FILESIZE", "1500000"}, {"FILEPATHPERMISSION", "A"}, {"ID", "4"}}));
+    const QString journal = m_work->path("TEMP/INFOMEDIA.orvex");
+    QVERIFY(QDir().mkpath(m_work->path("TEMP")));
+    QVERIFY(OperationJournal::appendAll(
+        journal, {QString("AJOUTER|VIDEO/mine.mp4|0123456789ABCDEF0123456789ABCDEF|A|2000000").split('|')}));
+
+    auto *usage = m_window->findChild<ServerMediaUsage *>();
+    QVERIFY(usage);
+    QSignalSpy counted(usage, &ServerMediaUsage::counted);
+    usage->fetch();
+    QTRY_COMPARE(counted.count(), 1);
+    QCOMPARE(counted.first().at(0).toBool(), true);
+    QCOMPARE(counted.first().at(1).toLongLong(), qint64(3500000));
+    QVERIFY2(QFile::exists(journal), "the count replayed the journal itself instead of a copy");
 }
 
 void TestZoManager::pagesFollowTheWindowSize()

@@ -6,7 +6,9 @@
 #include "ClassParam.h"
 #include "ListTransfers.h"
 #include "ParamFixture.h"
+#include "Checksum.h"
 #include "RevisionCounters.h"
+#include "SentBoxesCheck.h"
 #include "TimeScale.h"
 #include "TransferLists.h"
 #include "TransferProgress.h"
@@ -33,6 +35,8 @@ private slots:
     void listingFailureShowsOneBox();
     void answeredByAnotherCopy_data();
     void answeredByAnotherCopy();
+    void replacedSinceSeen_data();
+    void replacedSinceSeen();
     void statusFile_data();
     void statusFile();
     void statusWaitEndsDuringABoxDownload();
@@ -230,7 +234,7 @@ void BoxFolderDownloadTest::answeredByAnotherCopy()
     for (const QString &box : {"B2", "B1"}) {
         m_selected = box;
         m_seen.clear();
-    m_results.clear();
+        m_results.clear();
         m_rig.download->start();
         QTRY_COMPARE_WITH_TIMEOUT(m_seen, (QStringList{"begin", "cleared", "arrived 1", "layout"}), 10000);
     }
@@ -263,6 +267,64 @@ void BoxFolderDownloadTest::answeredByAnotherCopy()
     // Refused, not taken for another console's deployment.
     QCOMPARE(refused.files, QStringList());
     QVERIFY(!QFileInfo::exists(m_fx.work("DATA/" + file)));
+}
+
+void BoxFolderDownloadTest::replacedSinceSeen_data()
+{
+    QTest::addColumn<QString>("copy"); // of the list this console sent: "whole", "damaged"
+    QTest::addColumn<bool>("putBack"); // the answer to the question
+    QTest::newRow("list another desk replaced after it was seen: offered back, put back when asked")
+        << "whole" << true;
+    QTest::newRow("list another desk replaced after it was seen: the server's kept when declined")
+        << "whole" << false;
+    QTest::newRow("list replaced after it was seen, its kept copy damaged: named, not offered") << "damaged" << true;
+}
+
+// This console sent B1 a list, seen there; another desk's list is there
+// now. Loading the box names it once: with the choice to put the list back
+// while its copy is whole, else as before.
+void BoxFolderDownloadTest::replacedSinceSeen()
+{
+    QFETCH(QString, copy);
+    QFETCH(bool, putBack);
+    build();
+    const QString mine = m_fx.work("sent/PLAYER.orvex");
+    QVERIFY(QDir().mkpath(m_fx.work("sent")));
+    QVERIFY(writeParams(mine, {{"SLIDETYPE", "VIDEO"}, {"ID", "3"}}));
+    const QString sum = CalculChecksum(mine);
+    QString error;
+    QVERIFY(m_rig.revisions->keepSent("B1", 3, {{"PLAYER.orvex", QString("before"), sum, mine}}, &error));
+    m_rig.revisions->markSeen("B1", "PLAYER.orvex", sum);
+    const QString kept = RevisionCounters::sentCopy(m_fx.work(), "B1", "PLAYER.orvex");
+    if (copy == "damaged")
+        SequenceFixture::writeFile(kept, "cut");
+    QStringList asked;
+    QList<QStringList> putBacks;
+    m_rig.revisions->setQuestion([&](const QString &text) {
+        asked << text;
+        return putBack;
+    });
+    connect(m_rig.download.data(), &BoxFolderDownload::signalPutBack, this,
+            [&](const QStringList &boxes) { putBacks << boxes; });
+
+    m_rig.download->start();
+    QTRY_COMPARE_WITH_TIMEOUT(m_seen, (QStringList{"begin", "cleared", "arrived 1", "layout"}), 10000);
+    const bool offered = copy == "whole";
+    QCOMPARE(asked, offered ? QStringList{SentBoxesCheck::putBackText({{"B1", "PLAYER.orvex"}})} : QStringList{});
+    // Named by the load's result when it is not offered back.
+    QCOMPARE(m_results.last().files, offered ? QStringList{} : QStringList{"PLAYER.orvex"});
+    QCOMPARE(m_results.last().boxes, QStringList{"B1"});
+    QCOMPARE(putBacks, offered && putBack ? QList<QStringList>{{"B1"}} : QList<QStringList>{});
+    // The copy stays only for the put-back run; the record is settled either way.
+    QCOMPARE(QFileInfo::exists(kept), offered && putBack);
+    QCOMPARE(m_rig.revisions->sentBoxes(), QStringList{});
+    // Loaded again: nothing more to say.
+    asked.clear();
+    m_seen.clear();
+    m_rig.download->start();
+    QTRY_COMPARE_WITH_TIMEOUT(m_seen, (QStringList{"begin", "cleared", "arrived 1", "layout"}), 10000);
+    QCOMPARE(asked, QStringList{});
+    QCOMPARE(m_results.last().files, QStringList{});
 }
 
 void BoxFolderDownloadTest::statusFile_data()

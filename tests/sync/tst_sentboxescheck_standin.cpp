@@ -50,27 +50,48 @@ void SentBoxesCheckTest::check_data()
     QTest::addColumn<QString>("sent");
     QTest::addColumn<QString>("fault"); // of the fetch of B1's PLAYER.orvex
     QTest::addColumn<QString>("told");
+    // The bytes sent kept beside the record: "" none, "whole", "damaged";
+    // and the files of B1 then offered back, comma-separated.
+    QTest::addColumn<QString>("copy");
+    QTest::addColumn<QString>("offered");
     const QString list = BoxFolderDownload::replacedHead("B1", "PLAYER.orvex") + '.';
-    QTest::newRow("list replaced by another console") << false << "list" << "seen" << "" << list;
-    QTest::newRow("local mode: list replaced by another console") << true << "list" << "seen" << "" << list;
-    QTest::newRow("owner record replaced by another console")
-        << false << "info" << "seen" << "" << BoxFolderDownload::replacedHead("B1", "INFO.orvex") + '.';
+    const QString info = BoxFolderDownload::replacedHead("B1", "INFO.orvex") + '.';
+    QTest::newRow("list replaced by another console") << false << "list" << "seen" << "" << list << "" << "";
+    QTest::newRow("local mode: list replaced by another console") << true << "list" << "seen" << "" << list << ""
+                                                                  << "";
+    QTest::newRow("owner record replaced by another console") << false << "info" << "seen" << "" << info << "" << "";
     QTest::newRow("list and owner record replaced: the owner record went unnamed")
-        << false << "both" << "seen" << "" << list + '\n' + BoxFolderDownload::replacedHead("B1", "INFO.orvex") + '.';
+        << false << "both" << "seen" << "" << list + '\n' + info << "" << "";
     QTest::newRow("another desk's deployment built on this one's list: told as replaced")
-        << false << "later" << "seen" << "" << "";
+        << false << "later" << "seen" << "" << "" << "" << "";
     QTest::newRow("failed deployment, the server still at the state before the send: blamed on another user")
-        << false << "before" << "failed" << "" << "";
+        << false << "before" << "failed" << "" << "" << "" << "";
     QTest::newRow("unchecked deployment that never arrived: blamed on another user")
-        << false << "before" << "unchecked" << "" << SentBoxesCheck::notArrivedText("B1");
+        << false << "before" << "unchecked" << "" << SentBoxesCheck::notArrivedText("B1") << "" << "";
     QTest::newRow("box removed by an administrator: told as replaced by another user")
-        << false << "gone" << "seen" << "" << SentBoxesCheck::removedText("B1");
-    QTest::newRow("both shown: settled, nothing told") << false << "mine" << "seen" << "" << "";
-    QTest::newRow("fetch answered 500: kept, nothing told") << false << "list" << "seen" << "500" << "";
+        << false << "gone" << "seen" << "" << SentBoxesCheck::removedText("B1") << "" << "";
+    QTest::newRow("both shown: settled, nothing told") << false << "mine" << "seen" << "" << "" << "" << "";
+    QTest::newRow("fetch answered 500: kept, nothing told") << false << "list" << "seen" << "500" << "" << "" << "";
     QTest::newRow("fetch held past the stall limit: kept, nothing told") << false << "list" << "seen" << "noanswer"
-                                                                          << "";
+                                                                          << "" << "" << "";
     QTest::newRow("HTML page in the list's place: kept, not told as another console's")
-        << false << "mine" << "seen" << "body" << "";
+        << false << "mine" << "seen" << "body" << "" << "" << "";
+    QTest::newRow("list replaced after it was seen, its copy whole: offered back, not named")
+        << false << "list" << "seen" << "" << "" << "whole" << "PLAYER.orvex";
+    QTest::newRow("owner record replaced after it was seen, its copy whole: offered back, not named")
+        << false << "info" << "seen" << "" << "" << "whole" << "INFO.orvex";
+    QTest::newRow("local mode: both replaced after they were seen: both offered back")
+        << true << "both" << "seen" << "" << "" << "whole" << "PLAYER.orvex,INFO.orvex";
+    QTest::newRow("list replaced, its kept copy damaged: named as before, not offered")
+        << false << "list" << "seen" << "" << list << "damaged" << "";
+    QTest::newRow("send never seen, another desk's list there: named, never offered back")
+        << false << "list" << "unchecked" << "" << list << "whole" << "";
+    QTest::newRow("another desk's deployment built on this one's list: settled, its copy gone")
+        << false << "later" << "seen" << "" << "" << "whole" << "";
+    QTest::newRow("box removed by an administrator: told so, nothing offered")
+        << false << "gone" << "seen" << "" << SentBoxesCheck::removedText("B1") << "whole" << "";
+    QTest::newRow("fetch answered 500: the record and its copies kept, nothing offered")
+        << false << "list" << "seen" << "500" << "" << "whole" << "";
 }
 
 void SentBoxesCheckTest::check()
@@ -80,6 +101,8 @@ void SentBoxesCheckTest::check()
     QFETCH(QString, sent);
     QFETCH(QString, fault);
     QFETCH(QString, told);
+    QFETCH(QString, copy);
+    QFETCH(QString, offered);
     m_fx.setUp();
     HttpFileApi *api = m_fx.makeApi(local);
     api->setStallTimeout(1000);
@@ -100,7 +123,8 @@ void SentBoxesCheckTest::check()
     revisions.setWorkFolder(m_fx.work());
     QList<RevisionCounters::Sent> kept;
     for (const char *name : {"PLAYER.orvex", "INFO.orvex"})
-        kept << RevisionCounters::Sent{name, CalculChecksum(files + "old-" + name), CalculChecksum(files + name)};
+        kept << RevisionCounters::Sent{name, CalculChecksum(files + "old-" + name), CalculChecksum(files + name),
+                                       copy.isEmpty() ? QString() : files + name};
     QString error;
     for (const char *box : {"B2", "B1"}) {
         QVERIFY(revisions.keepSent(box, 4, kept, &error));
@@ -111,6 +135,11 @@ void SentBoxesCheckTest::check()
     }
     if (sent == "failed")
         revisions.failedSent("B1");
+    const auto copyOf = [this](const QString &box, const QString &name) {
+        return RevisionCounters::sentCopy(m_fx.work(), box, name);
+    };
+    if (copy == "damaged")
+        QVERIFY(writeParams(copyOf("B1", "PLAYER.orvex"), {{"MARK", "B"}, {"ID", "40"}}));
     for (const char *box : {"B1", "B2"}) {
         if (QString(box) == "B1" && server == "gone")
             continue;
@@ -136,6 +165,18 @@ void SentBoxesCheckTest::check()
     QCOMPARE(finished.count(), 1);
     QVERIFY(!check.running());
     QCOMPARE(check.message(), told);
+    QStringList offeredFiles;
+    for (const auto &f : check.offered()) {
+        QCOMPARE(f.first, QString("B1"));
+        offeredFiles << f.second;
+    }
+    QCOMPARE(offeredFiles.join(','), offered);
+    // A copy stays while its record is kept, or for the question offering it back.
+    for (const char *name : {"PLAYER.orvex", "INFO.orvex"}) {
+        const bool held = offered.split(',').contains(name) || (!copy.isEmpty() && !fault.isEmpty());
+        QVERIFY2(QFileInfo::exists(copyOf("B1", name)) == held, name);
+        QVERIFY2(!QFileInfo::exists(copyOf("B2", name)), name);
+    }
     // B2 showed what was sent: settled. B1 stays kept while unchecked.
     QCOMPARE(revisions.sentBoxes(), fault.isEmpty() ? QStringList{} : QStringList{"B1"});
     RevisionCounters restarted(&player, &media);

@@ -1,0 +1,78 @@
+#include "ConsoleStart.h"
+
+#include "ClassStartPhoto.h"
+#include "ScaledPicture.h"
+#include "TimeScale.h"
+#include "ZoManager.h"
+#include "classVersion.h"
+
+#include <QEvent>
+#include <QGuiApplication>
+#include <QScreen>
+#include <QTimer>
+
+ConsoleStart::ConsoleStart(QObject *parent)
+    : QObject(parent)
+{
+}
+
+// The window goes first: its pages may still hold the splash's paint.
+ConsoleStart::~ConsoleStart()
+{
+    m_window.reset();
+    m_splash.reset();
+}
+
+void ConsoleStart::start()
+{
+    m_clock.start();
+    // The panel's two full-screen backgrounds, made while the splash paints.
+    for (const QString &picture : {classVersion().Background(), QStringLiteral(":/images/BackgroundMessage.png")})
+        ScaledPicture::prepare(picture, QSize(1920, 1080));
+    m_splash.reset(new ClassStartPhoto);
+    m_splash->setWindowFlags(Qt::Tool | Qt::FramelessWindowHint);
+    m_splash->setAttribute(Qt::WA_TranslucentBackground);
+    m_splash->installEventFilter(this);
+    m_splash->show();
+    QTimer::singleShot(TimeScale::ms(PaintWaitMs), this, &ConsoleStart::beginBuild);
+}
+
+bool ConsoleStart::eventFilter(QObject *watched, QEvent *event)
+{
+    if (watched == m_splash.get() && event->type() == QEvent::Paint && m_firstPaint < 0) {
+        m_firstPaint = m_clock.elapsed();
+        emit splashPainted();
+        // After this paint has reached the screen.
+        QTimer::singleShot(0, this, &ConsoleStart::beginBuild);
+    }
+    return QObject::eventFilter(watched, event);
+}
+
+void ConsoleStart::beginBuild()
+{
+    if (m_building)
+        return;
+    m_building = true;
+    m_window.reset(new ZoManager(ZoManager::InSteps));
+    QTimer::singleShot(0, this, &ConsoleStart::buildNext);
+}
+
+void ConsoleStart::buildNext()
+{
+    if (!m_window->buildNext()) {
+        QTimer::singleShot(0, this, &ConsoleStart::buildNext);
+        return;
+    }
+    m_window->setWindowFlags(Qt::WindowMinimizeButtonHint | Qt::WindowMaximizeButtonHint | Qt::WindowCloseButtonHint);
+    // Without a window manager the maximised state is not applied: start at
+    // the screen's working size all the same.
+    m_window->resize(QGuiApplication::primaryScreen()->availableGeometry().size());
+    m_window->setWindowState(Qt::WindowMaximized);
+    m_window->show();
+    m_window->raise();
+    emit windowShown();
+    QTimer::singleShot(TimeScale::ms(SplashAfterWindowMs), this, [this] {
+        m_splash->close();
+        emit finished();
+    });
+}

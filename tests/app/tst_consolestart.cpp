@@ -1,0 +1,131 @@
+#include "../console/ConsoleFixture.h"
+#include "ClassStartPhoto.h"
+#include "ConsoleStart.h"
+#include "ModalAnswerer.h"
+#include "QProgressIndicator.h"
+#include "UnfinishedDeployment.h"
+#include "ZoManager.h"
+#include "classPrincipal.h"
+
+#include <QMessageBox>
+#include <QPushButton>
+#include <QSignalSpy>
+#include <QtTest>
+
+#include <memory>
+
+// The start: the splash turns while the window is built a page per turn of
+// the event loop, and what the start tells or keeps comes in order whatever
+// happens meanwhile.
+class TestConsoleStart : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void startOrder_data();
+    void startOrder();
+    void splashMovesWhileTheWindowIsBuilt();
+};
+
+namespace {
+enum Meanwhile { Nothing, QuitWhileBuilding, SplashClosedByHand };
+}
+
+void TestConsoleStart::initTestCase()
+{
+    zoInitWidgetTest();
+    // The splash's stay over the window, a wait, comes sooner.
+    qputenv("ZOMANAGER_TIME_SCALE", "20");
+}
+
+void TestConsoleStart::startOrder_data()
+{
+    QTest::addColumn<int>("meanwhile");
+    QTest::addColumn<bool>("windowComes");
+    QTest::addColumn<bool>("recordKept");
+
+    QTest::newRow("unfinished deployment named once, over the shown window") << int(Nothing) << true << false;
+    QTest::newRow("quit while the window is built keeps the unfinished record")
+        << int(QuitWhileBuilding) << false << true;
+    QTest::newRow("splash closed by hand: the window still comes") << int(SplashClosedByHand) << true << false;
+}
+
+void TestConsoleStart::startOrder()
+{
+    QFETCH(int, meanwhile);
+    QFETCH(bool, windowComes);
+    QFETCH(bool, recordKept);
+
+    WorkDirFixture work;
+    QVERIFY(work.isValid());
+    QVERIFY(UnfinishedDeployment::record(work.path(), {"10234"}));
+    int shownOverWindow = 0;
+    ModalAnswerer answerer;
+    answerer.answer([&](QDialog *d) {
+        auto *start = d->parentWidget();
+        if (start && start->isVisible() && UnfinishedDeployment::screens(work.path()) == QStringList{"10234"})
+            ++shownOverWindow;
+        qobject_cast<QMessageBox *>(d)->button(QMessageBox::Ok)->click();
+    });
+
+    auto start = std::make_unique<ConsoleStart>();
+    bool wholeWhenQuit = true;
+    connect(start.get(), &ConsoleStart::splashPainted, this, [&] {
+        if (meanwhile == SplashClosedByHand)
+            QTimer::singleShot(0, start->splash(), &QWidget::close);
+        if (meanwhile != QuitWhileBuilding)
+            return;
+        // The build posts a page per turn: three turns later it is half done.
+        QTimer::singleShot(0, this, [&] {
+            QTimer::singleShot(0, this, [&] {
+                QTimer::singleShot(0, this, [&] {
+                    wholeWhenQuit = !start->window() || start->window()->built();
+                    start.reset();
+                });
+            });
+        });
+    });
+    QSignalSpy shown(start.get(), &ConsoleStart::windowShown);
+    QSignalSpy finished(start.get(), &ConsoleStart::finished);
+    // Only this start's own question may come: its start-up machine stays still.
+    connect(start.get(), &ConsoleStart::windowShown, this, [&] { stopStartup(start->window()->panel()); });
+    start->start();
+
+    if (windowComes) {
+        QVERIFY(shown.count() || shown.wait());
+        QVERIFY(start->window()->isVisible());
+        QVERIFY(finished.count() || finished.wait());
+        QVERIFY(!start->splash()->isVisible());
+        QVERIFY(answerer.waitUntilDone());
+        QCOMPARE(answerer.texts(), QStringList{UnfinishedDeployment::text({"10234"})});
+        QCOMPARE(shownOverWindow, 1);
+    } else {
+        QTRY_VERIFY(!start);
+        QVERIFY2(!wholeWhenQuit, "the window was whole before the quit");
+        QCOMPARE(answerer.texts(), QStringList());
+    }
+    QCOMPARE(UnfinishedDeployment::screens(work.path()).isEmpty(), !recordKept);
+}
+
+void TestConsoleStart::splashMovesWhileTheWindowIsBuilt()
+{
+    WorkDirFixture work;
+    QVERIFY(work.isValid());
+    ConsoleStart start;
+    QSignalSpy shown(&start, &ConsoleStart::windowShown);
+    start.start();
+    auto *spinner = start.splash()->findChild<QProgressIndicator *>(QStringLiteral("startSpinner"));
+    QVERIFY(spinner && spinner->isAnimated());
+    QVERIFY(start.window() == nullptr || !start.window()->built());
+    QSignalSpy painted(&start, &ConsoleStart::splashPainted);
+    QVERIFY(painted.count() || painted.wait());
+    // The window is not built inside the paint's turn: the splash is on screen first.
+    QVERIFY(start.window() == nullptr || !start.window()->built());
+    connect(&start, &ConsoleStart::windowShown, this, [&] { stopStartup(start.window()->panel()); });
+    QVERIFY(shown.wait());
+    QVERIFY(start.splash()->isVisible());
+}
+
+QTEST_MAIN(TestConsoleStart)
+#include "tst_consolestart.moc"

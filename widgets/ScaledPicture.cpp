@@ -1,0 +1,65 @@
+#include "ScaledPicture.h"
+
+#include <QCache>
+#include <QHash>
+#include <QImage>
+
+#include <future>
+
+namespace {
+
+constexpr int KeptPictures = 8;
+
+QString keyOf(const QString &path, const QSize &size)
+{
+    return path + QLatin1Char('@') + QString::number(size.width()) + QLatin1Char('x')
+        + QString::number(size.height());
+}
+
+QImage scaledImage(const QString &path, const QSize &size)
+{
+    const QImage picture(path);
+    return picture.isNull() ? QImage() : picture.scaled(size, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+}
+
+QCache<QString, QPixmap> &made()
+{
+    static QCache<QString, QPixmap> pictures(KeptPictures);
+    return pictures;
+}
+
+QHash<QString, std::shared_future<QImage>> &inMaking()
+{
+    static QHash<QString, std::shared_future<QImage>> pending;
+    return pending;
+}
+
+} // namespace
+
+QPixmap ScaledPicture::smooth(const QString &path, const QSize &size)
+{
+    const QSize wanted = size.expandedTo(QSize(1, 1));
+    const QString key = keyOf(path, wanted);
+    if (const QPixmap *kept = made().object(key))
+        return *kept;
+    QPixmap picture;
+    const auto pending = inMaking().find(key);
+    if (pending != inMaking().end()) {
+        picture = QPixmap::fromImage(pending->get());
+        inMaking().erase(pending);
+    } else {
+        picture = QPixmap::fromImage(scaledImage(path, wanted));
+    }
+    if (!picture.isNull())
+        made().insert(key, new QPixmap(picture));
+    return picture;
+}
+
+void ScaledPicture::prepare(const QString &path, const QSize &size)
+{
+    const QSize wanted = size.expandedTo(QSize(1, 1));
+    const QString key = keyOf(path, wanted);
+    if (made().contains(key) || inMaking().contains(key))
+        return;
+    inMaking().insert(key, std::async(std::launch::async, scaledImage, path, wanted).share());
+}
