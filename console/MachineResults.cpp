@@ -16,6 +16,7 @@
 #include "MediaDeployment.h"
 #include "MessageOverlay.h"
 #include "PanelDialogs.h"
+#include "ResultTexts.h"
 #include "ScreenChooser.h"
 #include "StartupSequence.h"
 #include "StepMachines.h"
@@ -39,6 +40,8 @@ MachineResults::MachineResults(classPrincipal *panel)
             p->MessageErreurConnexion(code);
     }, Qt::DirectConnection);
     connect(machines, &StepMachines::signalAccountDeploymentStarts, p, &classPrincipal::updateUserToCategorie);
+    // Direct: a box is modal inside the ending machine's tick.
+    connect(machines, &StepMachines::signalResult, this, &MachineResults::show, Qt::DirectConnection);
     connect(p->m_lists, &ListTransfers::signalImpossibleSauvegarder, p,
             [this](QString text) { QMessageBox::information(p, classPrincipal::tr("FTP"), text); });
     FolderOperations *folders = p->m_folders;
@@ -173,18 +176,20 @@ void MachineResults::showBoxDownload()
             p->AfficheINFO();
     });
     connect(download, &BoxFolderDownload::signalLayout, p, &classPrincipal::InfoPlayer);
-    connect(download, &BoxFolderDownload::signalFailed, p, [this] {
-        p->posterListLive(true);
-        // Back to the screens: there are no posters to show.
-        if (p->m_pageFlag != 0)
-            p->slotSwitch();
-    });
-    connect(download, &BoxFolderDownload::signalReplaced, p, &classPrincipal::showInfo);
     connect(download, &BoxFolderDownload::signalMessageOnlyON, p, &classPrincipal::MessageOnlyON);
     connect(download, &BoxFolderDownload::signalMessageOnlyOFF, p, &classPrincipal::MessageOnlyOFF);
-    connect(download, &BoxFolderDownload::signalStatusEstMiseAJour, p, &classPrincipal::signalStatusEstMiseAJour);
-    connect(download, &BoxFolderDownload::signalErreurConnexion, p, &classPrincipal::MessageErreurConnexion,
-            Qt::DirectConnection);
+}
+
+void MachineResults::ended(const MachineResult &result)
+{
+    if (result.run == MachineResult::BoxFolder && !result.done()) {
+        p->posterListLive(true);
+        // Back to the screens: there are no posters to show.
+        if (result.code != MachineResult::Cancelled && p->m_pageFlag != 0)
+            p->slotSwitch();
+    }
+    if (result.run == MachineResult::BoxStatus && result.done())
+        emit p->signalStatusEstMiseAJour();
 }
 
 // The box, account and media deployments and the commands.
@@ -231,13 +236,21 @@ void MachineResults::showDeployments()
     connect(account, &AccountDeployment::signalInformation, p, information);
     connect(account, &AccountDeployment::signalLoginChanged, p,
             [this] { p->showInfo(AccountDeployment::loginChangedText()); });
-    connect(commands, &CommandReport::signalInformation, p, information);
-    connect(commands, &CommandReport::signalTermineReboot, p, [this] {
-        p->showInfo(classPrincipal::tr("Commande envoyée!!! Le boitîer va redémarrer dans environ 30 secondes!!!"));
-    }, Qt::DirectConnection);
-    connect(commands, &CommandReport::signalTermineAlerte, p, [this] {
-        p->showInfo(classPrincipal::tr("Envoi du rapport terminé!!! Orvex vous remercie pour votra aide!!!"));
-    }, Qt::DirectConnection);
+}
+
+void MachineResults::show(const MachineResult &result)
+{
+    ended(result);
+    if (result.connection > 0 && !result.told)
+        p->MessageErreurConnexion(result.connection);
+    const QString text = ResultTexts::text(result);
+    if (text.isEmpty())
+        return;
+    const QString title = ResultTexts::title(result);
+    if (title.isEmpty())
+        p->showInfo(text);
+    else
+        QMessageBox::information(p, title, text);
 }
 
 void MachineResults::deployButtons(bool all)

@@ -2,12 +2,14 @@
 
 #include <QObject>
 
+class MachineResult;
 class classPrincipal;
 
 // The panel's side of the step machines: what each one reports (its
 // progress, its end, its errors and questions) turned into the panel's
-// message band, boxes and button states. The machines and their order live
-// in StepMachines (sync/); nothing here drives them.
+// message band, boxes and button states. The end of a run comes as one
+// MachineResult, told in ResultTexts' words. The machines and their order
+// live in StepMachines (sync/); nothing here drives them.
 class MachineResults : public QObject
 {
     Q_OBJECT
@@ -18,12 +20,17 @@ public:
     // start of either (both false while it runs).
     void deployButtons(bool all);
 
+    // A run's end, told in the band or a box.
+    void show(const MachineResult &result);
+
 private:
     void showAddBox();
     void showTransfers();
     void showSession();
     void showBoxDownload();
     void showDeployments();
+    // What the panel's widgets do at the end of a run, before it is told.
+    void ended(const MachineResult &result);
 
     classPrincipal *p;
 };

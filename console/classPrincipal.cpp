@@ -704,21 +704,13 @@ void classPrincipal::SlotCategorie(QString Text)
         }
         m_chooser->screenNames()->clearSelection();
         // Only a change of category drops the screen being fetched.
-        cancelBoxDownload();
+        m_boxDownload->cancel();
         // Nothing may name or describe the screen that is no longer chosen.
         m_noticeLabel->clear();
         m_posters->clearSchedule();
         SlotUpdateCategorie(Text);
     }
     emit signalCurrentCategory(Text);
-}
-
-void classPrincipal::cancelBoxDownload()
-{
-    if (!m_boxDownload->running())
-        return;
-    m_boxDownload->cancel();
-    posterListLive(true);
 }
 
 void classPrincipal::posterListLive(bool live)

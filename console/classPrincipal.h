@@ -312,7 +312,6 @@ private:
     void CreationTransfer();
     void showError(const QString &text);
     void stopWithMessage(QTimer *timer, const QString &text);
-    void cancelBoxDownload();
     void CreationSequences();
     void CreationDeploiement();
     bool SelectBox(QStringList *targets);

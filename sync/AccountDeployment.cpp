@@ -146,12 +146,13 @@ void AccountDeployment::sequenceFailed()
 
 void AccountDeployment::finish()
 {
+    const bool done = m_step == Done;
     QFile::remove(serverBeforePath());
     emit signalDeployBox(QString());
     emit signalMessageOnlyOFF();
     m_step = Begin;
     m_driver->stop();
-    emit signalFinished();
+    ended(MachineResult::AccountDeploy, done);
 }
 
 QString AccountDeployment::stoppedText() const

@@ -74,6 +74,7 @@ BoxDeployment::BoxDeployment(HttpFileApi *api, ListTransfers *lists, RevisionCou
     , m_open([](const QString &url) { QDesktopServices::openUrl(QUrl(url)); })
     , m_driver(new StepDriver(timer, this))
 {
+    MachineResult::registerType();
     // Steps that need no wait follow each other within the tick; a
     // transfer that ends ticks again at once instead of 50 ms later.
     m_driver->setPasses(64);
@@ -129,6 +130,8 @@ void BoxDeployment::begin(int step)
     m_secondReads.clear();
     m_secondPhase = false;
     m_secondErrors.clear();
+    // A put-back run has its boxes already; a chosen one sets them at the choice.
+    m_chosen = m_targets;
     m_step = step;
     // The box choice opens at once rather than one interval later.
     m_driver->start();
@@ -144,7 +147,7 @@ void BoxDeployment::connecting()
     m_uploaded = false;
 }
 
-void BoxDeployment::stop()
+void BoxDeployment::stop(MachineResult::Code code)
 {
     // The run ends told (an error, a Cancel) while the box's files went:
     // what did not arrive of them is not taken for another desk's change.
@@ -156,21 +159,30 @@ void BoxDeployment::stop()
     m_driver->stop();
     m_step = Choose;
     emit signalDeployBox(QString());
-    emit signalEnded();
+    ended(code);
 }
 
-void BoxDeployment::halt()
+void BoxDeployment::halt(MachineResult::Code code)
 {
     m_driver->stop();
     m_step = Choose;
+    ended(code);
+}
+
+void BoxDeployment::ended(MachineResult::Code code)
+{
     emit signalEnded();
+    MachineResult result(MachineResult::BoxDeploy, code);
+    result.told = code == MachineResult::Failed || code == MachineResult::Refused;
+    result.boxes = code == MachineResult::Done ? m_chosen : m_targets;
+    emit signalResult(result);
 }
 
 bool BoxDeployment::cancel()
 {
     if (!running())
         return false;
-    stop();
+    stop(MachineResult::Cancelled);
     // The sequence in flight must not resume at the next deployment.
     m_lists->reset();
     m_api->setUploadState(10);
@@ -267,18 +279,20 @@ void BoxDeployment::runStep()
         m_targets.clear();
         // DATA/ does not hold the selected box's whole folder: nothing of
         // it may go out.
+        m_chosen.clear();
         if (!m_revisions->folderFailure().isEmpty()) {
-            halt();
+            halt(MachineResult::Refused);
             emit signalError(notLoadedText(m_selected ? m_selected() : QString(), m_revisions->folderFailure()));
             return;
         }
         // No screen ticked is a cancel too: nothing to send, nothing to report.
         if (!m_choose || !m_choose(&m_targets) || m_targets.isEmpty()) {
             m_targets.clear();
-            halt();
+            halt(MachineResult::Cancelled);
             m_step = Choose;
             return;
         }
+        m_chosen = m_targets;
         // Every folder comes from the login file or the screens list: one
         // that is not a plain name stops the deployment before anything is sent.
         QStringList folders = m_targets;
@@ -287,7 +301,7 @@ void BoxDeployment::runStep()
             folders << selected;
         for (const QString &box : qAsConst(folders)) {
             if (!TransferPaths::isPlainName(box)) {
-                halt();
+                halt(MachineResult::Refused);
                 m_step = Choose;
                 m_targets.clear();
                 emit signalError(TransferPaths::refusedText(box));
@@ -816,7 +830,7 @@ void BoxDeployment::runStep()
             m_endHeld = true;
         else
             emit signalTermine();
-        emit signalEnded();
+        ended(MachineResult::Done);
         break;
     default:
         break;

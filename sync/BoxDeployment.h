@@ -1,5 +1,6 @@
 #pragma once
 
+#include "MachineResult.h"
 #include "ReadBack.h"
 #include "StepTimeout.h"
 
@@ -209,15 +210,20 @@ signals:
     // The run ended, whichever way (after signalTermine when it succeeded,
     // also when that end is kept back).
     void signalEnded();
+    // Right after signalEnded, the run's result: done (the boxes chosen),
+    // failed or refused (told by its own boxes; the boxes not sent),
+    // cancelled (the choice or the overlay).
+    void signalResult(MachineResult result);
 
 private:
     // A run from `step`, nothing of the last one's reads left.
     void begin(int step);
     // Its first contact with the server: the band says so, nothing fetched yet.
     void connecting();
-    void stop();
+    void stop(MachineResult::Code code = MachineResult::Failed);
     // The run ends here, nothing more to tell of its files.
-    void halt();
+    void halt(MachineResult::Code code = MachineResult::Failed);
+    void ended(MachineResult::Code code);
     void runStep();
     QString readPlayer(const QString &key) const;
     bool put(const QString &localPath, const QString &name, int next);
@@ -302,6 +308,8 @@ private:
     bool m_pictureSaved = false;
     bool m_shareOk = true;
     bool m_holdEnd = false;
+    // The boxes of the run, as chosen.
+    QStringList m_chosen;
     bool m_endHeld = false;
     int m_fetchTries = 0;
     // Counter and checksum of each target's server copy as fetched at the start.

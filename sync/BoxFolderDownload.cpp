@@ -28,6 +28,7 @@ BoxFolderDownload::BoxFolderDownload(HttpFileApi *api, ListTransfers *lists, Tra
     , m_statusTimer(statusTimer)
     , m_driver(new StepDriver(boxTimer, this))
 {
+    MachineResult::registerType();
     connect(api, &HttpFileApi::signalTransferEnded, this, &BoxFolderDownload::noteFailure);
     // A finished file lets the next one start at once, not on the next tick.
     m_driver->wakeOn(api);
@@ -45,6 +46,9 @@ bool BoxFolderDownload::statusBusy() const
 
 void BoxFolderDownload::start()
 {
+    if (running())
+        endBox(MachineResult::Cancelled);
+    m_box.clear();
     m_boxStep = Begin;
     m_refreshInfo = true;
     m_boxTimer->start();
@@ -68,6 +72,18 @@ void BoxFolderDownload::cancel()
     m_api->abort(HttpFileApi::OpScan);
     m_api->abort(HttpFileApi::OpDownload);
     emit signalMessageOnlyOFF();
+    endBox(MachineResult::Cancelled);
+}
+
+void BoxFolderDownload::endBox(MachineResult::Code code, const QString &detail, const QString &file)
+{
+    MachineResult result(MachineResult::BoxFolder, code);
+    result.told = code == MachineResult::Failed;
+    result.boxes << (m_box.isEmpty() ? m_lists->selectedBox() : m_box);
+    result.detail = detail;
+    if (!file.isEmpty())
+        result.files << file;
+    emit signalResult(result);
 }
 
 void BoxFolderDownload::emptyData()
@@ -113,7 +129,8 @@ void BoxFolderDownload::runBoxStep()
         // judged first, before its load decides anything.
         if (m_revisions->checkPending({m_lists->selectedBox()}))
             break;
-        m_lists->setFolder(m_lists->selectedBox());
+        m_box = m_lists->selectedBox();
+        m_lists->setFolder(m_box);
         m_boxStep = Fetch;
         break;
     case Fetch:
@@ -125,7 +142,7 @@ void BoxFolderDownload::runBoxStep()
             m_driver->stop();
             m_boxStep = Begin;
             emit signalMessageOnlyOFF();
-            emit signalFailed();
+            endBox(MachineResult::Failed, m_revisions->folderFailure());
         }
         break;
     case Arrived: {
@@ -137,7 +154,6 @@ void BoxFolderDownload::runBoxStep()
         m_refreshInfo = true;
         // What this console sent there last, kept across restarts until
         // the user is told it was replaced.
-        m_replaced = box;
         const RevisionCounters::SentVerdict verdict = m_revisions->judgeSent(box, m_work + QLatin1String("DATA/"));
         m_replacedFile = verdict.replaced.value(0);
         m_offered = verdict.offered;
@@ -155,8 +171,7 @@ void BoxFolderDownload::runBoxStep()
         emit signalLayout();
         m_driver->stop();
         m_boxStep = Begin;
-        if (!m_replacedFile.isEmpty())
-            emit signalReplaced(replacedText(m_replaced, m_replacedFile));
+        endBox(MachineResult::Done, QString(), m_replacedFile);
         if (!m_offered.isEmpty())
             offerPutBack();
         break;
@@ -167,11 +182,11 @@ void BoxFolderDownload::offerPutBack()
 {
     QList<QPair<QString, QString>> files;
     for (const QString &file : std::exchange(m_offered, QStringList()))
-        files << qMakePair(m_replaced, file);
+        files << qMakePair(m_box, file);
     if (m_revisions->ask(SentBoxesCheck::putBackText(files)))
-        emit signalPutBack({m_replaced});
+        emit signalPutBack({m_box});
     else
-        m_revisions->dropCopies({m_replaced});
+        m_revisions->dropCopies({m_box});
 }
 
 bool BoxFolderDownload::refuseForeignFiles(const QString &box)
@@ -186,35 +201,36 @@ bool BoxFolderDownload::refuseForeignFiles(const QString &box)
     m_revisions->setFolderFailure(why);
     m_driver->stop();
     m_boxStep = Begin;
-    emit signalFailed();
-    emit signalReplaced(refusedText(box, why));
+    endBox(MachineResult::Refused, why);
     return true;
-}
-
-QString BoxFolderDownload::refusedText(const QString &box, const QString &why)
-{
-    return tr("Le chargement de l'écran %1 a échoué: %2. Rien n'a été chargé; choisissez l'écran à nouveau.")
-        .arg(box, why);
 }
 
 void BoxFolderDownload::slotDownloadStatus()
 {
     ClassLog().log(QStringLiteral("OrvexLog"), QStringLiteral("Fonction: slotDownloadStatus()"));
+    if (m_statusTimer->isActive())
+        endStatus(false, MachineResult::Cancelled);
     m_statusStep = StatusDelay;
     m_statusTimer->start();
 }
 
-void BoxFolderDownload::endStatus(bool ok)
+void BoxFolderDownload::endStatus(bool ok, MachineResult::Code failure)
 {
     m_statusTimer->stop();
     m_statusStep = StatusDelay;
-    if (ok) {
-        emit signalStatusEstMiseAJour();
+    MachineResult result(MachineResult::BoxStatus, ok ? MachineResult::Done : failure);
+    result.boxes << m_lists->selectedBox();
+    result.files << QStringLiteral("STATUS.orvex");
+    if (failure == MachineResult::Cancelled) {
+        emit signalResult(result);
         return;
     }
-    // No empty report may stay for the statistics page to read.
-    m_api->abort(HttpFileApi::OpDownload);
-    emit signalErreurConnexion(10);
+    if (!ok) {
+        // No empty report may stay for the statistics page to read.
+        m_api->abort(HttpFileApi::OpDownload);
+        result.connection = 10;
+    }
+    emit signalResult(result);
 }
 
 void BoxFolderDownload::slotDownloadFileStatus()
@@ -298,11 +314,4 @@ QString BoxFolderDownload::replacedHead(const QString &box, const QString &file)
             .arg(box);
     return tr("Votre dernier déploiement sur l'écran %1 a été remplacé depuis par celui d'un autre utilisateur")
         .arg(box);
-}
-
-QString BoxFolderDownload::replacedText(const QString &box, const QString &file)
-{
-    return replacedHead(box, file)
-        + (file == QLatin1String("INFO.orvex") ? tr(": celles chargées ici sont celles du serveur.")
-                                                : tr(": la liste chargée ici est celle du serveur."));
 }

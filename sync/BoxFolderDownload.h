@@ -1,5 +1,6 @@
 #pragma once
 
+#include "MachineResult.h"
 #include "StepTimeout.h"
 
 #include <QObject>
@@ -50,13 +51,10 @@ public:
                       QObject *parent = nullptr);
 
     void setWorkFolder(const QString &folder) { m_work = folder; }
-    // The selection's message when `file` this console sent to `box` was
-    // replaced since by another console's.
-    static QString replacedText(const QString &box, const QString &file);
-    // Its first sentence without the end, as the login's check tells it too.
+    // The first sentence of the message when `file` this console sent to
+    // `box` was replaced since by another console's, as the selection and
+    // the login's check tell it.
     static QString replacedHead(const QString &box, const QString &file);
-    // The load of `box` was refused: `why` names the file that answered.
-    static QString refusedText(const QString &box, const QString &why);
 
     int boxStep() const { return m_boxStep; }
     int statusStep() const { return m_statusStep; }
@@ -74,7 +72,8 @@ public:
     bool refreshInfo() const { return m_refreshInfo; }
 
 public slots:
-    // A new box was chosen: refresh-info flag set, download from step 0.
+    // A new box was chosen: refresh-info flag set, download from step 0
+    // (the one under way ends cancelled).
     void start();
     // A category change: the download stops and its request in flight is
     // dropped, so nothing more lands in DATA/.
@@ -95,20 +94,17 @@ signals:
     void signalArrived(bool refresh);
     // Step 5: the screen layout of the new poster list.
     void signalLayout();
-    // The folder could not be fetched (the error box has been shown), or
-    // what answered was not the box's files (signalReplaced tells it).
-    void signalFailed();
-    // The box's poster list on the server is no longer the one this
-    // console deployed last, or the load was refused: the text tells the user.
-    void signalReplaced(QString text);
     // The user chose to put back on the box the files this console sent it
     // last, which another desk replaced since it saw them there.
     void signalPutBack(QStringList boxes);
     void signalMessageOnlyON(QString text, double overall, double file, bool bars, bool spin);
     void signalMessageOnlyOFF();
-    void signalStatusEstMiseAJour();
-    // MessageErreurConnexion(10).
-    void signalErreurConnexion(int code);
+    // The end of a run, once each. The box's folder: done (with the file
+    // this console sent there last when another console's replaced it
+    // since), failed (told already; the server's reason), refused (what
+    // answered was not the box's files, with why), or cancelled. The
+    // STATUS download: done, or failed with the connection error 10.
+    void signalResult(MachineResult result);
 
 private:
     void runBoxStep();
@@ -118,7 +114,9 @@ private:
     // One question for the files held: put back, or the server's kept.
     void offerPutBack();
     void emptyData();
-    void endStatus(bool ok);
+    void endStatus(bool ok, MachineResult::Code failure = MachineResult::Failed);
+    // The box's folder run ends: a result naming the selected box.
+    void endBox(MachineResult::Code code, const QString &detail = QString(), const QString &file = QString());
     // The listing or a file of the box folder failed: why.
     void noteFailure(int operation, bool ok);
 
@@ -135,7 +133,8 @@ private:
     int m_statusRetries = 0;
     bool m_refreshInfo = true;
     QString m_failure;
-    QString m_replaced;
+    // The box whose folder the run fetches.
+    QString m_box;
     QString m_replacedFile;
     // The files the user is asked to put back, their copies held until then.
     QStringList m_offered;

@@ -27,6 +27,7 @@ CommandReport::CommandReport(HttpFileApi *api, ListTransfers *lists, QTimer *com
     , m_commandTimer(commandTimer)
     , m_reportTimer(reportTimer)
 {
+    MachineResult::registerType();
 }
 
 bool CommandReport::commandRunning() const
@@ -59,10 +60,10 @@ QUrl CommandReport::supportUrl(const QString &base, const QString &version, cons
 void CommandReport::sequenceFailed()
 {
     if (commandRunning())
-        endCommand();
+        endCommand(MachineResult::Failed, QString(), true);
     // The report stays in LOG/ for another try.
     if (reportRunning())
-        endReport();
+        endReport(MachineResult::Failed, QString(), true);
 }
 
 void CommandReport::slotProcessDeployCommande(QString Command)
@@ -71,19 +72,27 @@ void CommandReport::slotProcessDeployCommande(QString Command)
     m_commandTimer->start();
 }
 
-void CommandReport::endCommand()
+void CommandReport::endCommand(MachineResult::Code code, const QString &detail, bool told)
 {
     emit signalMessageOnlyOFF();
     m_commandStep = 0;
     m_commandTimer->stop();
+    MachineResult result(MachineResult::Command, code);
+    result.told = told;
+    result.detail = detail;
+    if (!m_box.isEmpty())
+        result.boxes << m_box;
+    result.files << m_work + QLatin1String("TEMP/COMMAND.orvex");
+    m_box.clear();
+    emit signalResult(result);
 }
 
 void CommandReport::noBoxChosen()
 {
     // A command file left behind could go out later to another box.
     QFile::remove(m_work + QLatin1String("TEMP/COMMAND.orvex"));
-    endCommand();
-    emit signalInformation(tr("Commande"), tr("Aucun boîtier n'est choisi: la commande n'a pas été envoyée."));
+    m_box.clear();
+    endCommand(MachineResult::Refused);
 }
 
 void CommandReport::slotProcessDeployCommandeTimer()
@@ -98,9 +107,9 @@ void CommandReport::slotProcessDeployCommandeTimer()
             noBoxChosen();
             return;
         }
+        m_box = serial;
         if (!TransferPaths::isPlainName(serial)) {
-            endCommand();
-            emit signalInformation(tr("Commande"), TransferPaths::refusedText(serial));
+            endCommand(MachineResult::Refused);
             return;
         }
         QString error;
@@ -108,8 +117,7 @@ void CommandReport::slotProcessDeployCommandeTimer()
         // A stale command file must never go out in place of this one.
         if (!AccountDeployment::CreateFilePlaylist(m_work, QStringLiteral("TEMP/COMMAND.orvex"), &error)
             || !param.setParamCrypt(file, QStringLiteral("COMMANDHTTP"), m_command)) {
-            emit signalInformation(tr("CreateFile"), error.isEmpty() ? tr("Impossible d'écrire %1").arg(file) : error);
-            endCommand();
+            endCommand(MachineResult::Failed, error);
             return;
         }
         m_commandStep = 2;
@@ -122,6 +130,7 @@ void CommandReport::slotProcessDeployCommandeTimer()
             noBoxChosen();
             return;
         }
+        m_box = serial;
         m_lists->setFolder(serial);
         m_commandStep = 3;
         break;
@@ -131,12 +140,10 @@ void CommandReport::slotProcessDeployCommandeTimer()
             m_commandStep = 4;
         break;
     case 4:
-        endCommand();
-        if (m_command == QLatin1String("REBOOT"))
-            emit signalTermineReboot();
+        endCommand(MachineResult::Done, m_command);
         break;
     default:
-        endCommand();
+        endCommand(MachineResult::Cancelled);
         break;
     }
 }
@@ -148,11 +155,16 @@ void CommandReport::slotProcessDeployAlerte(QString FileAlerte)
     m_reportTimer->start();
 }
 
-void CommandReport::endReport()
+void CommandReport::endReport(MachineResult::Code code, const QString &detail, bool told)
 {
     emit signalMessageOnlyOFF();
     m_reportTimer->stop();
     m_reportStep = 0;
+    MachineResult result(MachineResult::Report, code);
+    result.told = told;
+    result.detail = detail;
+    result.files << m_report;
+    emit signalResult(result);
 }
 
 void CommandReport::endLocalReport()
@@ -161,16 +173,12 @@ void CommandReport::endLocalReport()
     // report stays in the local tree where the upload put it.
     const QString copy = TransferPaths::localUploadPath(
         m_api->localPath(), TransferPaths::accountFolder(m_api->accountFolder()), QLatin1String(ReportFolder), m_report);
-    endReport();
     if (!QFileInfo(copy).isFile()) {
-        emit signalInformation(tr("Alerte"), tr("Le rapport n'a pas été trouvé dans %1").arg(copy) + QLatin1Char('\n')
-                                                + tr("Veuillez recommencer s.v.p..."));
+        endReport(MachineResult::Failed, copy);
         return;
     }
     QFile::remove(m_work + QLatin1String("LOG/") + m_report);
-    emit signalInformation(tr("Alerte"), tr("Mode local: le rapport a été écrit sur cet ordinateur:") + QLatin1Char('\n')
-                                            + copy + QLatin1Char('\n')
-                                            + tr("Le support n'a pas été prévenu (aucun envoi en mode local)."));
+    endReport(MachineResult::Done, copy);
 }
 
 void CommandReport::slotProcessDeployAlerteTime()
@@ -212,18 +220,16 @@ void CommandReport::slotProcessDeployAlerteTime()
         if (m_mailOutcome == 0 && !m_mailWait.expired())
             break;
         ++m_mailRun;
-        endReport();
         // Support was not told: no success, and the report stays in LOG/.
         if (m_mailOutcome != 1) {
-            emit signalInformation(tr("Alerte"), tr("Le support n'a pas pu être prévenu!!!") + QLatin1Char('\n')
-                                                    + tr("Veuillez recommencer s.v.p..."));
+            endReport(MachineResult::Failed);
             break;
         }
         QFile::remove(m_work + QLatin1String("LOG/") + m_report);
-        emit signalTermineAlerte();
+        endReport(MachineResult::Done);
         break;
     default:
-        endReport();
+        endReport(MachineResult::Cancelled);
         break;
     }
 }

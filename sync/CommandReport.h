@@ -1,8 +1,10 @@
 #pragma once
 
+#include "MachineResult.h"
+#include "StepTimeout.h"
+
 #include <QObject>
 #include <QString>
-#include "StepTimeout.h"
 #include <functional>
 
 class HttpFileApi;
@@ -49,17 +51,16 @@ public slots:
 signals:
     void signalMessageOnlyON(QString text, double overall, double file, bool bars, bool spin);
     void signalMessageOnlyOFF();
-    // "Commande envoyée!!! ..." after a REBOOT arrived.
-    void signalTermineReboot();
-    // "Envoi du rapport terminé!!! ..." after the report arrived.
-    void signalTermineAlerte();
-    void signalInformation(QString title, QString text);
+    // The end of a command run (the box, and the command word when it
+    // arrived) or of a report run (the report; in local mode its copy's
+    // path), once per run.
+    void signalResult(MachineResult result);
 
 private:
-    void endCommand();
-    // Tells the user and leaves no command file.
+    void endCommand(MachineResult::Code code, const QString &detail = QString(), bool told = false);
+    // Refused, and no command file left behind.
     void noBoxChosen();
-    void endReport();
+    void endReport(MachineResult::Code code, const QString &detail = QString(), bool told = false);
     void endLocalReport();
 
     HttpFileApi *m_api;
@@ -73,6 +74,7 @@ private:
     int m_commandStep = 0;
     int m_reportStep = 0;
     QString m_command;
+    QString m_box;
     QString m_report;
     // The mail request's outcome: 0 waiting, 1 answered, 2 failed; a
     // reply of an earlier report (older run number) is ignored.

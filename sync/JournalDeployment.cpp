@@ -40,6 +40,7 @@ JournalDeployment::JournalDeployment(HttpFileApi *api, ListTransfers *lists, QTi
     , m_timer(timer)
     , m_driver(new StepDriver(timer, this))
 {
+    MachineResult::registerType();
     m_driver->wakeOn(api);
     connect(&m_worker, &QFutureWatcher<bool>::finished, m_driver, &StepDriver::wake);
 }
@@ -69,6 +70,14 @@ bool JournalDeployment::offThread(const std::function<bool()> &work, bool *ok)
     m_workerBusy = false;
     *ok = m_worker.future().result();
     return true;
+}
+
+void JournalDeployment::ended(MachineResult::Run run, bool done)
+{
+    emit signalFinished();
+    MachineResult result(run, done ? MachineResult::Done : MachineResult::Failed);
+    result.told = !done;
+    emit signalResult(result);
 }
 
 bool JournalDeployment::running() const

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "MachineResult.h"
 #include "ReadBack.h"
 
 #include <QFutureWatcher>
@@ -72,6 +73,9 @@ signals:
     void signalBegin();
     // The end: the panel puts the buttons back by its rule.
     void signalFinished();
+    // The end's result, once per run, right after signalFinished: done, or
+    // failed (told by the run's own boxes or the transfer layer's).
+    void signalResult(MachineResult result);
     void signalMessageOnlyOFF();
     // The run's error box: "Le fichier media est corrompu (code: ...) !!",
     // the local file error that ended its download, a file that could not
@@ -88,6 +92,8 @@ protected:
     // At step 0 while another run holds the shared transfer list.
     bool mustWait() const { return m_step == 0 && m_waitWhile && m_waitWhile(); }
     virtual void finish() = 0;
+    // What finish() tells last: the run's result.
+    void ended(MachineResult::Run run, bool done);
     // A file of the run could not be written here: the run ends with a box
     // naming the disk and the file, its journal as it was, nothing more sent.
     void writeFailed(const QString &file, const QString &why);

@@ -77,6 +77,7 @@ LoginSequence::LoginSequence(HttpFileApi *api, MediaAlignment *media, RevisionCo
     , m_boxCheck(new SentBoxesCheck(api, revisions, this))
     , m_repair(api)
 {
+    MachineResult::registerType();
     // The deployments download through the same object: an error reaches
     // only the request that failed; the login's own restarts the login.
     connect(media->download(), &FileDownload::signalError, this, [this](const QObject *requester, QString text) {
@@ -129,6 +130,7 @@ void LoginSequence::setAccount(const QString &name, const QString &localRoot, in
 
 void LoginSequence::ErreurLoginUtilisateur(QString text)
 {
+    const bool running = m_timer->isActive() || m_step != 0;
     m_timer->stop();
     m_step = 0;
     m_repairing = false;
@@ -137,6 +139,14 @@ void LoginSequence::ErreurLoginUtilisateur(QString text)
     m_dialogs->error(text);
     m_timer->start();
     logLine(QStringLiteral("ErreurLoginUtilisateur: ") + text);
+    // Told, and tried again from the start: a run of its own.
+    if (running) {
+        MachineResult result(MachineResult::Login, MachineResult::Failed);
+        result.told = true;
+        if (!m_user.isEmpty())
+            result.rows << m_user;
+        emit signalResult(result);
+    }
 }
 
 void LoginSequence::slotUpdateMediaFinish()
@@ -851,6 +861,11 @@ void LoginSequence::step()
         emit signalMessageSimpleOFF();
         m_step = 0;
         emit signalFinished();
+        {
+            MachineResult result(MachineResult::Login, MachineResult::Done);
+            result.rows << m_user;
+            emit signalResult(result);
+        }
         // The boxes this console deployed, checked behind the opened panel:
         // a box whose files another console replaced since is told at the end.
         m_boxCheck->setWorkFolder(m_work);

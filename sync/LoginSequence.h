@@ -3,6 +3,8 @@
 #include "KeptMediaNotice.h"
 #include "LoginFileRepair.h"
 #include "LoginRows.h"
+#include "MachineResult.h"
+#include "SentMediaRecords.h"
 #include "StepTimeout.h"
 
 #include <QObject>
@@ -57,6 +59,7 @@ public:
     // The user logged in (or logging in, once the rights are read) may
     // administer the account.
     bool administrator() const { return m_administrator; }
+    SentBoxesCheck *boxCheck() const { return m_boxCheck; }
 
 public slots:
     void slotLoginUtilisateur();
@@ -85,6 +88,9 @@ signals:
     void signalUpdateMedia();
     // Step 26: the panel shows its working area.
     void signalFinished();
+    // The end of a login: done (the user), or failed (told by its error
+    // box, the login then starts again).
+    void signalResult(MachineResult result);
     // Rows of the login file this console changed that the server's copy
     // lost: an account deployment puts them back once the login is over.
     void signalLoginRowsToSend();

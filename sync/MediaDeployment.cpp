@@ -195,7 +195,7 @@ void MediaDeployment::finish()
     if (done && !m_notes.isEmpty())
         emit signalCorrupt(m_notes.join(QLatin1String("\n\n")));
     m_notes.clear();
-    emit signalFinished();
+    ended(MachineResult::MediaDeploy, done);
 }
 
 QString MediaDeployment::stoppedText() const

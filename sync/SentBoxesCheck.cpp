@@ -24,6 +24,7 @@ SentBoxesCheck::SentBoxesCheck(HttpFileApi *api, RevisionCounters *revisions, QO
     , m_slotBox(Parallel)
     , m_slotFile(Parallel, 0)
 {
+    MachineResult::registerType();
     connect(revisions, &RevisionCounters::signalCheckFirst, this, &SentBoxesCheck::checkFirst);
 }
 
@@ -37,6 +38,11 @@ QString SentBoxesCheck::folder(int slot) const
 void SentBoxesCheck::start()
 {
     // A check under way (a login again) ends here, unheard.
+    if (m_running) {
+        MachineResult dropped(MachineResult::BoxCheck, MachineResult::Cancelled);
+        dropped.boxes = m_order;
+        emit signalResult(dropped);
+    }
     m_slots.clear();
     m_queue.clear();
     const int generation = ++m_generation;
@@ -164,6 +170,10 @@ void SentBoxesCheck::end()
     m_revisions->setAwaitingCheck(QStringList());
     QDir(m_work + QLatin1String("TEMP/SENTCHECK")).removeRecursively();
     emit finished();
+    MachineResult result(MachineResult::BoxCheck, m_failed ? MachineResult::Failed : MachineResult::Done);
+    result.told = m_failed;
+    result.boxes = m_failed ? left : m_order;
+    emit signalResult(result);
 }
 
 QString SentBoxesCheck::message() const

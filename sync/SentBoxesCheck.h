@@ -1,5 +1,7 @@
 #pragma once
 
+#include "MachineResult.h"
+
 #include <QHash>
 #include <QObject>
 #include <QPair>
@@ -64,6 +66,9 @@ public:
 signals:
     // Once per start, after the last box (or a failed fetch).
     void finished();
+    // Once per start too: done with the boxes judged, failed with the
+    // boxes left unjudged, or cancelled by a start again.
+    void signalResult(MachineResult result);
 
 private:
     struct Verdict {

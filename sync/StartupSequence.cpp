@@ -20,6 +20,7 @@ StartupSequence::StartupSequence(HttpFileApi *api, TransferSlots *transferSlots,
     , m_dialogs(dialogs)
     , m_timer(timer)
 {
+    MachineResult::registerType();
 }
 
 QString StartupSequence::missingFileText()
@@ -55,6 +56,7 @@ void StartupSequence::slotCheckFile()
         if (m_account.valid) {
             m_timer->stop();
             emit signalConnect();
+            emit signalResult(MachineResult(MachineResult::Startup, MachineResult::Done));
             return;
         }
         m_timer->stop();

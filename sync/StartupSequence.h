@@ -1,6 +1,7 @@
 #pragma once
 
 #include "AccountFile.h"
+#include "MachineResult.h"
 #include "StepTimeout.h"
 
 #include <QObject>
@@ -46,6 +47,8 @@ signals:
     void signalAccountRead();
     // A valid file: the panel clicks "Connecter".
     void signalConnect();
+    // The start-up's end: done once a valid file was read (after signalConnect).
+    void signalResult(MachineResult result);
     // The account was removed: the program ends.
     void signalQuit();
 

@@ -16,6 +16,7 @@
 #include "MediaAlignment.h"
 #include "MediaDeployment.h"
 #include "RevisionCounters.h"
+#include "SentBoxesCheck.h"
 #include "SessionDialogs.h"
 #include "StartupSequence.h"
 
@@ -108,7 +109,6 @@ void StepMachines::makeSession(TransferSlots *transferSlots, const Timers &timer
     // Rows of the login file that the server's copy lost since this console
     // sent them go again, once the login is over and no deployment runs.
     connect(m_login, &LoginSequence::signalLoginRowsToSend, this, [this] { deployAccount(0); });
-    connect(m_login, &LoginSequence::signalFinished, this, [this] { machineEnded(m_login); });
 }
 
 template <typename Machine>
@@ -120,6 +120,14 @@ void StepMachines::downloadFor(Machine *machine)
                 if (requester == machine)
                     machine->downloadFailed(text, told);
             });
+}
+
+template <typename... Machine>
+void StepMachines::resultsOf(Machine *...machines)
+{
+    // Direct: a result's box is modal inside the machine's tick, as the
+    // machine's own boxes are.
+    (connect(machines, &Machine::signalResult, this, &StepMachines::runEnded, Qt::DirectConnection), ...);
 }
 
 // The box folder download and the deployments, with their turns.
@@ -173,9 +181,22 @@ void StepMachines::makeDeployments(const Timers &timers)
     });
     connect(m_login, &LoginSequence::signalPutBack, m_boxDeploy, &BoxDeployment::putBack);
     connect(m_boxDownload, &BoxFolderDownload::signalPutBack, m_boxDeploy, &BoxDeployment::putBack);
-    connect(m_boxDeploy, &BoxDeployment::signalEnded, this, [this] { machineEnded(m_boxDeploy); });
-    connect(m_accountDeploy, &JournalDeployment::signalFinished, this, [this] { machineEnded(m_accountDeploy); });
-    connect(m_mediaDeploy, &JournalDeployment::signalFinished, this, [this] { machineEnded(m_mediaDeploy); });
+    resultsOf(m_startup, m_login, m_login->boxCheck(), m_boxDownload, m_boxDeploy, m_accountDeploy, m_mediaDeploy,
+              m_commands);
+}
+
+void StepMachines::runEnded(const MachineResult &result)
+{
+    emit signalResult(result);
+    // A failed login starts again: only its end frees the machines.
+    if (result.run == MachineResult::Login && result.done())
+        machineEnded(m_login);
+    else if (result.run == MachineResult::BoxDeploy)
+        machineEnded(m_boxDeploy);
+    else if (result.run == MachineResult::AccountDeploy)
+        machineEnded(m_accountDeploy);
+    else if (result.run == MachineResult::MediaDeploy)
+        machineEnded(m_mediaDeploy);
 }
 
 bool StepMachines::free() const

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "MachineResult.h"
+
 #include <QObject>
 #include <QString>
 #include <QStringList>
@@ -31,8 +33,9 @@ class TransferSlots;
 // of the one file download (each machine's requests its own), and holds
 // their order: an account deployment asked while the login, a box
 // deployment or another account or media deployment runs starts when the
-// last of them ends, told by their end signals. The window answers what only
-// it knows (Window) and shows what the machines' signals tell.
+// last of them ends, told by their results. Every run of every machine ends
+// with one MachineResult, handed on by signalResult. The window answers what
+// only it knows (Window) and shows what the machines' signals tell.
 class StepMachines : public QObject
 {
     Q_OBJECT
@@ -138,11 +141,18 @@ signals:
     void signalAccountDeploymentStarts();
     // The last running machine ended: nothing waits any more.
     void signalFree();
+    // A run of one of the machines ended (each run once), before the
+    // machines' order moves on.
+    void signalResult(MachineResult result);
 
 private:
     void makeTransfers(TransferSlots *transferSlots, const Timers &timers);
     void makeSession(TransferSlots *transferSlots, const Timers &timers);
     void makeDeployments(const Timers &timers);
+    // Each run's result handed on, then the order moved on by it.
+    template <typename... Machine>
+    void resultsOf(Machine *...machines);
+    void runEnded(const MachineResult &result);
     // A machine ended: a waiting account deployment may start.
     void machineEnded(const QObject *machine);
     // The download errors of `machine`'s own requests reach it alone.

@@ -49,7 +49,7 @@ int main(int argc, char **argv)
         ok = true;
         bench.app.quit();
     });
-    QObject::connect(&download, &BoxFolderDownload::signalFailed, &bench.app, &QCoreApplication::quit);
+    QObject::connect(&download, &BoxFolderDownload::signalResult, &bench.app, &QCoreApplication::quit);
     QElapsedTimer clock;
     clock.start();
     download.start();

@@ -163,13 +163,14 @@ void BoxStatusServerTest::rebootThatCannotArriveIsNotConfirmed()
     const QString folder = m_demo.account() + "/" + m_serial + "/";
     QVERIFY(StandIn::fault("/zobox/upload.php", "500", folder, 10));
     ModalAnswerer answerer;
-    QSignalSpy confirmed(m_commands, &CommandReport::signalTermineReboot);
+    QSignalSpy ended(m_commands, &CommandReport::signalResult);
     m_page->findChild<QPushButton *>("REBOOT")->click();
     QTRY_VERIFY_WITH_TIMEOUT(answerer.answered() >= 1, 20000);
     // The machine has stopped: whatever it had to say is said by now.
     QTRY_VERIFY(!m_commands->commandRunning());
     // The connection error box, once; never the confirmation.
-    QCOMPARE(confirmed.count(), 0);
+    QCOMPARE(ended.count(), 1);
+    QCOMPARE(ended.first().first().value<MachineResult>().code, MachineResult::Failed);
     QCOMPARE(answerer.texts().size(), 1);
     QVERIFY2(answerer.texts().first().startsWith("Problème de connexion au serveur"), qPrintable(answerer.texts().first()));
     QCOMPARE(commandUploads(mark), 0);

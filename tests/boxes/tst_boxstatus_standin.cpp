@@ -83,8 +83,10 @@ void BoxStatusStandInTest::init()
             &CommandReport::slotProcessDeployCommande);
     connect(m_page.data(), &classStatistiques::signalDownloadStatus, m_rig.download.data(),
             &BoxFolderDownload::slotDownloadStatus);
-    connect(m_rig.download.data(), &BoxFolderDownload::signalStatusEstMiseAJour, m_page.data(),
-            &classStatistiques::slotStatusEstAJour);
+    connect(m_rig.download.data(), &BoxFolderDownload::signalResult, m_page.data(), [this](const MachineResult &r) {
+        if (r.run == MachineResult::BoxStatus && r.done())
+            m_page->slotStatusEstAJour();
+    });
     connect(m_rig.download.data(), &BoxFolderDownload::signalLayout, m_page.data(), &classStatistiques::slotClear);
 
     // The box is chosen: its folder comes into DATA/.
@@ -158,12 +160,13 @@ void BoxStatusStandInTest::checkThroughTheBox()
 void BoxStatusStandInTest::rebootReachesTheBox()
 {
     QSignalSpy back(m_page.data(), &classStatistiques::signalButton);
-    QSignalSpy confirmed(m_commands.data(), &CommandReport::signalTermineReboot);
+    QSignalSpy ended(m_commands.data(), &CommandReport::signalResult);
     m_page->findChild<QPushButton *>("REBOOT")->click();
     QCOMPARE(back.count(), 1);
     QCOMPARE(back.first().first().toInt(), 0);
     QTRY_COMPARE_WITH_TIMEOUT(recorded(), QStringList{m_fx.account() + "/B1 REBOOT"}, 10000);
-    QTRY_COMPARE(confirmed.count(), 1);
+    QTRY_COMPARE(ended.count(), 1);
+    QCOMPARE(ended.first().first().value<MachineResult>().code, MachineResult::Done);
     QVERIFY(!m_commands->commandRunning());
     QVERIFY(!QFile::exists(box("COMMAND.orvex")));
     // A reboot asks no status: the report stays the box's old one.

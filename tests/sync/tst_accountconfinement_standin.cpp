@@ -14,6 +14,7 @@
 #include "ListTransfers.h"
 #include "MediaAlignment.h"
 #include "ParamFixture.h"
+#include "ResultTexts.h"
 #include "RevisionCounters.h"
 #include "TransferLists.h"
 #include "TransferSlots.h"
@@ -128,7 +129,10 @@ void AccountConfinementTest::build(bool local)
     m_commands->setWorkFolder(m_fx.work());
     m_commands->setSelectedBox([this] { return m_selected; });
     connect(m_t1.data(), &QTimer::timeout, m_commands.data(), &CommandReport::slotProcessDeployCommandeTimer);
-    connect(m_commands.data(), &CommandReport::signalInformation, tell);
+    connect(m_commands.data(), &CommandReport::signalResult, [this](const MachineResult &result) {
+        if (const QString text = ResultTexts::text(result); !text.isEmpty())
+            m_told << text;
+    });
 
     m_deploy.reset(new BoxDeployment(api, m_lists.data(), m_revisions.data(), &m_player, m_t3.data()));
     m_deploy->setWorkFolder(m_fx.work());

@@ -622,13 +622,14 @@ void BoxDeploymentTest::folderNotLoaded()
                                &statusTimer);
     download.setWorkFolder(m_fx.work());
     connect(&boxTimer, &QTimer::timeout, &download, &BoxFolderDownload::slotDownloadFileBox);
-    QSignalSpy failed(&download, &BoxFolderDownload::signalFailed);
+    QSignalSpy ended(&download, &BoxFolderDownload::signalResult);
     const bool body = kind.startsWith("body:");
     QVERIFY(StandIn::fault(failing.arg(m_fx.account()), body ? "body" : kind, m_fx.account() + "/B1", 10, 0,
                            body ? kind.mid(5) : QString()));
     download.start();
     QTRY_VERIFY_WITH_TIMEOUT(!download.running(), 20000);
-    QCOMPARE(failed.count(), 1);
+    QCOMPARE(ended.count(), 1);
+    QVERIFY(!ended.first().first().value<MachineResult>().done());
     // Nothing damaged is kept.
     if (shown.endsWith(".orvex"))
         QVERIFY(!QFileInfo::exists(m_fx.work("DATA/") + shown));
@@ -649,7 +650,8 @@ void BoxDeploymentTest::folderNotLoaded()
     StandIn::reset(m_fx.account() + "/B1");
     download.start();
     QTRY_VERIFY_WITH_TIMEOUT(!download.running(), 20000);
-    QCOMPARE(failed.count(), 1);
+    QCOMPARE(ended.count(), 2);
+    QVERIFY(ended.last().first().value<MachineResult>().done());
     QVERIFY(run());
     QCOMPARE(SequenceFixture::readFile(server("B2/Slide1.png")), QByteArray(3000, 'p'));
 }

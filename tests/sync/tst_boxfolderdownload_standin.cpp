@@ -48,6 +48,7 @@ private:
     QString m_selected = "B1";
     BoxDownloadRig m_rig;
     QStringList m_seen;
+    QList<MachineResult> m_results;
 };
 
 void BoxFolderDownloadTest::initTestCase()
@@ -66,6 +67,7 @@ void BoxFolderDownloadTest::init()
     QVERIFY(writeForeignParams(folder + "STATUS.orvex", {{"STATE", "2"}}));
     SequenceFixture::writeFile(folder + "Slide1.png", QByteArray(50000, 'x'));
     m_seen.clear();
+    m_results.clear();
     m_selected = "B1";
 }
 
@@ -84,9 +86,13 @@ void BoxFolderDownloadTest::build(bool local)
     connect(d, &BoxFolderDownload::signalCleared, [this] { m_seen << "cleared"; });
     connect(d, &BoxFolderDownload::signalArrived, [this](bool refresh) { m_seen << QString("arrived %1").arg(refresh); });
     connect(d, &BoxFolderDownload::signalLayout, [this] { m_seen << "layout"; });
-    connect(d, &BoxFolderDownload::signalFailed, [this] { m_seen << "failed"; });
-    connect(d, &BoxFolderDownload::signalStatusEstMiseAJour, [this] { m_seen << "status"; });
-    connect(d, &BoxFolderDownload::signalErreurConnexion, [this](int code) { m_seen << QString("error %1").arg(code); });
+    connect(d, &BoxFolderDownload::signalResult, [this](const MachineResult &result) {
+        m_results << result;
+        if (result.run == MachineResult::BoxStatus)
+            m_seen << (result.done() ? QString("status") : QString("error %1").arg(result.connection));
+        else if (!result.done())
+            m_seen << "failed";
+    });
 }
 
 void BoxFolderDownloadTest::folderArrives_data()
@@ -225,11 +231,10 @@ void BoxFolderDownloadTest::answeredByAnotherCopy()
     QVERIFY(writeParams(b2 + "PLAYER.orvex", {{"SLIDETYPE", "WIDGETMETEO"}, {"ID", "9"}}));
     QVERIFY(writeParams(b2 + "INFO.orvex", {{"NOM_PROPRIETAIRE", "autre"}}));
     build();
-    QStringList told;
-    connect(m_rig.download.data(), &BoxFolderDownload::signalReplaced, this, [&](const QString &t) { told << t; });
     for (const QString &box : {"B2", "B1"}) {
         m_selected = box;
         m_seen.clear();
+        m_results.clear();
         m_rig.download->start();
         QTRY_COMPARE_WITH_TIMEOUT(m_seen, (QStringList{"begin", "cleared", "arrived 1", "layout"}), 10000);
     }
@@ -241,6 +246,7 @@ void BoxFolderDownloadTest::answeredByAnotherCopy()
     const QString answer = copy == "B2" ? m_fx.account() + "/B2/" + file : m_fx.account() + "/old/PLAYER.orvex";
     QVERIFY(StandIn::fault("/zobox/" + m_fx.account() + "/B1/" + file, kind, QString(), 1, 0, answer));
     m_seen.clear();
+    m_results.clear();
     m_rig.download->start();
     QTRY_VERIFY_WITH_TIMEOUT(!m_rig.download->running() && !m_seen.isEmpty() && m_seen.last() != "cleared", 10000);
     StandIn::reset(QString());
@@ -248,16 +254,18 @@ void BoxFolderDownloadTest::answeredByAnotherCopy()
         QCOMPARE(m_seen, (QStringList{"begin", "cleared", "arrived 1", "layout"}));
         QCOMPARE(SequenceFixture::readFile(m_fx.work("DATA/PLAYER.orvex")), SequenceFixture::readFile(b1 + "PLAYER.orvex"));
         QCOMPARE(m_rig.revisions->folderFailure(), QString());
-        QCOMPARE(told, QStringList());
+        QCOMPARE(m_results.last().files, QStringList());
         return;
     }
     // A failed load: nothing of it shown or left for a deployment to send.
     QCOMPARE(m_seen, (QStringList{"begin", "cleared", "failed"}));
     QVERIFY(!m_rig.revisions->folderFailure().isEmpty());
-    QCOMPARE(told.size(), 1);
-    QVERIFY2(told.first().startsWith(BoxFolderDownload::refusedText("B1", QString()).section(':', 0, 0)),
-             qPrintable(told.first()));
-    QVERIFY(!told.first().contains("autre utilisateur"));
+    const MachineResult refused = m_results.last();
+    QCOMPARE(refused.code, MachineResult::Refused);
+    QCOMPARE(refused.boxes, QStringList{"B1"});
+    QVERIFY(!refused.detail.isEmpty());
+    // Refused, not taken for another console's deployment.
+    QCOMPARE(refused.files, QStringList());
     QVERIFY(!QFileInfo::exists(m_fx.work("DATA/" + file)));
 }
 
@@ -291,13 +299,11 @@ void BoxFolderDownloadTest::replacedSinceSeen()
     if (copy == "damaged")
         SequenceFixture::writeFile(kept, "cut");
     QStringList asked;
-    QStringList told;
     QList<QStringList> putBacks;
     m_rig.revisions->setQuestion([&](const QString &text) {
         asked << text;
         return putBack;
     });
-    connect(m_rig.download.data(), &BoxFolderDownload::signalReplaced, this, [&](const QString &t) { told << t; });
     connect(m_rig.download.data(), &BoxFolderDownload::signalPutBack, this,
             [&](const QStringList &boxes) { putBacks << boxes; });
 
@@ -305,19 +311,20 @@ void BoxFolderDownloadTest::replacedSinceSeen()
     QTRY_COMPARE_WITH_TIMEOUT(m_seen, (QStringList{"begin", "cleared", "arrived 1", "layout"}), 10000);
     const bool offered = copy == "whole";
     QCOMPARE(asked, offered ? QStringList{SentBoxesCheck::putBackText({{"B1", "PLAYER.orvex"}})} : QStringList{});
-    QCOMPARE(told, offered ? QStringList{} : QStringList{BoxFolderDownload::replacedText("B1", "PLAYER.orvex")});
+    // Named by the load's result when it is not offered back.
+    QCOMPARE(m_results.last().files, offered ? QStringList{} : QStringList{"PLAYER.orvex"});
+    QCOMPARE(m_results.last().boxes, QStringList{"B1"});
     QCOMPARE(putBacks, offered && putBack ? QList<QStringList>{{"B1"}} : QList<QStringList>{});
     // The copy stays only for the put-back run; the record is settled either way.
     QCOMPARE(QFileInfo::exists(kept), offered && putBack);
     QCOMPARE(m_rig.revisions->sentBoxes(), QStringList{});
     // Loaded again: nothing more to say.
     asked.clear();
-    told.clear();
     m_seen.clear();
     m_rig.download->start();
     QTRY_COMPARE_WITH_TIMEOUT(m_seen, (QStringList{"begin", "cleared", "arrived 1", "layout"}), 10000);
     QCOMPARE(asked, QStringList{});
-    QCOMPARE(told, QStringList{});
+    QCOMPARE(m_results.last().files, QStringList{});
 }
 
 void BoxFolderDownloadTest::statusFile_data()

@@ -3,6 +3,7 @@
 // rows are in tst_deployments_media.cpp.
 #include "DeploymentsTest.h"
 #include "RenameFault.h"
+#include "ResultTexts.h"
 
 
 void DeploymentsTest::initTestCase()
@@ -847,16 +848,19 @@ void DeploymentsTest::command()
     QFETCH(bool, sent);
     m_selected = box;
     build();
-    QSignalSpy reboot(m_commands.data(), &CommandReport::signalTermineReboot);
-    QSignalSpy told(m_commands.data(), &CommandReport::signalInformation);
+    QSignalSpy ended(m_commands.data(), &CommandReport::signalResult);
     const qint64 mark = StandIn::mark();
     m_commands->slotProcessDeployCommande(word);
     QVERIFY(waitIdle([this] { return m_commands->commandRunning(); }));
     QCOMPARE(requests(mark), sent ? QStringList{"UPLOAD B1/COMMAND.orvex"} : QStringList{});
-    QCOMPARE(reboot.count(), sent && word == "REBOOT" ? 1 : 0);
-    QCOMPARE(told.count(), sent ? 0 : 1);
-    if (!sent)
-        QVERIFY2(told.first().at(1).toString().contains("Aucun boîtier"), qPrintable(told.first().at(1).toString()));
+    QCOMPARE(ended.count(), 1);
+    const MachineResult result = ended.first().first().value<MachineResult>();
+    QCOMPARE(result.code, sent ? MachineResult::Done : MachineResult::Refused);
+    const QString told = ResultTexts::text(result);
+    if (sent)
+        QCOMPARE(told.isEmpty(), word != "REBOOT");
+    else
+        QVERIFY2(told.contains("Aucun boîtier"), qPrintable(told));
     ClassParam read;
     QCOMPARE(read.getParamCrypt(m_fx.work("TEMP/COMMAND.orvex"), "COMMANDHTTP", 1), sent ? word : "PB_OPEN");
     if (sent)
@@ -878,12 +882,13 @@ void DeploymentsTest::supportReport()
     build();
     if (fails)
         QVERIFY(StandIn::fault("/zobox/upload.php", "500", "ALERTE-ZoManager", 3));
-    QSignalSpy done(m_commands.data(), &CommandReport::signalTermineAlerte);
+    QSignalSpy ended(m_commands.data(), &CommandReport::signalResult);
     const qint64 mails0 = QFileInfo(qEnvironmentVariable("ZO_STANDIN_MAILS")).size();
     const qint64 mark = StandIn::mark();
     m_commands->slotProcessDeployAlerte(name);
     QVERIFY(waitIdle([this] { return m_commands->reportRunning(); }));
-    QCOMPARE(done.count(), fails ? 0 : 1);
+    QCOMPARE(ended.count(), 1);
+    QCOMPARE(ended.first().first().value<MachineResult>().code, fails ? MachineResult::Failed : MachineResult::Done);
     QCOMPARE(QFileInfo::exists(m_fx.work("LOG/") + name), fails);
     if (fails)
         return;

@@ -1,14 +1,20 @@
-// The owner of the step machines without a window: who waits for whom, and
-// whose download an error belongs to. The machines run on the stand-in's
-// tree (local mode for the order, the server for requests in flight).
+// The owner of the step machines without a window: who waits for whom,
+// whose download an error belongs to, and one result for each run. The
+// machines run on the stand-in's tree (local mode for the order and the
+// results, the server for requests in flight).
 #include "../transfer/SequenceFixture.h"
 #include "AccountDeployment.h"
 #include "BoxDeployment.h"
+#include "BoxFolderDownload.h"
 #include "ClassParam.h"
+#include "CommandReport.h"
 #include "FakeDialogs.h"
 #include "FileDownload.h"
+#include "LoginSequence.h"
 #include "MediaDeployment.h"
+#include "ParamFixture.h"
 #include "RevisionCounters.h"
+#include "SentBoxesCheck.h"
 #include "StepMachines.h"
 #include "TransferProgress.h"
 #include "TransferSlots.h"
@@ -24,7 +30,8 @@ class FakeWindow : public StepMachines::Window
 {
 public:
     std::function<bool(QStringList *)> onChoice;
-    QString selectedBox() const override { return QStringLiteral("B1"); }
+    QString selected = QStringLiteral("B1");
+    QString selectedBox() const override { return selected; }
     bool chooseBoxes(QStringList *targets) override { return onChoice ? onChoice(targets) : false; }
     bool mergeMedia(const QString &, const QString &) override { return true; }
     bool mergeAdmin(const QString &, const QString &) override { return true; }
@@ -49,7 +56,8 @@ struct Rig {
     ~Rig()
     {
         // Nothing of a run may tick on after the row.
-        for (QTimer *timer : {&deploy, &deployLogin, &deployMedia, &login, &downloadBox})
+        for (QTimer *timer : {&deploy, &deployLogin, &deployMedia, &login, &downloadBox, &downloadStatus, &command,
+                              &report, &checkFile})
             timer->stop();
     }
     TransferProgress progress;
@@ -73,6 +81,8 @@ private slots:
     void accountDeploymentOrder();
     void downloadRequests_data();
     void downloadRequests();
+    void oneResultPerRun_data();
+    void oneResultPerRun();
 
 private:
     SequenceFixture m_fx;
@@ -194,6 +204,139 @@ void StepMachinesTest::downloadRequests()
         QCOMPARE(errors, QList<const QObject *>{other});
     }
     QCOMPARE(download->requester(), static_cast<const QObject *>(nullptr));
+}
+
+void StepMachinesTest::oneResultPerRun_data()
+{
+    // What is asked of the machines (see oneResultPerRun), the run whose
+    // results are counted and the codes of its runs in order.
+    QTest::addColumn<QString>("asked");
+    QTest::addColumn<int>("run");
+    QTest::addColumn<QList<int>>("codes");
+    const int done = MachineResult::Done;
+    const int failed = MachineResult::Failed;
+    const int cancelled = MachineResult::Cancelled;
+    const int refused = MachineResult::Refused;
+    QTest::newRow("start-up on a valid account file") << "startup" << int(MachineResult::Startup) << QList<int>{done};
+    QTest::newRow("login on a missing login file: failed, once per try")
+        << "login" << int(MachineResult::Login) << QList<int>{failed};
+    QTest::newRow("box folder loaded") << "folder" << int(MachineResult::BoxFolder) << QList<int>{done};
+    QTest::newRow("box folder not on the server") << "folder missing" << int(MachineResult::BoxFolder)
+                                                  << QList<int>{failed};
+    QTest::newRow("box folder cancelled by a category change")
+        << "folder cancel" << int(MachineResult::BoxFolder) << QList<int>{cancelled};
+    QTest::newRow("box chosen again while its folder loaded ended nothing")
+        << "folder again" << int(MachineResult::BoxFolder) << QList<int>{cancelled, done};
+    QTest::newRow("box status fetched") << "status" << int(MachineResult::BoxStatus) << QList<int>{done};
+    QTest::newRow("box status asked again while it waited ended nothing")
+        << "status again" << int(MachineResult::BoxStatus) << QList<int>{cancelled, done};
+    QTest::newRow("box deployment choice cancelled") << "deploy choice" << int(MachineResult::BoxDeploy)
+                                                     << QList<int>{cancelled};
+    QTest::newRow("box deployment of a box not loaded") << "deploy unloaded" << int(MachineResult::BoxDeploy)
+                                                        << QList<int>{refused};
+    QTest::newRow("account deployment without a login file") << "account" << int(MachineResult::AccountDeploy)
+                                                             << QList<int>{failed};
+    QTest::newRow("account deployment stopped by a failed sequence")
+        << "account sequence" << int(MachineResult::AccountDeploy) << QList<int>{failed};
+    QTest::newRow("media deployment stopped by a failed sequence")
+        << "media sequence" << int(MachineResult::MediaDeploy) << QList<int>{failed};
+    QTest::newRow("box check with no kept box") << "check" << int(MachineResult::BoxCheck) << QList<int>{done};
+    QTest::newRow("box check started again dropped the first unheard")
+        << "check again" << int(MachineResult::BoxCheck) << QList<int>{cancelled, done};
+    QTest::newRow("reboot command sent") << "command" << int(MachineResult::Command) << QList<int>{done};
+    QTest::newRow("command without a box") << "command no box" << int(MachineResult::Command) << QList<int>{refused};
+    QTest::newRow("report written in local mode") << "report" << int(MachineResult::Report) << QList<int>{done};
+    QTest::newRow("report missing: its upload failed") << "report missing" << int(MachineResult::Report)
+                                                       << QList<int>{failed};
+}
+
+void StepMachinesTest::oneResultPerRun()
+{
+    QFETCH(QString, asked);
+    QFETCH(int, run);
+    QFETCH(QList<int>, codes);
+    m_fx.setUp();
+    const QString b1 = m_fx.tree(m_fx.account() + "/B1/");
+    QVERIFY(QDir().mkpath(b1));
+    QVERIFY(writeParams(b1 + "PLAYER.orvex", {{"SLIDETYPE", "IMAGE"}, {"ID", "3"}}));
+    QVERIFY(writeParams(b1 + "INFO.orvex", {{"NOM_PROPRIETAIRE", "info"}}));
+    QVERIFY(writeParams(b1 + "STATUS.orvex", {{"STATE", "2"}}));
+    QList<int> seen; // the codes of `run`'s results
+    QString detail;
+    Rig rig(m_fx.makeApi(true), m_fx.work());
+    StepMachines *machines = rig.machines.data();
+    connect(machines, &StepMachines::signalResult, this, [&](const MachineResult &result) {
+        if (result.run == run) {
+            seen << result.code;
+            detail = result.detail;
+        }
+        // A failed login starts again: its first try is the run counted.
+        if (result.run == MachineResult::Login)
+            rig.login.stop();
+    });
+
+    BoxFolderDownload *folder = machines->boxDownload();
+    CommandReport *commands = machines->commands();
+    if (asked == "startup") {
+        QVERIFY(writeParams(m_fx.work("CONNEXION.txt"),
+                            {{"MEDIASIZE", "250"}, {"TYPECOMPTE", "ADMIN"},
+                             {"FTPPATH", "/zolink/zobox/" + m_fx.account()}, {"COMPTEADMIN", m_fx.account().mid(3)}}));
+        rig.checkFile.start();
+    } else if (asked == "login") {
+        rig.login.start();
+    } else if (asked.startsWith("folder")) {
+        if (asked == "folder missing")
+            rig.window.selected = "B9";
+        folder->start();
+        if (asked == "folder cancel")
+            folder->cancel();
+        if (asked == "folder again")
+            folder->start();
+    } else if (asked.startsWith("status")) {
+        folder->slotDownloadStatus();
+        if (asked == "status again")
+            folder->slotDownloadStatus();
+    } else if (asked == "deploy choice") {
+        machines->revisions()->setFolderFailure(QString());
+        machines->boxDeployment()->start();
+    } else if (asked == "deploy unloaded") {
+        machines->revisions()->setFolderFailure("chargement en cours");
+        machines->boxDeployment()->start();
+    } else if (asked.startsWith("account")) {
+        machines->deployAccount(0);
+        if (asked == "account sequence")
+            machines->accountDeployment()->sequenceFailed();
+    } else if (asked == "media sequence") {
+        machines->mediaDeployment()->start({}, {}, {}, {}, {}, {}, true);
+        QVERIFY(machines->mediaDeployment()->running());
+        machines->mediaDeployment()->sequenceFailed();
+    } else if (asked.startsWith("check")) {
+        SentBoxesCheck *check = machines->login()->boxCheck();
+        check->setWorkFolder(m_fx.work());
+        check->start();
+        if (asked == "check again")
+            check->start();
+    } else if (asked.startsWith("command")) {
+        if (asked == "command no box")
+            rig.window.selected.clear();
+        commands->slotProcessDeployCommande("REBOOT");
+    } else if (asked.startsWith("report")) {
+        // The account's name keeps the report apart in the shared report folder.
+        const QString name = m_fx.account() + ".log";
+        QVERIFY(QDir().mkpath(m_fx.tree("ALERTE-ZoManager")));
+        if (asked == "report")
+            SequenceFixture::writeFile(m_fx.work("LOG/") + name, "black screen");
+        commands->slotProcessDeployAlerte(name);
+    }
+    QTRY_COMPARE_WITH_TIMEOUT(seen.size(), codes.size(), 20000);
+    // Whatever else the run had to do is done by now: nothing more comes.
+    QTRY_VERIFY(!folder->running() && !machines->boxDeployment()->running()
+                && !machines->accountDeployment()->running() && !machines->mediaDeployment()->running()
+                && !commands->commandRunning() && !commands->reportRunning() && !rig.login.isActive()
+                && !machines->login()->checkingBoxes());
+    QCoreApplication::processEvents();
+    QFile::remove(m_fx.tree("ALERTE-ZoManager/") + m_fx.account() + ".log");
+    QVERIFY2(seen == codes, qPrintable(detail));
 }
 
 QTEST_GUILESS_MAIN(StepMachinesTest)

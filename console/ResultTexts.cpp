@@ -1,0 +1,86 @@
+#include "ResultTexts.h"
+
+#include "BoxFolderDownload.h"
+#include "MachineResult.h"
+#include "TransferPaths.h"
+
+QString ResultTexts::text(const MachineResult &result)
+{
+    if (result.told || result.code == MachineResult::Cancelled)
+        return QString();
+    switch (result.run) {
+    case MachineResult::BoxFolder:
+        return boxFolder(result);
+    case MachineResult::Command:
+        return command(result);
+    case MachineResult::Report:
+        return report(result);
+    default:
+        return QString();
+    }
+}
+
+QString ResultTexts::title(const MachineResult &result)
+{
+    switch (result.run) {
+    case MachineResult::Command:
+        if (result.code == MachineResult::Failed)
+            return QStringLiteral("CreateFile");
+        return result.done() ? QString() : tr("Commande");
+    case MachineResult::Report:
+        // The mail sent: the band tells it; anything else is a box.
+        return result.done() && result.detail.isEmpty() ? QString() : tr("Alerte");
+    default:
+        return QString();
+    }
+}
+
+QString ResultTexts::boxFolder(const MachineResult &result)
+{
+    const QString box = result.boxes.value(0);
+    // What answered was not the box's files.
+    if (result.code == MachineResult::Refused)
+        return tr("Le chargement de l'écran %1 a échoué: %2. Rien n'a été chargé; choisissez l'écran à nouveau.")
+            .arg(box, result.detail);
+    // Loaded, but what this console sent there last was replaced since.
+    const QString file = result.files.value(0);
+    if (!result.done() || file.isEmpty())
+        return QString();
+    return BoxFolderDownload::replacedHead(box, file)
+        + (file == QLatin1String("INFO.orvex") ? tr(": celles chargées ici sont celles du serveur.")
+                                                : tr(": la liste chargée ici est celle du serveur."));
+}
+
+QString ResultTexts::command(const MachineResult &result)
+{
+    switch (result.code) {
+    case MachineResult::Done:
+        // Only a reboot is confirmed: the box goes away for a while.
+        if (result.detail == QLatin1String("REBOOT"))
+            return tr("Commande envoyée!!! Le boitîer va redémarrer dans environ 30 secondes!!!");
+        return QString();
+    case MachineResult::Refused:
+        if (result.boxes.isEmpty())
+            return tr("Aucun boîtier n'est choisi: la commande n'a pas été envoyée.");
+        return TransferPaths::refusedText(result.boxes.first());
+    case MachineResult::Failed:
+        // The command file could not be written here: the file system's words, or the file.
+        return result.detail.isEmpty() ? tr("Impossible d'écrire %1").arg(result.files.value(0)) : result.detail;
+    default:
+        return QString();
+    }
+}
+
+QString ResultTexts::report(const MachineResult &result)
+{
+    const QString again = QLatin1Char('\n') + tr("Veuillez recommencer s.v.p...");
+    if (result.done() && result.detail.isEmpty())
+        return tr("Envoi du rapport terminé!!! Orvex vous remercie pour votra aide!!!");
+    // Local mode: the report's copy in the local tree.
+    if (result.done())
+        return tr("Mode local: le rapport a été écrit sur cet ordinateur:") + QLatin1Char('\n') + result.detail
+            + QLatin1Char('\n') + tr("Le support n'a pas été prévenu (aucun envoi en mode local).");
+    if (!result.detail.isEmpty())
+        return tr("Le rapport n'a pas été trouvé dans %1").arg(result.detail) + again;
+    return tr("Le support n'a pas pu être prévenu!!!") + again;
+}

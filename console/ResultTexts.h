@@ -1,0 +1,24 @@
+#pragma once
+
+#include <QCoreApplication>
+#include <QString>
+
+class MachineResult;
+
+// The words the panel tells at the end of a machine's run, made from its
+// result alone. Without widgets: MachineResults shows them.
+class ResultTexts
+{
+    Q_DECLARE_TR_FUNCTIONS(ResultTexts)
+public:
+    // What the panel tells of `result`; empty when nothing is told (a
+    // failure shown already, a cancel, a run that tells nothing of itself).
+    static QString text(const MachineResult &result);
+    // The title of the box that tells it; empty for the panel's band.
+    static QString title(const MachineResult &result);
+
+private:
+    static QString boxFolder(const MachineResult &result);
+    static QString command(const MachineResult &result);
+    static QString report(const MachineResult &result);
+};

@@ -1,0 +1,61 @@
+#pragma once
+
+#include <QMetaType>
+#include <QStringList>
+
+// How one run of a step machine ended: which run, a code, and the items it
+// names (boxes, login rows, files). No text: the panel's MachineResults
+// turns a result into its words. Each machine tells exactly one per run
+// through its signalResult, whichever way the run ended, a cancel
+// included; a machine that restarts a run ends the one under way first.
+class MachineResult
+{
+public:
+    // The runs, one per machine (two for a machine holding two timers).
+    enum Run {
+        Startup,
+        Login,
+        BoxFolder,  // the selected box's folder into DATA/
+        BoxStatus,  // the box's STATUS for the statistics page
+        BoxDeploy,
+        AccountDeploy,
+        MediaDeploy,
+        BoxCheck,   // the check of the boxes this console deployed, behind the panel
+        Command,    // a command into the selected box's folder
+        Report,     // a support report
+    };
+    enum Code {
+        Done,       // the run went to its end
+        Failed,     // stopped on an error
+        Cancelled,  // stopped on purpose (the user, or a run asked again)
+        Refused,    // not begun: what it was asked to work on cannot be taken
+    };
+
+    MachineResult() = default;
+    MachineResult(Run run, Code code)
+        : run(run)
+        , code(code)
+    {
+    }
+
+    bool done() const { return code == Done; }
+    // Known to queued connections and signal spies; each machine calls it
+    // once it is made.
+    static void registerType();
+
+    Run run = Startup;
+    Code code = Done;
+    // The failure is told apart from the result: by the transfer layer's
+    // error box, or by the machine's own boxes.
+    bool told = false;
+    // A connection error's number for the connection box; 0 for none.
+    int connection = 0;
+    QStringList boxes;
+    QStringList rows;
+    QStringList files;
+    // What the run worked on that is none of the items above, as it was
+    // given or found: a command word, a lower layer's reason, a path.
+    QString detail;
+};
+
+Q_DECLARE_METATYPE(MachineResult)
