@@ -12,9 +12,11 @@
 #include "TimeScale.h"
 #include "classPrincipal.h"
 
+#include <QDeadlineTimer>
 #include <QLabel>
 #include <QListWidget>
 #include <QSignalSpy>
+#include <QThread>
 #include <QToolButton>
 #include <QtTest>
 
@@ -199,7 +201,13 @@ void TestBoxSelection::statusRefreshHeldWhileTheFolderDownloads()
     m_panel->slotDownloadFileBox();
     QVERIFY(m_panel->boxDownload()->running());
     m_panel->slotRelanceStatusBoitier();
-    // No turn of the event loop: the download cannot end meanwhile.
+    // No turn of the event loop: the download cannot end meanwhile. The box
+    // folders are read on a worker, so the ticks go on until its reply is in.
+    QDeadlineTimer limit(10000);
+    while (m_panel->statusPoller()->stepIndex() < 2 && !limit.hasExpired()) {
+        m_panel->slotDemandeStatusBoitier();
+        QThread::msleep(1);
+    }
     for (int tick = 0; tick < 6; ++tick)
         m_panel->slotDemandeStatusBoitier();
     QCOMPARE(m_panel->statusPoller()->stepIndex(), 2);

@@ -256,7 +256,8 @@ void TestZoManager::quitPostedDuringImport()
     QVERIFY(answerer.texts().first().startsWith("Le nom du fichier est trop long"));
     QVERIFY2(answerer.texts().last().contains(QStringLiteral("Un import de médias est en cours")),
              qPrintable(answerer.texts().last()));
-    QVERIFY(!media->importing());
+    // The index and the journal are written on a worker once the copies stop.
+    QTRY_VERIFY(!media->importing());
     const QStringList copied = QDir(m_work->path("VIDEO")).entryList(QDir::Files);
     QCOMPARE(copied.size(), 1);
     QVERIFY(copied.first().startsWith("a-"));
