@@ -10,7 +10,6 @@
 #include "HttpFileApi.h"
 #include "LoginSequence.h"
 #include "MediaDeployment.h"
-#include "MediaLibrary.h"
 #include "PageCodes.h"
 #include "PendingAdminDeploy.h"
 #include "ServerMediaUsage.h"
@@ -148,11 +147,8 @@ void ZoManager::wirePages()
     // Published media records stay until a later fetch of the index shows
     // them; the merged index is published within the quota.
     connect(usage, &ServerMediaUsage::fetched, p->mediaDeployment(), &MediaDeployment::serverIndexFetched);
-    connect(p->loginSequence(), &LoginSequence::SignalMediaSize, p->mediaDeployment(), &MediaDeployment::setQuota);
-    p->mediaDeployment()->setQuotaRule(&MediaLibrary::fitsQuota);
     // A media run killed before its index went up is published after the next login.
     connect(p->loginSequence(), &LoginSequence::signalLeftoverMedia, p, &classPrincipal::slotProcessDeployMediaFile);
-    connect(p->mediaDeployment(), &MediaDeployment::signalFinished, p->loginSequence(), &LoginSequence::mediaRunEnded);
     // An import sent under another name, or refused for the quota: the
     // library's lists follow, and the selected poster is shown again.
     connect(p->mediaDeployment(), &MediaDeployment::signalMediaRenamed, m_media, &ClassMedia::slotMediaRenamed);

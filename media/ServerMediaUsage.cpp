@@ -39,6 +39,11 @@ void ServerMediaUsage::fetch()
     m_api->downloadFileHttp(QString(), QStringLiteral("MEDIA.orvex"));
 }
 
+bool ServerMediaUsage::fitsQuota(int type, qint64 bytes, int usedMo, int maxMo) const
+{
+    return MediaLibrary::fitsQuota(type, bytes, usedMo, maxMo);
+}
+
 void ServerMediaUsage::cancel()
 {
     m_again = false;

@@ -27,6 +27,7 @@ public:
     // The merge replays a journal on an index and deletes the journal (the
     // media deployment's own); false when the index could not be written.
     void setMerge(Merge merge) override { m_merge = std::move(merge); }
+    bool fitsQuota(int type, qint64 bytes, int usedMo, int maxMo) const override;
     HttpFileApi *api() const { return m_api; }
 
     bool busy() const { return m_busy; }

@@ -180,6 +180,12 @@ void StepMachines::makeDeployments(const Timers &timers)
         return m_boxDownload->holdsTransfers() || m_accountDeploy->running() || m_mediaDeploy->running();
     });
     connect(m_login, &LoginSequence::signalPutBack, m_boxDeploy, &BoxDeployment::putBack);
+    // The account's quota, read at login, bounds what a media run publishes;
+    // what a media run started by the login left unpublished is told once the
+    // run's end has been shown.
+    connect(m_login, &LoginSequence::SignalMediaSize, m_mediaDeploy, &MediaDeployment::setQuota);
+    connect(m_mediaDeploy, &MediaDeployment::signalFinished, m_login, &LoginSequence::mediaRunEnded,
+            Qt::QueuedConnection);
     connect(m_boxDownload, &BoxFolderDownload::signalPutBack, m_boxDeploy, &BoxDeployment::putBack);
     resultsOf(m_startup, m_login, m_login->boxCheck(), m_boxDownload, m_boxDeploy, m_accountDeploy, m_mediaDeploy,
               m_commands);
@@ -236,6 +242,9 @@ void StepMachines::replayMediaJournal(IndexCopy *copy)
     copy->setSettings(m_api);
     copy->setMerge([this](const QString &index, const QString &journal) {
         return m_window->mergeMedia(index, journal);
+    });
+    m_mediaDeploy->setQuotaRule([copy](int type, qint64 bytes, int usedMo, int maxMo) {
+        return copy->fitsQuota(type, bytes, usedMo, maxMo);
     });
 }
 

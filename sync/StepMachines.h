@@ -73,6 +73,8 @@ public:
         // The account folder, local mode and address are read from `settings` at each fetch.
         virtual void setSettings(const HttpFileApi *settings) = 0;
         virtual void setMerge(Merge merge) = 0;
+        // Whether `bytes` more of media `type` fit the account's quota.
+        virtual bool fitsQuota(int type, qint64 bytes, int usedMo, int maxMo) const = 0;
     };
     // The panel's parameter files the machines read and write.
     struct Files {
@@ -124,7 +126,8 @@ public:
     // `refresh` waits while a box folder download runs.
     void holdDuringBoxDownload(HeldRefresh *refresh);
     // `copy` is fetched as the machines' server and gets the media
-    // deployment's own journal replay.
+    // deployment's own journal replay; the media deployment takes its quota
+    // rule.
     void replayMediaJournal(IndexCopy *copy);
 
 public slots:
