@@ -31,7 +31,6 @@
 #include <QCloseEvent>
 #include <QDebug>
 #include <QListWidget>
-#include <QTimer>
 #include <QMessageBox>
 #include <QSysInfo>
 #include <QTimer>
