@@ -5,18 +5,6 @@
 #include <QGridLayout>
 #include <QLabel>
 
-namespace {
-
-QGridLayout *grid()
-{
-    auto *layout = new QGridLayout;
-    layout->setContentsMargins(2, 2, 2, 2);
-    layout->setSpacing(2);
-    return layout;
-}
-
-} // namespace
-
 BoxItemWidget::BoxItemWidget(const QString &name, const QString &serial, const QString &status,
                              const QFont &nameFont, int iconSize, const QDateTime &now, QWidget *parent)
     : QWidget(parent)
@@ -25,8 +13,8 @@ BoxItemWidget::BoxItemWidget(const QString &name, const QString &serial, const Q
     auto *outer = new QGridLayout(this);
     outer->setContentsMargins(2, 2, 2, 2);
     outer->setSpacing(2);
-    QGridLayout *left = grid();
-    QGridLayout *right = grid();
+    QGridLayout *left = BoxRowContent::grid();
+    QGridLayout *right = BoxRowContent::grid();
 
     m_name = new QLabel(row.name());
     m_name->setObjectName(QStringLiteral("name"));

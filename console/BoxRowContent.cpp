@@ -3,6 +3,7 @@
 #include "BoxStatus.h"
 
 #include <QFont>
+#include <QGridLayout>
 #include <QHash>
 #include <QModelIndex>
 
@@ -64,4 +65,12 @@ QFont BoxRowContent::smallFont(const QFont &nameFont)
     if (nameFont.pointSize() > 0)
         small.setPointSize(qMax(1, nameFont.pointSize() * 2 / 3));
     return small;
+}
+
+QGridLayout *BoxRowContent::grid()
+{
+    auto *layout = new QGridLayout;
+    layout->setContentsMargins(2, 2, 2, 2);
+    layout->setSpacing(2);
+    return layout;
 }

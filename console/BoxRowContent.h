@@ -9,6 +9,7 @@
 
 #include <optional>
 
+class QGridLayout;
 class QModelIndex;
 
 // What one row of the screens list shows: the box's name and serial, and
@@ -46,6 +47,9 @@ public:
     static QPixmap picture(const QString &path, int side);
     // The font of the serial and the captions under `nameFont`.
     static QFont smallFont(const QFont &nameFont);
+    // One of the row's two grids (name and serial, indicators), laid out
+    // alike by the row widget and the list's delegate.
+    static QGridLayout *grid();
 
 private:
     QString m_name;

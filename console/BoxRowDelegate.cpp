@@ -51,14 +51,6 @@ QSize textSize(const QFont &font, const QString &text)
     return metrics.boundingRect(0, 0, 2000, 2000, Qt::AlignLeft, text).size();
 }
 
-QGridLayout *grid()
-{
-    auto *layout = new QGridLayout;
-    layout->setContentsMargins(2, 2, 2, 2);
-    layout->setSpacing(2);
-    return layout;
-}
-
 constexpr Qt::Alignment kUnder = Qt::AlignHCenter | Qt::AlignTop;
 
 } // namespace
@@ -81,8 +73,8 @@ BoxRowDelegate::Geometry BoxRowDelegate::layout(const BoxRowContent &row, const 
     QGridLayout outer;
     outer.setContentsMargins(2, 2, 2, 2);
     outer.setSpacing(2);
-    QGridLayout *left = grid();
-    QGridLayout *right = grid();
+    QGridLayout *left = BoxRowContent::grid();
+    QGridLayout *right = BoxRowContent::grid();
     auto *name = new Part(textSize(nameFont, row.name()));
     auto *serial = new Part(textSize(small, row.serialText()));
     left->addItem(name, 0, 0, 1, 1, Qt::AlignCenter);
