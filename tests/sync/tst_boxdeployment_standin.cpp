@@ -270,12 +270,21 @@ void BoxDeploymentTest::localRunTurnsTheLoopBetweenBoxes()
         return m_alignment->slotTelechargerFichier(local, name, folder, chk);
     });
     QSignalSpy named(m_deploy.data(), &BoxDeployment::signalDeployBox);
+    // The check before the sending names each box as its fetch goes.
+    QMultiHash<int, QString> checked;
+    connect(m_deploy.data(), &BoxDeployment::signalDeployBox, this, [&](const QString &box) {
+        if (m_deploy->step() == BoxDeployment::FetchTarget)
+            checked.insert(turns, box);
+    });
     QVERIFY(run());
     // Regression: in local mode every step ends at once, and the check of
     // all the boxes' lists ran in one turn of the event loop.
     for (const int at : fetched.uniqueKeys())
         QVERIFY2(fetched.values(at).size() == 1, qPrintable(fetched.values(at).join(", ")));
     QCOMPARE(QSet<QString>(fetched.cbegin(), fetched.cend()).size(), 12);
+    for (const int at : checked.uniqueKeys())
+        QVERIFY2(checked.values(at).size() <= BoxDeployment::CheckParallel, qPrintable(checked.values(at).join(", ")));
+    QCOMPARE(checked.size(), 11);
     // The progress names each box as it is checked and as it is sent.
     QStringList boxes;
     for (const QList<QVariant> &args : named) {
