@@ -38,6 +38,7 @@ private slots:
     void concurrentChange();
     void targetsCheckedSideBySide_data();
     void targetsCheckedSideBySide();
+    void cancelWhileTargetsAreChecked();
     void changedWhileTheBoxFilesWent_data();
     void changedWhileTheBoxFilesWent();
     void readBack_data();
@@ -452,6 +453,40 @@ void BoxDeploymentTest::targetsCheckedSideBySide()
     }
     // Nothing of the check is left in the work folder.
     QVERIFY(!QFileInfo::exists(m_fx.work("TEMP/TARGETCHECK")));
+}
+
+void BoxDeploymentTest::cancelWhileTargetsAreChecked()
+{
+    m_answer = QStringList{"B1"};
+    QStringList held;
+    for (int i = 2; i <= 6; ++i) {
+        const QString box = QStringLiteral("B%1").arg(i);
+        QVERIFY(QDir().mkpath(server(box)));
+        m_answer << box;
+        held << m_fx.account() + '/' + box + "/PLAYER.orvex";
+        QVERIFY(StandIn::fault("/zobox/" + held.last(), "hold", held.last()));
+    }
+    build();
+    QSignalSpy connection(m_deploy.data(), &BoxDeployment::signalErreurConnexion);
+    StandIn::mostConcurrent();
+    const qint64 mark = StandIn::mark();
+    m_deploy->start();
+    // Every slot waits on the server.
+    QTRY_COMPARE_WITH_TIMEOUT(StandIn::mostConcurrent(), BoxDeployment::CheckParallel, 20000);
+    QCOMPARE(m_deploy->step(), int(BoxDeployment::FetchTarget));
+    QVERIFY(m_deploy->cancel());
+    QVERIFY(!m_deploy->running());
+    QVERIFY(!QFileInfo::exists(m_fx.work("TEMP/TARGETCHECK")));
+    // The held answers come to nothing: no box fetched further, nothing sent.
+    for (const QString &list : qAsConst(held))
+        QVERIFY(StandIn::release("hold", list));
+    StandIn::entries(mark, "/B4/PLAYER.orvex", 1);
+    QCoreApplication::processEvents();
+    StandIn::reset(QString());
+    QVERIFY(!m_deploy->running());
+    QCOMPARE(uploads(mark), QStringList{});
+    QCOMPARE(SequenceFixture::requests(mark).filter("/B6/").size(), 0);
+    QCOMPARE(m_done->count() + m_errors->count() + connection.count() + m_questions, 0);
 }
 
 void BoxDeploymentTest::changedWhileTheBoxFilesWent_data()
