@@ -381,6 +381,10 @@ void BoxDeploymentTest::targetsCheckedSideBySide_data()
     QTest::newRow("500 on one box while the others were fetched: nothing sent") << "B5" << "500" << "connection";
     QTest::newRow("cut answer on one box while the others were fetched: nothing sent")
         << "B5" << "close" << "connection";
+    QTest::newRow("no answer on one box while the others were fetched: nothing sent")
+        << "B5" << "noanswer" << "connection";
+    QTest::newRow("one box's list fed at a drip past its deadline: nothing sent") << "B5" << "drip" << "connection";
+    QTest::newRow("an HTML page in one box's list's place: nothing sent") << "B5" << "body" << "connection";
     QTest::newRow("another box's list in one box's place while the others were fetched: refused")
         << "B5" << "replica" << BoxDeployment::refusedCopyText(BoxFileOrigin::otherBoxText("B5", "PLAYER.orvex", "B7"));
     // B3's list, older than seen, answers last: its refusal is still the
@@ -421,9 +425,16 @@ void BoxDeploymentTest::targetsCheckedSideBySide()
         } else if (kinds.at(at) == "replica") {
             QVERIFY(StandIn::fault("/zobox/" + list, "replica", list, 1, 0, m_fx.account() + "/B7/PLAYER.orvex"));
         } else {
-            QVERIFY(StandIn::fault("/zobox/" + list, kinds.at(at), list, BoxDeployment::FetchTries));
+            const QString page = "<html><body>Service indisponible</body></html>";
+            QVERIFY(StandIn::fault("/zobox/" + list, kinds.at(at), list, BoxDeployment::FetchTries,
+                                   kinds.at(at) == "drip" ? 200 : 3000, page));
         }
     }
+    // Only the rows about them wait for the stall and deadline bounds, shortened.
+    if (kinds.contains("noanswer"))
+        m_fx.m_api->setStallTimeout(1000);
+    if (kinds.contains("drip"))
+        m_fx.m_api->setDeadline(TransferDeadline{1500, 1000 * 1000});
     QSignalSpy connection(m_deploy.data(), &BoxDeployment::signalErreurConnexion);
     StandIn::mostConcurrent();
     const qint64 mark = StandIn::mark();
