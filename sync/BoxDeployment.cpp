@@ -1,10 +1,10 @@
 #include "BoxDeployment.h"
 
 #include "BoxFileOrigin.h"
-#include "FetchSlots.h"
 #include "Checksum.h"
 #include "ClassLog.h"
 #include "ClassParam.h"
+#include "FetchSlots.h"
 #include "HttpFileApi.h"
 #include "KeptChanges.h"
 #include "ListTransfers.h"

@@ -26,7 +26,9 @@ class RevisionCounters;
 class StepDriver;
 
 // The box deployment: the user chooses the target boxes; the selected box's
-// server copy of PLAYER.orvex is fetched and its revision counter checked;
+// server copy of PLAYER.orvex is fetched and its revision counter checked,
+// then every other target's (CheckParallel at a time, judged in the
+// targets' order, one question naming those another desk changed);
 // the share page is published when the poster list asks for one; media the
 // index no longer holds are cleared from the posters; then each chosen box
 // in turn has its PLAYER.orvex and INFO.orvex checked again (a run the user
