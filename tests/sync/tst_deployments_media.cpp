@@ -64,14 +64,17 @@ void DeploymentsTest::mediaUploadWaitedForTheNextTick()
 {
     SequenceFixture::writeFile(m_fx.work("IMAGE/new.png"), QByteArray(4000, 'i'));
     build();
+    // The pictures go up by APIs of their own, through the panel's manager.
+    auto *counter = new InFlightCounter("upload.php");
+    m_fx.m_api->setNetworkAccessManager(counter);
     m_t2->setInterval(60000);
     QSignalSpy ended(m_fx.m_api.data(), &HttpFileApi::signalTransferEnded);
     m_mediaDeploy->start({"IMAGE/new.png"}, {}, {}, {}, {}, {}, false);
     // The first steps by hand, the timer held, up to the upload sent; the
     // listing of the imports' folder before it is answered meanwhile.
     m_t2->stop();
-    QTRY_VERIFY_WITH_TIMEOUT((m_mediaDeploy->slotProcessDeployMedia(),
-                              !ended.isEmpty() || m_fx.m_api->requestsInFlight() > 0), 20000);
+    QTRY_VERIFY_WITH_TIMEOUT((m_mediaDeploy->slotProcessDeployMedia(), !ended.isEmpty() || counter->now() > 0),
+                             20000);
     QCOMPARE(m_mediaDeploy->step(), 43);
     m_t2->start();
     QVERIFY(ended.wait(10000));
@@ -224,13 +227,12 @@ void DeploymentsTest::mediaChangeBeforeTheMergeGoesWithTheRun()
     // A grant journalled once the upload is over, before the merge, is
     // merged by this run: no second run.
     bool handed = false;
-    const QMetaObject::Connection hook =
-        connect(m_fx.m_api.data(), &HttpFileApi::signalTransferEnded, this, [&](int operation, bool) {
-            if (operation != HttpFileApi::OpUpload || handed)
-                return;
-            handed = true;
-            m_mediaDeploy->start({}, {}, {}, {}, {}, {}, true);
-        });
+    const QMetaObject::Connection hook = connect(m_lists.data(), &ListTransfers::fileSent, this, [&] {
+        if (handed)
+            return;
+        handed = true;
+        m_mediaDeploy->start({}, {}, {}, {}, {}, {}, true);
+    });
     m_mediaDeploy->start({"IMAGE/a.png"}, {}, {}, {}, {}, {}, true);
     QVERIFY(waitIdle([this] { return m_mediaDeploy->running(); }));
     disconnect(hook);
