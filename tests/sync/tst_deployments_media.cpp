@@ -277,8 +277,10 @@ void DeploymentsTest::mediaUploadsOverlapped()
 
     QVERIFY2(counter->most() >= 2, qPrintable(QString::number(counter->most())));
     QVERIFY(counter->most() <= MediaDeployment::UploadsInFlight);
-    for (const auto &count : qAsConst(counts))
-        QVERIFY2(count.first >= count.second, qPrintable(QString("%1 left, %2 under way").arg(count.first).arg(count.second)));
+    for (const auto &count : qAsConst(counts)) {
+        const QString seen = QString("%1 left, %2 under way").arg(count.first).arg(count.second);
+        QVERIFY2(count.first >= count.second, qPrintable(seen));
+    }
     QStringList uploads = requests(mark).filter("UPLOAD IMAGE/");
     uploads.sort();
     QCOMPARE(uploads, QStringList(pictures).replaceInStrings(QRegularExpression("^"), "UPLOAD "));
