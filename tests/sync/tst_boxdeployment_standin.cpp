@@ -436,7 +436,8 @@ void BoxDeploymentTest::targetsCheckedSideBySide()
     if (kinds.contains("drip"))
         m_fx.m_api->setDeadline(TransferDeadline{1500, 1000 * 1000});
     QSignalSpy connection(m_deploy.data(), &BoxDeployment::signalErreurConnexion);
-    StandIn::mostConcurrent();
+    // The fetches an earlier row left waiting on the stand-in are over.
+    QTRY_COMPARE_WITH_TIMEOUT(StandIn::mostConcurrent(), 0, 20000);
     const qint64 mark = StandIn::mark();
     QCOMPARE(run(30000), error.isEmpty());
     const int most = StandIn::mostConcurrent();
@@ -479,12 +480,12 @@ void BoxDeploymentTest::cancelWhileTargetsAreChecked()
     }
     build();
     QSignalSpy connection(m_deploy.data(), &BoxDeployment::signalErreurConnexion);
-    StandIn::mostConcurrent();
+    // The fetches an earlier row left waiting on the stand-in are over.
+    QTRY_COMPARE_WITH_TIMEOUT(StandIn::mostConcurrent(), 0, 20000);
     const qint64 mark = StandIn::mark();
     m_deploy->start();
     // The check's fetches wait on the server.
-    QTRY_VERIFY_WITH_TIMEOUT(StandIn::mostConcurrent() > 0, 20000);
-    QCOMPARE(m_deploy->step(), int(BoxDeployment::FetchTarget));
+    QTRY_VERIFY_WITH_TIMEOUT(m_deploy->step() == BoxDeployment::FetchTarget && StandIn::mostConcurrent() > 0, 20000);
     QVERIFY(m_deploy->cancel());
     QVERIFY(!m_deploy->running());
     QVERIFY(!QFileInfo::exists(m_fx.work("TEMP/TARGETCHECK")));
