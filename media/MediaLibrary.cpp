@@ -348,15 +348,20 @@ void MediaLibrary::replay(const QStringList &change)
     } else if (kind == QLatin1String("AJOUTER")) {
         if (i >= 0)
             takeAt(i);
-        if (m_rowOfBuilt && !m_rowOf.contains(e.path))
-            m_rowOf.insert(e.path, m_paths.size());
-        m_paths.append(e.path);
-        m_checksums.append(e.checksum);
-        m_permissions.append(e.permission);
-        if (m_hasSizes)
-            m_sizes.append(e.size);
-        m_hasPaths = m_hasChecksums = m_hasPermissions = true;
+        append(e);
     }
+}
+
+void MediaLibrary::append(const Entry &e)
+{
+    if (m_rowOfBuilt && !m_rowOf.contains(e.path))
+        m_rowOf.insert(e.path, m_paths.size());
+    m_paths.append(e.path);
+    m_checksums.append(e.checksum);
+    m_permissions.append(e.permission);
+    if (m_hasSizes)
+        m_sizes.append(e.size);
+    m_hasPaths = m_hasChecksums = m_hasPermissions = true;
 }
 
 bool MediaLibrary::commitBatch()
@@ -508,16 +513,8 @@ bool MediaLibrary::add(int type, const QString &path, const QString &userName, c
         }
     }
 
-    for (const Entry &e : qAsConst(added)) {
-        if (m_rowOfBuilt && !m_rowOf.contains(e.path))
-            m_rowOf.insert(e.path, m_paths.size());
-        m_paths.append(e.path);
-        m_checksums.append(e.checksum);
-        m_permissions.append(e.permission);
-        if (m_hasSizes)
-            m_sizes.append(e.size);
-    }
-    m_hasPaths = m_hasChecksums = m_hasPermissions = true;
+    for (const Entry &e : qAsConst(added))
+        append(e);
     if (!writeIndex())
         return false;
     // The text of a text poster is journalled before its picture, both in

@@ -166,6 +166,8 @@ private:
     bool journal(const QList<QStringList> &records);
     bool appendRecords(const QList<QStringList> &records);
     Entry takeAt(int i);
+    // A row at the end of every list.
+    void append(const Entry &e);
     struct Lists;
     // The index written, then the records journalled; when either fails the
     // lists go back to `before` and the index with them.
