@@ -147,6 +147,8 @@ void ZoPlayer::loadScene()
     m_sceneLoaded = true;
     if (!m_scene->load(QUrl(QStringLiteral("qrc:///qml/EcranPrincipal.qml"))))
         return;
+    // The scene's size is the view's size hint: set before the page is laid
+    // out again around the loaded view.
     if (!m_previewSize.isEmpty())
         m_scene->setRootSize(m_previewSize.width(), m_previewSize.height());
     UpdateDateTime();

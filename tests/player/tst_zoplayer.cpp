@@ -341,6 +341,8 @@ void TestZoPlayer::sceneLoadedWhenFirstShown()
         player.UpdateZoPlayer();
     }
     QVERIFY(player.sceneLoaded());
+    if (byShow)
+        QCOMPARE(player.sceneView()->view()->size(), QSize(299, 533));
     QObject *root = player.sceneRoot();
     QVERIFY(root);
     QCOMPARE(root->property("width").toInt(), 299);
