@@ -137,7 +137,8 @@ void QmlVideoPlayerTest::sceneMadeWhenFirstNeeded()
         player->show();
     QCOMPARE(player->hasScene(), scene);
     if (step == QLatin1String("file"))
-        QCOMPARE(mediaPlayer(*player)->property("source").toUrl().toString(), QStringLiteral("file:///srv/zo/VIDEO/a.mp4"));
+        QCOMPARE(mediaPlayer(*player)->property("source").toUrl().toString(),
+                 QStringLiteral("file:///srv/zo/VIDEO/a.mp4"));
     if (step == QLatin1String("show")) {
         QVERIFY(player->quickWidget()->isVisible());
         QTRY_COMPARE(player->rootObject()->width(), 320.0);
