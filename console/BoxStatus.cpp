@@ -35,6 +35,45 @@ QString fieldText(const QJsonValue &value)
     }
 }
 
+// Two digits at i, or -1.
+int twoDigits(const QString &text, int i)
+{
+    const QChar a = text.at(i);
+    const QChar b = text.at(i + 1);
+    if (a < QLatin1Char('0') || a > QLatin1Char('9') || b < QLatin1Char('0') || b > QLatin1Char('9'))
+        return -1;
+    return (a.unicode() - '0') * 10 + (b.unicode() - '0');
+}
+
+// The boxes write "yyyy-MM-dd | hh:mm:ss": read by position, as the parser
+// of the format would read it (a list of thousands of boxes is drawn again at
+// every status reply). Anything else goes to the parser.
+QDateTime lastSeenTime(const QString &text)
+{
+    static const QString shape = QStringLiteral("dddd-dd-dd | dd:dd:dd");
+    if (text.size() != shape.size())
+        return QDateTime::fromString(text, BoxStatus::lastSeenFormat());
+    for (int i = 0; i < shape.size(); ++i) {
+        if (shape.at(i) != QLatin1Char('d') && text.at(i) != shape.at(i))
+            return QDateTime::fromString(text, BoxStatus::lastSeenFormat());
+    }
+    const int century = twoDigits(text, 0);
+    const int year = twoDigits(text, 2);
+    const int fields[] = {twoDigits(text, 5), twoDigits(text, 8), twoDigits(text, 13), twoDigits(text, 16),
+                          twoDigits(text, 19)};
+    for (int field : fields) {
+        if (field < 0)
+            return QDateTime::fromString(text, BoxStatus::lastSeenFormat());
+    }
+    if (century < 0 || year < 0)
+        return QDateTime::fromString(text, BoxStatus::lastSeenFormat());
+    const QDate date(century * 100 + year, fields[0], fields[1]);
+    const QTime time(fields[2], fields[3], fields[4]);
+    if (!date.isValid() || !time.isValid())
+        return QDateTime::fromString(text, BoxStatus::lastSeenFormat());
+    return QDateTime(date, time);
+}
+
 } // namespace
 
 QString BoxStatus::lastSeenFormat()
@@ -141,8 +180,9 @@ BoxStatus::Indicators BoxStatus::indicators(const QString &entry, const QDateTim
         out.connection = {icon("BoxConnexionNULL"), QString()};
         out.screen = {icon("BoxEcranNULL"), QString()};
     } else {
-        const QDateTime last = QDateTime::fromString(lastSeen, lastSeenFormat());
-        if (last.isValid() && now < last.addSecs(OnlineSeconds)) {
+        const QDateTime last = lastSeenTime(lastSeen);
+        if (last.isValid()
+            && now.toMSecsSinceEpoch() < last.toMSecsSinceEpoch() + qint64(OnlineSeconds) * 1000) {
             out.connection = {icon("BoxConnexionON"), tr("Connecté")};
             if (screen == null)
                 out.screen = {icon("BoxEcranNULL"), QString()};

@@ -47,6 +47,8 @@ private slots:
     void entryFor();
     void indicators_data();
     void indicators();
+    void lastSeenReadAsTheFormat_data();
+    void lastSeenReadAsTheFormat();
 };
 
 void BoxStatusTest::wellFormedReply_data()
@@ -166,6 +168,40 @@ void BoxStatusTest::indicators()
     QTEST((QStringList{shown.connection.caption, shown.screen.caption, shown.update.caption}), "captions");
 
     QVERIFY(!BoxStatus::indicators(QString(), kNow).shown);
+}
+
+// The date is read by position for speed: any text must be read as the
+// format's parser reads it.
+void BoxStatusTest::lastSeenReadAsTheFormat_data()
+{
+    QTest::addColumn<QString>("lastSeen");
+
+    QTest::newRow("a minute ago") << seen(60);
+    QTest::newRow("an hour ago") << seen(3600);
+    QTest::newRow("no such day") << "2024-02-30 | 11:58:00";
+    QTest::newRow("leap day") << "2024-02-29 | 11:58:00";
+    QTest::newRow("hour 24") << "2024-03-15 | 24:00:00";
+    QTest::newRow("second 60") << "2024-03-15 | 11:58:60";
+    QTest::newRow("one-digit hour") << "2024-03-15 | 9:58:00";
+    QTest::newRow("no blank before the bar") << "2024-03-15| 11:58:00";
+    QTest::newRow("slashes") << "2024/03/15 | 11:58:00";
+    QTest::newRow("a sign in the month") << "2024-+3-15 | 11:58:00";
+    QTest::newRow("letters in the year") << "2O24-03-15 | 11:58:00";
+    QTest::newRow("year 0000") << "0000-03-15 | 11:58:00";
+    QTest::newRow("Arabic-Indic digits") << QString::fromUtf8("\u0662\u0660\u0662\u0664-03-15 | 11:58:00");
+    QTest::newRow("trailing blank") << seen(60) + " ";
+}
+
+void BoxStatusTest::lastSeenReadAsTheFormat()
+{
+    QFETCH(QString, lastSeen);
+    const QDateTime parsed = QDateTime::fromString(lastSeen, BoxStatus::lastSeenFormat());
+    QString expected;
+    if (parsed.isValid())
+        expected = kNow < parsed.addSecs(BoxStatus::OnlineSeconds)
+            ? QString::fromUtf8("Connecté")
+            : parsed.toString(QString::fromUtf8("dd/MM/yyyy à hh:mm:ss"));
+    QCOMPARE(BoxStatus::indicators("S;" + lastSeen + ";0;0", kNow).connection.caption, expected);
 }
 
 QTEST_GUILESS_MAIN(BoxStatusTest)
