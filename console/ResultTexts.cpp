@@ -2,6 +2,7 @@
 
 #include "BoxFolderDownload.h"
 #include "MachineResult.h"
+#include "SentBoxesCheck.h"
 #include "TransferPaths.h"
 
 QString ResultTexts::text(const MachineResult &result)
@@ -15,6 +16,8 @@ QString ResultTexts::text(const MachineResult &result)
         return command(result);
     case MachineResult::Report:
         return report(result);
+    case MachineResult::BoxCheck:
+        return boxCheck(result);
     default:
         return QString();
     }
@@ -30,6 +33,8 @@ QString ResultTexts::title(const MachineResult &result)
     case MachineResult::Report:
         // The mail sent: the band tells it; anything else is a box.
         return result.done() && result.detail.isEmpty() ? QString() : tr("Alerte");
+    case MachineResult::BoxCheck:
+        return tr("Déploiement");
     default:
         return QString();
     }
@@ -83,4 +88,36 @@ QString ResultTexts::report(const MachineResult &result)
     if (!result.detail.isEmpty())
         return tr("Le rapport n'a pas été trouvé dans %1").arg(result.detail) + again;
     return tr("Le support n'a pas pu être prévenu!!!") + again;
+}
+
+QString ResultTexts::boxCheck(const MachineResult &result)
+{
+    // What the boxes judged showed, whether the check went to its end or a
+    // fetch stopped it (that failure is not told).
+    QList<QPair<QString, QString>> replaced;
+    QStringList lines;
+    for (const MachineResult::Found &found : result.found) {
+        if (found.what == MachineResult::Replaced)
+            replaced << qMakePair(found.box, found.file);
+        else if (found.what == MachineResult::NotArrived)
+            lines << notArrivedText(found.box);
+        else
+            lines << removedText(found.box);
+    }
+    if (!replaced.isEmpty())
+        lines.prepend(SentBoxesCheck::messageText(replaced));
+    return lines.join(QLatin1Char('\n'));
+}
+
+QString ResultTexts::notArrivedText(const QString &box)
+{
+    return tr("Votre dernier déploiement sur l'écran %1 n'est pas arrivé sur le serveur: l'écran garde son "
+              "ancienne liste. Refaites le déploiement.")
+        .arg(box);
+}
+
+QString ResultTexts::removedText(const QString &box)
+{
+    return tr("L'écran %1 a été supprimé du compte par un administrateur: votre dernier déploiement n'y est plus.")
+        .arg(box);
 }

@@ -17,8 +17,14 @@ public:
     // The title of the box that tells it; empty for the panel's band.
     static QString title(const MachineResult &result);
 
+    // The box check's line for a send that did not arrive, and for a box
+    // removed from the account.
+    static QString notArrivedText(const QString &box);
+    static QString removedText(const QString &box);
+
 private:
     static QString boxFolder(const MachineResult &result);
     static QString command(const MachineResult &result);
     static QString report(const MachineResult &result);
+    static QString boxCheck(const MachineResult &result);
 };

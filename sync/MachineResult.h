@@ -2,6 +2,7 @@
 
 #include <QMetaType>
 #include <QStringList>
+#include <QVector>
 
 // How one run of a step machine ended: which run, a code, and the items it
 // names (boxes, login rows, files). No text: the panel's MachineResults
@@ -30,6 +31,17 @@ public:
         Cancelled,  // stopped on purpose (the user, or a run asked again)
         Refused,    // not begun: what it was asked to work on cannot be taken
     };
+    // What a run found of one box, for the words of its end.
+    enum Finding {
+        Replaced,   // the box's file replaced by another desk since this one sent it
+        NotArrived, // this console's send never seen there and not arrived
+        Removed,    // the box taken out of the account
+    };
+    struct Found {
+        Finding what = Replaced;
+        QString box;
+        QString file;
+    };
 
     MachineResult() = default;
     MachineResult(Run run, Code code)
@@ -53,6 +65,8 @@ public:
     QStringList boxes;
     QStringList rows;
     QStringList files;
+    // What the run found of the boxes it names, in the order it is told.
+    QVector<Found> found;
     // What the run worked on that is none of the items above, as it was
     // given or found: a command word, a lower layer's reason, a path.
     QString detail;

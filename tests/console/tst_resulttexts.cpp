@@ -25,6 +25,13 @@ MachineResult result(MachineResult::Run run, MachineResult::Code code, const QSt
     return r;
 }
 
+MachineResult checked(MachineResult::Code code, const QVector<MachineResult::Found> &found)
+{
+    MachineResult r(MachineResult::BoxCheck, code);
+    r.found = found;
+    return r;
+}
+
 } // namespace
 
 void ResultTextsTest::told_data()
@@ -70,6 +77,30 @@ void ResultTextsTest::told_data()
         << "Les informations de l'écran B1 de votre dernier déploiement ont été remplacées depuis par celles d'un "
            "autre utilisateur: celles chargées ici sont celles du serveur.";
     QTest::newRow("box folder loaded") << result(MachineResult::BoxFolder, MachineResult::Done, {"B1"}) << "" << "";
+    const auto list = MachineResult::Found{MachineResult::Replaced, "B1", "PLAYER.orvex"};
+    const auto info = MachineResult::Found{MachineResult::Replaced, "B1", "INFO.orvex"};
+    const auto otherList = MachineResult::Found{MachineResult::Replaced, "B2", "PLAYER.orvex"};
+    const auto notArrived = MachineResult::Found{MachineResult::NotArrived, "B3", ""};
+    const auto removed = MachineResult::Found{MachineResult::Removed, "B4", ""};
+    const QString listLine = "Votre dernier déploiement sur l'écran B1 a été remplacé depuis par celui d'un autre "
+                             "utilisateur.";
+    const QString infoLine = "Les informations de l'écran B1 de votre dernier déploiement ont été remplacées depuis "
+                             "par celles d'un autre utilisateur.";
+    const QString notArrivedLine = "Votre dernier déploiement sur l'écran B3 n'est pas arrivé sur le serveur: l'écran "
+                                   "garde son ancienne liste. Refaites le déploiement.";
+    const QString removedLine = "L'écran B4 a été supprimé du compte par un administrateur: votre dernier déploiement "
+                                "n'y est plus.";
+    QTest::newRow("box check: every box as sent") << checked(MachineResult::Done, {}) << "Déploiement" << "";
+    QTest::newRow("box check: a list replaced") << checked(MachineResult::Done, {list}) << "Déploiement" << listLine;
+    QTest::newRow("box check: list and owner record of one box, each named")
+        << checked(MachineResult::Done, {list, info}) << "Déploiement" << listLine + '\n' + infoLine;
+    QTest::newRow("box check: every finding, the replaced files first")
+        << checked(MachineResult::Done, {notArrived, list, removed, otherList}) << "Déploiement"
+        << listLine + '\n' + QString(listLine).replace("B1", "B2") + '\n' + notArrivedLine + '\n' + removedLine;
+    QTest::newRow("box check stopped by a fetch: the boxes judged before told, the failure not")
+        << checked(MachineResult::Failed, {removed}) << "Déploiement" << removedLine;
+    QTest::newRow("box check started again: the first one tells nothing")
+        << checked(MachineResult::Cancelled, {list}) << "Déploiement" << "";
     MachineResult shown = result(report, MachineResult::Failed);
     shown.told = true;
     QTest::newRow("failure shown already") << shown << "Alerte" << "";

@@ -5,7 +5,7 @@ zo_add_test(sync_boxfolderdownload_standin SOURCES tst_boxfolderdownload_standin
             LIBS sync ENV ZOMANAGER_TIME_SCALE=50 LABELS standin)
 zo_add_test(sync_login_standin SOURCES tst_login_standin.cpp FakeDialogs.h ParamFixture.h
             ../transfer/StandIn.h ../transfer/SequenceFixture.h
-            LIBS sync ENV ZOMANAGER_TIME_SCALE=50 LABELS standin)
+            LIBS sync console ENV ZOMANAGER_TIME_SCALE=50 LABELS standin)
 zo_add_test(sync_startup_standin SOURCES tst_startup_standin.cpp FakeDialogs.h ParamFixture.h
             ../transfer/StandIn.h ../transfer/SequenceFixture.h
             LIBS sync ENV ZOMANAGER_TIME_SCALE=50 LABELS standin)
@@ -26,4 +26,4 @@ zo_add_test(sync_deploylists SOURCES tst_deploylists.cpp ParamFixture.h LIBS syn
 # The login's check of the boxes this console deployed.
 zo_add_test(sync_sentboxescheck_standin SOURCES tst_sentboxescheck_standin.cpp ParamFixture.h
             ../transfer/StandIn.h ../transfer/SequenceFixture.h
-            LIBS sync ENV ZOMANAGER_TIME_SCALE=50 LABELS standin)
+            LIBS sync console ENV ZOMANAGER_TIME_SCALE=50 LABELS standin)
