@@ -161,12 +161,16 @@ void SentBoxesCheckTest::check()
     check.setWorkFolder(m_fx.work());
     QSignalSpy finished(&check, &SentBoxesCheck::finished);
     QSignalSpy ended(&check, &SentBoxesCheck::signalResult);
+    // The result's words are shown before the question offering files back.
+    bool toldFirst = false;
+    connect(&check, &SentBoxesCheck::finished, this, [&] { toldFirst = ended.count() == 1; });
     check.start();
     QVERIFY(check.running());
     QVERIFY(finished.wait(30000));
     QCOMPARE(finished.count(), 1);
     QVERIFY(!check.running());
     QCOMPARE(ended.count(), 1);
+    QVERIFY(toldFirst);
     QCOMPARE(ResultTexts::text(ended.first().first().value<MachineResult>()), told);
     QStringList offeredFiles;
     for (const auto &f : check.offered()) {
