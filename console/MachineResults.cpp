@@ -232,10 +232,9 @@ void MachineResults::showDeployments()
         connect(run, &JournalDeployment::signalErreurConnexion, p, &classPrincipal::MessageErreurConnexion,
                 Qt::DirectConnection);
     }
+    // What the run tells on its way (its end is in its result).
     const auto information = [this](QString title, QString text) { QMessageBox::information(p, title, text); };
     connect(account, &AccountDeployment::signalInformation, p, information);
-    connect(account, &AccountDeployment::signalLoginChanged, p,
-            [this] { p->showInfo(AccountDeployment::loginChangedText()); });
 }
 
 void MachineResults::show(const MachineResult &result)

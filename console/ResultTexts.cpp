@@ -1,5 +1,6 @@
 #include "ResultTexts.h"
 
+#include "AccountDeployment.h"
 #include "BoxFolderDownload.h"
 #include "MachineResult.h"
 #include "SentBoxesCheck.h"
@@ -18,6 +19,8 @@ QString ResultTexts::text(const MachineResult &result)
         return report(result);
     case MachineResult::BoxCheck:
         return boxCheck(result);
+    case MachineResult::AccountDeploy:
+        return accountDeploy(result);
     default:
         return QString();
     }
@@ -35,6 +38,11 @@ QString ResultTexts::title(const MachineResult &result)
         return result.done() && result.detail.isEmpty() ? QString() : tr("Alerte");
     case MachineResult::BoxCheck:
         return tr("Déploiement");
+    case MachineResult::AccountDeploy:
+        // Taking the other administrator's save: the band tells it.
+        if (result.reason == MachineResult::LoginChanged)
+            return QString();
+        return result.reason == MachineResult::LoginFileEmpty ? tr("Déploiement") : tr("Administration");
     default:
         return QString();
     }
@@ -120,4 +128,30 @@ QString ResultTexts::removedText(const QString &box)
 {
     return tr("L'écran %1 a été supprimé du compte par un administrateur: votre dernier déploiement n'y est plus.")
         .arg(box);
+}
+
+QString ResultTexts::accountDeploy(const MachineResult &result)
+{
+    switch (result.reason) {
+    case MachineResult::LoginFileEmpty:
+        return tr("Le fichier LoginCrypt.orvex est vide ou endommagé: il n'a pas été envoyé.");
+    case MachineResult::ServerLoginUnreadable:
+        return AccountDeployment::serverLoginUnreadableText();
+    case MachineResult::LoginNotStored:
+        return AccountDeployment::loginNotStoredText();
+    case MachineResult::LoginReplaced:
+        return AccountDeployment::loginReplacedText();
+    case MachineResult::LoginUnchecked:
+        return AccountDeployment::loginUncheckedText();
+    case MachineResult::LoginDamaged:
+        return AccountDeployment::loginDamagedText();
+    case MachineResult::LoginOtherCopy:
+        return AccountDeployment::loginOtherCopyText();
+    case MachineResult::LoginStillBroken:
+        return AccountDeployment::loginStillBrokenText();
+    case MachineResult::LoginChanged:
+        return AccountDeployment::loginChangedText();
+    default:
+        return QString();
+    }
 }

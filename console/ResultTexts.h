@@ -27,4 +27,5 @@ private:
     static QString command(const MachineResult &result);
     static QString report(const MachineResult &result);
     static QString boxCheck(const MachineResult &result);
+    static QString accountDeploy(const MachineResult &result);
 };

@@ -37,6 +37,19 @@ public:
         NotArrived, // this console's send never seen there and not arrived
         Removed,    // the box taken out of the account
     };
+    // Why a run ended as it did, where its words need more than its code.
+    enum Reason {
+        NoReason,
+        LoginFileEmpty,        // the login file here is empty or damaged: not sent
+        ServerLoginUnreadable, // the server's copy before the upload was not a whole file
+        LoginNotStored,        // the read-back showed the copy from before the upload
+        LoginReplaced,         // the read-back showed another administrator's copy
+        LoginUnchecked,        // no read-back answered
+        LoginDamaged,          // the read-backs answered damaged
+        LoginOtherCopy,        // the read-backs showed another account's or an older copy
+        LoginStillBroken,      // the server's copy still broken after a second upload
+        LoginChanged,          // another administrator's save taken here instead: nothing sent
+    };
     struct Found {
         Finding what = Replaced;
         QString box;
@@ -57,6 +70,7 @@ public:
 
     Run run = Startup;
     Code code = Done;
+    Reason reason = NoReason;
     // The failure is told apart from the result: by the transfer layer's
     // error box, or by the machine's own boxes.
     bool told = false;

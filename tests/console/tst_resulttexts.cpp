@@ -101,6 +101,47 @@ void ResultTextsTest::told_data()
         << checked(MachineResult::Failed, {removed}) << "Déploiement" << removedLine;
     QTest::newRow("box check started again: the first one tells nothing")
         << checked(MachineResult::Cancelled, {list}) << "Déploiement" << "";
+    const auto account = [](MachineResult::Reason reason) {
+        MachineResult r(MachineResult::AccountDeploy, MachineResult::Failed);
+        r.reason = reason;
+        return r;
+    };
+    const QString unverified = "Le fichier LoginCrypt.orvex a été envoyé, mais %1: la modification de l'administration "
+                               "n'a pas pu être vérifiée. Elle le sera à la prochaine connexion.";
+    QTest::newRow("account: login file here empty") << account(MachineResult::LoginFileEmpty) << "Déploiement"
+        << "Le fichier LoginCrypt.orvex est vide ou endommagé: il n'a pas été envoyé.";
+    QTest::newRow("account: server's login file unreadable") << account(MachineResult::ServerLoginUnreadable)
+        << "Administration"
+        << "Le fichier LoginCrypt.orvex du serveur n'a pas pu être lu (réponse endommagée): rien n'a été envoyé, vos "
+           "modifications sont gardées. Validez à nouveau la page Administration pour les envoyer.";
+    QTest::newRow("account: login file not stored") << account(MachineResult::LoginNotStored) << "Administration"
+        << "Le serveur n'a pas enregistré le fichier LoginCrypt.orvex: la modification de l'administration n'est pas "
+           "appliquée. Elle reste à envoyer: validez à nouveau la page Administration.";
+    QTest::newRow("account: login file replaced while sent") << account(MachineResult::LoginReplaced)
+        << "Administration"
+        << "Le fichier LoginCrypt.orvex du serveur a été remplacé par celui d'un autre administrateur pendant l'envoi: "
+           "la modification de l'administration n'y figure pas, elle reste à envoyer.";
+    QTest::newRow("account: read-back unanswered") << account(MachineResult::LoginUnchecked) << "Administration"
+        << unverified.arg("le serveur n'a pas répondu à sa relecture");
+    QTest::newRow("account: read-back damaged") << account(MachineResult::LoginDamaged) << "Administration"
+        << unverified.arg("la réponse du serveur à sa relecture était endommagée");
+    QTest::newRow("account: read-back brought another copy") << account(MachineResult::LoginOtherCopy)
+        << "Administration"
+        << unverified.arg("sa relecture a reçu une autre copie (celle d'un autre compte ou une copie plus ancienne)");
+    QTest::newRow("account: server's copy still broken after sending it again")
+        << account(MachineResult::LoginStillBroken) << "Administration"
+        << "Le fichier LoginCrypt.orvex du serveur est endommagé: il a été renvoyé, mais sa relecture le montre encore "
+           "endommagé. Les connexions au compte sont refusées tant qu'il l'est: validez à nouveau la page "
+           "Administration pour le renvoyer.";
+    QTest::newRow("account: another administrator's save taken instead, in the band")
+        << account(MachineResult::LoginChanged) << ""
+        << "Le fichier des utilisateurs a été modifié par un autre administrateur; les données ont été rechargées, "
+           "refaites vos modifications.";
+    MachineResult accountTold = account(MachineResult::NoReason);
+    accountTold.told = true;
+    QTest::newRow("account: failure told by its own box") << accountTold << "Administration" << "";
+    QTest::newRow("account: deployed") << MachineResult(MachineResult::AccountDeploy, MachineResult::Done)
+                                       << "Administration" << "";
     MachineResult shown = result(report, MachineResult::Failed);
     shown.told = true;
     QTest::newRow("failure shown already") << shown << "Alerte" << "";

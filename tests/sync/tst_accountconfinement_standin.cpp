@@ -152,6 +152,10 @@ void AccountConfinementTest::build(bool local)
     m_account->setMerge(&JournalMerge::mergeAdmin);
     connect(m_t4.data(), &QTimer::timeout, m_account.data(), &AccountDeployment::slotProcessDeployLogin);
     connect(m_account.data(), &AccountDeployment::signalInformation, tell);
+    connect(m_account.data(), &JournalDeployment::signalResult, [this](const MachineResult &result) {
+        if (const QString text = ResultTexts::text(result); !text.isEmpty())
+            m_told << text;
+    });
 
     m_folders.reset(new FolderOperations(api, m_lists.data(), m_slots.data(), m_t5.data()));
     m_folders->setWorkFolder(m_fx.work());
