@@ -246,7 +246,9 @@ void MachineResults::show(const MachineResult &result)
     if (text.isEmpty())
         return;
     const QString title = ResultTexts::title(result);
-    if (title.isEmpty())
+    if (ResultTexts::critical(result))
+        QMessageBox::critical(nullptr, title, text);
+    else if (title.isEmpty())
         p->showInfo(text);
     else
         QMessageBox::information(p, title, text);

@@ -1,6 +1,7 @@
 #include "ResultTexts.h"
 
 #include "AccountDeployment.h"
+#include "BoxDeployment.h"
 #include "BoxFolderDownload.h"
 #include "MachineResult.h"
 #include "SentBoxesCheck.h"
@@ -21,6 +22,8 @@ QString ResultTexts::text(const MachineResult &result)
         return boxCheck(result);
     case MachineResult::AccountDeploy:
         return accountDeploy(result);
+    case MachineResult::BoxDeploy:
+        return boxDeploy(result);
     default:
         return QString();
     }
@@ -38,6 +41,8 @@ QString ResultTexts::title(const MachineResult &result)
         return result.done() && result.detail.isEmpty() ? QString() : tr("Alerte");
     case MachineResult::BoxCheck:
         return tr("Déploiement");
+    case MachineResult::BoxDeploy:
+        return QStringLiteral("Erreur");
     case MachineResult::AccountDeploy:
         // Taking the other administrator's save: the band tells it.
         if (result.reason == MachineResult::LoginChanged)
@@ -46,6 +51,11 @@ QString ResultTexts::title(const MachineResult &result)
     default:
         return QString();
     }
+}
+
+bool ResultTexts::critical(const MachineResult &result)
+{
+    return result.run == MachineResult::BoxDeploy;
 }
 
 QString ResultTexts::boxFolder(const MachineResult &result)
@@ -151,6 +161,20 @@ QString ResultTexts::accountDeploy(const MachineResult &result)
         return AccountDeployment::loginStillBrokenText();
     case MachineResult::LoginChanged:
         return AccountDeployment::loginChangedText();
+    default:
+        return QString();
+    }
+}
+
+QString ResultTexts::boxDeploy(const MachineResult &result)
+{
+    switch (result.reason) {
+    case MachineResult::FolderNotLoaded:
+        return BoxDeployment::notLoadedText(result.boxes.value(0), result.detail);
+    case MachineResult::NameRefused:
+        return TransferPaths::refusedText(result.detail);
+    case MachineResult::CopyRefused:
+        return BoxDeployment::refusedCopyText(result.detail);
     default:
         return QString();
     }

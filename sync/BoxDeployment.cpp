@@ -178,6 +178,19 @@ void BoxDeployment::ended(MachineResult::Code code)
     emit signalResult(result);
 }
 
+void BoxDeployment::refuse(MachineResult::Code code, MachineResult::Reason reason, const QStringList &boxes,
+                           const QString &detail)
+{
+    m_driver->stop();
+    m_step = Choose;
+    emit signalEnded();
+    MachineResult result(MachineResult::BoxDeploy, code);
+    result.reason = reason;
+    result.boxes = boxes;
+    result.detail = detail;
+    emit signalResult(result);
+}
+
 bool BoxDeployment::cancel()
 {
     if (!running())
@@ -281,8 +294,8 @@ void BoxDeployment::runStep()
         // it may go out.
         m_chosen.clear();
         if (!m_revisions->folderFailure().isEmpty()) {
-            halt(MachineResult::Refused);
-            emit signalError(notLoadedText(m_selected ? m_selected() : QString(), m_revisions->folderFailure()));
+            refuse(MachineResult::Refused, MachineResult::FolderNotLoaded,
+                   QStringList{m_selected ? m_selected() : QString()}, m_revisions->folderFailure());
             return;
         }
         // No screen ticked is a cancel too: nothing to send, nothing to report.
@@ -301,10 +314,8 @@ void BoxDeployment::runStep()
             folders << selected;
         for (const QString &box : qAsConst(folders)) {
             if (!TransferPaths::isPlainName(box)) {
-                halt(MachineResult::Refused);
-                m_step = Choose;
+                refuse(MachineResult::Refused, MachineResult::NameRefused, m_targets, box);
                 m_targets.clear();
-                emit signalError(TransferPaths::refusedText(box));
                 return;
             }
         }
@@ -892,9 +903,7 @@ bool BoxDeployment::refuseCopy(const QString &box, const QString &copy)
         return false;
     logLine(QStringLiteral("Déploiement refusé: ") + why);
     emit signalMessageOnlyOFF();
-    halt();
-    m_step = Choose;
-    emit signalError(refusedCopyText(why));
+    refuse(MachineResult::Failed, MachineResult::CopyRefused, m_targets, why);
     return true;
 }
 

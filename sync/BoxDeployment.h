@@ -224,6 +224,9 @@ private:
     // The run ends here, nothing more to tell of its files.
     void halt(MachineResult::Code code = MachineResult::Failed);
     void ended(MachineResult::Code code);
+    // The run ends before anything is sent, on `reason`, told by its result.
+    void refuse(MachineResult::Code code, MachineResult::Reason reason, const QStringList &boxes,
+                const QString &detail);
     void runStep();
     QString readPlayer(const QString &key) const;
     bool put(const QString &localPath, const QString &name, int next);

@@ -49,6 +49,9 @@ public:
         LoginOtherCopy,        // the read-backs showed another account's or an older copy
         LoginStillBroken,      // the server's copy still broken after a second upload
         LoginChanged,          // another administrator's save taken here instead: nothing sent
+        FolderNotLoaded,       // the selected box's folder not loaded (detail: why): nothing sent
+        NameRefused,           // a box name that cannot be a server folder (detail): nothing sent
+        CopyRefused,           // the server's copy not this box's or older than seen (detail: why)
     };
     struct Found {
         Finding what = Replaced;

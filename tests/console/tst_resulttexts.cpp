@@ -142,6 +142,30 @@ void ResultTextsTest::told_data()
     QTest::newRow("account: failure told by its own box") << accountTold << "Administration" << "";
     QTest::newRow("account: deployed") << MachineResult(MachineResult::AccountDeploy, MachineResult::Done)
                                        << "Administration" << "";
+    const auto deploy = [](MachineResult::Code code, MachineResult::Reason reason, const QStringList &boxes,
+                           const QString &detail) {
+        MachineResult r(MachineResult::BoxDeploy, code);
+        r.reason = reason;
+        r.boxes = boxes;
+        r.detail = detail;
+        return r;
+    };
+    QTest::newRow("box deployment: the selected box's folder not loaded")
+        << deploy(MachineResult::Refused, MachineResult::FolderNotLoaded, {"B1"}, "chargement en cours") << "Erreur"
+        << "L'écran B1 ne peut pas être déployé: son dossier n'a pas été chargé depuis le serveur (chargement en "
+           "cours). Rien n'a été envoyé. Sélectionnez à nouveau l'écran pour le recharger.";
+    QTest::newRow("box deployment: a box name refused")
+        << deploy(MachineResult::Refused, MachineResult::NameRefused, {"B1", "../x"}, "../x") << "Erreur"
+        << "Nom refusé: \"../x\" ne peut pas désigner un dossier du compte!!!";
+    QTest::newRow("box deployment: the server's copy refused")
+        << deploy(MachineResult::Failed, MachineResult::CopyRefused, {"B1"}, "pourquoi") << "Erreur"
+        << "Le déploiement est refusé: pourquoi. Rien n'a été envoyé.";
+    QTest::newRow("box deployment: failure told by its own box")
+        << [&] {
+               MachineResult r = deploy(MachineResult::Failed, MachineResult::NoReason, {"B1"}, "");
+               r.told = true;
+               return r;
+           }() << "Erreur" << "";
     MachineResult shown = result(report, MachineResult::Failed);
     shown.told = true;
     QTest::newRow("failure shown already") << shown << "Alerte" << "";

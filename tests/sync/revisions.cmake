@@ -12,7 +12,7 @@ zo_add_test(sync_startup_standin SOURCES tst_startup_standin.cpp FakeDialogs.h P
 zo_add_test(sync_mediaalignment SOURCES tst_mediaalignment.cpp ParamFixture.h LIBS sync)
 zo_add_test(sync_boxdeployment_standin SOURCES tst_boxdeployment_standin.cpp
             ../transfer/StandIn.h ../transfer/SequenceFixture.h
-            LIBS sync ENV ZOMANAGER_TIME_SCALE=50 LABELS standin)
+            LIBS sync console ENV ZOMANAGER_TIME_SCALE=50 LABELS standin)
 set_tests_properties(sync_boxdeployment_standin PROPERTIES COST 45) # long: start it early
 zo_add_test(sync_sharepage SOURCES tst_sharepage.cpp LIBS sync)
 zo_add_test(sync_sentmediarecords SOURCES tst_sentmediarecords.cpp ParamFixture.h LIBS sync)
