@@ -3,7 +3,9 @@
 # here, not yet on the server) on a link where every request waits 20 ms at
 # the stand-in (its `delay` fault on every route): the console's whole run
 # beside the round trips' floor (requests x 20 ms), and the longest block
-# of its event loop. Goals: 1.2 x the floor; no block over 200 ms. With 0
+# of its event loop. Goals: 1.2 x the floor; no block over 200 ms. The
+# pictures go up several at once, so the run may come under that floor,
+# which counts every request one after the other. With 0
 # ms per request it measures the block of the run's end alone on loopback.
 #
 #   bench/mediadeploy_slowlink_bench.sh [path/to/zo_mediadeploy_bench] [pictures, default 5000] [ms, default 20]

@@ -42,6 +42,9 @@ JournalDeployment::JournalDeployment(HttpFileApi *api, ListTransfers *lists, QTi
 {
     MachineResult::registerType();
     m_driver->wakeOn(api);
+    // And so does the end of an upload of those a list sends at once.
+    if (lists)
+        connect(lists, &ListTransfers::uploadEnded, m_driver, &StepDriver::wake);
     connect(&m_worker, &QFutureWatcher<bool>::finished, m_driver, &StepDriver::wake);
 }
 

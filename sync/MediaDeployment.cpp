@@ -52,6 +52,15 @@ MediaDeployment::MediaDeployment(HttpFileApi *api, ListTransfers *lists, QTimer 
     // A transfer that ends brings the next tick forward instead of leaving
     // it up to 50 ms later: a file costs its round trip, not a tick.
     m_driver->wakeOn(m_listing);
+    // A file stored is sent: a run that fails later does not send it again.
+    connect(lists, &ListTransfers::fileSent, this, [this](const QString &name) {
+        if (m_step != UploadingImages && m_step != UploadingVideos && m_step != UploadingTexts)
+            return;
+        const int k = m_step / 10 - 4;
+        const QString path = QLatin1String(kKinds[k]) + QLatin1Char('/') + name;
+        if (m_new[k].removeOne(path))
+            m_uploaded << path;
+    });
 }
 
 MediaDeployment::~MediaDeployment()
@@ -626,7 +635,7 @@ void MediaDeployment::runStep()
     }
     case UploadingImages: case UploadingVideos: case UploadingTexts: {
         const int k = m_step / 10 - 4;
-        if (m_lists->FtpPutListFile(m_work + QLatin1String(kKinds[k]) + QLatin1Char('/'))) {
+        if (m_lists->FtpPutListFile(m_work + QLatin1String(kKinds[k]) + QLatin1Char('/'), UploadsInFlight)) {
             m_uploaded += m_new[k];
             m_new[k].clear();
             m_step += 7;

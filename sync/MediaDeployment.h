@@ -31,6 +31,9 @@ public:
     // Connection error shown when a media folder could not be listed.
     static constexpr int ListErrorCode = 9;
     static constexpr int ListTries = 3;
+    // Media uploads in flight at once: a slow link costs a round trip per
+    // this many files.
+    static constexpr int UploadsInFlight = 4;
     // The steps, numbered as the log shows them; the tens of the deletions
     // and uploads give the kind (IMAGE, VIDEO, TEXT).
     enum Step : int {

@@ -2,6 +2,7 @@
 
 #include "ClassLog.h"
 #include "HttpFileApi.h"
+#include "OverlappedUploads.h"
 #include "StepDriver.h"
 #include "TransferLists.h"
 #include "TransferPaths.h"
@@ -9,8 +10,13 @@
 
 #include <QDebug>
 #include <QFile>
+#include <QFileInfo>
 
 namespace {
+
+// The steps of the list upload's overlapped part.
+constexpr int OverlapStart = 20;
+constexpr int Overlapping = 21;
 
 void logLine(const QString &text)
 {
@@ -28,15 +34,25 @@ bool neverUploaded(const QString &name)
 ListTransfers::ListTransfers(HttpFileApi *api, QObject *parent)
     : QObject(parent)
     , m_api(api)
+    , m_overlap(new OverlappedUploads(api, this))
 {
     // Any progress proves the transfer alive.
     connect(api, &HttpFileApi::signalProgress, this, [this] { m_stall.renew(); });
+    // A file leaves the list once stored, not once sent: the overlay counts
+    // what is left.
+    connect(m_overlap, &OverlappedUploads::landed, this, [this](const QString &name) {
+        m_api->lists()->removeTransferFile(name);
+        emit fileSent(name);
+    });
+    connect(m_overlap, &OverlappedUploads::ended, this, &ListTransfers::uploadEnded);
 }
 
 void ListTransfers::reset()
 {
     m_getStep = m_putStep = m_putOneStep = m_removeStep = m_removeDirStep = 0;
     m_retries = 0;
+    m_overlap->abort();
+    m_overlapPassed = false;
 }
 
 bool ListTransfers::retry()
@@ -63,6 +79,7 @@ bool ListTransfers::runSteps(int *step, const std::function<bool()> &run)
 bool ListTransfers::fail(int code, int *step)
 {
     *step = 0;
+    m_overlapPassed = false;
     m_retries = 0;
     m_failed = true;
     ++m_failures;
@@ -179,9 +196,36 @@ bool ListTransfers::getListStep(const QString &localFolder)
     }
 }
 
-bool ListTransfers::FtpPutListFile(const QString &localFolder)
+bool ListTransfers::FtpPutListFile(const QString &localFolder, int inFlight)
 {
+    m_inFlight = inFlight;
     return runSteps(&m_putStep, [&] { return putListStep(localFolder); });
+}
+
+bool ListTransfers::skipped(const QString &name) const
+{
+    return neverUploaded(name) || (name == QLatin1String("INFO.orvex") && m_deployBoxes.value(0) != selectedBox());
+}
+
+void ListTransfers::startOverlapped(const QString &localFolder)
+{
+    m_overlapPassed = true;
+    TransferLists *lists = m_api->lists();
+    QStringList names;
+    for (const QString &name : lists->transferFiles()) {
+        if (skipped(name))
+            lists->removeTransferFile(name);
+        else if (QFileInfo(localFolder + name).size() < HttpFileApi::LargeFileBytes)
+            names << name;
+    }
+    if (names.isEmpty()) {
+        m_putStep = 1;
+        return;
+    }
+    if (m_onListUpload)
+        m_onListUpload();
+    m_overlap->start(names, localFolder, m_folder, m_inFlight);
+    m_putStep = Overlapping;
 }
 
 bool ListTransfers::putListStep(const QString &localFolder)
@@ -191,15 +235,30 @@ bool ListTransfers::putListStep(const QString &localFolder)
         m_retries = 0;
         m_failed = false;
         m_api->setDoneFlag(3, false);
-        m_putStep = 1;
+        // Local mode answers inside the call: nothing to overlap.
+        m_putStep = m_inFlight > 1 && !m_overlapPassed && !m_api->localMode() ? OverlapStart : 1;
+        return false;
+    case OverlapStart:
+        startOverlapped(localFolder);
+        return false;
+    case Overlapping:
+        switch (m_overlap->poll()) {
+        case OverlappedUploads::Pending:
+            return false;
+        case OverlappedUploads::Done:
+            m_putStep = 1;
+            return false;
+        case OverlappedUploads::Failed:
+            return fail(4, &m_putStep);
+        }
         return false;
     case 1:
         m_putStep = m_api->lists()->transferFileCount() > 0 ? 2 : 100;
         return false;
     case 2: {
         const QString name = m_api->lists()->firstTransferFile();
-        if (neverUploaded(name)
-            || (name == QLatin1String("INFO.orvex") && m_deployBoxes.value(0) != selectedBox())) {
+        m_putSkipped = skipped(name);
+        if (m_putSkipped) {
             m_putStep = 12;
             return false;
         }
@@ -214,12 +273,18 @@ bool ListTransfers::putListStep(const QString &localFolder)
         return false;
     case 4:
         return awaitUpload(4, &m_putStep, 3, 12);
-    case 12:
+    case 12: {
+        const QString name = m_api->lists()->firstTransferFile();
         m_api->lists()->removeFirstTransferFile();
+        if (!m_putSkipped)
+            emit fileSent(name);
+        m_putSkipped = false;
         m_putStep = m_api->lists()->transferFileCount() > 0 ? 0 : 100;
         return false;
+    }
     case 100:
         m_putStep = 0;
+        m_overlapPassed = false;
         return true;
     default:
         return false;

@@ -8,6 +8,7 @@
 #include <functional>
 
 class HttpFileApi;
+class OverlappedUploads;
 
 // The resumable list transfers of the panel: list a server folder and
 // download it, upload the transfer file list or one file, delete a list of
@@ -45,7 +46,10 @@ public:
     QStringList removalList() const { return m_removals; }
 
     bool FtpGetListFile(const QString &localFolder);
-    bool FtpPutListFile(const QString &localFolder);
+    // With `inFlight` above 1 the files go over HTTP that many at once (see
+    // OverlappedUploads); in local mode, and for a file the FTP machine
+    // takes, one at a time, after them.
+    bool FtpPutListFile(const QString &localFolder, int inFlight = 1);
     bool FtpPutOneFile(const QString &localPath, const QString &name);
     bool FtpRemoveListFile();
     bool RemoveDir(const QString &folder);
@@ -59,7 +63,8 @@ public:
     int putOneStep() const { return m_putOneStep; }
     int removeStep() const { return m_removeStep; }
     int removeDirStep() const { return m_removeDirStep; }
-    // Back to the first step of every sequence (a cancel).
+    // Back to the first step of every sequence (a cancel); uploads in
+    // flight are dropped, their files still on the transfer list.
     void reset();
     // Upload of a list started by FtpPutListFile: hides the overlay's cancel button.
     void setListUploadStarted(std::function<void()> hook) { m_onListUpload = std::move(hook); }
@@ -70,6 +75,10 @@ signals:
     void sequenceFailed(int code);
     // "Impossible de sauvegarder le fichier %1: %2."
     void signalImpossibleSauvegarder(QString text);
+    // A file of a list is stored: it has left the transfer list.
+    void fileSent(QString name);
+    // One of the uploads sent several at once ended: the caller's next tick.
+    void uploadEnded();
 
 private:
     // Steps that need no wait run together: `run` once per step until the
@@ -77,6 +86,11 @@ private:
     bool runSteps(int *step, const std::function<bool()> &run);
     bool getListStep(const QString &localFolder);
     bool putListStep(const QString &localFolder);
+    // Names a list upload passes over (box files, another box's INFO).
+    bool skipped(const QString &name) const;
+    // The files of the list sent at once start; those the FTP machine
+    // takes stay on the list for the steps one at a time.
+    void startOverlapped(const QString &localFolder);
     bool putOneStep(const QString &localPath, const QString &name);
     bool removeListStep();
     bool removeDirStep(const QString &folder);
@@ -97,6 +111,12 @@ private:
 
     int m_getStep = 0;
     int m_putStep = 0;
+    // The list upload's bound, whether its overlapped part is over, and
+    // whether the file at the top was passed over.
+    int m_inFlight = 1;
+    bool m_overlapPassed = false;
+    bool m_putSkipped = false;
+    OverlappedUploads *m_overlap;
     int m_putOneStep = 0;
     int m_removeStep = 0;
     int m_removeDirStep = 0;

@@ -105,6 +105,12 @@ void TransferLists::removeFirstTransferFile()
     emit signalTransferFilesChanged();
 }
 
+void TransferLists::removeTransferFile(const QString &name)
+{
+    if (m_files.removeOne(name))
+        emit signalTransferFilesChanged();
+}
+
 void TransferLists::clearTransferFiles()
 {
     m_files.clear();

@@ -36,6 +36,8 @@ public:
 
     void setTransferFiles(const QStringList &names);
     void removeFirstTransferFile();
+    // The first entry of that name, wherever it stands.
+    void removeTransferFile(const QString &name);
     void clearTransferFiles();
     void clearBoxes();
     void clearSlideNames();

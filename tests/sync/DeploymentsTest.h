@@ -83,6 +83,9 @@ private slots:
     void mediaIndexFetchFailedMergesAtTheNextHandOn();
     void mediaHandedOnWhileRunningIsNotLost();
     void mediaChangeBeforeTheMergeGoesWithTheRun();
+    void mediaUploadsOverlapped();
+    void mediaUploadFailsAmongOthers_data();
+    void mediaUploadFailsAmongOthers();
     void mediaUploadNotStored_data();
     void mediaUploadNotStored();
     void mediaOverQuotaAfterAnotherConsole();
@@ -115,6 +118,8 @@ private:
     void serverHoldsItsIndex();
     // An import waiting in the work folder: its file and its journal record.
     bool journalImport(const QString &path, const QString &sum, int bytes);
+    // Pictures <name>.png waiting in the work folder with their checksums.
+    QStringList journalPictures(const QStringList &names);
 
     SequenceFixture m_fx;
     QString m_selected = "B1";

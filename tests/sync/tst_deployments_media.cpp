@@ -2,6 +2,7 @@
 // DeploymentsTest.h); the rename fault's calls are defined in
 // tst_deployments_standin.cpp.
 #include "DeploymentsTest.h"
+#include "../transfer/InFlightCounter.h"
 #define RENAME_FAULT_NO_CALLS
 #include "RenameFault.h"
 
@@ -63,14 +64,17 @@ void DeploymentsTest::mediaUploadWaitedForTheNextTick()
 {
     SequenceFixture::writeFile(m_fx.work("IMAGE/new.png"), QByteArray(4000, 'i'));
     build();
+    // The pictures go up by APIs of their own, through the panel's manager.
+    auto *counter = new InFlightCounter("upload.php");
+    m_fx.m_api->setNetworkAccessManager(counter);
     m_t2->setInterval(60000);
     QSignalSpy ended(m_fx.m_api.data(), &HttpFileApi::signalTransferEnded);
     m_mediaDeploy->start({"IMAGE/new.png"}, {}, {}, {}, {}, {}, false);
     // The first steps by hand, the timer held, up to the upload sent; the
     // listing of the imports' folder before it is answered meanwhile.
     m_t2->stop();
-    QTRY_VERIFY_WITH_TIMEOUT((m_mediaDeploy->slotProcessDeployMedia(),
-                              !ended.isEmpty() || m_fx.m_api->requestsInFlight() > 0), 20000);
+    QTRY_VERIFY_WITH_TIMEOUT((m_mediaDeploy->slotProcessDeployMedia(), !ended.isEmpty() || counter->now() > 0),
+                             20000);
     QCOMPARE(m_mediaDeploy->step(), 43);
     m_t2->start();
     QVERIFY(ended.wait(10000));
@@ -223,18 +227,114 @@ void DeploymentsTest::mediaChangeBeforeTheMergeGoesWithTheRun()
     // A grant journalled once the upload is over, before the merge, is
     // merged by this run: no second run.
     bool handed = false;
-    const QMetaObject::Connection hook =
-        connect(m_fx.m_api.data(), &HttpFileApi::signalTransferEnded, this, [&](int operation, bool) {
-            if (operation != HttpFileApi::OpUpload || handed)
-                return;
-            handed = true;
-            m_mediaDeploy->start({}, {}, {}, {}, {}, {}, true);
-        });
+    const QMetaObject::Connection hook = connect(m_lists.data(), &ListTransfers::fileSent, this, [&] {
+        if (handed)
+            return;
+        handed = true;
+        m_mediaDeploy->start({}, {}, {}, {}, {}, {}, true);
+    });
     m_mediaDeploy->start({"IMAGE/a.png"}, {}, {}, {}, {}, {}, true);
     QVERIFY(waitIdle([this] { return m_mediaDeploy->running(); }));
     disconnect(hook);
     QVERIFY(handed);
     QCOMPARE(requests(mark), (QStringList{"SCANDIR IMAGE", "UPLOAD IMAGE/a.png"} + kIndexRound));
+}
+
+QStringList DeploymentsTest::journalPictures(const QStringList &names)
+{
+    QStringList paths;
+    for (const QString &name : names) {
+        const QString path = "IMAGE/" + name + ".png";
+        SequenceFixture::writeFile(m_fx.work(path), QByteArray(3000, name.at(0).toLatin1()));
+        if (!OperationJournal::append(m_fx.work("TEMP/INFOMEDIA.orvex"),
+                                      {"AJOUTER", path, CalculChecksum(m_fx.work(path)), "Hall", "3000"}))
+            return {};
+        paths << path;
+    }
+    return paths;
+}
+
+// On a slow link the pictures go several at once, never more than the
+// bound, and each leaves the list of files to send once it is stored.
+void DeploymentsTest::mediaUploadsOverlapped()
+{
+    serverHoldsItsIndex();
+    const QStringList pictures = journalPictures({"a", "b", "c", "d", "e", "f"});
+    QVERIFY(!pictures.isEmpty());
+    build();
+    auto *counter = new InFlightCounter("upload.php");
+    m_fx.m_api->setNetworkAccessManager(counter);
+    // The files left to send, and the uploads under way, at each change.
+    QList<QPair<int, int>> counts;
+    connect(m_fx.m_api->lists(), &TransferLists::signalTransferFilesChanged, this, [&] {
+        counts << qMakePair(m_fx.m_api->lists()->transferFileCount(), counter->now());
+    });
+    QSignalSpy progress(m_fx.m_api.data(), &HttpFileApi::signalProgress);
+    const qint64 mark = StandIn::mark();
+    m_mediaDeploy->start(pictures, {}, {}, {}, {}, {}, true);
+    QVERIFY(waitIdle([this] { return m_mediaDeploy->running(); }));
+    disconnect(m_fx.m_api->lists(), &TransferLists::signalTransferFilesChanged, this, nullptr);
+
+    QVERIFY2(counter->most() >= 2, qPrintable(QString::number(counter->most())));
+    QVERIFY(counter->most() <= MediaDeployment::UploadsInFlight);
+    for (const auto &count : qAsConst(counts)) {
+        const QString seen = QString("%1 left, %2 under way").arg(count.first).arg(count.second);
+        QVERIFY2(count.first >= count.second, qPrintable(seen));
+    }
+    QStringList uploads = requests(mark).filter("UPLOAD IMAGE/");
+    uploads.sort();
+    QCOMPARE(uploads, QStringList(pictures).replaceInStrings(QRegularExpression("^"), "UPLOAD "));
+    QCOMPARE(serverIndexed(), serverFiles());
+    QCOMPARE(serverIndexed().size(), 2 + pictures.size());
+    QVERIFY(!QFileInfo::exists(m_fx.work("TEMP/INFOMEDIA.orvex")));
+    // The bytes of the uploads under way, never more than their whole.
+    QVERIFY(!progress.isEmpty());
+    for (const QList<QVariant> &step : qAsConst(progress))
+        QVERIFY2(step.at(0).toLongLong() <= step.at(1).toLongLong(), qPrintable(step.at(0).toString()));
+}
+
+void DeploymentsTest::mediaUploadFailsAmongOthers_data()
+{
+    QTest::addColumn<QString>("fault");
+    QTest::newRow("picture answered 500 among others: the next run sent every picture again") << "500";
+    QTest::newRow("picture cut among others: the next run sent every picture again") << "close";
+}
+
+// One picture of several in flight fails its every try while the others
+// are stored: the run fails on it, the others stay on the server, and the
+// next run sends that picture alone, then publishes them all.
+void DeploymentsTest::mediaUploadFailsAmongOthers()
+{
+    QFETCH(QString, fault);
+    const QString journal = m_fx.work("TEMP/INFOMEDIA.orvex");
+    serverHoldsItsIndex();
+    const QStringList pictures = journalPictures({"a", "b", "c", "d", "e"});
+    QVERIFY(!pictures.isEmpty());
+    const QByteArray before = SequenceFixture::readFile(server("MEDIA.orvex"));
+    build();
+    const QString match = m_fx.account() + "/IMAGE/c.png";
+    QVERIFY(StandIn::fault("/zobox/upload.php", fault, match, ListTransfers::Tries));
+    QSignalSpy failed(m_lists.data(), &ListTransfers::sequenceFailed);
+    m_mediaDeploy->start(pictures, {}, {}, {}, {}, {}, true);
+    QVERIFY(waitIdle([this] { return m_mediaDeploy->running(); }));
+    QCOMPARE(failed.count(), 1);
+    QCOMPARE(failed.at(0).at(0).toInt(), 4);
+    QCOMPARE(m_fx.m_api->statusLabel(), HttpFileApi::tr("Envoi du fichier %1...").arg("c.png"));
+    for (const QString &path : pictures) {
+        if (path != "IMAGE/c.png")
+            QVERIFY2(QFileInfo::exists(server(path)), qPrintable(path));
+    }
+    QCOMPARE(SequenceFixture::readFile(server("MEDIA.orvex")), before);
+    QVERIFY(QFileInfo::exists(journal));
+
+    const qint64 mark = StandIn::mark();
+    m_mediaDeploy->start({}, {}, {}, {}, {}, {}, false);
+    QVERIFY(waitIdle([this] { return m_mediaDeploy->running(); }));
+    QCOMPARE(failed.count(), 1);
+    QCOMPARE(requests(mark).filter("UPLOAD IMAGE/"), QStringList{"UPLOAD IMAGE/c.png"});
+    QCOMPARE(serverIndexed(), serverFiles());
+    QCOMPARE(serverIndexed().size(), 2 + pictures.size());
+    QVERIFY(!QFileInfo::exists(journal));
 }
 
 void DeploymentsTest::mediaUploadNotStored_data()

@@ -1,6 +1,7 @@
 // The list transfer sequences against the stand-in server (and the same
 // tree in local mode), with waits scaled down by ZOMANAGER_TIME_SCALE.
 #include "../sync/ParamFixture.h"
+#include "InFlightCounter.h"
 #include "ListTransfers.h"
 #include "SequenceFixture.h"
 #include "TimeScale.h"
@@ -33,6 +34,7 @@ private slots:
     void failedUpload();
     void oneCallPerTransfer_data();
     void oneCallPerTransfer();
+    void cancelDropsTheUploadsInFlight();
 
 private:
     ListTransfers *make(bool local = false);
@@ -217,10 +219,13 @@ void ListTransfersStandInTest::failedUpload_data()
     QTest::addColumn<bool>("oneFile");
     QTest::addColumn<int>("failures");
     QTest::addColumn<int>("code"); // 0: succeeds
-    QTest::newRow("list upload answered 500 passed for sent") << false << 3 << 4;
-    QTest::newRow("one-file upload answered 500 passed for sent") << true << 3 << 8;
-    QTest::newRow("list upload, one 500 then sent") << false << 1 << 0;
-    QTest::newRow("one-file upload, two 500 then sent") << true << 2 << 0;
+    QTest::addColumn<int>("inFlight"); // of the list upload
+    QTest::newRow("list upload answered 500 passed for sent") << false << 3 << 4 << 1;
+    QTest::newRow("one-file upload answered 500 passed for sent") << true << 3 << 8 << 1;
+    QTest::newRow("list upload, one 500 then sent") << false << 1 << 0 << 1;
+    QTest::newRow("one-file upload, two 500 then sent") << true << 2 << 0 << 1;
+    QTest::newRow("list sent several at once answered 500 passed for sent") << false << 3 << 4 << 4;
+    QTest::newRow("list sent several at once, two 500 then sent") << false << 2 << 0 << 4;
 }
 
 void ListTransfersStandInTest::failedUpload()
@@ -228,6 +233,7 @@ void ListTransfersStandInTest::failedUpload()
     QFETCH(bool, oneFile);
     QFETCH(int, failures);
     QFETCH(int, code);
+    QFETCH(int, inFlight);
     QDir().mkpath(m_fx.tree(m_fx.account() + "/B1"));
     SequenceFixture::writeFile(m_fx.work("DATA/PLAYER.orvex"), "player");
     m_selected = "B1";
@@ -241,7 +247,7 @@ void ListTransfersStandInTest::failedUpload()
 
     const auto tick = [&] {
         return oneFile ? lists->FtpPutOneFile(m_fx.work("DATA/PLAYER.orvex"), "PLAYER.orvex")
-                       : lists->FtpPutListFile(m_fx.work("DATA/"));
+                       : lists->FtpPutListFile(m_fx.work("DATA/"), inFlight);
     };
     const bool done = SequenceFixture::drive(tick, [&] { return lists->lastFailed(); });
     QCOMPARE(done, code == 0);
@@ -260,13 +266,15 @@ void ListTransfersStandInTest::oneCallPerTransfer_data()
     QTest::addColumn<QString>("sequence");
     QTest::addColumn<bool>("local");
     QTest::addColumn<int>("transfers");
-    QTest::newRow("list upload waited a tick per step") << "putList" << false << 3;
-    QTest::newRow("local list upload, one file per call") << "putList" << true << 3;
-    QTest::newRow("one-file upload waited a tick per step") << "putOne" << false << 1;
-    QTest::newRow("list removal waited a tick per step") << "removeList" << false << 3;
-    QTest::newRow("folder download waited a tick per step") << "getList" << false << 4;
-    QTest::newRow("local folder download, one file per call") << "getList" << true << 4;
-    QTest::newRow("folder removal waited a tick per step") << "removeDir" << false << 5;
+    QTest::addColumn<int>("inFlight"); // of the list upload
+    QTest::newRow("list upload waited a tick per step") << "putList" << false << 3 << 1;
+    QTest::newRow("local list upload, one file per call") << "putList" << true << 3 << 1;
+    QTest::newRow("local list upload asked several at once, one file per call") << "putList" << true << 3 << 4;
+    QTest::newRow("one-file upload waited a tick per step") << "putOne" << false << 1 << 1;
+    QTest::newRow("list removal waited a tick per step") << "removeList" << false << 3 << 1;
+    QTest::newRow("folder download waited a tick per step") << "getList" << false << 4 << 1;
+    QTest::newRow("local folder download, one file per call") << "getList" << true << 4 << 1;
+    QTest::newRow("folder removal waited a tick per step") << "removeDir" << false << 5 << 1;
 }
 
 // Called once, then once after each transfer that ended, a sequence sends
@@ -278,6 +286,7 @@ void ListTransfersStandInTest::oneCallPerTransfer()
     QFETCH(QString, sequence);
     QFETCH(bool, local);
     QFETCH(int, transfers);
+    QFETCH(int, inFlight);
     const QString box = m_fx.tree(m_fx.account() + "/B1/");
     QDir().mkpath(box);
     const QStringList names{"a.png", "b.png", "c.png"};
@@ -295,7 +304,7 @@ void ListTransfersStandInTest::oneCallPerTransfer()
         m_fx.m_api->lists()->setTransferFiles(names);
     const std::function<bool()> call = [&] {
         if (sequence == "putList")
-            return lists->FtpPutListFile(m_fx.work("IMAGE/"));
+            return lists->FtpPutListFile(m_fx.work("IMAGE/"), inFlight);
         if (sequence == "putOne")
             return lists->FtpPutOneFile(m_fx.work("IMAGE/a.png"), "a.png");
         if (sequence == "removeList")
@@ -320,6 +329,41 @@ void ListTransfersStandInTest::oneCallPerTransfer()
     QVERIFY(!lists->lastFailed());
     QCOMPARE(ended.count(), transfers);
     QCOMPARE(calls, transfers + 1);
+}
+
+// A cancel drops the uploads a list has in flight: the files not stored
+// are still on the list, and the next run sends the whole list.
+void ListTransfersStandInTest::cancelDropsTheUploadsInFlight()
+{
+    const QString box = m_fx.tree(m_fx.account() + "/B1");
+    QDir().mkpath(box);
+    const QStringList names{"a.png", "b.png", "c.png", "d.png", "e.png", "f.png"};
+    for (const QString &name : names)
+        SequenceFixture::writeFile(m_fx.work("IMAGE/") + name, name.toUtf8());
+    m_selected = "B1";
+    ListTransfers *lists = make();
+    auto *counter = new InFlightCounter("upload.php");
+    m_fx.m_api->setNetworkAccessManager(counter);
+    lists->setFolder("B1");
+    lists->setDeployBoxes({"B1"});
+    m_fx.m_api->lists()->setTransferFiles(names);
+    QVERIFY(!lists->FtpPutListFile(m_fx.work("IMAGE/"), 4));
+    QCOMPARE(counter->now(), 4);
+    lists->reset();
+    QCOMPARE(counter->now(), 0);
+    QCOMPARE(m_fx.m_api->lists()->transferFiles(), names);
+
+    QSignalSpy sent(lists, &ListTransfers::fileSent);
+    QVERIFY(SequenceFixture::drive([&] { return lists->FtpPutListFile(m_fx.work("IMAGE/"), 4); }, nullptr));
+    QVERIFY(!lists->lastFailed());
+    QStringList stored;
+    for (const QList<QVariant> &each : qAsConst(sent))
+        stored << each.at(0).toString();
+    stored.sort();
+    QCOMPARE(stored, names);
+    QCOMPARE(m_fx.m_api->lists()->transferFileCount(), 0);
+    QCOMPARE(SequenceFixture::filesOf(box).keys(), names);
+    QCOMPARE(counter->most(), 4);
 }
 
 QTEST_GUILESS_MAIN(ListTransfersStandInTest)
