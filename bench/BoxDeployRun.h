@@ -16,9 +16,10 @@
 // (configured by the caller), on its 50 ms timer, the first target being
 // the box selected in the panel; every question answered OK. Returns the
 // run's time in ms, -1 when it did not end with success (its messages go
-// to stderr).
+// to stderr). `checkMs`: the time until every target's list was checked,
+// before the first upload.
 inline qint64 runBoxDeployment(HttpFileApi &api, const QString &work, const QString &accountName,
-                               const QStringList &targets)
+                               const QStringList &targets, qint64 *checkMs = nullptr)
 {
     ListTransfers lists(&api);
     const QString selected = targets.first();
@@ -52,13 +53,20 @@ inline qint64 runBoxDeployment(HttpFileApi &api, const QString &work, const QStr
                      [](const QString &text) { QTextStream(stderr) << "deployment: " << text << '\n'; });
     QObject::connect(&run, &BoxDeployment::signalErreurConnexion,
                      [](int code) { QTextStream(stderr) << "deployment: connection error " << code << '\n'; });
+    QElapsedTimer clock;
+    if (checkMs) {
+        *checkMs = -1;
+        QObject::connect(&timer, &QTimer::timeout, [&] {
+            if (*checkMs < 0 && run.step() >= BoxDeployment::AskChanged)
+                *checkMs = clock.elapsed();
+        });
+    }
     QTimer watch;
     watch.setInterval(10);
     QObject::connect(&watch, &QTimer::timeout, [&] {
         if (!run.running())
             QCoreApplication::quit();
     });
-    QElapsedTimer clock;
     clock.start();
     run.start();
     watch.start();

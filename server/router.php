@@ -117,10 +117,14 @@ if ($fault !== null) {
 }
 
 if ($fault === null || $kind === 'delay' || $kind === 'hold') {
-    if ($kind === 'delay') {
-        usleep(max(0, $fault['ms']) * 1000);
-    } elseif ($kind === 'hold') {
-        standin_hold($fault);
+    if ($kind === 'delay' || $kind === 'hold') {
+        standin_concurrent(1);
+        if ($kind === 'delay') {
+            usleep(max(0, $fault['ms']) * 1000);
+        } else {
+            standin_hold($fault);
+        }
+        standin_concurrent(-1);
     }
     standin_dispatch($path, $scripts);
 } elseif ($kind === 'holdreply') {

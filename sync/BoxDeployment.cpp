@@ -4,6 +4,7 @@
 #include "Checksum.h"
 #include "ClassLog.h"
 #include "ClassParam.h"
+#include "FetchSlots.h"
 #include "HttpFileApi.h"
 #include "KeptChanges.h"
 #include "ListTransfers.h"
@@ -171,6 +172,8 @@ void BoxDeployment::halt(MachineResult::Code code)
 
 void BoxDeployment::ended(MachineResult::Code code)
 {
+    // The check's fetches still in flight go unanswered.
+    m_checkFetches.reset();
     emit signalEnded();
     MachineResult result(MachineResult::BoxDeploy, code);
     result.told = code == MachineResult::Failed || code == MachineResult::Refused;
@@ -361,35 +364,28 @@ void BoxDeployment::runStep()
     }
     case NextTarget:
         // Every other target's server copy, before anything is sent.
-        while (m_checkIndex < m_targets.size() && m_expected.contains(m_targets.at(m_checkIndex)))
-            ++m_checkIndex;
-        if (m_checkIndex >= m_targets.size()) {
-            m_step = AskChanged;
-            break;
+        m_checkList.clear();
+        for (const QString &box : qAsConst(m_targets)) {
+            if (!m_expected.contains(box) && !m_checkList.contains(box))
+                m_checkList << box;
         }
-        m_fetchTries = 0;
+        m_checkIndex = m_checkStarted = 0;
+        m_checkTries.fill(0, CheckParallel);
+        m_checkFetches = std::make_unique<FetchSlots>(*m_api, CheckParallel,
+                                                      m_work + QLatin1String("TEMP/TARGETCHECK/"));
+        connect(m_checkFetches.get(), &FetchSlots::ended, m_driver, &StepDriver::wake);
         m_step = FetchTarget;
-        // One box per turn of the event loop: in local mode every step ends at once.
+        // In a turn of the event loop of its own: in local mode every step ends at once.
         m_driver->yieldTurn();
         break;
-    case FetchTarget: {
-        const QString box = m_targets.at(m_checkIndex);
-        emit signalDeployBox(box);
-        if (fetchPlayer(box) <= 0)
-            break;
-        const QString copy = m_work + QLatin1String("PLAYER.orvex");
-        if (refuseCopy(box, copy))
+    case FetchTarget:
+        if (!checkTargets())
             return;
-        m_expected.insert(box, RevisionCounters::fileCounter(copy));
-        m_expectedSum.insert(box, CalculChecksum(copy));
-        // A box this console has not seen holds a list another desk
-        // deployed (it carries a counter): asked as well.
-        if (m_revisions->serverChanged(box, copy)
-            || (m_revisions->unseen(box) && RevisionCounters::fileCounter(copy) > 0))
-            m_changed << box;
-        m_step = NextTarget;
+        if (m_checkIndex >= m_checkList.size()) {
+            m_checkFetches.reset();
+            m_step = AskChanged;
+        }
         break;
-    }
     case AskChanged:
         // The check named each box in turn; the sending names its own.
         emit signalDeployBox(QString());
@@ -892,6 +888,70 @@ bool BoxDeployment::sendAfterChange(const QString &file, const QString &sum)
         return true;
     writeFailed(KeptChanges::path(m_work, QStringLiteral("BOXES")), why);
     return false;
+}
+
+bool BoxDeployment::checkTargets()
+{
+    FetchSlots &fetches = *m_checkFetches;
+    const QString name = QStringLiteral("PLAYER.orvex");
+    bool moved = false;
+    // A failed fetch is tried again at once; a box out of tries waits for
+    // the boxes before it to be judged, so the run ends as a check box
+    // after box would have.
+    for (int i = m_checkIndex; i < m_checkStarted; ++i) {
+        const int slot = i % CheckParallel;
+        while (fetches.state(slot) == FetchSlots::Failed && !fetches.writeFailed(slot)
+               && m_checkTries.at(slot) + 1 < FetchTries) {
+            ++m_checkTries[slot];
+            fetches.fetch(slot, m_checkList.at(i), name);
+            moved = true;
+        }
+    }
+    for (; m_checkIndex < m_checkStarted; ++m_checkIndex) {
+        const int slot = m_checkIndex % CheckParallel;
+        const FetchSlots::State state = fetches.state(slot);
+        if (state == FetchSlots::Pending)
+            break;
+        if (state == FetchSlots::Failed && fetches.writeFailed(slot)) {
+            writeFailed(fetches.copy(slot, name), fetches.failure(slot));
+            return false;
+        }
+        if (state == FetchSlots::Failed) {
+            stop();
+            emit signalMessageOnlyOFF();
+            emit signalErreurConnexion(FetchErrorCode);
+            return false;
+        }
+        if (!judgeTarget(m_checkList.at(m_checkIndex), fetches.copy(slot, name)))
+            return false;
+        moved = true;
+    }
+    // The next boxes go as slots are freed, each named as it goes.
+    for (; m_checkStarted < m_checkList.size() && m_checkStarted < m_checkIndex + CheckParallel; ++m_checkStarted) {
+        const int slot = m_checkStarted % CheckParallel;
+        emit signalDeployBox(m_checkList.at(m_checkStarted));
+        m_checkTries[slot] = 0;
+        fetches.fetch(slot, m_checkList.at(m_checkStarted), name);
+        moved = true;
+    }
+    // What ended inside the calls (local mode) is judged at the next turn
+    // of the event loop: CheckParallel boxes per turn at most.
+    if (moved)
+        m_driver->yieldTurn();
+    return true;
+}
+
+bool BoxDeployment::judgeTarget(const QString &box, const QString &copy)
+{
+    if (refuseCopy(box, copy))
+        return false;
+    m_expected.insert(box, RevisionCounters::fileCounter(copy));
+    m_expectedSum.insert(box, CalculChecksum(copy));
+    // A box this console has not seen holds a list another desk deployed
+    // (it carries a counter): asked as well, in the targets' order.
+    if (m_revisions->serverChanged(box, copy) || (m_revisions->unseen(box) && RevisionCounters::fileCounter(copy) > 0))
+        m_changed << box;
+    return true;
 }
 
 bool BoxDeployment::refuseCopy(const QString &box, const QString &copy)

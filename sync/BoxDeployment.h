@@ -12,11 +12,13 @@
 #include <QSet>
 #include <QString>
 #include <QStringList>
+#include <QVector>
 #include <functional>
 #include <memory>
 
 class BoxFileOrigin;
 class ClassParam;
+class FetchSlots;
 class HttpFileApi;
 class ListTransfers;
 class QTimer;
@@ -24,7 +26,9 @@ class RevisionCounters;
 class StepDriver;
 
 // The box deployment: the user chooses the target boxes; the selected box's
-// server copy of PLAYER.orvex is fetched and its revision counter checked;
+// server copy of PLAYER.orvex is fetched and its revision counter checked,
+// then every other target's (CheckParallel at a time, judged in the
+// targets' order, one question naming those another desk changed);
 // the share page is published when the poster list asks for one; media the
 // index no longer holds are cleared from the posters; then each chosen box
 // in turn has its PLAYER.orvex and INFO.orvex checked again (a run the user
@@ -57,6 +61,8 @@ public:
     // Tries of the server copy's fetch, and the connection error then shown.
     static constexpr int FetchTries = 3;
     static constexpr int FetchErrorCode = 9;
+    // Targets' server copies fetched at once by the check before the sending.
+    static constexpr int CheckParallel = 4;
 
     // The steps, numbered as the log shows them.
     enum Step : int {
@@ -249,6 +255,11 @@ private:
     void unchecked();
     // True (told, stopped) when `copy` may not stand for `box`'s list.
     bool refuseCopy(const QString &box, const QString &copy);
+    // The other targets' server copies, CheckParallel at a time, judged in
+    // the targets' order as they arrive; false once the run has ended.
+    bool checkTargets();
+    // `copy`, `box`'s list as fetched, recorded; false when refused.
+    bool judgeTarget(const QString &box, const QString &copy);
     // What the read-back showed on `box` (its copies in `folder`) is what
     // this console saw there last.
     void seenOnServer(const QString &box, const QString &folder);
@@ -321,7 +332,14 @@ private:
     // Targets the user chose to deploy over another desk's change.
     QSet<QString> m_overwritten;
     QStringList m_changed;
+    // The targets the check fetches, the next one judged and the next one
+    // fetched: box i in slot i % CheckParallel, no further than
+    // CheckParallel past the one judged next; each box's tries.
+    QStringList m_checkList;
     int m_checkIndex = 0;
+    int m_checkStarted = 0;
+    QVector<int> m_checkTries;
+    std::unique_ptr<FetchSlots> m_checkFetches;
     int m_sent = 0;
     bool m_withPlayer = false;
     bool m_withInfo = false;

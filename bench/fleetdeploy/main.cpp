@@ -5,6 +5,11 @@
 // folders (QFile::copy, no check, no read).
 //
 //   zo_fleetdeploy_bench <boxes> [<boxes> ...]
+//   zo_fleetdeploy_bench --server <boxes> [<boxes> ...]
+//
+// With --server the fleet is the stand-in's (ZO_STANDIN_URL, ZO_STANDIN_ROOT;
+// a delay fault armed by the caller stands for the link): the console's run
+// and the part of it until every box's list was checked, no plain copy.
 //
 // Prints one line per fleet size; exits 1 when a deployment did not end
 // with success or left a box without its list.
@@ -43,14 +48,18 @@ void makeFleet(const QString &root, const QStringList &boxes, const QString &fir
     }
 }
 
-// The console's run, in ms; -1 when it did not end with success.
-qint64 deploy(const QString &work, const QString &local, const QStringList &boxes)
+// The console's run, in ms; -1 when it did not end with success. An empty
+// `local`: the stand-in's server.
+qint64 deploy(const QString &work, const QString &local, const QStringList &boxes, qint64 *checkMs)
 {
     HttpFileApi api;
     api.setWorkFolder(work);
     api.setAccountFolder(QLatin1String("/zolink/zobox/") + kAccount);
-    api.setLocalMode(true, local);
-    return runBoxDeployment(api, work, kAccount.mid(3), boxes);
+    if (local.isEmpty())
+        api.setBaseUrl(qEnvironmentVariable("ZO_STANDIN_URL"));
+    else
+        api.setLocalMode(true, local);
+    return runBoxDeployment(api, work, kAccount.mid(3), boxes, checkMs);
 }
 
 } // namespace
@@ -64,6 +73,9 @@ int main(int argc, char **argv)
         qInstallMessageHandler([](QtMsgType, const QMessageLogContext &, const QString &) {});
     QTextStream out(stdout);
     QStringList sizes = app.arguments().mid(1);
+    const bool server = sizes.value(0) == QLatin1String("--server");
+    if (server)
+        sizes.removeFirst();
     if (sizes.isEmpty())
         sizes << QStringLiteral("1000");
     int status = 0;
@@ -72,7 +84,8 @@ int main(int argc, char **argv)
         const QString work = tmp.path() + QLatin1String("/work") + size + QLatin1Char('/');
         const QString local = tmp.path() + QLatin1String("/server") + size + QLatin1Char('/');
         // LOCALPATH stands for the server's zobox folder.
-        const QString root = local + kAccount + QLatin1Char('/');
+        const QString root = (server ? qEnvironmentVariable("ZO_STANDIN_ROOT") + QLatin1Char('/') : local) + kAccount
+            + QLatin1Char('/');
         QDir().mkpath(work + QLatin1String("DATA"));
         QDir().mkpath(work + QLatin1String("TEMP"));
         ClassParam param;
@@ -87,11 +100,20 @@ int main(int argc, char **argv)
         writeFile(work + QLatin1String("DATA/Slide1.png"), QByteArray(30000, 's'));
         makeFleet(root, boxes, list);
 
-        const qint64 console = deploy(work, local, boxes);
+        qint64 check = -1;
+        const qint64 console = deploy(work, server ? QString() : local, boxes, &check);
         int arrived = 0;
         for (const QString &box : boxes)
             arrived += ClassParam().getParamCrypt(root + box + QLatin1String("/PLAYER.orvex"), QStringLiteral("VERSION"), 0)
                 == QLatin1String("310");
+        if (server) {
+            out << boxes.size() << " boxes on the stand-in: console " << console << " ms, of which the check of every "
+                << "box's list " << check << " ms; " << arrived << " lists arrived\n";
+            out.flush();
+            if (console < 0 || arrived != boxes.size())
+                status = 1;
+            continue;
+        }
 
         // The same box transfers, plainly: each file of DATA/ into each box folder.
         makeFleet(root, boxes, list);

@@ -90,6 +90,36 @@ function standin_hold(array $fault)
     }
 }
 
+// Requests waiting in a "delay" or "hold" fault at once: counted while
+// they wait (`$step` 1 on the way in, -1 on the way out), with the most
+// seen since the last reset (GET /_standin/concurrent[?reset=1]).
+function standin_concurrent($step)
+{
+    $handle = fopen(standin_state_dir() . '/concurrent.json', 'c+');
+    if ($handle === false) {
+        return null;
+    }
+    flock($handle, LOCK_EX);
+    $count = json_decode(stream_get_contents($handle), true);
+    if (!is_array($count)) {
+        $count = ['now' => 0, 'most' => 0];
+    }
+    $seen = $count;
+    if ($step === 'reset') {
+        $count['most'] = $count['now'];
+    } else {
+        $count['now'] = max(0, $count['now'] + $step);
+        $count['most'] = max($count['most'], $count['now']);
+    }
+    ftruncate($handle, 0);
+    rewind($handle);
+    fwrite($handle, json_encode($count));
+    fflush($handle);
+    flock($handle, LOCK_UN);
+    fclose($handle);
+    return $step === 'reset' ? $seen : $count;
+}
+
 function standin_control($command)
 {
     header('Content-Type: application/json');
@@ -120,6 +150,8 @@ function standin_control($command)
     } elseif ($command === 'release') {
         touch(standin_release_file($_GET['kind'] ?? 'hold', $_GET['match'] ?? ''));
         echo '{"released":true}';
+    } elseif ($command === 'concurrent') {
+        echo json_encode(standin_concurrent(isset($_GET['reset']) ? 'reset' : 0));
     } elseif ($command === 'faults') {
         echo json_encode(standin_with_faults(function (array &$faults) {
             return $faults;

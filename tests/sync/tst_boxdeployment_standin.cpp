@@ -37,6 +37,9 @@ private slots:
     void localRunTurnsTheLoopBetweenBoxes();
     void concurrentChange_data();
     void concurrentChange();
+    void targetsCheckedSideBySide_data();
+    void targetsCheckedSideBySide();
+    void cancelWhileTargetsAreChecked();
     void changedWhileTheBoxFilesWent_data();
     void changedWhileTheBoxFilesWent();
     void readBack_data();
@@ -79,6 +82,7 @@ private:
     bool m_overwrite = true;
     bool m_renders = true;
     int m_questions = 0;
+    QStringList m_asked;
     int m_choices = 0;
     QStringList m_opened;
     ClassParam m_player;
@@ -128,6 +132,7 @@ void BoxDeploymentTest::init()
     m_overwrite = true;
     m_renders = true;
     m_questions = 0;
+    m_asked.clear();
     m_choices = 0;
     m_opened.clear();
 }
@@ -149,8 +154,9 @@ void BoxDeploymentTest::build(bool local)
     m_lists->setSelectedBox([this] { return m_selected; });
     m_revisions.reset(new RevisionCounters(&m_player, &m_media));
     m_revisions->setWorkFolder(m_fx.work());
-    m_revisions->setQuestion([this](const QString &) {
+    m_revisions->setQuestion([this](const QString &text) {
         ++m_questions;
+        m_asked << text;
         return m_overwrite;
     });
     m_revisions->getIDfilePlayer();
@@ -275,12 +281,21 @@ void BoxDeploymentTest::localRunTurnsTheLoopBetweenBoxes()
         return m_alignment->slotTelechargerFichier(local, name, folder, chk);
     });
     QSignalSpy named(m_deploy.data(), &BoxDeployment::signalDeployBox);
+    // The check before the sending names each box as its fetch goes.
+    QMultiHash<int, QString> checked;
+    connect(m_deploy.data(), &BoxDeployment::signalDeployBox, this, [&](const QString &box) {
+        if (m_deploy->step() == BoxDeployment::FetchTarget)
+            checked.insert(turns, box);
+    });
     QVERIFY(run());
     // Regression: in local mode every step ends at once, and the check of
     // all the boxes' lists ran in one turn of the event loop.
     for (const int at : fetched.uniqueKeys())
         QVERIFY2(fetched.values(at).size() == 1, qPrintable(fetched.values(at).join(", ")));
     QCOMPARE(QSet<QString>(fetched.cbegin(), fetched.cend()).size(), 12);
+    for (const int at : checked.uniqueKeys())
+        QVERIFY2(checked.values(at).size() <= BoxDeployment::CheckParallel, qPrintable(checked.values(at).join(", ")));
+    QCOMPARE(checked.size(), 11);
     // The progress names each box as it is checked and as it is sent.
     QStringList boxes;
     for (const QList<QVariant> &args : named) {
@@ -362,6 +377,138 @@ void BoxDeploymentTest::concurrentChange()
         QCOMPARE(SequenceFixture::readFile(server("B1/PLAYER.orvex")), before);
         QCOMPARE(m_done->count(), 0);
     }
+}
+
+void BoxDeploymentTest::targetsCheckedSideBySide_data()
+{
+    // The fleet B1 (selected) to B8: each other box's list answers after a
+    // delay, the earlier boxes last; B2 has no list yet, B3 to B8 carry one
+    // another desk deployed. `failing` gets `kind` in place of its delay.
+    QTest::addColumn<QString>("failing");
+    QTest::addColumn<QString>("kind");
+    QTest::addColumn<QString>("error"); // "connection": the fetch's connection error
+    QTest::newRow("each target's list fetched after the one before") << "" << "" << "";
+    QTest::newRow("500 on one box while the others were fetched: nothing sent") << "B5" << "500" << "connection";
+    QTest::newRow("cut answer on one box while the others were fetched: nothing sent")
+        << "B5" << "close" << "connection";
+    QTest::newRow("no answer on one box while the others were fetched: nothing sent")
+        << "B5" << "noanswer" << "connection";
+    QTest::newRow("one box's list fed at a drip past its deadline: nothing sent") << "B5" << "drip" << "connection";
+    QTest::newRow("an HTML page in one box's list's place: nothing sent") << "B5" << "body" << "connection";
+    QTest::newRow("another box's list in one box's place while the others were fetched: refused")
+        << "B5" << "replica" << BoxDeployment::refusedCopyText(BoxFileOrigin::otherBoxText("B5", "PLAYER.orvex", "B7"));
+    // B3's list, older than seen, answers last: its refusal is still the
+    // one told, as box after box.
+    QTest::newRow("an earlier box refused and a later one failing first: the refusal told")
+        << "B3 B6" << "older 500" << BoxDeployment::refusedCopyText(BoxFileOrigin::olderText("B3", 2, 3));
+}
+
+void BoxDeploymentTest::targetsCheckedSideBySide()
+{
+    QFETCH(QString, failing);
+    QFETCH(QString, kind);
+    QFETCH(QString, error);
+    m_answer = QStringList{"B1"};
+    for (int i = 2; i <= 8; ++i) {
+        const QString box = QStringLiteral("B%1").arg(i);
+        QVERIFY(QDir().mkpath(server(box)));
+        if (i > 2)
+            QVERIFY(writeParams(server(box + "/PLAYER.orvex"), {{"SLIDETYPE", box}, {"ID", QString::number(i)}}));
+        m_answer << box;
+    }
+    // What this console saw on B3, B5 and B7: B7's list (newer) in B5's
+    // place is another box's.
+    for (const char *seen : {"B3", "B5", "B7"})
+        QVERIFY(BoxFileOrigin(m_fx.work()).seen(seen, server(seen)));
+    build();
+    const QStringList faulty = failing.split(' ', Qt::SkipEmptyParts);
+    const QStringList kinds = kind.split(' ', Qt::SkipEmptyParts);
+    for (int i = 2; i <= 8; ++i) {
+        const QString box = QStringLiteral("B%1").arg(i);
+        const QString list = m_fx.account() + '/' + box + "/PLAYER.orvex";
+        const int at = faulty.indexOf(box);
+        if (at >= 0 && kinds.at(at) == "older") {
+            QVERIFY(writeParams(server(list.mid(m_fx.account().size() + 1)), {{"SLIDETYPE", box}, {"ID", "2"}}));
+            QVERIFY(StandIn::fault("/zobox/" + list, "delay", list, 1, 800));
+        } else if (at < 0) {
+            QVERIFY(StandIn::fault("/zobox/" + list, "delay", list, 1, (10 - i) * 60));
+        } else if (kinds.at(at) == "replica") {
+            QVERIFY(StandIn::fault("/zobox/" + list, "replica", list, 1, 0, m_fx.account() + "/B7/PLAYER.orvex"));
+        } else {
+            const QString page = "<html><body>Service indisponible</body></html>";
+            QVERIFY(StandIn::fault("/zobox/" + list, kinds.at(at), list, BoxDeployment::FetchTries,
+                                   kinds.at(at) == "drip" ? 200 : 3000, page));
+        }
+    }
+    // Only the rows about them wait for the stall and deadline bounds, shortened.
+    if (kinds.contains("noanswer"))
+        m_fx.m_api->setStallTimeout(1000);
+    if (kinds.contains("drip"))
+        m_fx.m_api->setDeadline(TransferDeadline{1500, 1000 * 1000});
+    QSignalSpy connection(m_deploy.data(), &BoxDeployment::signalErreurConnexion);
+    // The fetches an earlier row left waiting on the stand-in are over.
+    QTRY_COMPARE_WITH_TIMEOUT(StandIn::mostConcurrent(), 0, 20000);
+    const qint64 mark = StandIn::mark();
+    QCOMPARE(run(30000), error.isEmpty());
+    const int most = StandIn::mostConcurrent();
+    StandIn::reset(QString());
+    if (error.isEmpty()) {
+        // Regression: the targets' lists were fetched one box at a time,
+        // a round trip each before the first upload.
+        QVERIFY2(most > 1 && most <= BoxDeployment::CheckParallel, qPrintable(QString::number(most)));
+        // Asked once, the boxes in the targets' order whichever answered first.
+        QCOMPARE(m_asked, QStringList{BoxDeployment::changedText({"B3", "B4", "B5", "B6", "B7", "B8"})});
+        QCOMPARE(ClassParam().getParamCrypt(server("B8/PLAYER.orvex"), "VERSION", 0), QString("310"));
+        return;
+    }
+    QCOMPARE(m_done->count(), 0);
+    QCOMPARE(m_questions, 0);
+    QCOMPARE(uploads(mark), QStringList{});
+    if (error == "connection") {
+        QCOMPARE(m_errors->count(), 0);
+        QCOMPARE(connection.count(), 1);
+        QCOMPARE(connection.first().first().toInt(), BoxDeployment::FetchErrorCode);
+    } else {
+        QCOMPARE(connection.count(), 0);
+        QCOMPARE(m_errors->count(), 1);
+        QCOMPARE(m_errors->first().first().toString(), error);
+    }
+    // Nothing of the check is left in the work folder.
+    QVERIFY(!QFileInfo::exists(m_fx.work("TEMP/TARGETCHECK")));
+}
+
+void BoxDeploymentTest::cancelWhileTargetsAreChecked()
+{
+    m_answer = QStringList{"B1"};
+    QStringList held;
+    for (int i = 2; i <= 6; ++i) {
+        const QString box = QStringLiteral("B%1").arg(i);
+        QVERIFY(QDir().mkpath(server(box)));
+        m_answer << box;
+        held << m_fx.account() + '/' + box + "/PLAYER.orvex";
+        QVERIFY(StandIn::fault("/zobox/" + held.last(), "hold", held.last()));
+    }
+    build();
+    QSignalSpy connection(m_deploy.data(), &BoxDeployment::signalErreurConnexion);
+    // The fetches an earlier row left waiting on the stand-in are over.
+    QTRY_COMPARE_WITH_TIMEOUT(StandIn::mostConcurrent(), 0, 20000);
+    const qint64 mark = StandIn::mark();
+    m_deploy->start();
+    // The check's fetches wait on the server.
+    QTRY_VERIFY_WITH_TIMEOUT(m_deploy->step() == BoxDeployment::FetchTarget && StandIn::mostConcurrent() > 0, 20000);
+    QVERIFY(m_deploy->cancel());
+    QVERIFY(!m_deploy->running());
+    QVERIFY(!QFileInfo::exists(m_fx.work("TEMP/TARGETCHECK")));
+    // The held answers come to nothing: no box fetched further, nothing sent.
+    for (const QString &list : qAsConst(held))
+        QVERIFY(StandIn::release("hold", list));
+    StandIn::entries(mark, "/B2/PLAYER.orvex", 1);
+    QCoreApplication::processEvents();
+    StandIn::reset(QString());
+    QVERIFY(!m_deploy->running());
+    QCOMPARE(uploads(mark), QStringList{});
+    QCOMPARE(SequenceFixture::requests(mark).filter("/B6/").size(), 0);
+    QCOMPARE(m_done->count() + m_errors->count() + connection.count() + m_questions, 0);
 }
 
 void BoxDeploymentTest::changedWhileTheBoxFilesWent_data()

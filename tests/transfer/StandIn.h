@@ -86,6 +86,15 @@ public:
         return control("reset?match=" + QString::fromLatin1(QUrl::toPercentEncoding(match)));
     }
 
+    // The most requests waiting in a "delay" or "hold" fault at once since
+    // the last call (-1 when the stand-in does not answer); counted afresh after it.
+    static int mostConcurrent()
+    {
+        const QByteArray reply = rawReply("/_standin/concurrent?reset=1");
+        const QJsonObject count = QJsonDocument::fromJson(reply.mid(reply.indexOf("\r\n\r\n") + 4)).object();
+        return count.contains("most") ? count.value("most").toInt() : -1;
+    }
+
     // A GET written as is on the socket (Qt would resolve "." and ".."
     // segments first); returns the HTTP status, 0 when nothing came back.
     static int rawGet(const QString &pathAndQuery)
