@@ -14,6 +14,9 @@
 ConsoleStart::ConsoleStart(QObject *parent)
     : QObject(parent)
 {
+    m_step.setSingleShot(true);
+    m_step.setInterval(0);
+    connect(&m_step, &QTimer::timeout, this, &ConsoleStart::buildNext);
 }
 
 // The window goes first: its pages may still hold the splash's paint.
@@ -54,13 +57,16 @@ void ConsoleStart::beginBuild()
         return;
     m_building = true;
     m_window.reset(new ZoManager(ZoManager::InSteps));
-    QTimer::singleShot(0, this, &ConsoleStart::buildNext);
+    m_step.start();
 }
 
 void ConsoleStart::buildNext()
 {
-    if (!m_window->buildNext()) {
-        QTimer::singleShot(0, this, &ConsoleStart::buildNext);
+    // The last page's wiring and the window's show, with its first paint,
+    // each take a turn.
+    if (!m_window->built()) {
+        m_window->buildNext();
+        m_step.start();
         return;
     }
     m_window->setWindowFlags(Qt::WindowMinimizeButtonHint | Qt::WindowMaximizeButtonHint | Qt::WindowCloseButtonHint);

@@ -2,6 +2,7 @@
 
 #include <QElapsedTimer>
 #include <QObject>
+#include <QTimer>
 
 #include <memory>
 
@@ -49,6 +50,10 @@ private:
 
     std::unique_ptr<ClassStartPhoto> m_splash;
     std::unique_ptr<ZoManager> m_window;
+    // Runs the next page once the loop is idle: the splash's timers and
+    // paints come between any two pages. A posted call would run the next page
+    // ahead of a timer that fell due meanwhile, two pages in one block.
+    QTimer m_step;
     QElapsedTimer m_clock;
     qint64 m_firstPaint = -1;
     bool m_building = false;

@@ -41,7 +41,9 @@ bool readRecords(const QString &path, int fieldCount, QList<QStringList> *record
     const int total = qMax(count.toInt(), 0);
 
     // Walk the records the file holds rather than every number up to the
-    // counter: a damaged counter must not turn into a billion lookups.
+    // counter: a damaged counter must not turn into a billion lookups. The
+    // log gets one line per record, in one write once walked.
+    QStringList notes;
     const QString prefix = OperationJournal::recordKeyPrefix();
     QMap<int, QString> present;
     const QList<QString> keys = journal.BALISE.value(0);
@@ -58,12 +60,12 @@ bool readRecords(const QString &path, int fieldCount, QList<QStringList> *record
 
     // Missing numbers are logged as "NULL" one by one up to a bound, and as
     // one line beyond it: the walk follows the records present only.
-    const auto noteMissing = [](qint64 from, qint64 to) {
+    const auto noteMissing = [&notes](qint64 from, qint64 to) {
         if (to - from + 1 <= kMissingLogLimit) {
             for (qint64 k = from; k <= to; ++k)
-                note(kNull);
+                notes << kNull;
         } else if (to >= from) {
-            note(QStringLiteral("NULL (operations %1 to %2 missing)").arg(from).arg(to));
+            notes << QStringLiteral("NULL (operations %1 to %2 missing)").arg(from).arg(to);
         }
     };
     qint64 next = 1;
@@ -72,17 +74,21 @@ bool readRecords(const QString &path, int fieldCount, QList<QStringList> *record
         noteMissing(next, k - 1);
         next = k + 1;
         const QString &text = it.value();
-        note(text);
+        notes << text;
         if (text == kNull)
             continue;
         const QStringList fields = text.split(QLatin1Char('|'));
         if (fields.size() != fieldCount) {
-            note(QStringLiteral("Operation %1 skipped: %2 fields instead of %3").arg(k).arg(fields.size()).arg(fieldCount));
+            notes << QStringLiteral("Operation %1 skipped: %2 fields instead of %3")
+                         .arg(k)
+                         .arg(fields.size())
+                         .arg(fieldCount);
             continue;
         }
         records->append(fields);
     }
     noteMissing(next, total);
+    ClassLog().logLines(kLogName, notes);
     return true;
 }
 

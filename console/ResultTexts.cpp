@@ -83,6 +83,11 @@ QString ResultTexts::command(const MachineResult &result)
             return tr("Commande envoyée!!! Le boitîer va redémarrer dans environ 30 secondes!!!");
         return QString();
     case MachineResult::Refused:
+        // Asked while another command was being sent: that one goes on.
+        if (!result.detail.isEmpty())
+            return tr("Une commande est déjà en cours d'envoi: la commande %1 n'a pas été envoyée. Recommencez une "
+                      "fois l'envoi terminé.")
+                .arg(result.detail);
         if (result.boxes.isEmpty())
             return tr("Aucun boîtier n'est choisi: la commande n'a pas été envoyée.");
         return TransferPaths::refusedText(result.boxes.first());

@@ -53,26 +53,27 @@ ZoManager::ZoManager(Steps, QWidget *parent)
 
 bool ZoManager::buildNext()
 {
+    QWidget *page = nullptr;
     switch (m_built++) {
     case 0:
         // The panel sets the work folder that the other pages copy.
-        m_principal = new classPrincipal(this);
+        page = m_principal = new classPrincipal(this);
         // Its start-up machine runs once the window is whole.
         m_principal->startupTimer()->stop();
         break;
-    case 1: m_media = new ClassMedia(this); break;
-    case 2: m_textEdit = new TextEditSimple(this); break;
-    case 3: m_info = new classInfo(this); break;
-    case 4: m_admin = new classAdmin(this); break;
-    case 5: m_calendar = new classCalendar(this); break;
-    case 6: m_power = new classPower(this); break;
-    case 7: m_reseaux = new classReseaux(this); break;
-    case 8: m_widget = new classWidget(this); break;
-    case 9: m_statistiques = new classStatistiques(this); break;
-    case 10: m_alerte = new ClassAlerte(this); break;
-    case 11: m_ecran = new classEcran(this); break;
-    case 12: m_tactile = new classTactile(this); break;
-    case 13: m_player = new ZoPlayer(this); break;
+    case 1: page = m_media = new ClassMedia(this); break;
+    case 2: page = m_textEdit = new TextEditSimple(this); break;
+    case 3: page = m_info = new classInfo(this); break;
+    case 4: page = m_admin = new classAdmin(this); break;
+    case 5: page = m_calendar = new classCalendar(this); break;
+    case 6: page = m_power = new classPower(this); break;
+    case 7: page = m_reseaux = new classReseaux(this); break;
+    case 8: page = m_widget = new classWidget(this); break;
+    case 9: page = m_statistiques = new classStatistiques(this); break;
+    case 10: page = m_alerte = new ClassAlerte(this); break;
+    case 11: page = m_ecran = new classEcran(this); break;
+    case 12: page = m_tactile = new classTactile(this); break;
+    case 13: page = m_player = new ZoPlayer(this); break;
     case PageCount:
         wirePages();
         return true;
@@ -80,6 +81,8 @@ bool ZoManager::buildNext()
         m_built = PageCount + 1;
         return true;
     }
+    // Its style is worked out in its own step, not all pages at the show.
+    page->ensurePolished();
     return false;
 }
 

@@ -420,6 +420,9 @@ void classPrincipal::CreationINFO()
 
 void classPrincipal::updateScreens()
 {
+    // The relayout's two backgrounds are scaled on a worker meanwhile.
+    for (const QString &picture : {classVersion().Background(), QStringLiteral(":/images/BackgroundMessage.png")})
+        ScaledPicture::prepare(picture, size() - QSize(3, 3));
     m_relayoutTick = 0;
     m_timerRelayout->start();
 }

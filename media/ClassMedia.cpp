@@ -5,6 +5,7 @@
 #include "ClassParam.h"
 #include "ImportJob.h"
 #include "ListThumbnails.h"
+#include "MediaIndexTurn.h"
 #include "QRoundProgressBar.h"
 #include "ScaledPicture.h"
 #include "ServerMediaUsage.h"
@@ -131,6 +132,9 @@ ClassMedia::ClassMedia(QWidget *parent)
     };
     m_pictureThumbnails = new ListThumbnails(listImage, m_thumbnails.get(), fileIn(MediaLibrary::Picture), this);
     m_textThumbnails = new ListThumbnails(listText, m_thumbnails.get(), fileIn(MediaLibrary::TextPoster), this);
+    // Queued: the worker's owner has taken its answer by then.
+    connect(MediaIndexTurn::of(m_library.workFolder()), &MediaIndexTurn::released, this, &ClassMedia::indexTurnFree,
+            Qt::QueuedConnection);
     slotResize(pageWidth, pageHeight, 0);
 }
 
@@ -147,9 +151,15 @@ struct ClassMedia::ImportIndexing
 
 ClassMedia::~ClassMedia()
 {
-    // An import's index and journal are written whole before the page goes.
+    // An import's index and journal are written whole before the page
+    // goes, and so are the changes that waited for them.
     if (m_commit)
         m_commit->waitForFinished();
+    if (m_batchWrite)
+        m_library.endBatch(*m_batchWrite);
+    if (m_commitWaits && m_library.mayWriteOffThread())
+        m_library.commitBatch();
+    m_library.writeWaiting();
 }
 
 QToolButton *ClassMedia::toolButton(const QString &text, const QString &icon)
@@ -717,10 +727,15 @@ void ClassMedia::indexImported()
 void ClassMedia::importIndexed()
 {
     m_indexTurn->stop();
+    // A deployment's merge writes the index now: the commit comes after
+    // it, on what it left (indexTurnFree).
+    m_commitWaits = !m_library.mayWriteOffThread();
+    if (m_commitWaits)
+        return;
     // The index and the journal of thousands of files are written on a
     // worker thread; the import goes on, overlay and all, until they are.
     m_committing = std::move(m_indexing);
-    m_batchWrite = std::make_shared<MediaLibrary::BatchWrite>(m_library.takeBatch());
+    m_batchWrite = std::make_shared<MediaLibrary::BatchWrite>(m_library.takeBatch(true));
     if (!m_commit) {
         m_commit = new QFutureWatcher<void>(this);
         connect(m_commit, &QFutureWatcher<void>::finished, this, &ClassMedia::importCommitted);
@@ -754,6 +769,16 @@ void ClassMedia::importCommitted()
         m_leaveAfterImport = false;
         slotFermer();
     }
+}
+
+void ClassMedia::indexTurnFree()
+{
+    if (m_commitWaits) {
+        importIndexed();
+        return;
+    }
+    if (m_library.waiting() && !m_library.writeWaiting())
+        showLibraryErrors();
 }
 
 void ClassMedia::showImportProgress(int done, int count, double fileShare)

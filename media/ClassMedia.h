@@ -141,6 +141,9 @@ private:
     void indexImported();
     void importIndexed();
     void importCommitted();
+    // A worker left the index: an import's commit or the page's changes
+    // that waited for it are written now, on what it left.
+    void indexTurnFree();
     // AjouterMedia with the checksum of the copy when the import made one;
     // `recount`: the used size is counted again at once.
     void registerMedia(int type, const QString &path, const QString &checksum, bool recount);
@@ -190,6 +193,8 @@ private:
     std::unique_ptr<ImportIndexing> m_committing;
     std::shared_ptr<MediaLibrary::BatchWrite> m_batchWrite;
     QFutureWatcher<void> *m_commit = nullptr;
+    // The indexed import waits for a deployment's worker to leave the index.
+    bool m_commitWaits = false;
     // The rows listed and the paths to send, known by the indexing slice
     // under way: a lookup instead of a scan per file.
     struct KnownRows {

@@ -3,6 +3,7 @@
 #include "Checksum.h"
 #include "ClassLog.h"
 #include "ClassParam.h"
+#include "MediaIndexTurn.h"
 #include "OperationJournal.h"
 #include "SlicedCopy.h"
 #include "TransferPaths.h"
@@ -182,6 +183,7 @@ bool MediaLibrary::load()
     // A batch holds the newest state itself.
     if (m_batch)
         return true;
+    m_seen = MediaIndexTurn::of(m_work)->generation();
     ClassParam store;
     const bool read = store.getParamCrypt(indexFile(), QStringList{QStringLiteral("ALL")}, 0);
     if (!read)
@@ -277,11 +279,89 @@ void MediaLibrary::beginBatch()
     if (m_batch)
         return;
     load();
+    startBatch();
+}
+
+void MediaLibrary::startBatch()
+{
     m_before = {m_paths, m_checksums, m_sizes, m_permissions};
     m_loginRead = false;
     loadLogin();
     m_batch = true;
     m_dirty = false;
+    m_changes.clear();
+}
+
+void MediaLibrary::waitWhileHeld()
+{
+    // The lists as last read or changed are the newest this library knows;
+    // what the worker leaves is taken in by rebase().
+    if (m_batch || !MediaIndexTurn::of(m_work)->held())
+        return;
+    startBatch();
+    m_waiting = true;
+}
+
+bool MediaLibrary::mayWriteOffThread() const
+{
+    return !MediaIndexTurn::of(m_work)->held();
+}
+
+bool MediaLibrary::writeWaiting()
+{
+    if (!m_waiting || MediaIndexTurn::of(m_work)->held())
+        return true;
+    return commitBatch();
+}
+
+void MediaLibrary::rebase()
+{
+    const QList<QStringList> changes = m_changes;
+    m_batch = false;
+    load();
+    m_batch = true;
+    m_before = {m_paths, m_checksums, m_sizes, m_permissions};
+    for (const QStringList &change : changes)
+        replay(change);
+    m_dirty = m_dirty || !changes.isEmpty();
+}
+
+void MediaLibrary::replay(const QStringList &change)
+{
+    const QString kind = change.value(0);
+    if (kind == QLatin1String("SIZES")) {
+        m_sizes = sizesNow();
+        m_hasSizes = true;
+        return;
+    }
+    const Entry e{change.value(1), change.value(2), change.value(3), change.value(4)};
+    const int i = indexOf(e.path);
+    if (kind == QLatin1String("SUPPRIMER") || kind == QLatin1String("LOCAL")) {
+        if (i >= 0)
+            takeAt(i);
+    } else if (kind == QLatin1String("PERMISSION")) {
+        if (i < 0)
+            return;
+        padTo(m_permissions, i + 1);
+        m_permissions[i] = e.permission;
+        m_hasPermissions = true;
+    } else if (kind == QLatin1String("AJOUTER")) {
+        if (i >= 0)
+            takeAt(i);
+        append(e);
+    }
+}
+
+void MediaLibrary::append(const Entry &e)
+{
+    if (m_rowOfBuilt && !m_rowOf.contains(e.path))
+        m_rowOf.insert(e.path, m_paths.size());
+    m_paths.append(e.path);
+    m_checksums.append(e.checksum);
+    m_permissions.append(e.permission);
+    if (m_hasSizes)
+        m_sizes.append(e.size);
+    m_hasPaths = m_hasChecksums = m_hasPermissions = true;
 }
 
 bool MediaLibrary::commitBatch()
@@ -291,11 +371,18 @@ bool MediaLibrary::commitBatch()
     return endBatch(batch);
 }
 
-MediaLibrary::BatchWrite MediaLibrary::takeBatch()
+MediaLibrary::BatchWrite MediaLibrary::takeBatch(bool offThread)
 {
     BatchWrite batch;
     if (!m_batch)
         return batch;
+    // A worker replaced the index since it was read: the batch goes on it.
+    if (m_seen != MediaIndexTurn::of(m_work)->generation())
+        rebase();
+    m_waiting = false;
+    m_changes.clear();
+    m_offThread = offThread && MediaIndexTurn::of(m_work)->take(this);
+    m_committing = m_before;
     m_batch = false;
     batch.batch = true;
     batch.indexFile = indexFile();
@@ -328,9 +415,54 @@ void MediaLibrary::write(BatchWrite *batch)
 
 bool MediaLibrary::endBatch(const BatchWrite &batch)
 {
+    if (m_offThread) {
+        m_offThread = false;
+        MediaIndexTurn *turn = MediaIndexTurn::of(m_work);
+        // Its own write: the lists are what the worker wrote.
+        const bool current = m_seen == turn->generation();
+        turn->release(this);
+        if (current)
+            m_seen = turn->generation();
+    }
     if (!batch.batch)
         return true;
-    const bool dirty = m_dirty;
+    // Changes made while the worker wrote stay aside while its write is
+    // judged, then wait on what it left.
+    const bool waited = m_waiting;
+    const QList<QStringList> changes = m_changes;
+    const Lists waitingBefore = m_before;
+    if (waited) {
+        m_batch = false;
+        m_waiting = false;
+        m_changes.clear();
+        m_before = m_committing;
+    }
+    const bool ok = judge(batch);
+    if (!waited)
+        return ok;
+    if (ok && !batch.noIndex) {
+        m_before = waitingBefore;
+    } else {
+        m_before = {m_paths, m_checksums, m_sizes, m_permissions};
+        for (const QStringList &change : changes)
+            replay(change);
+    }
+    m_loginRead = true;
+    m_batch = true;
+    m_waiting = true;
+    m_changes = changes;
+    m_records.clear();
+    for (const QStringList &change : changes) {
+        if (change.value(0) != QLatin1String("LOCAL") && change.value(0) != QLatin1String("SIZES"))
+            m_records.append(change);
+    }
+    m_dirty = true;
+    return ok;
+}
+
+bool MediaLibrary::judge(const BatchWrite &batch)
+{
+    const bool dirty = !batch.values.isEmpty();
     m_dirty = false;
     if (batch.noIndex)
         load();
@@ -354,6 +486,7 @@ bool MediaLibrary::endBatch(const BatchWrite &batch)
 bool MediaLibrary::add(int type, const QString &path, const QString &userName, const QString &userType,
                        const QString &checksum)
 {
+    waitWhileHeld();
     if (folder(type).isEmpty() || !safePath(path) || !storable(path)) {
         qWarning().noquote() << "Media refused, not indexed:" << path;
         return false;
@@ -380,16 +513,8 @@ bool MediaLibrary::add(int type, const QString &path, const QString &userName, c
         }
     }
 
-    for (const Entry &e : qAsConst(added)) {
-        if (m_rowOfBuilt && !m_rowOf.contains(e.path))
-            m_rowOf.insert(e.path, m_paths.size());
-        m_paths.append(e.path);
-        m_checksums.append(e.checksum);
-        m_permissions.append(e.permission);
-        if (m_hasSizes)
-            m_sizes.append(e.size);
-    }
-    m_hasPaths = m_hasChecksums = m_hasPermissions = true;
+    for (const Entry &e : qAsConst(added))
+        append(e);
     if (!writeIndex())
         return false;
     // The text of a text poster is journalled before its picture, both in
@@ -409,6 +534,7 @@ bool MediaLibrary::add(int type, const QString &path, const QString &userName, c
 
 bool MediaLibrary::renew(int type, const QString &path, const QString &userName, const QString &userType)
 {
+    waitWhileHeld();
     load();
     // Without a local index the server's may still list it: renewed too.
     if (indexOf(path) < 0 && QFileInfo::exists(indexFile()))
@@ -436,8 +562,10 @@ void MediaLibrary::abandonBatch()
     m_sizes = m_before.sizes;
     m_permissions = m_before.permissions;
     m_records.clear();
+    m_changes.clear();
     m_dirty = false;
     m_batch = false;
+    m_waiting = false;
 }
 
 MediaLibrary::Entry MediaLibrary::takeAt(int i)
@@ -453,6 +581,7 @@ MediaLibrary::Entry MediaLibrary::takeAt(int i)
 
 bool MediaLibrary::remove(const QString &path)
 {
+    waitWhileHeld();
     load();
     const int i = indexOf(path);
     if (i < 0)
@@ -494,16 +623,20 @@ bool MediaLibrary::dropLocal(const QString &pathOrLocalFile)
     const QString root = QDir::cleanPath(m_work) + QLatin1Char('/');
     if (path.startsWith(root))
         path = path.mid(root.size());
+    waitWhileHeld();
     load();
     const int i = indexOf(path);
     if (i < 0)
         return false;
     takeAt(i);
+    if (m_batch)
+        m_changes.append({QStringLiteral("LOCAL"), path});
     return writeIndex();
 }
 
 bool MediaLibrary::grant(const QString &path, const QString &row)
 {
+    waitWhileHeld();
     load();
     const int i = indexOf(path);
     if (i < 0)
@@ -517,7 +650,17 @@ bool MediaLibrary::grant(const QString &path, const QString &row)
 
 bool MediaLibrary::rebuildSizes()
 {
+    waitWhileHeld();
     load();
+    m_sizes = sizesNow();
+    m_hasSizes = true;
+    if (m_batch)
+        m_changes.append({QStringLiteral("SIZES")});
+    return writeIndex();
+}
+
+QStringList MediaLibrary::sizesNow() const
+{
     QStringList sizes;
     for (int i = 0; i < m_paths.size(); ++i) {
         const QFileInfo info(work(m_paths.at(i)));
@@ -527,9 +670,7 @@ bool MediaLibrary::rebuildSizes()
         else
             sizes.append(at(m_sizes, i).isEmpty() ? QStringLiteral("0") : at(m_sizes, i));
     }
-    m_sizes = sizes;
-    m_hasSizes = true;
-    return writeIndex();
+    return sizes;
 }
 
 bool MediaLibrary::inUse(int type, const QString &name) const
@@ -631,6 +772,7 @@ bool MediaLibrary::journal(const QList<QStringList> &records)
 {
     if (m_batch) {
         m_records.append(records);
+        m_changes.append(records);
         return true;
     }
     return appendRecords(records);

@@ -107,9 +107,22 @@ public:
         bool journalCreated = true;
         QString journalError;
     };
-    BatchWrite takeBatch();
+    // `offThread`: write() runs on a worker; the batch then holds the
+    // work folder's index turn (MediaIndexTurn) until endBatch(). Take it
+    // only when mayWriteOffThread().
+    BatchWrite takeBatch(bool offThread = false);
     static void write(BatchWrite *batch);
     bool endBatch(const BatchWrite &batch);
+    // No worker writes the index now.
+    bool mayWriteOffThread() const;
+
+    // While a worker writes the index (this library's batch or a
+    // deployment's merge), changes stay in memory and wait: they answer as
+    // if written. Once the turn is free they are made again on the index
+    // the worker left, and written (false when that write failed: the
+    // reports say why). Nothing when none wait or the turn is held.
+    bool writeWaiting();
+    bool waiting() const { return m_waiting; }
 
     // Whether a poster of DATA/PLAYER.orvex names the file (a whole entry,
     // with or without its folder).
@@ -138,11 +151,23 @@ private:
     bool withoutIndex(const QStringList &pathOnly);
     // Back to the lists the batch found, nothing written.
     void abandonBatch();
+    void startBatch();
+    // endBatch() on the batch's own write.
+    bool judge(const BatchWrite &batch);
+    // Before a change: it waits when a worker writes the index.
+    void waitWhileHeld();
+    // The batch's changes made again on the index as it is on disk (a
+    // worker replaced it since this library read it).
+    void rebase();
+    void replay(const QStringList &change);
+    QStringList sizesNow() const;
     static QStringList record(const QString &operation, const Entry &e);
     // Appends now, or with the batch.
     bool journal(const QList<QStringList> &records);
     bool appendRecords(const QList<QStringList> &records);
     Entry takeAt(int i);
+    // A row at the end of every list.
+    void append(const Entry &e);
     struct Lists;
     // The index written, then the records journalled; when either fails the
     // lists go back to `before` and the index with them.
@@ -155,6 +180,14 @@ private:
 
     QString m_work;
     bool m_batch = false;
+    // The batch holds changes made while a worker wrote the index.
+    bool m_waiting = false;
+    // The batch's changes in order, to be made again by rebase(): journal
+    // records, plus "LOCAL" (dropped here only) and "SIZES".
+    QList<QStringList> m_changes;
+    // The index turn's count when the lists were read.
+    quint64 m_seen = 0;
+    bool m_offThread = false;
     bool m_dirty = false;
     QList<QStringList> m_records;
     bool m_loginRead = false;
@@ -173,7 +206,7 @@ private:
     // The lists as a batch found them.
     struct Lists {
         QStringList paths, checksums, sizes, permissions;
-    } m_before;
+    } m_before, m_committing;
     QList<QPair<QString, QString>> m_errors;
     // Index entries already logged as dropped.
     QStringList m_dropped;

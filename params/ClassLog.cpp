@@ -14,6 +14,11 @@ ClassLog::ClassLog()
 
 void ClassLog::log(QString name, QString text)
 {
+    logLines(name, QStringList{text});
+}
+
+void ClassLog::logLines(const QString &name, const QStringList &lines)
+{
     const QString folder = ClassParamS::getNewPath(QStringLiteral("LOG/"));
     const QString day = QDateTime::currentDateTime().toString(QStringLiteral("yy-MM-dd"));
     QFile file(folder + day + QLatin1Char('-') + name + QLatin1String(".log"));
@@ -22,7 +27,8 @@ void ClassLog::log(QString name, QString text)
         return;
     }
     QTextStream out(&file);
-    out << QDateTime::currentDateTime().toString(QStringLiteral("hh:mm:ss.zzz| ")) << text << "\r\n";
+    for (const QString &text : lines)
+        out << QDateTime::currentDateTime().toString(QStringLiteral("hh:mm:ss.zzz| ")) << text << "\r\n";
     out.flush();
     file.close();
 }

@@ -45,6 +45,8 @@ bool PlayerSceneView::load(const QUrl &source)
     if (m_view->status() == QQuickWidget::Ready && m_root) {
         m_message->hide();
         m_view->show();
+        // Loaded into a laid-out page: its size hint is the scene's now.
+        m_view->updateGeometry();
         m_errorText.clear();
         return true;
     }

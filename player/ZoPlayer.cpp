@@ -59,7 +59,6 @@ ZoPlayer::ZoPlayer(QWidget *parent)
     LiveContentTypes::registerTypes();
 
     m_scene = new PlayerSceneView(this);
-    m_scene->load(QUrl(QStringLiteral("qrc:///qml/EcranPrincipal.qml")));
     m_scene->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Expanding);
     auto *viewGrid = new QGridLayout;
     viewGrid->setSpacing(0);
@@ -135,9 +134,30 @@ ZoPlayer::ZoPlayer(QWidget *parent)
 
 ZoPlayer::~ZoPlayer() = default;
 
-QObject *ZoPlayer::sceneRoot() const
+QObject *ZoPlayer::sceneRoot()
 {
+    loadScene();
     return m_scene->root();
+}
+
+void ZoPlayer::loadScene()
+{
+    if (m_sceneLoaded)
+        return;
+    m_sceneLoaded = true;
+    if (!m_scene->load(QUrl(QStringLiteral("qrc:///qml/EcranPrincipal.qml"))))
+        return;
+    // The scene's size is the view's size hint: set before the page is laid
+    // out again around the loaded view.
+    if (!m_previewSize.isEmpty())
+        m_scene->setRootSize(m_previewSize.width(), m_previewSize.height());
+    UpdateDateTime();
+}
+
+void ZoPlayer::showEvent(QShowEvent *event)
+{
+    loadScene();
+    QDialog::showEvent(event);
 }
 
 void ZoPlayer::UpdateDateTime()
@@ -162,6 +182,7 @@ void ZoPlayer::InitPlayer()
 
 void ZoPlayer::UpdateZoPlayer()
 {
+    loadScene();
     m_workFolder = ClassParamS::getNewPath(QString());
     const PlayerScreen s = PlayerScreenFile::read(m_workFolder);
     consoleLogDebug("applicationDirPath(): %s", m_workFolder.toLocal8Bit().constData());
@@ -285,6 +306,7 @@ void ZoPlayer::slotResize(int w, int h, int rotation)
     const QSize preview = PreviewMoment::previewSize(w, h, rotation);
     consoleLogDebug("LARGEURTV=%d HAUTEURTV%d", preview.width(), preview.height());
     m_scene->setMaximumSize(preview);
+    m_previewSize = preview;
     m_scene->setRootSize(preview.width(), preview.height());
     for (QWidget *picker : {static_cast<QWidget *>(m_dateEdit), static_cast<QWidget *>(m_timeEdit)}) {
         picker->setMinimumHeight(50);

@@ -14,7 +14,9 @@ class QSlider;
 class QTimeEdit;
 
 // Player preview page: the chosen screen as its boxes will play it, at the
-// date and time of day picked under the scene.
+// date and time of day picked under the scene. The scene is loaded when the
+// page is first shown or asked for the screen, with the moment and size the
+// controls hold by then: the console's start does not pay for it.
 class ZoPlayer : public QDialog
 {
     Q_OBJECT
@@ -43,8 +45,9 @@ public:
     // The per-poster feed list: the local file of each RSS poster's feed.
     QStringList RssTransLocal(QStringList types, QStringList addresses);
 
-    // The root of the scene, null when it failed to load.
-    QObject *sceneRoot() const;
+    // The root of the scene, loaded on first use; null when it failed to load.
+    QObject *sceneRoot();
+    bool sceneLoaded() const { return m_sceneLoaded; }
     PlayerSceneView *sceneView() const { return m_scene; }
     QStringList rssFeeds() const;
     RssFeedCache *rssCache() const { return m_rss; }
@@ -67,7 +70,12 @@ public slots:
 signals:
     void signalButton(int code);
 
+protected:
+    void showEvent(QShowEvent *event) override;
+
 private:
+    void loadScene();
+
     PlayerSceneView *m_scene;
     QLabel *m_container;
     QLabel *m_dateTimeLabel;
@@ -78,4 +86,7 @@ private:
     int m_minutes = 720;
     QString m_workFolder;
     RssFeedCache *m_rss;
+    bool m_sceneLoaded = false;
+    // The scene's size from the last relayout; empty before it.
+    QSize m_previewSize;
 };

@@ -13,6 +13,7 @@
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
 #include <QNetworkRequest>
+#include <QScopedValueRollback>
 #include <QTimer>
 #include <QUrl>
 
@@ -59,15 +60,36 @@ QUrl CommandReport::supportUrl(const QString &base, const QString &version, cons
 
 void CommandReport::sequenceFailed()
 {
-    if (commandRunning())
+    if (m_calling == Run::Command && commandRunning())
         endCommand(MachineResult::Failed, QString(), true);
     // The report stays in LOG/ for another try.
-    if (reportRunning())
+    if (m_calling == Run::Report && reportRunning())
         endReport(MachineResult::Failed, QString(), true);
+}
+
+bool CommandReport::putOne(Run run, const QString &folder, const QString &localPath, const QString &name)
+{
+    if (m_putter != Run::None && m_putter != run)
+        return false;
+    m_putter = run;
+    m_lists->setFolder(folder);
+    const QScopedValueRollback<Run> calling(m_calling, run);
+    if (!m_lists->FtpPutOneFile(localPath, name))
+        return false;
+    m_putter = Run::None;
+    return true;
 }
 
 void CommandReport::slotProcessDeployCommande(QString Command)
 {
+    if (commandRunning()) {
+        // Its word would go out under the steps of the run under way, or
+        // replace a word not yet written.
+        MachineResult refused(MachineResult::Command, MachineResult::Refused);
+        refused.detail = Command;
+        emit signalResult(refused);
+        return;
+    }
     m_command = Command;
     m_commandTimer->start();
 }
@@ -77,6 +99,8 @@ void CommandReport::endCommand(MachineResult::Code code, const QString &detail, 
     emit signalMessageOnlyOFF();
     m_commandStep = 0;
     m_commandTimer->stop();
+    if (m_putter == Run::Command)
+        m_putter = Run::None;
     MachineResult result(MachineResult::Command, code);
     result.told = told;
     result.detail = detail;
@@ -131,12 +155,11 @@ void CommandReport::slotProcessDeployCommandeTimer()
             return;
         }
         m_box = serial;
-        m_lists->setFolder(serial);
         m_commandStep = 3;
         break;
     }
     case 3:
-        if (m_lists->FtpPutOneFile(file, QStringLiteral("COMMAND.orvex")))
+        if (putOne(Run::Command, m_box, file, QStringLiteral("COMMAND.orvex")))
             m_commandStep = 4;
         break;
     case 4:
@@ -160,6 +183,8 @@ void CommandReport::endReport(MachineResult::Code code, const QString &detail, b
     emit signalMessageOnlyOFF();
     m_reportTimer->stop();
     m_reportStep = 0;
+    if (m_putter == Run::Report)
+        m_putter = Run::None;
     MachineResult result(MachineResult::Report, code);
     result.told = told;
     result.detail = detail;
@@ -187,11 +212,10 @@ void CommandReport::slotProcessDeployAlerteTime()
     case 0:
         emit signalMessageOnlyON(tr("Connexion en cours..."), 0, 0, false, true);
         m_api->lists()->clearTransferFiles();
-        m_lists->setFolder(QLatin1String(ReportFolder));
         m_reportStep = 1;
         break;
     case 1:
-        if (m_lists->FtpPutOneFile(m_work + QLatin1String("LOG/") + m_report, m_report))
+        if (putOne(Run::Report, QLatin1String(ReportFolder), m_work + QLatin1String("LOG/") + m_report, m_report))
             m_reportStep = 2;
         break;
     case 2: {

@@ -42,10 +42,15 @@ public:
     static QUrl supportUrl(const QString &base, const QString &version, const QString &file);
 
 public slots:
+    // A command asked while one is being sent is refused (its own result,
+    // Refused with the word as detail): the run under way keeps its word
+    // and its steps.
     void slotProcessDeployCommande(QString Command);
     void slotProcessDeployCommandeTimer();
     void slotProcessDeployAlerte(QString FileAlerte);
     void slotProcessDeployAlerteTime();
+    // The shared transfer sequence failed: the run whose upload it was
+    // ends, told; the other one goes on.
     void sequenceFailed();
 
 signals:
@@ -62,6 +67,10 @@ private:
     void noBoxChosen();
     void endReport(MachineResult::Code code, const QString &detail = QString(), bool told = false);
     void endLocalReport();
+    enum class Run { None, Command, Report };
+    // One upload of `run` through the shared single-file sequence; false
+    // while the other run's upload holds it.
+    bool putOne(Run run, const QString &folder, const QString &localPath, const QString &name);
 
     HttpFileApi *m_api;
     ListTransfers *m_lists;
@@ -71,6 +80,10 @@ private:
     QString m_work;
     std::function<QString()> m_selected;
 
+    // The run whose upload holds the single-file sequence (and the server
+    // folder), and the one inside a call of it.
+    Run m_putter = Run::None;
+    Run m_calling = Run::None;
     int m_commandStep = 0;
     int m_reportStep = 0;
     QString m_command;

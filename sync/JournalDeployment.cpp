@@ -6,6 +6,7 @@
 #include "HttpFileApi.h"
 #include "ListTransfers.h"
 #include "LocalWriteError.h"
+#include "MediaIndexTurn.h"
 #include "OperationJournal.h"
 #include "RevisionCounters.h"
 #include "StepDriver.h"
@@ -46,6 +47,19 @@ JournalDeployment::JournalDeployment(HttpFileApi *api, ListTransfers *lists, QTi
     if (lists)
         connect(lists, &ListTransfers::uploadEnded, m_driver, &StepDriver::wake);
     connect(&m_worker, &QFutureWatcher<bool>::finished, m_driver, &StepDriver::wake);
+    // A run that ended while its files were written leaves the index to
+    // the others once they are.
+    connect(&m_worker, &QFutureWatcher<bool>::finished, this, [this] {
+        if (m_workerBusy && !running()) {
+            m_workerBusy = false;
+            turn()->release(this);
+        }
+    });
+}
+
+MediaIndexTurn *JournalDeployment::turn() const
+{
+    return MediaIndexTurn::of(m_work);
 }
 
 JournalDeployment::~JournalDeployment()
@@ -57,13 +71,28 @@ void JournalDeployment::waitForWorker()
 {
     // Its files are written whole before the machine goes: a quit loses
     // none of them.
-    if (m_workerBusy)
+    if (m_workerBusy) {
         m_worker.waitForFinished();
+        turn()->release(this);
+    }
 }
 
 bool JournalDeployment::offThread(const std::function<bool()> &work, bool *ok)
 {
     if (!m_workerBusy) {
+        // The media page's writes of the index wait for the answer; a write
+        // of another worker (the import's commit) is waited for.
+        if (!turn()->take(this)) {
+            if (!m_waitingTurn) {
+                m_waitingTurn = true;
+                connect(turn(), &MediaIndexTurn::released, m_driver, &StepDriver::wake, Qt::QueuedConnection);
+            }
+            return false;
+        }
+        if (m_waitingTurn) {
+            m_waitingTurn = false;
+            disconnect(turn(), &MediaIndexTurn::released, m_driver, &StepDriver::wake);
+        }
         m_workerBusy = true;
         m_worker.setFuture(QtConcurrent::run(work));
         return false;
@@ -72,6 +101,7 @@ bool JournalDeployment::offThread(const std::function<bool()> &work, bool *ok)
         return false;
     m_workerBusy = false;
     *ok = m_worker.future().result();
+    turn()->release(this);
     return true;
 }
 

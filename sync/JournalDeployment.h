@@ -9,6 +9,7 @@
 #include <functional>
 
 class HttpFileApi;
+class MediaIndexTurn;
 class ListTransfers;
 class StepDriver;
 class QTimer;
@@ -234,6 +235,9 @@ private:
     int m_indexStage = 0;
     QFutureWatcher<bool> m_worker;
     bool m_workerBusy = false;
+    // The work folder's index turn, and whether a step waits for it.
+    MediaIndexTurn *turn() const;
+    bool m_waitingTurn = false;
     // The journal merged, while its settling is under way.
     bool m_settling = false;
     QString m_settled;

@@ -28,6 +28,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QScopedValueRollback>
 #include <QTimer>
 
 namespace {
@@ -99,6 +100,11 @@ LoginSequence::LoginSequence(HttpFileApi *api, MediaAlignment *media, RevisionCo
     });
 }
 
+bool LoginSequence::running() const
+{
+    return m_telling || m_timer->isActive() || m_step != 0;
+}
+
 bool LoginSequence::checkingBoxes() const
 {
     return m_boxCheck->running();
@@ -134,7 +140,10 @@ void LoginSequence::ErreurLoginUtilisateur(QString text)
     m_repairing = false;
     m_reuseCredentials = false;
     m_media->reset();
-    m_dialogs->error(text);
+    {
+        const QScopedValueRollback<bool> telling(m_telling, true);
+        m_dialogs->error(text);
+    }
     m_timer->start();
     logLine(QStringLiteral("ErreurLoginUtilisateur: ") + text);
     // Told, and tried again from the start: a run of its own.

@@ -50,6 +50,9 @@ public:
     void setForgetRefusedAccount(bool forget) { m_forgetRefused = forget; }
 
     int stepIndex() const { return m_step; }
+    // A login under way: ticking, or telling why a try failed before the
+    // next one starts (its step is then back at 0 and its timer stopped).
+    bool running() const;
     QString user() const { return m_user; }
     QString userType() const { return m_userType; }
     // The media index arrived and was read (otherwise no local media went).
@@ -133,6 +136,8 @@ private:
     ClassParam *m_accountFile;
     SessionDialogs *m_dialogs;
     QTimer *m_timer;
+    // Its error box is open.
+    bool m_telling = false;
     SentBoxesCheck *m_boxCheck;
     // The server keeps a damaged login file: an administrator's login on
     // this console's last good copy may put it back.

@@ -207,7 +207,7 @@ void StepMachines::runEnded(const MachineResult &result)
 
 bool StepMachines::free() const
 {
-    return m_login->stepIndex() == 0 && !m_boxDeploy->running() && !m_accountDeploy->running()
+    return !m_login->running() && !m_boxDeploy->running() && !m_accountDeploy->running()
            && !m_mediaDeploy->running();
 }
 

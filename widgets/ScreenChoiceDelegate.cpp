@@ -2,6 +2,7 @@
 
 #include "ScreenChoiceModel.h"
 
+#include <QHash>
 #include <QKeyEvent>
 #include <QLinearGradient>
 #include <QMouseEvent>
@@ -12,6 +13,28 @@ namespace {
 // Between the picture and the label, and left and right of the row.
 constexpr int kSpacing = 4;
 constexpr int kMargin = 7;
+// Labels whose widths are kept; past this the kept ones are dropped.
+constexpr int kKeptWidths = 20000;
+
+// Width of a label in the view's font. Measuring every label is most of the
+// choice's layout at thousands of screens: the widths are kept from one
+// choice to the next, for one font at a time. GUI thread only.
+int labelWidth(const QStyleOptionViewItem &option, const QString &label)
+{
+    static QString keptFont;
+    static QHash<QString, int> kept;
+    const QString font = option.font.key() + QLatin1Char('/') + QString::number(option.fontMetrics.height());
+    if (font != keptFont || kept.size() >= kKeptWidths) {
+        kept.clear();
+        keptFont = font;
+    }
+    const auto found = kept.constFind(label);
+    if (found != kept.constEnd())
+        return *found;
+    const int width = option.fontMetrics.horizontalAdvance(label);
+    kept.insert(label, width);
+    return width;
+}
 
 } // namespace
 
@@ -61,7 +84,7 @@ void ScreenChoiceDelegate::paint(QPainter *painter, const QStyleOptionViewItem &
 
 QSize ScreenChoiceDelegate::sizeHint(const QStyleOptionViewItem &option, const QModelIndex &index) const
 {
-    const int textWidth = option.fontMetrics.horizontalAdvance(index.data().toString());
+    const int textWidth = labelWidth(option, index.data().toString());
     return QSize(2 * kMargin + kIndicator + kSpacing + textWidth, qMax(kIndicator, option.fontMetrics.height()));
 }
 

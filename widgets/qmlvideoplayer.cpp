@@ -15,16 +15,25 @@
 qmlvideoplayer::qmlvideoplayer(QWidget *parent)
     : QWidget(parent)
 {
+    auto *layout = new QGridLayout;
+    layout->setSpacing(0);
+    layout->setContentsMargins(0, 0, 0, 0);
+    setLayout(layout);
+}
+
+qmlvideoplayer::~qmlvideoplayer() = default;
+
+void qmlvideoplayer::makeScene()
+{
+    if (m_view)
+        return;
     m_view = new QQuickWidget(this);
     m_view->setResizeMode(QQuickWidget::SizeRootObjectToView);
     m_view->setSource(QUrl(QStringLiteral("qrc:///qml/mediaplayer.qml")));
     m_view->setClearColor(Qt::transparent);
-
-    auto *layout = new QGridLayout;
-    layout->setSpacing(0);
-    layout->setContentsMargins(0, 0, 0, 0);
-    layout->addWidget(m_view, 0, 0);
-    setLayout(layout);
+    static_cast<QGridLayout *>(layout())->addWidget(m_view, 0, 0);
+    // Made while this preview may already be on screen.
+    m_view->show();
 
     m_root = m_view->rootObject();
     if (!m_root)
@@ -32,7 +41,23 @@ qmlvideoplayer::qmlvideoplayer(QWidget *parent)
     LC_QMLLogger::registerObject(m_view->rootContext());
 }
 
-qmlvideoplayer::~qmlvideoplayer() = default;
+QQuickWidget *qmlvideoplayer::quickWidget()
+{
+    makeScene();
+    return m_view;
+}
+
+QQuickItem *qmlvideoplayer::rootObject()
+{
+    makeScene();
+    return m_root;
+}
+
+void qmlvideoplayer::showEvent(QShowEvent *event)
+{
+    makeScene();
+    QWidget::showEvent(event);
+}
 
 void qmlvideoplayer::PlayFile(QString fileName)
 {
@@ -46,6 +71,10 @@ void qmlvideoplayer::PlaySource(QString source)
         source.isEmpty() ? QString()
                          : QUrl::fromUserInput(source, QDir::currentPath(), QUrl::AssumeLocalFile).toString();
     consoleLogDebug("uriSource:%s", uri.toLocal8Bit().constData());
+    // No scene, nothing playing: an empty source changes nothing.
+    if (uri.isEmpty() && !m_view)
+        return;
+    makeScene();
     if (!m_root)
         return;
     QMetaObject::invokeMethod(m_root, "goToSource", Qt::DirectConnection, Q_ARG(QVariant, QVariant(uri)));
@@ -60,6 +89,7 @@ void qmlvideoplayer::PlaySetSize(int w, int h)
 
 void qmlvideoplayer::callScene(const char *function)
 {
+    // Without a scene there is no media to play, pause or stop.
     if (m_root)
         QMetaObject::invokeMethod(m_root, function, Qt::DirectConnection);
 }

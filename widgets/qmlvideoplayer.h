@@ -7,7 +7,10 @@ class QQuickItem;
 class QQuickWidget;
 
 // Small video preview hosting the scene "qrc:///qml/mediaplayer.qml" and
-// driving it through the scene's goTo* functions.
+// driving it through the scene's goTo* functions. The scene is made when the
+// preview is first shown or given a file: a console that never shows a video
+// does not start the QML engine for it. Stopping or pausing a preview that
+// has no scene yet has nothing to do.
 class qmlvideoplayer : public QWidget
 {
     Q_OBJECT
@@ -21,8 +24,10 @@ public:
     // Stops without clearing the source, unlike stop().
     void StopVideo();
 
-    QQuickWidget *quickWidget() const { return m_view; }
-    QQuickItem *rootObject() const { return m_root; }
+    // Both make the scene when there is none yet.
+    QQuickWidget *quickWidget();
+    QQuickItem *rootObject();
+    bool hasScene() const { return m_view != nullptr; }
 
 public slots:
     void PlayFile(QString fileName);
@@ -31,9 +36,13 @@ public slots:
     void pause();
     void stop();
 
+protected:
+    void showEvent(QShowEvent *event) override;
+
 private:
+    void makeScene();
     void callScene(const char *function);
 
-    QQuickWidget *m_view;
-    QQuickItem *m_root;
+    QQuickWidget *m_view = nullptr;
+    QQuickItem *m_root = nullptr;
 };

@@ -133,7 +133,15 @@ void importPictures(ClassMedia &page, const QString &cache, const QString &work,
             QFile::copy(cache + QLatin1Char('/') + benchPictureName(i), source.filePath(name));
             chosen << source.filePath(name);
         }
-        runShell(QStringLiteral("cat %1/* > /dev/null").arg(source.path()));
+        // Read in this process: a shell forked here leaves every page of the
+        // console to be copied on its next write, and the first paint of the
+        // import's overlay then paid for it (a block of its own, not the
+        // console's work).
+        for (const QString &file : qAsConst(chosen)) {
+            QFile in(file);
+            if (in.open(QIODevice::ReadOnly))
+                in.readAll();
+        }
         const ImportRun got = importOnce(page, 0, chosen, work + QStringLiteral("IMAGE"));
         if (got.ms < best.ms)
             best = got;

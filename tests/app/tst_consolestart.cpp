@@ -76,15 +76,19 @@ void TestConsoleStart::startOrder()
             QTimer::singleShot(0, start->splash(), &QWidget::close);
         if (meanwhile != QuitWhileBuilding)
             return;
-        // The build posts a page per turn: three turns later it is half done.
-        QTimer::singleShot(0, this, [&] {
-            QTimer::singleShot(0, this, [&] {
-                QTimer::singleShot(0, this, [&] {
-                    wholeWhenQuit = !start->window() || start->window()->built();
-                    start.reset();
-                });
-            });
+        // The build takes a page per idle turn: quit once the panel is
+        // there, the other pages not yet.
+        auto *watch = new QTimer(this);
+        watch->setInterval(0);
+        connect(watch, &QTimer::timeout, this, [&, watch] {
+            if (!start->window() || !start->window()->panel())
+                return;
+            watch->stop();
+            watch->deleteLater();
+            wholeWhenQuit = start->window()->built();
+            start.reset();
         });
+        watch->start();
     });
     QSignalSpy shown(start.get(), &ConsoleStart::windowShown);
     QSignalSpy finished(start.get(), &ConsoleStart::finished);

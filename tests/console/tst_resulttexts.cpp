@@ -48,6 +48,10 @@ void ResultTextsTest::told_data()
                                                                   << "" << "";
     QTest::newRow("command without a box") << result(command, MachineResult::Refused) << "Commande"
                                            << "Aucun boîtier n'est choisi: la commande n'a pas été envoyée.";
+    QTest::newRow("second command while one was sent: refused, not silent")
+        << result(command, MachineResult::Refused, {}, "STOPHDMI") << "Commande"
+        << "Une commande est déjà en cours d'envoi: la commande STOPHDMI n'a pas été envoyée. Recommencez une fois "
+           "l'envoi terminé.";
     QTest::newRow("command file not written, with the disk's words")
         << result(command, MachineResult::Failed, {"B1"}, "Impossible de créer le fichier X: disque plein.")
         << "CreateFile" << "Impossible de créer le fichier X: disque plein.";

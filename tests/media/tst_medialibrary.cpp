@@ -1,5 +1,6 @@
 #include "Checksum.h"
 #include "MediaFixture.h"
+#include "MediaIndexTurn.h"
 #include "MediaLibrary.h"
 
 #include <QCryptographicHash>
@@ -40,6 +41,8 @@ private slots:
     void failedWritesIndexNothing();
     void failedRecordKeepsRemovalAndGrantUndone_data();
     void failedRecordKeepsRemovalAndGrantUndone();
+    void textPosterWhileAWorkerWrites_data();
+    void textPosterWhileAWorkerWrites();
 };
 
 void MediaLibraryTest::storedName_data()
@@ -510,6 +513,70 @@ void MediaLibraryTest::renewTextPoster()
     QVERIFY(records.at(3).startsWith("SUPPRIMER|TEXT/t.txt|"));
     QVERIFY(records.at(4).startsWith("AJOUTER|TEXT/t.txt|") && records.at(4).endsWith("|30"));
     QVERIFY(records.at(5).startsWith("AJOUTER|TEXT/t.png|" + md5 + "|"));
+}
+
+void MediaLibraryTest::textPosterWhileAWorkerWrites_data()
+{
+    // Whose write runs on a worker while the page indexes a text poster,
+    // and the index paths it leaves besides the poster's.
+    QTest::addColumn<QString>("worker");
+    QTest::addColumn<QStringList>("paths");
+    QTest::newRow("import's commit on the worker overwrote the text poster's entry")
+        << "import" << QStringList{"IMAGE/a-101010.png", "TEXT/t.png", "TEXT/t.txt"};
+    QTest::newRow("deployment's merge on the worker overwrote the text poster's entry")
+        << "merge" << QStringList{"IMAGE/other.png", "TEXT/t.png", "TEXT/t.txt"};
+}
+
+void MediaLibraryTest::textPosterWhileAWorkerWrites()
+{
+    QFETCH(QString, worker);
+    QFETCH(QStringList, paths);
+    MediaFixture f;
+    f.picture("IMAGE/a-101010.png");
+    f.picture("TEXT/t.png");
+    f.bytes("TEXT/t.txt", 12);
+    MediaLibrary lib(f.work);
+    MediaIndexTurn *turn = MediaIndexTurn::of(f.work);
+    MediaLibrary::BatchWrite batch;
+    const int deployment = 0;
+    // The worker is started; its write is held until the poster is saved.
+    if (worker == "import") {
+        lib.beginBatch();
+        QVERIFY(lib.add(0, "IMAGE/a-101010.png", "agent", "UTILISATEUR"));
+        QVERIFY(lib.mayWriteOffThread());
+        batch = lib.takeBatch(true);
+    } else {
+        QVERIFY(turn->take(&deployment));
+    }
+    QVERIFY(!lib.mayWriteOffThread());
+    QVERIFY(lib.add(2, "TEXT/t.png", "admin", "ADMIN"));
+    if (worker == "import") {
+        MediaLibrary::write(&batch);
+        QVERIFY(lib.endBatch(batch));
+    } else {
+        // The merged index it leaves holds another console's picture.
+        QVERIFY(writeParams(f.index(), {{"FILEPATH", "IMAGE/other.png"}, {"FILECHK", "X"}, {"FILESIZE", "5"},
+                                        {"FILEPATHPERMISSION", ""}, {"ID", "2"}}));
+        turn->release(&deployment);
+    }
+    // The page's turn, once the worker's answer is taken.
+    QVERIFY(lib.writeWaiting());
+    QVERIFY(!lib.waiting());
+    // In the order of the index the worker left, the changes made on it after.
+    QStringList indexed = f.indexKey("FILEPATH").split('|');
+    std::sort(indexed.begin() + 1, indexed.end());
+    QCOMPARE(indexed, paths);
+    QCOMPARE(f.indexKey("FILECHK").split('|').size(), paths.size());
+    QCOMPARE(f.indexKey("FILESIZE").split('|').size(), paths.size());
+    // Each change journalled once, in the order made.
+    QStringList journalled;
+    for (const QString &record : f.records())
+        journalled << record.section('|', 0, 1);
+    QStringList expected{"AJOUTER|TEXT/t.txt", "AJOUTER|TEXT/t.png"};
+    if (worker == "import")
+        expected.prepend("AJOUTER|IMAGE/a-101010.png");
+    QCOMPARE(journalled, expected);
+    QCOMPARE(lib.takeErrors(), QStringList());
 }
 
 QTEST_GUILESS_MAIN(MediaLibraryTest)

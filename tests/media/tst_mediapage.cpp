@@ -2,6 +2,7 @@
 #include "Checksum.h"
 #include "ClassMedia.h"
 #include "MediaFixture.h"
+#include "MediaIndexTurn.h"
 #include "ModalAnswerer.h"
 #include "ZoTestInit.h"
 
@@ -57,6 +58,7 @@ private slots:
     void unrecordedRemovalOrGrantKeepsFile();
     void pageLeftDuringImport();
     void pageClosedWhileTheImportIsWritten();
+    void importAndTextPosterWhileADeploymentWritesTheIndex();
     void importOnFullDisk_data();
     void importOnFullDisk();
     void thumbnailsOnlyForRowsOnScreen();
@@ -833,6 +835,39 @@ void MediaPageTest::pageClosedWhileTheImportIsWritten()
     QCOMPARE(records.size(), 3);
     for (int i = 0; i < 3; ++i)
         QVERIFY2(records.at(i).startsWith("AJOUTER|" + paths.at(i) + "|"), qPrintable(records.at(i)));
+}
+
+void MediaPageTest::importAndTextPosterWhileADeploymentWritesTheIndex()
+{
+    openPage();
+    // A deployment's merge runs on its worker: it holds the index's turn.
+    MediaIndexTurn *turn = MediaIndexTurn::of(m_f->work);
+    const int deployment = 0;
+    QVERIFY(turn->take(&deployment));
+    QTemporaryDir outside;
+    m_chosen = QStringList{m_f->picture(outside.filePath("a.png")), m_f->picture(outside.filePath("b.png"))};
+    QSignalSpy added(m_page.get(), &ClassMedia::signalNewMedia);
+    QSignalSpy sent(m_page.get(), &ClassMedia::signalMediaToSend);
+    m_page->slotAjouterImage();
+    QTRY_COMPARE(added.count(), 2);
+    m_f->picture("TEXT/t.png");
+    m_f->bytes("TEXT/t.txt", 5);
+    m_page->slotNewImageTexte("", "t.png");
+    QTRY_COMPARE(sent.count(), 1);
+    // The merged index the worker leaves holds another console's picture.
+    QVERIFY(writeParams(m_f->index(), {{"FILEPATH", "IMAGE/other.png"}, {"FILECHK", "X"}, {"FILESIZE", "5"},
+                                       {"FILEPATHPERMISSION", ""}, {"ID", "2"}}));
+    turn->release(&deployment);
+    QTRY_VERIFY(!m_page->importing());
+
+    QStringList paths = m_f->indexKey("FILEPATH").split('|');
+    QCOMPARE(paths.size(), 5);
+    QCOMPARE(paths.first(), QString("IMAGE/other.png"));
+    for (const QString &path : {"IMAGE/" + added.at(0).at(1).toString(), "IMAGE/" + added.at(1).at(1).toString(),
+                                QString("TEXT/t.png"), QString("TEXT/t.txt")})
+        QVERIFY2(paths.contains(path), qPrintable(path));
+    QCOMPARE(m_f->indexKey("FILECHK").split('|').size(), 5);
+    QCOMPARE(m_f->records().size(), 4);
 }
 
 void MediaPageTest::importOnFullDisk_data()

@@ -12,6 +12,7 @@ class ClassLogTest : public QObject
     Q_OBJECT
 private slots:
     void init();
+    void appendsStampedLines_data();
     void appendsStampedLines();
     void missingFolderCostsOnlyTheLine();
     void cleanKeepsThreeNewest_data();
@@ -28,12 +29,24 @@ void ClassLogTest::init()
     qputenv("ZOMANAGER_WORKDIR", m_dir->path().toLocal8Bit());
 }
 
+void ClassLogTest::appendsStampedLines_data()
+{
+    QTest::addColumn<bool>("together");
+    QTest::newRow("one call per line") << false;
+    QTest::newRow("lines given together, stamped one by one") << true;
+}
+
 void ClassLogTest::appendsStampedLines()
 {
+    QFETCH(bool, together);
     QVERIFY(QDir(m_dir->path()).mkdir("LOG"));
     ClassLog log;
-    log.log("OrvexLog", QString::fromUtf8("Fonction: slotQuit() é"));
-    log.log("OrvexLog", QString());
+    if (together) {
+        log.logLines("OrvexLog", {QString::fromUtf8("Fonction: slotQuit() é"), QString()});
+    } else {
+        log.log("OrvexLog", QString::fromUtf8("Fonction: slotQuit() é"));
+        log.log("OrvexLog", QString());
+    }
 
     const QString day = QDate::currentDate().toString("yy-MM-dd");
     QFile file(m_dir->filePath("LOG/" + day + "-OrvexLog.log"));

@@ -43,6 +43,8 @@ private slots:
     void sceneThatFailsLeavesAMessage();
     void unsavableFeedShowsOneBox();
     void leftPreviewAsksNothingMore();
+    void sceneLoadedWhenFirstShown_data();
+    void sceneLoadedWhenFirstShown();
 
 private:
     QObject *zone(int n) const;
@@ -310,6 +312,49 @@ void TestZoPlayer::leftPreviewAsksNothingMore()
     QVERIFY(!m_player->rssCache()->refreshTimer()->isActive());
     QCOMPARE(answerer.answered(), 1);
     QCOMPARE(answerer.unexpected(), 0);
+}
+
+void TestZoPlayer::sceneLoadedWhenFirstShown_data()
+{
+    QTest::addColumn<bool>("byShow");
+    QTest::newRow("asked for the screen") << false;
+    QTest::newRow("page shown") << true;
+}
+
+// The preview built without its scene: the moment, size and screen chosen
+// before its first visit are the ones it shows.
+void TestZoPlayer::sceneLoadedWhenFirstShown()
+{
+    QFETCH(bool, byShow);
+    QVERIFY(writePlayerFile(m_dir->path(), threePostersTwoZones()));
+    ZoPlayer player;
+    QVERIFY(!player.sceneLoaded());
+    player.slotResize(1280, 800, -90);
+    player.findChild<QSlider *>(QStringLiteral("playerSlider"))->setValue(465);
+    player.findChild<QDateEdit *>(QStringLiteral("playerDate"))->setDate(QDate(2020, 1, 13));
+    QVERIFY(!player.sceneLoaded());
+
+    if (byShow) {
+        player.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&player));
+    } else {
+        player.UpdateZoPlayer();
+    }
+    QVERIFY(player.sceneLoaded());
+    if (byShow)
+        QCOMPARE(player.sceneView()->view()->size(), QSize(299, 533));
+    QObject *root = player.sceneRoot();
+    QVERIFY(root);
+    QCOMPARE(root->property("width").toInt(), 299);
+    QCOMPARE(root->property("height").toInt(), 533);
+    QObject *first = root->findChild<QObject *>(QStringLiteral("ecran1"));
+    QCOMPARE(first->property("playCurrentTime").toString(), QStringLiteral("07,45,00"));
+    QCOMPARE(first->property("playCurrentDate").toString(), QStringLiteral("2020,01,13"));
+    QCOMPARE(first->property("currentdayOfWeek").toString(), QStringLiteral("1"));
+    if (!byShow) {
+        const QString image = QUrl::fromLocalFile(m_dir->path() + QStringLiteral("/IMAGE/left.png")).toString();
+        QCOMPARE(first->property("playlistImage").toStringList(), QStringList{image});
+    }
 }
 
 QTEST_MAIN(TestZoPlayer)

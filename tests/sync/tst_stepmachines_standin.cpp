@@ -83,6 +83,8 @@ private slots:
     void downloadRequests();
     void oneResultPerRun_data();
     void oneResultPerRun();
+    void commandAndReportApart_data();
+    void commandAndReportApart();
 
 private:
     SequenceFixture m_fx;
@@ -99,21 +101,54 @@ void StepMachinesTest::accountDeploymentOrder_data()
     // open (0: one asked when nothing runs), and the playlists of each.
     QTest::addColumn<QList<int>>("asked");
     QTest::addColumn<bool>("playlists");
-    QTest::newRow("asked with nothing running: starts at once") << QList<int>{} << false;
-    QTest::newRow("asked while a box deployment runs: starts when it ends") << QList<int>{0} << false;
-    QTest::newRow("asked twice while waiting: one run, with the playlists") << QList<int>{1, 0} << true;
+    // Where they are asked: "choice" the box choice, "login error" the
+    // login's error box (the login starts again once it is closed).
+    QTest::addColumn<QString>("during");
+    QTest::newRow("asked with nothing running: starts at once") << QList<int>{} << false << "choice";
+    QTest::newRow("asked while a box deployment runs: starts when it ends") << QList<int>{0} << false << "choice";
+    QTest::newRow("asked twice while waiting: one run, with the playlists") << QList<int>{1, 0} << true << "choice";
+    QTest::newRow("asked under the login's error box started in the middle of the login")
+        << QList<int>{0} << false << "login error";
 }
 
 void StepMachinesTest::accountDeploymentOrder()
 {
     QFETCH(QList<int>, asked);
     QFETCH(bool, playlists);
+    QFETCH(QString, during);
     m_fx.setUp();
     Rig rig(m_fx.makeApi(true), m_fx.work());
     StepMachines *machines = rig.machines.data();
     AccountDeployment *account = machines->accountDeployment();
     QSignalSpy free(machines, &StepMachines::signalFree);
     QSignalSpy starts(machines, &StepMachines::signalAccountDeploymentStarts);
+    const auto nothingStarted = [&] {
+        QVERIFY(!account->running());
+        QCOMPARE(starts.count(), 0);
+        QVERIFY(machines->accountDeploymentWaiting());
+    };
+
+    if (during == "login error") {
+        // No login file in the tree: the login's first try fails on it.
+        bool told = false;
+        rig.dialogs.onError = [&] {
+            told = true;
+            for (int status : asked)
+                machines->deployAccount(status);
+            nothingStarted();
+        };
+        connect(machines, &StepMachines::signalResult, this, [&](const MachineResult &result) {
+            if (result.run == MachineResult::Login)
+                rig.login.stop();
+        });
+        rig.login.start();
+        QTRY_VERIFY_WITH_TIMEOUT(told, 20000);
+        QVERIFY(!QTest::currentTestFailed());
+        // The box closed, the login goes on from its start: still waiting.
+        nothingStarted();
+        QCOMPARE(free.count(), 0);
+        return;
+    }
 
     if (asked.isEmpty()) {
         QVERIFY(machines->free());
@@ -128,11 +163,7 @@ void StepMachinesTest::accountDeploymentOrder()
         for (int status : asked)
             machines->deployAccount(status);
         // Nothing starts under the box deployment.
-        [&] {
-            QVERIFY(!account->running());
-            QCOMPARE(starts.count(), 0);
-            QVERIFY(machines->accountDeploymentWaiting());
-        }();
+        nothingStarted();
         return false; // the choice cancelled: the box deployment ends
     };
     // DATA/ holds the selected box's folder: the choice opens.
@@ -245,6 +276,8 @@ void StepMachinesTest::oneResultPerRun_data()
         << "check again" << int(MachineResult::BoxCheck) << QList<int>{cancelled, done};
     QTest::newRow("reboot command sent") << "command" << int(MachineResult::Command) << QList<int>{done};
     QTest::newRow("command without a box") << "command no box" << int(MachineResult::Command) << QList<int>{refused};
+    QTest::newRow("second command while one was sent swapped its word")
+        << "command twice" << int(MachineResult::Command) << QList<int>{refused, done};
     QTest::newRow("report written in local mode") << "report" << int(MachineResult::Report) << QList<int>{done};
     QTest::newRow("report missing: its upload failed") << "report missing" << int(MachineResult::Report)
                                                        << QList<int>{failed};
@@ -320,6 +353,8 @@ void StepMachinesTest::oneResultPerRun()
         if (asked == "command no box")
             rig.window.selected.clear();
         commands->slotProcessDeployCommande("REBOOT");
+        if (asked == "command twice")
+            commands->slotProcessDeployCommande("STOPHDMI");
     } else if (asked.startsWith("report")) {
         // The account's name keeps the report apart in the shared report folder.
         const QString name = m_fx.account() + ".log";
@@ -337,6 +372,64 @@ void StepMachinesTest::oneResultPerRun()
     QCoreApplication::processEvents();
     QFile::remove(m_fx.tree("ALERTE-ZoManager/") + m_fx.account() + ".log");
     QVERIFY2(seen == codes, qPrintable(detail));
+    // The first command went out whole, under its own word.
+    if (asked == "command twice")
+        QCOMPARE(ClassParam().getParamCrypt(b1 + "COMMAND.orvex", "COMMANDHTTP", 0), QString("REBOOT"));
+}
+
+void StepMachinesTest::commandAndReportApart_data()
+{
+    // The run whose upload fails while the other one waits at its upload step.
+    QTest::addColumn<int>("failing");
+    QTest::newRow("failed report upload ended the command under way") << int(MachineResult::Report);
+    QTest::newRow("failed command upload ended the report under way") << int(MachineResult::Command);
+}
+
+void StepMachinesTest::commandAndReportApart()
+{
+    QFETCH(int, failing);
+    const bool reportFails = failing == MachineResult::Report;
+    m_fx.setUp();
+    QVERIFY(QDir().mkpath(m_fx.tree(m_fx.account() + "/B1")));
+    QVERIFY(QDir().mkpath(m_fx.tree("ALERTE-ZoManager")));
+    const QString report = m_fx.account() + ".log";
+    // A report missing from LOG/ cannot go up.
+    if (!reportFails)
+        SequenceFixture::writeFile(m_fx.work("LOG/") + report, "black screen");
+    Rig rig(m_fx.makeApi(true), m_fx.work());
+    CommandReport *commands = rig.machines->commands();
+    QList<MachineResult> results;
+    connect(rig.machines.data(), &StepMachines::signalResult, this, [&results](const MachineResult &result) {
+        if (result.run == MachineResult::Command || result.run == MachineResult::Report)
+            results << result;
+    });
+    // Both asked; each ticked by hand up to its upload step.
+    commands->slotProcessDeployCommande("REBOOT");
+    commands->slotProcessDeployAlerte(report);
+    rig.command.stop();
+    rig.report.stop();
+    commands->slotProcessDeployCommandeTimer();
+    commands->slotProcessDeployCommandeTimer();
+    QCOMPARE(commands->commandStep(), 3);
+    commands->slotProcessDeployAlerteTime();
+    QCOMPARE(commands->reportStep(), 1);
+    if (!reportFails)
+        QVERIFY(QFile::remove(m_fx.work("TEMP/COMMAND.orvex")));
+
+    // The failing one alone ticks until its upload fails.
+    (reportFails ? rig.report : rig.command).start();
+    QTRY_VERIFY_WITH_TIMEOUT(!results.isEmpty(), 20000);
+    QCoreApplication::processEvents();
+    QCOMPARE(results.size(), 1);
+    QCOMPARE(int(results.first().run), failing);
+    QCOMPARE(results.first().code, MachineResult::Failed);
+    // The other one was left at its step and ends on its own.
+    QVERIFY(reportFails ? commands->commandRunning() : commands->reportRunning());
+    (reportFails ? rig.command : rig.report).start();
+    QTRY_COMPARE_WITH_TIMEOUT(results.size(), 2, 20000);
+    QCOMPARE(int(results.last().run), int(reportFails ? MachineResult::Command : MachineResult::Report));
+    QVERIFY2(results.last().done(), qPrintable(results.last().detail));
+    QFile::remove(m_fx.tree("ALERTE-ZoManager/") + report);
 }
 
 QTEST_GUILESS_MAIN(StepMachinesTest)

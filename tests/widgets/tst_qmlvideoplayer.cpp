@@ -22,6 +22,8 @@ private slots:
     void playFileHandsUrl();
     void stopClearsSource();
     void setSize();
+    void sceneMadeWhenFirstNeeded_data();
+    void sceneMadeWhenFirstNeeded();
 
 private:
     static QObject *mediaPlayer(qmlvideoplayer &player);
@@ -100,6 +102,47 @@ void QmlVideoPlayerTest::setSize()
     QCOMPARE(player->maximumSize(), QSize(320, 180));
     QTRY_COMPARE(player->rootObject()->width(), 320.0);
     QCOMPARE(player->rootObject()->height(), 180.0);
+}
+
+void QmlVideoPlayerTest::sceneMadeWhenFirstNeeded_data()
+{
+    QTest::addColumn<QString>("step");
+    QTest::addColumn<bool>("scene");
+    QTest::newRow("stopped before any file: no scene") << "stop" << false;
+    QTest::newRow("paused before any file: no scene") << "pause" << false;
+    QTest::newRow("given a file: scene playing it") << "file" << true;
+    QTest::newRow("shown: scene on screen") << "show" << true;
+}
+
+void QmlVideoPlayerTest::sceneMadeWhenFirstNeeded()
+{
+    QFETCH(QString, step);
+    QFETCH(bool, scene);
+    QWidget window;
+    auto *player = new qmlvideoplayer(&window);
+    player->PlaySetSize(320, 180);
+    player->hide();
+    window.resize(400, 300);
+    window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+    QVERIFY(!player->hasScene());
+
+    if (step == QLatin1String("stop"))
+        player->stop();
+    else if (step == QLatin1String("pause"))
+        player->pause();
+    else if (step == QLatin1String("file"))
+        player->PlayFile(QStringLiteral("/srv/zo/VIDEO/a.mp4"));
+    else
+        player->show();
+    QCOMPARE(player->hasScene(), scene);
+    if (step == QLatin1String("file"))
+        QCOMPARE(mediaPlayer(*player)->property("source").toUrl().toString(),
+                 QStringLiteral("file:///srv/zo/VIDEO/a.mp4"));
+    if (step == QLatin1String("show")) {
+        QVERIFY(player->quickWidget()->isVisible());
+        QTRY_COMPARE(player->rootObject()->width(), 320.0);
+    }
 }
 
 QTEST_MAIN(QmlVideoPlayerTest)

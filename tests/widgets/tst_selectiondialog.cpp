@@ -1,5 +1,6 @@
 #include "ClassBox.h"
 #include "ModalAnswerer.h"
+#include "ScreenChoiceDelegate.h"
 #include "ScreenChoiceModel.h"
 #include "ZoScreenshot.h"
 #include "ZoTestInit.h"
@@ -11,6 +12,7 @@
 #include <QPushButton>
 #include <QScopeGuard>
 #include <QScrollArea>
+#include <QStandardItemModel>
 #include <QtTest>
 
 #include <memory>
@@ -90,6 +92,9 @@ private slots:
     void clickAsItOpens();
     void looks();
     void everyBoxShowsItsOwnPicture();
+    void rowWidthFollowsLabelAndFont_data();
+    void rowWidthFollowsLabelAndFont();
+    void choiceAgainListsTodaysScreens();
 
 private:
     std::unique_ptr<ClassBox> make(const QString &preselectedCategories, const QString &preselection, int mode = 0);
@@ -527,6 +532,50 @@ void SelectionDialogTest::everyBoxShowsItsOwnPicture()
     QVERIFY(picture(categories.at(1)).scaled(75, 75) != screens.at(1).picture().scaled(75, 75));
     screens.at(1).setChecked(true);
     QCOMPARE(screens.at(1).picture(), screens.at(2).picture());
+}
+
+void SelectionDialogTest::rowWidthFollowsLabelAndFont_data()
+{
+    QTest::addColumn<int>("firstSize");
+    QTest::addColumn<QString>("firstLabel");
+    QTest::addColumn<int>("secondSize");
+    QTest::addColumn<QString>("secondLabel");
+    QTest::newRow("same label in a larger font") << 15 << "Hall [s2]" << 30 << "Hall [s2]";
+    QTest::newRow("same label in a smaller font") << 30 << "Hall [s2]" << 12 << "Hall [s2]";
+    QTest::newRow("screen renamed between two choices") << 15 << "Hall [s2]" << 15 << "Grand hall d'entrée [s2]";
+}
+
+// A row is as wide as its label in the view's font, whatever a choice
+// before it measured.
+void SelectionDialogTest::rowWidthFollowsLabelAndFont()
+{
+    QFETCH(int, firstSize);
+    QFETCH(QString, firstLabel);
+    QFETCH(int, secondSize);
+    QFETCH(QString, secondLabel);
+    const auto rowWidth = [](int pointSize, const QString &label) {
+        ScreenChoiceDelegate delegate;
+        QStandardItemModel model;
+        model.appendRow(new QStandardItem(label));
+        QStyleOptionViewItem option;
+        option.font = QFont(QStringLiteral("DejaVu Sans"), pointSize);
+        option.fontMetrics = QFontMetrics(option.font);
+        return delegate.sizeHint(option, model.index(0, 0)).width() - option.fontMetrics.horizontalAdvance(label);
+    };
+    const int firstExtra = rowWidth(firstSize, firstLabel);
+    QCOMPARE(rowWidth(secondSize, secondLabel), firstExtra);
+}
+
+// The choice asked for again lists the screens of that moment: one added,
+// one gone since the first.
+void SelectionDialogTest::choiceAgainListsTodaysScreens()
+{
+    make(QStringLiteral("Accueil"), QString(), 0).reset();
+    ClassBox again({"Accueil"}, {"s1;s3;s5"}, QStringLiteral("Accueil"), {"s1", "s3", "s5"},
+                   {"Entrée", "Bar", "Terrasse"}, QString(), 1280, 720, 0, m_host.get());
+    again.show();
+    const QList<ScreenRow> screens = screenBoxes(&again);
+    QCOMPARE(texts(screens), (QStringList{"Tous", "Entrée [s1]", "Bar [s3]", "Terrasse [s5]"}));
 }
 
 QTEST_MAIN(SelectionDialogTest)
