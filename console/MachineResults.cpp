@@ -232,10 +232,9 @@ void MachineResults::showDeployments()
         connect(run, &JournalDeployment::signalErreurConnexion, p, &classPrincipal::MessageErreurConnexion,
                 Qt::DirectConnection);
     }
+    // What the run tells on its way (its end is in its result).
     const auto information = [this](QString title, QString text) { QMessageBox::information(p, title, text); };
     connect(account, &AccountDeployment::signalInformation, p, information);
-    connect(account, &AccountDeployment::signalLoginChanged, p,
-            [this] { p->showInfo(AccountDeployment::loginChangedText()); });
 }
 
 void MachineResults::show(const MachineResult &result)
@@ -247,7 +246,9 @@ void MachineResults::show(const MachineResult &result)
     if (text.isEmpty())
         return;
     const QString title = ResultTexts::title(result);
-    if (title.isEmpty())
+    if (ResultTexts::critical(result))
+        QMessageBox::critical(nullptr, title, text);
+    else if (title.isEmpty())
         p->showInfo(text);
     else
         QMessageBox::information(p, title, text);

@@ -1,7 +1,10 @@
 #include "ResultTexts.h"
 
+#include "AccountDeployment.h"
+#include "BoxDeployment.h"
 #include "BoxFolderDownload.h"
 #include "MachineResult.h"
+#include "SentBoxesCheck.h"
 #include "TransferPaths.h"
 
 QString ResultTexts::text(const MachineResult &result)
@@ -15,6 +18,12 @@ QString ResultTexts::text(const MachineResult &result)
         return command(result);
     case MachineResult::Report:
         return report(result);
+    case MachineResult::BoxCheck:
+        return boxCheck(result);
+    case MachineResult::AccountDeploy:
+        return accountDeploy(result);
+    case MachineResult::BoxDeploy:
+        return boxDeploy(result);
     default:
         return QString();
     }
@@ -30,9 +39,23 @@ QString ResultTexts::title(const MachineResult &result)
     case MachineResult::Report:
         // The mail sent: the band tells it; anything else is a box.
         return result.done() && result.detail.isEmpty() ? QString() : tr("Alerte");
+    case MachineResult::BoxCheck:
+        return tr("Déploiement");
+    case MachineResult::BoxDeploy:
+        return QStringLiteral("Erreur");
+    case MachineResult::AccountDeploy:
+        // Taking the other administrator's save: the band tells it.
+        if (result.reason == MachineResult::LoginChanged)
+            return QString();
+        return result.reason == MachineResult::LoginFileEmpty ? tr("Déploiement") : tr("Administration");
     default:
         return QString();
     }
+}
+
+bool ResultTexts::critical(const MachineResult &result)
+{
+    return result.run == MachineResult::BoxDeploy;
 }
 
 QString ResultTexts::boxFolder(const MachineResult &result)
@@ -88,4 +111,76 @@ QString ResultTexts::report(const MachineResult &result)
     if (!result.detail.isEmpty())
         return tr("Le rapport n'a pas été trouvé dans %1").arg(result.detail) + again;
     return tr("Le support n'a pas pu être prévenu!!!") + again;
+}
+
+QString ResultTexts::boxCheck(const MachineResult &result)
+{
+    // What the boxes judged showed, whether the check went to its end or a
+    // fetch stopped it (that failure is not told).
+    QList<QPair<QString, QString>> replaced;
+    QStringList lines;
+    for (const MachineResult::Found &found : result.found) {
+        if (found.what == MachineResult::Replaced)
+            replaced << qMakePair(found.box, found.file);
+        else if (found.what == MachineResult::NotArrived)
+            lines << notArrivedText(found.box);
+        else
+            lines << removedText(found.box);
+    }
+    if (!replaced.isEmpty())
+        lines.prepend(SentBoxesCheck::messageText(replaced));
+    return lines.join(QLatin1Char('\n'));
+}
+
+QString ResultTexts::notArrivedText(const QString &box)
+{
+    return tr("Votre dernier déploiement sur l'écran %1 n'est pas arrivé sur le serveur: l'écran garde son "
+              "ancienne liste. Refaites le déploiement.")
+        .arg(box);
+}
+
+QString ResultTexts::removedText(const QString &box)
+{
+    return tr("L'écran %1 a été supprimé du compte par un administrateur: votre dernier déploiement n'y est plus.")
+        .arg(box);
+}
+
+QString ResultTexts::accountDeploy(const MachineResult &result)
+{
+    switch (result.reason) {
+    case MachineResult::LoginFileEmpty:
+        return tr("Le fichier LoginCrypt.orvex est vide ou endommagé: il n'a pas été envoyé.");
+    case MachineResult::ServerLoginUnreadable:
+        return AccountDeployment::serverLoginUnreadableText();
+    case MachineResult::LoginNotStored:
+        return AccountDeployment::loginNotStoredText();
+    case MachineResult::LoginReplaced:
+        return AccountDeployment::loginReplacedText();
+    case MachineResult::LoginUnchecked:
+        return AccountDeployment::loginUncheckedText();
+    case MachineResult::LoginDamaged:
+        return AccountDeployment::loginDamagedText();
+    case MachineResult::LoginOtherCopy:
+        return AccountDeployment::loginOtherCopyText();
+    case MachineResult::LoginStillBroken:
+        return AccountDeployment::loginStillBrokenText();
+    case MachineResult::LoginChanged:
+        return AccountDeployment::loginChangedText();
+    default:
+        return QString();
+    }
+}
+
+QString ResultTexts::boxDeploy(const MachineResult &result)
+{
+    switch (result.reason) {
+    case MachineResult::FolderNotLoaded:
+        return BoxDeployment::notLoadedText(result.boxes.value(0), result.detail);
+    case MachineResult::NameRefused:
+        return TransferPaths::refusedText(result.detail);
+    case MachineResult::CopyRefused:
+        return BoxDeployment::refusedCopyText(result.detail);
+    default:
+        return QString();
+    }
 }

@@ -16,9 +16,19 @@ public:
     static QString text(const MachineResult &result);
     // The title of the box that tells it; empty for the panel's band.
     static QString title(const MachineResult &result);
+    // Told in an error box of its own rather than the panel's.
+    static bool critical(const MachineResult &result);
+
+    // The box check's line for a send that did not arrive, and for a box
+    // removed from the account.
+    static QString notArrivedText(const QString &box);
+    static QString removedText(const QString &box);
 
 private:
     static QString boxFolder(const MachineResult &result);
     static QString command(const MachineResult &result);
     static QString report(const MachineResult &result);
+    static QString boxCheck(const MachineResult &result);
+    static QString accountDeploy(const MachineResult &result);
+    static QString boxDeploy(const MachineResult &result);
 };

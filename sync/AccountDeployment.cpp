@@ -144,15 +144,23 @@ void AccountDeployment::sequenceFailed()
         finish();
 }
 
+void AccountDeployment::finish(MachineResult::Reason reason)
+{
+    m_reason = reason;
+    finish();
+}
+
 void AccountDeployment::finish()
 {
     const bool done = m_step == Done;
+    const MachineResult::Reason reason = m_reason;
+    m_reason = MachineResult::NoReason;
     QFile::remove(serverBeforePath());
     emit signalDeployBox(QString());
     emit signalMessageOnlyOFF();
     m_step = Begin;
     m_driver->stop();
-    ended(MachineResult::AccountDeploy, done);
+    ended(MachineResult::AccountDeploy, done, reason);
 }
 
 QString AccountDeployment::stoppedText() const
@@ -244,10 +252,9 @@ void AccountDeployment::readBackLogin()
         m_loginUnchecked =
             QString::fromLatin1(QCryptographicHash::hash(m_loginSent, QCryptographicHash::Md5).toHex().toUpper());
         m_driver->stop();
-        finish();
-        emit signalInformation(tr("Administration"), !foreign.isEmpty() ? loginOtherCopyText()
-                                                     : damaged          ? loginDamagedText()
-                                                                        : loginUncheckedText());
+        finish(!foreign.isEmpty() ? MachineResult::LoginOtherCopy
+               : damaged          ? MachineResult::LoginDamaged
+                                  : MachineResult::LoginUnchecked);
         return;
     }
     // The copy from before the upload (none when the server had none).
@@ -292,8 +299,7 @@ void AccountDeployment::readBackLogin()
     logLine(unchanged ? QStringLiteral("LoginCrypt.orvex relu: le serveur ne l'a pas enregistré")
                       : QStringLiteral("LoginCrypt.orvex relu: remplacé par un autre envoi"));
     m_driver->stop();
-    finish();
-    emit signalInformation(tr("Administration"), unchanged ? loginNotStoredText() : loginReplacedText());
+    finish(unchanged ? MachineResult::LoginNotStored : MachineResult::LoginReplaced);
     tellLostRows();
 }
 
@@ -322,8 +328,7 @@ bool AccountDeployment::resendBrokenLogin()
     m_loginUnchecked =
         QString::fromLatin1(QCryptographicHash::hash(m_loginSent, QCryptographicHash::Md5).toHex().toUpper());
     m_driver->stop();
-    finish();
-    emit signalInformation(tr("Administration"), loginStillBrokenText());
+    finish(MachineResult::LoginStillBroken);
     return true;
 }
 
@@ -519,9 +524,7 @@ void AccountDeployment::runStep()
         if (password == QLatin1String("NULL") || password == QLatin1String("FileError")
             || password == QLatin1String("PB_OPEN")) {
             logLine(QStringLiteral("LoginCrypt.orvex non envoyé: ") + password);
-            emit signalInformation(tr("Déploiement"), tr("Le fichier LoginCrypt.orvex est vide ou endommagé: il "
-                                                          "n'a pas été envoyé."));
-            finish();
+            finish(MachineResult::LoginFileEmpty);
             break;
         }
         m_api->lists()->clearTransferFiles();
@@ -563,8 +566,7 @@ void AccountDeployment::runStep()
             logLine(QStringLiteral("LoginCrypt.orvex du serveur illisible%1: rien n'est envoyé, rien n'est rechargé")
                         .arg(foreign.isEmpty() ? QString() : QStringLiteral(" (") + foreign + QLatin1Char(')')));
             m_driver->stop();
-            finish();
-            emit signalInformation(tr("Administration"), serverLoginUnreadableText());
+            finish(MachineResult::ServerLoginUnreadable);
         } else if (const QString md5 = CalculChecksum(fetched); m_loginReference.isEmpty() || md5 == m_loginReference
                    || md5 == m_loginBase || md5 == m_loginUnchecked) {
             // Kept: a read-back equal to it tells an upload the server did not store.
@@ -589,7 +591,7 @@ void AccountDeployment::runStep()
             m_loginReference = CalculChecksum(loginPath());
             logLine(QStringLiteral("LoginCrypt.orvex modifié sur le serveur: rien n'est envoyé, rechargé"));
             m_driver->stop();
-            finish();
+            finish(MachineResult::LoginChanged);
             emit signalLoginChanged();
         }
         QFile::remove(fetched);

@@ -119,13 +119,16 @@ signals:
     // The login file reached the server (status 1: every box's playlists too).
     void signalDeployed(int status);
     // The server's login file changed since this console read it: nothing
-    // was sent, the local file now holds the server's (loginChangedText()).
+    // was sent, the local file now holds the server's. Right after the
+    // run's result (MachineResult::LoginChanged).
     void signalLoginChanged();
     // The login file read back from the server holds what was sent (its MD5).
     void signalLoginStored(QString md5);
 
 private:
     void finish() override;
+    // The run ends on `reason`, told by its result.
+    void finish(MachineResult::Reason reason);
     QString stoppedText() const override;
     bool writeMergeCopy(const QString &journal, const QString &copy, QString *why) override;
     bool settleJournal(const QString &journal, QString *file, QString *why) override;
@@ -189,6 +192,8 @@ private:
     // whether the good copy was sent again for them.
     int m_loginBrokenReads = 0;
     bool m_loginResent = false;
+    // Why the run ends, for its result.
+    MachineResult::Reason m_reason = MachineResult::NoReason;
     // The server kept this console's file broken after it was sent again:
     // the next save puts this console's copy back over the broken one.
     bool m_serverBroken = false;

@@ -170,15 +170,27 @@ void BoxDeployment::halt(MachineResult::Code code)
     ended(code);
 }
 
-void BoxDeployment::ended(MachineResult::Code code)
+void BoxDeployment::ended(MachineResult::Code code, MachineResult::Reason reason, const QString &detail,
+                          const QStringList &named)
 {
     // The check's fetches still in flight go unanswered.
     m_checkFetches.reset();
     emit signalEnded();
     MachineResult result(MachineResult::BoxDeploy, code);
-    result.told = code == MachineResult::Failed || code == MachineResult::Refused;
-    result.boxes = code == MachineResult::Done ? m_chosen : m_targets;
+    result.reason = reason;
+    result.detail = detail;
+    result.told =
+        (code == MachineResult::Failed || code == MachineResult::Refused) && reason == MachineResult::NoReason;
+    result.boxes = !named.isEmpty() ? named : code == MachineResult::Done ? m_chosen : m_targets;
     emit signalResult(result);
+}
+
+void BoxDeployment::refuse(MachineResult::Code code, MachineResult::Reason reason, const QString &detail,
+                           const QStringList &named)
+{
+    m_driver->stop();
+    m_step = Choose;
+    ended(code, reason, detail, named);
 }
 
 bool BoxDeployment::cancel()
@@ -284,8 +296,8 @@ void BoxDeployment::runStep()
         // it may go out.
         m_chosen.clear();
         if (!m_revisions->folderFailure().isEmpty()) {
-            halt(MachineResult::Refused);
-            emit signalError(notLoadedText(m_selected ? m_selected() : QString(), m_revisions->folderFailure()));
+            refuse(MachineResult::Refused, MachineResult::FolderNotLoaded, m_revisions->folderFailure(),
+                   QStringList{m_selected ? m_selected() : QString()});
             return;
         }
         // No screen ticked is a cancel too: nothing to send, nothing to report.
@@ -304,10 +316,8 @@ void BoxDeployment::runStep()
             folders << selected;
         for (const QString &box : qAsConst(folders)) {
             if (!TransferPaths::isPlainName(box)) {
-                halt(MachineResult::Refused);
-                m_step = Choose;
+                refuse(MachineResult::Refused, MachineResult::NameRefused, box);
                 m_targets.clear();
-                emit signalError(TransferPaths::refusedText(box));
                 return;
             }
         }
@@ -952,9 +962,7 @@ bool BoxDeployment::refuseCopy(const QString &box, const QString &copy)
         return false;
     logLine(QStringLiteral("Déploiement refusé: ") + why);
     emit signalMessageOnlyOFF();
-    halt();
-    m_step = Choose;
-    emit signalError(refusedCopyText(why));
+    refuse(MachineResult::Failed, MachineResult::CopyRefused, why);
     return true;
 }
 

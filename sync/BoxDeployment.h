@@ -229,7 +229,13 @@ private:
     void stop(MachineResult::Code code = MachineResult::Failed);
     // The run ends here, nothing more to tell of its files.
     void halt(MachineResult::Code code = MachineResult::Failed);
-    void ended(MachineResult::Code code);
+    // The run's result; a reason (with its detail) tells it, and `named`
+    // replaces the boxes it names.
+    void ended(MachineResult::Code code, MachineResult::Reason reason = MachineResult::NoReason,
+               const QString &detail = QString(), const QStringList &named = QStringList());
+    // The run ends before anything is sent, on `reason`, told by its result.
+    void refuse(MachineResult::Code code, MachineResult::Reason reason, const QString &detail,
+                const QStringList &named = QStringList());
     void runStep();
     QString readPlayer(const QString &key) const;
     bool put(const QString &localPath, const QString &name, int next);

@@ -105,11 +105,12 @@ bool JournalDeployment::offThread(const std::function<bool()> &work, bool *ok)
     return true;
 }
 
-void JournalDeployment::ended(MachineResult::Run run, bool done)
+void JournalDeployment::ended(MachineResult::Run run, bool done, MachineResult::Reason reason)
 {
     emit signalFinished();
     MachineResult result(run, done ? MachineResult::Done : MachineResult::Failed);
-    result.told = !done;
+    result.reason = reason;
+    result.told = !done && reason == MachineResult::NoReason;
     emit signalResult(result);
 }
 

@@ -93,8 +93,9 @@ protected:
     // At step 0 while another run holds the shared transfer list.
     bool mustWait() const { return m_step == 0 && m_waitWhile && m_waitWhile(); }
     virtual void finish() = 0;
-    // What finish() tells last: the run's result.
-    void ended(MachineResult::Run run, bool done);
+    // What finish() tells last: the run's result. A failure with a reason
+    // is told by its result; any other, by the machine's own boxes.
+    void ended(MachineResult::Run run, bool done, MachineResult::Reason reason = MachineResult::NoReason);
     // A file of the run could not be written here: the run ends with a box
     // naming the disk and the file, its journal as it was, nothing more sent.
     void writeFailed(const QString &file, const QString &why);

@@ -85,12 +85,10 @@ LoginSequence::LoginSequence(HttpFileApi *api, MediaAlignment *media, RevisionCo
         if (requester == this)
             ErreurLoginUtilisateur(text);
     });
-    // Its one message once every box is judged, the panel long open, and
+    // Once every box is judged, the panel long open, and its result told:
     // one question for the files another desk replaced that can be put
-    // back: either way they are settled, and no later login asks again.
+    // back. Either way they are settled, and no later login asks again.
     connect(m_boxCheck, &SentBoxesCheck::finished, this, [this] {
-        if (const QString replaced = m_boxCheck->message(); !replaced.isEmpty())
-            m_dialogs->message(tr("Déploiement"), replaced, false);
         const QList<QPair<QString, QString>> offered = m_boxCheck->offered();
         if (offered.isEmpty())
             return;

@@ -2,6 +2,7 @@
 
 #include <QMetaType>
 #include <QStringList>
+#include <QVector>
 
 // How one run of a step machine ended: which run, a code, and the items it
 // names (boxes, login rows, files). No text: the panel's MachineResults
@@ -30,6 +31,33 @@ public:
         Cancelled,  // stopped on purpose (the user, or a run asked again)
         Refused,    // not begun: what it was asked to work on cannot be taken
     };
+    // What a run found of one box, for the words of its end.
+    enum Finding {
+        Replaced,   // the box's file replaced by another desk since this one sent it
+        NotArrived, // this console's send never seen there and not arrived
+        Removed,    // the box taken out of the account
+    };
+    // Why a run ended as it did, where its words need more than its code.
+    enum Reason {
+        NoReason,
+        LoginFileEmpty,        // the login file here is empty or damaged: not sent
+        ServerLoginUnreadable, // the server's copy before the upload was not a whole file
+        LoginNotStored,        // the read-back showed the copy from before the upload
+        LoginReplaced,         // the read-back showed another administrator's copy
+        LoginUnchecked,        // no read-back answered
+        LoginDamaged,          // the read-backs answered damaged
+        LoginOtherCopy,        // the read-backs showed another account's or an older copy
+        LoginStillBroken,      // the server's copy still broken after a second upload
+        LoginChanged,          // another administrator's save taken here instead: nothing sent
+        FolderNotLoaded,       // the selected box's folder not loaded (detail: why): nothing sent
+        NameRefused,           // a box name that cannot be a server folder (detail): nothing sent
+        CopyRefused,           // the server's copy not this box's or older than seen (detail: why)
+    };
+    struct Found {
+        Finding what = Replaced;
+        QString box;
+        QString file;
+    };
 
     MachineResult() = default;
     MachineResult(Run run, Code code)
@@ -45,6 +73,7 @@ public:
 
     Run run = Startup;
     Code code = Done;
+    Reason reason = NoReason;
     // The failure is told apart from the result: by the transfer layer's
     // error box, or by the machine's own boxes.
     bool told = false;
@@ -53,6 +82,8 @@ public:
     QStringList boxes;
     QStringList rows;
     QStringList files;
+    // What the run found of the boxes it names, in the order it is told.
+    QVector<Found> found;
     // What the run worked on that is none of the items above, as it was
     // given or found: a command word, a lower layer's reason, a path.
     QString detail;

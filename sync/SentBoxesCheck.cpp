@@ -169,36 +169,32 @@ void SentBoxesCheck::end()
     m_queue.clear();
     m_revisions->setAwaitingCheck(QStringList());
     QDir(m_work + QLatin1String("TEMP/SENTCHECK")).removeRecursively();
-    emit finished();
     MachineResult result(MachineResult::BoxCheck, m_failed ? MachineResult::Failed : MachineResult::Done);
-    result.told = m_failed;
+    // Nothing is told of a failed fetch; what the boxes judged before it showed is.
     result.boxes = m_failed ? left : m_order;
+    result.found = found();
+    // Told before the question offering files back, which comes at finished.
     emit signalResult(result);
+    emit finished();
 }
 
-QString SentBoxesCheck::message() const
+QVector<MachineResult::Found> SentBoxesCheck::found() const
 {
-    // In the order the boxes were kept, whichever fetch came back first.
-    QList<QPair<QString, QString>> replaced;
-    QStringList notArrived;
-    QStringList removed;
+    // In the order the boxes were kept, whichever fetch came back first: the
+    // replaced files, then the sends not arrived, then the boxes removed.
+    QVector<MachineResult::Found> replaced;
+    QVector<MachineResult::Found> notArrived;
+    QVector<MachineResult::Found> removed;
     for (const QString &box : m_order) {
         const Verdict v = m_verdicts.value(box);
         for (const QString &file : v.replaced)
-            replaced << qMakePair(box, file);
+            replaced << MachineResult::Found{MachineResult::Replaced, box, file};
         if (v.notArrived)
-            notArrived << box;
+            notArrived << MachineResult::Found{MachineResult::NotArrived, box, QString()};
         if (v.removed)
-            removed << box;
+            removed << MachineResult::Found{MachineResult::Removed, box, QString()};
     }
-    QStringList lines;
-    if (!replaced.isEmpty())
-        lines << messageText(replaced);
-    for (const QString &box : qAsConst(notArrived))
-        lines << notArrivedText(box);
-    for (const QString &box : qAsConst(removed))
-        lines << removedText(box);
-    return lines.join(QLatin1Char('\n'));
+    return replaced + notArrived + removed;
 }
 
 QList<QPair<QString, QString>> SentBoxesCheck::offered() const
@@ -225,19 +221,6 @@ QStringList SentBoxesCheck::boxesOf(const QList<QPair<QString, QString>> &files)
             boxes << f.first;
     }
     return boxes;
-}
-
-QString SentBoxesCheck::notArrivedText(const QString &box)
-{
-    return tr("Votre dernier déploiement sur l'écran %1 n'est pas arrivé sur le serveur: l'écran garde son "
-              "ancienne liste. Refaites le déploiement.")
-        .arg(box);
-}
-
-QString SentBoxesCheck::removedText(const QString &box)
-{
-    return tr("L'écran %1 a été supprimé du compte par un administrateur: votre dernier déploiement n'y est plus.")
-        .arg(box);
 }
 
 QString SentBoxesCheck::messageText(const QList<QPair<QString, QString>> &replaced)

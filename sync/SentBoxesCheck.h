@@ -24,7 +24,7 @@ class RevisionCounters;
 // what the server shows is what this console knows of it from then on.
 // Until a box is judged, RevisionCounters holds it as awaiting the check:
 // a selection or a deployment of it waits, and the check takes it next.
-// One message at the end tells, by box, a file another console replaced
+// The result at the end names, by box, a file another console replaced
 // since (the poster list and the owner record each), a send never seen
 // there that did not arrive though its run was not told failed
 // (unchecked, killed), and a box removed by an administrator. A file the
@@ -52,23 +52,21 @@ public:
     bool running() const { return m_running; }
     // `box` is fetched before the boxes still waiting.
     void checkFirst(const QString &box);
-    // The message naming each box whose files were replaced; empty when none.
-    QString message() const;
+    // The lines naming each (box, file) another desk replaced.
     static QString messageText(const QList<QPair<QString, QString>> &replaced);
     // The files (box, file) another desk replaced since they were seen,
     // which this console can put back; their copies are held until answered.
     QList<QPair<QString, QString>> offered() const;
     static QString putBackText(const QList<QPair<QString, QString>> &offered);
     static QStringList boxesOf(const QList<QPair<QString, QString>> &files);
-    static QString notArrivedText(const QString &box);
-    static QString removedText(const QString &box);
 
 signals:
-    // Once per start, after the last box (or a failed fetch).
-    void finished();
-    // Once per start too: done with the boxes judged, failed with the
-    // boxes left unjudged, or cancelled by a start again.
+    // Once per start, after the last box (or a failed fetch): done with
+    // the boxes judged, failed with the boxes left unjudged, either with
+    // what the judged boxes showed; or cancelled by a start again.
     void signalResult(MachineResult result);
+    // Then, unless cancelled: offered() is ready.
+    void finished();
 
 private:
     struct Verdict {
@@ -82,6 +80,7 @@ private:
     void fetch(int slot);
     void fetched(int slot);
     void end();
+    QVector<MachineResult::Found> found() const;
 
     HttpFileApi *m_api;
     RevisionCounters *m_revisions;

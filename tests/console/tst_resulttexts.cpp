@@ -25,6 +25,13 @@ MachineResult result(MachineResult::Run run, MachineResult::Code code, const QSt
     return r;
 }
 
+MachineResult checked(MachineResult::Code code, const QVector<MachineResult::Found> &found)
+{
+    MachineResult r(MachineResult::BoxCheck, code);
+    r.found = found;
+    return r;
+}
+
 } // namespace
 
 void ResultTextsTest::told_data()
@@ -74,6 +81,95 @@ void ResultTextsTest::told_data()
         << "Les informations de l'écran B1 de votre dernier déploiement ont été remplacées depuis par celles d'un "
            "autre utilisateur: celles chargées ici sont celles du serveur.";
     QTest::newRow("box folder loaded") << result(MachineResult::BoxFolder, MachineResult::Done, {"B1"}) << "" << "";
+    const auto list = MachineResult::Found{MachineResult::Replaced, "B1", "PLAYER.orvex"};
+    const auto info = MachineResult::Found{MachineResult::Replaced, "B1", "INFO.orvex"};
+    const auto otherList = MachineResult::Found{MachineResult::Replaced, "B2", "PLAYER.orvex"};
+    const auto notArrived = MachineResult::Found{MachineResult::NotArrived, "B3", ""};
+    const auto removed = MachineResult::Found{MachineResult::Removed, "B4", ""};
+    const QString listLine = "Votre dernier déploiement sur l'écran B1 a été remplacé depuis par celui d'un autre "
+                             "utilisateur.";
+    const QString infoLine = "Les informations de l'écran B1 de votre dernier déploiement ont été remplacées depuis "
+                             "par celles d'un autre utilisateur.";
+    const QString notArrivedLine = "Votre dernier déploiement sur l'écran B3 n'est pas arrivé sur le serveur: l'écran "
+                                   "garde son ancienne liste. Refaites le déploiement.";
+    const QString removedLine = "L'écran B4 a été supprimé du compte par un administrateur: votre dernier déploiement "
+                                "n'y est plus.";
+    QTest::newRow("box check: every box as sent") << checked(MachineResult::Done, {}) << "Déploiement" << "";
+    QTest::newRow("box check: a list replaced") << checked(MachineResult::Done, {list}) << "Déploiement" << listLine;
+    QTest::newRow("box check: list and owner record of one box, each named")
+        << checked(MachineResult::Done, {list, info}) << "Déploiement" << listLine + '\n' + infoLine;
+    QTest::newRow("box check: every finding, the replaced files first")
+        << checked(MachineResult::Done, {notArrived, list, removed, otherList}) << "Déploiement"
+        << listLine + '\n' + QString(listLine).replace("B1", "B2") + '\n' + notArrivedLine + '\n' + removedLine;
+    QTest::newRow("box check stopped by a fetch: the boxes judged before told, the failure not")
+        << checked(MachineResult::Failed, {removed}) << "Déploiement" << removedLine;
+    QTest::newRow("box check started again: the first one tells nothing")
+        << checked(MachineResult::Cancelled, {list}) << "Déploiement" << "";
+    const auto account = [](MachineResult::Reason reason) {
+        MachineResult r(MachineResult::AccountDeploy, MachineResult::Failed);
+        r.reason = reason;
+        return r;
+    };
+    const QString unverified = "Le fichier LoginCrypt.orvex a été envoyé, mais %1: la modification de l'administration "
+                               "n'a pas pu être vérifiée. Elle le sera à la prochaine connexion.";
+    QTest::newRow("account: login file here empty") << account(MachineResult::LoginFileEmpty) << "Déploiement"
+        << "Le fichier LoginCrypt.orvex est vide ou endommagé: il n'a pas été envoyé.";
+    QTest::newRow("account: server's login file unreadable") << account(MachineResult::ServerLoginUnreadable)
+        << "Administration"
+        << "Le fichier LoginCrypt.orvex du serveur n'a pas pu être lu (réponse endommagée): rien n'a été envoyé, vos "
+           "modifications sont gardées. Validez à nouveau la page Administration pour les envoyer.";
+    QTest::newRow("account: login file not stored") << account(MachineResult::LoginNotStored) << "Administration"
+        << "Le serveur n'a pas enregistré le fichier LoginCrypt.orvex: la modification de l'administration n'est pas "
+           "appliquée. Elle reste à envoyer: validez à nouveau la page Administration.";
+    QTest::newRow("account: login file replaced while sent") << account(MachineResult::LoginReplaced)
+        << "Administration"
+        << "Le fichier LoginCrypt.orvex du serveur a été remplacé par celui d'un autre administrateur pendant l'envoi: "
+           "la modification de l'administration n'y figure pas, elle reste à envoyer.";
+    QTest::newRow("account: read-back unanswered") << account(MachineResult::LoginUnchecked) << "Administration"
+        << unverified.arg("le serveur n'a pas répondu à sa relecture");
+    QTest::newRow("account: read-back damaged") << account(MachineResult::LoginDamaged) << "Administration"
+        << unverified.arg("la réponse du serveur à sa relecture était endommagée");
+    QTest::newRow("account: read-back brought another copy") << account(MachineResult::LoginOtherCopy)
+        << "Administration"
+        << unverified.arg("sa relecture a reçu une autre copie (celle d'un autre compte ou une copie plus ancienne)");
+    QTest::newRow("account: server's copy still broken after sending it again")
+        << account(MachineResult::LoginStillBroken) << "Administration"
+        << "Le fichier LoginCrypt.orvex du serveur est endommagé: il a été renvoyé, mais sa relecture le montre encore "
+           "endommagé. Les connexions au compte sont refusées tant qu'il l'est: validez à nouveau la page "
+           "Administration pour le renvoyer.";
+    QTest::newRow("account: another administrator's save taken instead, in the band")
+        << account(MachineResult::LoginChanged) << ""
+        << "Le fichier des utilisateurs a été modifié par un autre administrateur; les données ont été rechargées, "
+           "refaites vos modifications.";
+    MachineResult accountTold = account(MachineResult::NoReason);
+    accountTold.told = true;
+    QTest::newRow("account: failure told by its own box") << accountTold << "Administration" << "";
+    QTest::newRow("account: deployed") << MachineResult(MachineResult::AccountDeploy, MachineResult::Done)
+                                       << "Administration" << "";
+    const auto deploy = [](MachineResult::Code code, MachineResult::Reason reason, const QStringList &boxes,
+                           const QString &detail) {
+        MachineResult r(MachineResult::BoxDeploy, code);
+        r.reason = reason;
+        r.boxes = boxes;
+        r.detail = detail;
+        return r;
+    };
+    QTest::newRow("box deployment: the selected box's folder not loaded")
+        << deploy(MachineResult::Refused, MachineResult::FolderNotLoaded, {"B1"}, "chargement en cours") << "Erreur"
+        << "L'écran B1 ne peut pas être déployé: son dossier n'a pas été chargé depuis le serveur (chargement en "
+           "cours). Rien n'a été envoyé. Sélectionnez à nouveau l'écran pour le recharger.";
+    QTest::newRow("box deployment: a box name refused")
+        << deploy(MachineResult::Refused, MachineResult::NameRefused, {"B1", "../x"}, "../x") << "Erreur"
+        << "Nom refusé: \"../x\" ne peut pas désigner un dossier du compte!!!";
+    QTest::newRow("box deployment: the server's copy refused")
+        << deploy(MachineResult::Failed, MachineResult::CopyRefused, {"B1"}, "pourquoi") << "Erreur"
+        << "Le déploiement est refusé: pourquoi. Rien n'a été envoyé.";
+    QTest::newRow("box deployment: failure told by its own box")
+        << [&] {
+               MachineResult r = deploy(MachineResult::Failed, MachineResult::NoReason, {"B1"}, "");
+               r.told = true;
+               return r;
+           }() << "Erreur" << "";
     MachineResult shown = result(report, MachineResult::Failed);
     shown.told = true;
     QTest::newRow("failure shown already") << shown << "Alerte" << "";

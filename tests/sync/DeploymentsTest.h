@@ -19,6 +19,7 @@
 #include "MediaLibrary.h"
 #include "OperationJournal.h"
 #include "ParamFixture.h"
+#include "ResultTexts.h"
 #include "RevisionCounters.h"
 #include "SentMediaRecords.h"
 #include "TimeScale.h"
@@ -99,6 +100,10 @@ private slots:
     void command();
     void supportReport_data();
     void supportReport();
+
+signals:
+    // What the account deployment tells: on its way, and its result's words.
+    void said(QString title, QString text);
 
 private:
     void build();

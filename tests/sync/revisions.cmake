@@ -5,7 +5,7 @@ zo_add_test(sync_boxfolderdownload_standin SOURCES tst_boxfolderdownload_standin
             LIBS sync ENV ZOMANAGER_TIME_SCALE=50 LABELS standin)
 zo_add_test(sync_login_standin SOURCES tst_login_standin.cpp FakeDialogs.h ParamFixture.h
             ../transfer/StandIn.h ../transfer/SequenceFixture.h
-            LIBS sync ENV ZOMANAGER_TIME_SCALE=50 LABELS standin)
+            LIBS sync console ENV ZOMANAGER_TIME_SCALE=50 LABELS standin)
 zo_add_test(sync_startup_standin SOURCES tst_startup_standin.cpp FakeDialogs.h ParamFixture.h
             ../transfer/StandIn.h ../transfer/SequenceFixture.h
             LIBS sync ENV ZOMANAGER_TIME_SCALE=50 LABELS standin)
@@ -14,7 +14,7 @@ zo_add_test(sync_mediaalignment SOURCES tst_mediaalignment.cpp ParamFixture.h LI
 # of concurrent requests shows the bound, not its own.
 zo_add_test(sync_boxdeployment_standin SOURCES tst_boxdeployment_standin.cpp
             ../transfer/StandIn.h ../transfer/SequenceFixture.h
-            LIBS sync ENV ZOMANAGER_TIME_SCALE=50 ZO_STANDIN_WORKERS=8 LABELS standin)
+            LIBS sync console ENV ZOMANAGER_TIME_SCALE=50 ZO_STANDIN_WORKERS=8 LABELS standin)
 set_tests_properties(sync_boxdeployment_standin PROPERTIES COST 45) # long: start it early
 zo_add_test(sync_sharepage SOURCES tst_sharepage.cpp LIBS sync)
 zo_add_test(sync_sentmediarecords SOURCES tst_sentmediarecords.cpp ParamFixture.h LIBS sync)
@@ -28,4 +28,4 @@ zo_add_test(sync_deploylists SOURCES tst_deploylists.cpp ParamFixture.h LIBS syn
 # The login's check of the boxes this console deployed.
 zo_add_test(sync_sentboxescheck_standin SOURCES tst_sentboxescheck_standin.cpp ParamFixture.h
             ../transfer/StandIn.h ../transfer/SequenceFixture.h
-            LIBS sync ENV ZOMANAGER_TIME_SCALE=50 LABELS standin)
+            LIBS sync console ENV ZOMANAGER_TIME_SCALE=50 LABELS standin)

@@ -145,6 +145,10 @@ void AccountConfinementTest::build(bool local)
     m_deploy->setDownloader(download);
     connect(m_t3.data(), &QTimer::timeout, m_deploy.data(), &BoxDeployment::slotProcessDeploy);
     connect(m_deploy.data(), &BoxDeployment::signalError, [this](QString text) { m_told << text; });
+    connect(m_deploy.data(), &BoxDeployment::signalResult, [this](const MachineResult &result) {
+        if (const QString text = ResultTexts::text(result); !text.isEmpty())
+            m_told << text;
+    });
 
     m_account.reset(new AccountDeployment(api, m_lists.data(), m_revisions.data(), &m_login, m_t4.data()));
     m_account->setWorkFolder(m_fx.work());
@@ -152,6 +156,10 @@ void AccountConfinementTest::build(bool local)
     m_account->setMerge(&JournalMerge::mergeAdmin);
     connect(m_t4.data(), &QTimer::timeout, m_account.data(), &AccountDeployment::slotProcessDeployLogin);
     connect(m_account.data(), &AccountDeployment::signalInformation, tell);
+    connect(m_account.data(), &JournalDeployment::signalResult, [this](const MachineResult &result) {
+        if (const QString text = ResultTexts::text(result); !text.isEmpty())
+            m_told << text;
+    });
 
     m_folders.reset(new FolderOperations(api, m_lists.data(), m_slots.data(), m_t5.data()));
     m_folders->setWorkFolder(m_fx.work());

@@ -11,6 +11,7 @@
 #include "LocalWriteError.h"
 #include "MediaAlignment.h"
 #include "ParamFixture.h"
+#include "ResultTexts.h"
 #include "RevisionCounters.h"
 #include "SharePage.h"
 #include "TimeScale.h"
@@ -62,6 +63,10 @@ private slots:
     void sharePage();
     void shareWithNothingToRender_data();
     void shareWithNothingToRender();
+
+signals:
+    // What the deployment tells in its error box: on its way, and its result's words.
+    void said(QString text);
 
 private:
     void build(bool local = false);
@@ -188,7 +193,12 @@ void BoxDeploymentTest::build(bool local)
     });
     m_done.reset(new QSignalSpy(d, &BoxDeployment::signalTermine));
     m_failed.reset(new QSignalSpy(m_lists.data(), &ListTransfers::sequenceFailed));
-    m_errors.reset(new QSignalSpy(d, &BoxDeployment::signalError));
+    connect(d, &BoxDeployment::signalError, this, &BoxDeploymentTest::said);
+    connect(d, &BoxDeployment::signalResult, this, [this](const MachineResult &result) {
+        if (const QString text = ResultTexts::text(result); !text.isEmpty())
+            emit said(text);
+    });
+    m_errors.reset(new QSignalSpy(this, &BoxDeploymentTest::said));
 }
 
 bool BoxDeploymentTest::run(int ms)

@@ -61,6 +61,11 @@ void DeploymentsTest::build()
     m_account->setDownloader(download);
     m_account->setMerge(&JournalMerge::mergeAdmin);
     connect(m_t1.data(), &QTimer::timeout, m_account.data(), &AccountDeployment::slotProcessDeployLogin);
+    connect(m_account.data(), &AccountDeployment::signalInformation, this, &DeploymentsTest::said);
+    connect(m_account.data(), &JournalDeployment::signalResult, this, [this](const MachineResult &result) {
+        if (const QString text = ResultTexts::text(result); !text.isEmpty())
+            emit said(ResultTexts::title(result), text);
+    });
     m_mediaDeploy.reset(new MediaDeployment(api, m_lists.data(), m_t2.data()));
     m_mediaDeploy->setWorkFolder(m_fx.work());
     m_mediaDeploy->setDownloader(download);
@@ -231,7 +236,7 @@ void DeploymentsTest::damagedLoginFileNotUploaded()
     build();
     QSignalSpy finished(m_account.data(), &AccountDeployment::signalFinished);
     QSignalSpy deployed(m_account.data(), &AccountDeployment::signalDeployed);
-    QSignalSpy told(m_account.data(), &AccountDeployment::signalInformation);
+    QSignalSpy told(this, &DeploymentsTest::said);
     const qint64 mark = StandIn::mark();
     m_account->start(1);
     QVERIFY(waitIdle([this] { return m_account->running(); }));
@@ -440,7 +445,7 @@ void DeploymentsTest::loginFileReadBack()
     });
     QSignalSpy deployed(m_account.data(), &AccountDeployment::signalDeployed);
     QSignalSpy stored(m_account.data(), &AccountDeployment::signalLoginStored);
-    QSignalSpy told(m_account.data(), &AccountDeployment::signalInformation);
+    QSignalSpy told(this, &DeploymentsTest::said);
     QSignalSpy connection(m_account.data(), &AccountDeployment::signalErreurConnexion);
     m_account->start(0);
     QTRY_VERIFY(held);
@@ -535,7 +540,7 @@ void DeploymentsTest::unreadableServerLoginFileKept()
     if (answer == "page")
         QVERIFY(StandIn::fault(QString(), "body", '/' + m_fx.account() + "/LoginCrypt.orvex", 1, 0,
                                "<html><body>Portail: connectez-vous</body></html>"));
-    QSignalSpy told(m_account.data(), &AccountDeployment::signalInformation);
+    QSignalSpy told(this, &DeploymentsTest::said);
     QSignalSpy reloaded(m_account.data(), &AccountDeployment::signalLoginChanged);
     QSignalSpy deployed(m_account.data(), &AccountDeployment::signalDeployed);
     const qint64 mark = StandIn::mark();
@@ -614,7 +619,7 @@ void DeploymentsTest::loginFileFromElsewhere()
         if (!armed && m_account->step() == AccountDeployment::ReadBack)
             armed = StandIn::fault(route, kind, QString(), count, 0, copy);
     });
-    QSignalSpy told(m_account.data(), &AccountDeployment::signalInformation);
+    QSignalSpy told(this, &DeploymentsTest::said);
     QSignalSpy stored(m_account.data(), &AccountDeployment::signalLoginStored);
     const qint64 mark = StandIn::mark();
     m_account->start(0);
@@ -667,7 +672,7 @@ void DeploymentsTest::loginFileStoredShort()
     QVERIFY(writeParams(remote, {{"MOTDEPASSE", "Secret12345"}, {"PLAYERLIST", "B1"}}));
     build();
     QVERIFY(StandIn::fault("/zobox/upload.php", "shortstore", m_fx.account() + "/LoginCrypt.orvex", uploads));
-    QSignalSpy told(m_account.data(), &AccountDeployment::signalInformation);
+    QSignalSpy told(this, &DeploymentsTest::said);
     QSignalSpy stored(m_account.data(), &AccountDeployment::signalLoginStored);
     const qint64 mark = StandIn::mark();
     m_account->start(0);
@@ -801,7 +806,7 @@ void DeploymentsTest::fullDiskEndsTheRun()
     });
     QSignalSpy corrupt(machine, &JournalDeployment::signalCorrupt);
     QSignalSpy connection(machine, &JournalDeployment::signalErreurConnexion);
-    QSignalSpy told(m_account.data(), &AccountDeployment::signalInformation);
+    QSignalSpy told(this, &DeploymentsTest::said);
     QSignalSpy reloaded(m_account.data(), &AccountDeployment::signalLoginChanged);
     QSignalSpy deployed(m_account.data(), &AccountDeployment::signalDeployed);
     if (admin)

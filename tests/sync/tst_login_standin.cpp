@@ -14,7 +14,9 @@
 #include "OperationJournal.h"
 #include "ParamFixture.h"
 #include "PendingAdminDeploy.h"
+#include "ResultTexts.h"
 #include "RevisionCounters.h"
+#include "SentBoxesCheck.h"
 #include "TransferLists.h"
 
 #include <QDirIterator>
@@ -247,6 +249,7 @@ void LoginStandInTest::keptBoxesCheckedBehindThePanel()
     QVERIFY(QFile::copy(sent + "other.orvex", acc + "B7/PLAYER.orvex"));
     m_dialogs.typed = QStringList{"anna", "anna-pw"};
     build();
+    QSignalSpy checked(m_login->boxCheck(), &SentBoxesCheck::signalResult);
     const qint64 mark = StandIn::mark();
     QStringList beforePanel;
     connect(m_login.data(), &LoginSequence::signalFinished, this, [&] { beforePanel = SequenceFixture::requests(mark); });
@@ -254,10 +257,11 @@ void LoginStandInTest::keptBoxesCheckedBehindThePanel()
     // Regression: each kept box's two files were fetched one at a time
     // before the panel opened.
     QCOMPARE(beforePanel.filter("/" + m_fx.account() + "/B"), QStringList{});
-    const QString told = "message: Déploiement / " + BoxFolderDownload::replacedHead("B7", "PLAYER.orvex") + '.';
-    QTRY_VERIFY_WITH_TIMEOUT(m_dialogs.shown.contains(told), 30000);
     // Told once, every box judged by then.
-    QCOMPARE(m_dialogs.shown.filter("message: Déploiement").size(), 1);
+    QTRY_COMPARE_WITH_TIMEOUT(checked.count(), 1, 30000);
+    const MachineResult result = checked.first().first().value<MachineResult>();
+    QCOMPARE(ResultTexts::text(result), BoxFolderDownload::replacedHead("B7", "PLAYER.orvex") + '.');
+    QCOMPARE(ResultTexts::title(result), QString("Déploiement"));
     QCOMPARE(m_revisions->sentBoxes(), QStringList{});
     QCOMPARE(SequenceFixture::requests(mark).filter(QRegularExpression("^GET .*/B\\d/PLAYER\\.orvex$")).size(), 9);
     QCOMPARE(m_dialogs.errors(), QStringList());

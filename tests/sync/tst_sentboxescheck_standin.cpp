@@ -8,6 +8,7 @@
 #include "ClassParam.h"
 #include "KeptChanges.h"
 #include "ParamFixture.h"
+#include "ResultTexts.h"
 #include "RevisionCounters.h"
 #include "SentBoxesCheck.h"
 
@@ -67,9 +68,9 @@ void SentBoxesCheckTest::check_data()
     QTest::newRow("failed deployment, the server still at the state before the send: blamed on another user")
         << false << "before" << "failed" << "" << "" << "" << "";
     QTest::newRow("unchecked deployment that never arrived: blamed on another user")
-        << false << "before" << "unchecked" << "" << SentBoxesCheck::notArrivedText("B1") << "" << "";
+        << false << "before" << "unchecked" << "" << ResultTexts::notArrivedText("B1") << "" << "";
     QTest::newRow("box removed by an administrator: told as replaced by another user")
-        << false << "gone" << "seen" << "" << SentBoxesCheck::removedText("B1") << "" << "";
+        << false << "gone" << "seen" << "" << ResultTexts::removedText("B1") << "" << "";
     QTest::newRow("both shown: settled, nothing told") << false << "mine" << "seen" << "" << "" << "" << "";
     QTest::newRow("fetch answered 500: kept, nothing told") << false << "list" << "seen" << "500" << "" << "" << "";
     QTest::newRow("fetch held past the stall limit: kept, nothing told") << false << "list" << "seen" << "noanswer"
@@ -89,7 +90,7 @@ void SentBoxesCheckTest::check_data()
     QTest::newRow("another desk's deployment built on this one's list: settled, its copy gone")
         << false << "later" << "seen" << "" << "" << "whole" << "";
     QTest::newRow("box removed by an administrator: told so, nothing offered")
-        << false << "gone" << "seen" << "" << SentBoxesCheck::removedText("B1") << "whole" << "";
+        << false << "gone" << "seen" << "" << ResultTexts::removedText("B1") << "whole" << "";
     QTest::newRow("fetch answered 500: the record and its copies kept, nothing offered")
         << false << "list" << "seen" << "500" << "" << "whole" << "";
 }
@@ -159,12 +160,18 @@ void SentBoxesCheckTest::check()
     SentBoxesCheck check(api, &revisions);
     check.setWorkFolder(m_fx.work());
     QSignalSpy finished(&check, &SentBoxesCheck::finished);
+    QSignalSpy ended(&check, &SentBoxesCheck::signalResult);
+    // The result's words are shown before the question offering files back.
+    bool toldFirst = false;
+    connect(&check, &SentBoxesCheck::finished, this, [&] { toldFirst = ended.count() == 1; });
     check.start();
     QVERIFY(check.running());
     QVERIFY(finished.wait(30000));
     QCOMPARE(finished.count(), 1);
     QVERIFY(!check.running());
-    QCOMPARE(check.message(), told);
+    QCOMPARE(ended.count(), 1);
+    QVERIFY(toldFirst);
+    QCOMPARE(ResultTexts::text(ended.first().first().value<MachineResult>()), told);
     QStringList offeredFiles;
     for (const auto &f : check.offered()) {
         QCOMPARE(f.first, QString("B1"));
