@@ -2,12 +2,11 @@
 
 #include "BoxFolderDownload.h"
 #include "ClassLog.h"
+#include "FetchSlots.h"
 #include "HttpFileApi.h"
 #include "RevisionCounters.h"
 #include "TransferPaths.h"
 
-#include <QDir>
-#include <QFile>
 #include <QTimer>
 
 namespace {
@@ -30,11 +29,6 @@ SentBoxesCheck::SentBoxesCheck(HttpFileApi *api, RevisionCounters *revisions, QO
 
 SentBoxesCheck::~SentBoxesCheck() = default;
 
-QString SentBoxesCheck::folder(int slot) const
-{
-    return m_work + QLatin1String("TEMP/SENTCHECK/") + QString::number(slot) + QLatin1Char('/');
-}
-
 void SentBoxesCheck::start()
 {
     // A check under way (a login again) ends here, unheard.
@@ -43,7 +37,7 @@ void SentBoxesCheck::start()
         dropped.boxes = m_order;
         emit signalResult(dropped);
     }
-    m_slots.clear();
+    m_fetch.reset();
     m_queue.clear();
     const int generation = ++m_generation;
     // The names come from this console's own work folder; only a plain
@@ -61,21 +55,17 @@ void SentBoxesCheck::start()
     m_failed = false;
     m_running = true;
     m_revisions->setAwaitingCheck(m_queue);
-    QDir(m_work + QLatin1String("TEMP/SENTCHECK")).removeRecursively();
-    for (int slot = 0; slot < Parallel; ++slot) {
-        auto api = std::make_unique<HttpFileApi>();
-        api->copyConfiguration(*m_api);
-        // Queued: a local-mode fetch ends inside its call, and a fleet of
-        // boxes must not nest one call per box.
-        connect(api.get(), &HttpFileApi::signalTransferEnded, this,
-                [this, slot, generation](int operation, bool) {
-                    if (operation == HttpFileApi::OpDownload && generation == m_generation)
-                        fetched(slot);
-                },
-                Qt::QueuedConnection);
-        m_slots.push_back(std::move(api));
+    m_fetch = std::make_unique<FetchSlots>(*m_api, Parallel, m_work + QLatin1String("TEMP/SENTCHECK/"));
+    // Queued: a local-mode fetch ends inside its call, and a fleet of boxes
+    // must not nest one call per box.
+    connect(m_fetch.get(), &FetchSlots::ended, this,
+            [this, generation](int slot) {
+                if (generation == m_generation)
+                    fetched(slot);
+            },
+            Qt::QueuedConnection);
+    for (int slot = 0; slot < Parallel; ++slot)
         m_slotBox[slot].clear();
-    }
     QTimer::singleShot(0, this, [this, generation] {
         for (int slot = 0; slot < Parallel && m_running && generation == m_generation; ++slot)
             next(slot);
@@ -110,45 +100,38 @@ void SentBoxesCheck::next(int slot)
 
 void SentBoxesCheck::fetch(int slot)
 {
-    HttpFileApi *api = m_slots.at(size_t(slot)).get();
-    const QString copy = folder(slot) + QLatin1String(kFiles[m_slotFile.at(slot)]);
-    QDir().mkpath(folder(slot));
-    QFile::remove(copy);
-    if (!api->openTransferFile(copy)) {
-        // This console's own disk: nothing known of the box.
-        ClassLog().log(QStringLiteral("OrvexLog"), QStringLiteral("Verification des ecrans: ") + copy
-                                                       + QStringLiteral(" ne peut pas etre ecrit"));
-        m_failed = true;
-        next(slot);
-        return;
-    }
-    api->downloadFileHttp(m_slotBox.at(slot), QLatin1String(kFiles[m_slotFile.at(slot)]));
+    m_fetch->fetch(slot, m_slotBox.at(slot), QLatin1String(kFiles[m_slotFile.at(slot)]));
 }
 
 void SentBoxesCheck::fetched(int slot)
 {
     const QString box = m_slotBox.at(slot);
-    HttpFileApi *api = m_slots.at(size_t(slot)).get();
     if (box.isEmpty())
         return;
-    // No answer, an error answer, or a page or a cut copy in the file's
-    // place (refused by the fetch): nothing known of the box.
-    if (!api->lastSucceeded(HttpFileApi::OpDownload) && !api->lastDownloadMissing()) {
+    const FetchSlots::State state = m_fetch->state(slot);
+    if (state == FetchSlots::Failed) {
+        if (m_fetch->writeFailed(slot))
+            // This console's own disk: nothing known of the box.
+            ClassLog().log(QStringLiteral("OrvexLog"),
+                           QStringLiteral("Verification des ecrans: ")
+                               + m_fetch->copy(slot, QLatin1String(kFiles[m_slotFile.at(slot)]))
+                               + QStringLiteral(" ne peut pas etre ecrit"));
+        // Otherwise no answer, an error answer, or a page or a cut copy in
+        // the file's place (refused by the fetch): nothing known of the box.
         m_failed = true;
         next(slot);
         return;
     }
-    if (api->lastDownloadMissing())
-        QFile::remove(folder(slot) + QLatin1String(kFiles[m_slotFile.at(slot)]));
     if (++m_slotFile[slot] < kFileCount) {
         fetch(slot);
         return;
     }
     // The poster list and the owner record are named each.
-    const RevisionCounters::SentVerdict verdict = m_revisions->judgeSent(box, folder(slot));
+    const QString folder = m_fetch->copy(slot, QString());
+    const RevisionCounters::SentVerdict verdict = m_revisions->judgeSent(box, folder);
     m_verdicts.insert(box, Verdict{verdict.replaced, verdict.offered, verdict.notArrived, verdict.removed});
     // Shown or told: settled either way, what was fetched known from now on.
-    m_revisions->settleSent(box, folder(slot), verdict.offered);
+    m_revisions->settleSent(box, folder, verdict.offered);
     m_revisions->checkedBox(box);
     next(slot);
 }
@@ -168,7 +151,8 @@ void SentBoxesCheck::end()
                        QStringLiteral("Ecrans deployes non verifies a la connexion: ") + left.join(QLatin1String(", ")));
     m_queue.clear();
     m_revisions->setAwaitingCheck(QStringList());
-    QDir(m_work + QLatin1String("TEMP/SENTCHECK")).removeRecursively();
+    // The fetched copies go with their folder.
+    m_fetch.reset();
     MachineResult result(MachineResult::BoxCheck, m_failed ? MachineResult::Failed : MachineResult::Done);
     // Nothing is told of a failed fetch; what the boxes judged before it showed is.
     result.boxes = m_failed ? left : m_order;

@@ -10,8 +10,8 @@
 #include <QStringList>
 #include <QVector>
 #include <memory>
-#include <vector>
 
+class FetchSlots;
 class HttpFileApi;
 class RevisionCounters;
 
@@ -75,7 +75,6 @@ private:
         bool notArrived = false;
         bool removed = false;
     };
-    QString folder(int slot) const;
     void next(int slot);
     void fetch(int slot);
     void fetched(int slot);
@@ -85,7 +84,7 @@ private:
     HttpFileApi *m_api;
     RevisionCounters *m_revisions;
     QString m_work;
-    std::vector<std::unique_ptr<HttpFileApi>> m_slots;
+    std::unique_ptr<FetchSlots> m_fetch;
     QVector<QString> m_slotBox;
     QVector<int> m_slotFile;
     QStringList m_queue;
