@@ -1,10 +1,10 @@
 #include "ScaledPicture.h"
 
 #include <QCache>
+#include <QFuture>
 #include <QHash>
 #include <QImage>
-
-#include <future>
+#include <QtConcurrent>
 
 namespace {
 
@@ -28,9 +28,11 @@ QCache<QString, QPixmap> &made()
     return pictures;
 }
 
-QHash<QString, std::shared_future<QImage>> &inMaking()
+// On the application's thread pool, which the application waits for as it
+// ends: a picture still in the making never outlives what it scales with.
+QHash<QString, QFuture<QImage>> &inMaking()
 {
-    static QHash<QString, std::shared_future<QImage>> pending;
+    static QHash<QString, QFuture<QImage>> pending;
     return pending;
 }
 
@@ -45,7 +47,7 @@ QPixmap ScaledPicture::smooth(const QString &path, const QSize &size)
     QPixmap picture;
     const auto pending = inMaking().find(key);
     if (pending != inMaking().end()) {
-        picture = QPixmap::fromImage(pending->get());
+        picture = QPixmap::fromImage(pending->result());
         inMaking().erase(pending);
     } else {
         picture = QPixmap::fromImage(scaledImage(path, wanted));
@@ -61,5 +63,5 @@ void ScaledPicture::prepare(const QString &path, const QSize &size)
     const QString key = keyOf(path, wanted);
     if (made().contains(key) || inMaking().contains(key))
         return;
-    inMaking().insert(key, std::async(std::launch::async, scaledImage, path, wanted).share());
+    inMaking().insert(key, QtConcurrent::run(scaledImage, path, wanted));
 }
