@@ -1,9 +1,9 @@
 #pragma once
 
+#include "MachineResult.h"
+
 #include <QCoreApplication>
 #include <QString>
-
-class MachineResult;
 
 // The words the panel tells at the end of a machine's run, made from its
 // result alone. Without widgets: MachineResults shows them.
@@ -23,6 +23,8 @@ public:
     // removed from the account.
     static QString notArrivedText(const QString &box);
     static QString removedText(const QString &box);
+    // A box deployment's line for what the read-back of `box` showed.
+    static QString readBackText(MachineResult::Finding finding, const QString &box);
 
 private:
     static QString boxFolder(const MachineResult &result);

@@ -157,8 +157,6 @@ void StepMachines::makeDeployments(const Timers &timers)
     });
     // Media the box deployment's index lost keep their posters and merge again after it.
     m_boxDeploy->setKeptMedia([this](QString index) { return m_mediaDeploy->keptRecordsLost(index); });
-    connect(m_boxDeploy, &BoxDeployment::signalTermine, m_mediaDeploy, &MediaDeployment::handOnNothing,
-            Qt::QueuedConnection);
     m_mediaDeploy->setSelectedBox([this] { return m_window->selectedBox(); });
     m_commands->setSelectedBox([this] { return m_window->selectedBox(); });
     m_accountDeploy->setWorkFolder(m_work);
@@ -193,6 +191,11 @@ void StepMachines::makeDeployments(const Timers &timers)
 
 void StepMachines::runEnded(const MachineResult &result)
 {
+    // After a box deployment that went through, the kept media records its
+    // index lost merge again once the ending tick has returned (under its
+    // success box), ahead of an account deployment waiting for the machines.
+    if (result.run == MachineResult::BoxDeploy && result.done() && !result.told)
+        QMetaObject::invokeMethod(m_mediaDeploy, &MediaDeployment::handOnNothing, Qt::QueuedConnection);
     emit signalResult(result);
     // A failed login starts again: only its end frees the machines.
     if (result.run == MachineResult::Login && result.done())

@@ -170,6 +170,80 @@ void ResultTextsTest::told_data()
                r.told = true;
                return r;
            }() << "Erreur" << "";
+    const auto ended = [](MachineResult::Code code, MachineResult::Reason reason, const QStringList &boxes,
+                          const QVector<MachineResult::Found> &found) {
+        MachineResult r(MachineResult::BoxDeploy, code);
+        r.reason = reason;
+        r.boxes = boxes;
+        r.found = found;
+        return r;
+    };
+    const auto sent = [](MachineResult::Finding what, const QString &box) {
+        return MachineResult::Found{what, box, QString()};
+    };
+    const QString unchecked = "La liste de l'écran %1 a été envoyée mais n'a pas pu être vérifiée: %2. Elle sera "
+                              "vérifiée à la prochaine sélection de l'écran ou à la prochaine connexion.";
+    const QString noAnswer = "le serveur n'a pas répondu";
+    const QString damaged = "la réponse du serveur était endommagée";
+    QTest::newRow("box deployment: deployed, in the band")
+        << ended(MachineResult::Done, MachineResult::NoReason, {"B1", "B2"}, {}) << ""
+        << "Déploiement terminé avec succés!!";
+    MachineResult dropped = ended(MachineResult::Done, MachineResult::NoReason, {"B1"}, {});
+    dropped.told = true;
+    QTest::newRow("box deployment: deployed under the quit question, the console stopping") << dropped << "" << "";
+    QTest::newRow("box deployment: the last box's read-back unanswered")
+        << ended(MachineResult::Failed, MachineResult::ReadBackStopped, {"B1"}, {sent(MachineResult::Unchecked, "B1")})
+        << "Erreur" << unchecked.arg("B1", noAnswer);
+    QTest::newRow("box deployment: a read-back damaged, the boxes after it not sent")
+        << ended(MachineResult::Failed, MachineResult::ReadBackStopped, {"B1", "B2"},
+                 {sent(MachineResult::UncheckedDamaged, "B1")})
+        << "Erreur"
+        << unchecked.arg("B1", damaged) + " Le déploiement est arrêté: les écrans suivants gardent leur ancienne "
+                                          "liste.";
+    QTest::newRow("box deployment: the list not stored")
+        << ended(MachineResult::Failed, MachineResult::ReadBackFailed, {"B1", "B2"},
+                 {sent(MachineResult::ListNotStored, "B1")})
+        << "Erreur"
+        << "La liste de l'écran B1 n'est pas arrivée sur le serveur: il a répondu sans l'enregistrer. L'écran garde "
+           "son ancienne liste; refaites le déploiement.";
+    QTest::newRow("box deployment: second reads, one line per box in their order")
+        << ended(MachineResult::Failed, MachineResult::ReadBackFailed, {},
+                 {sent(MachineResult::ListOverwritten, "B2"), sent(MachineResult::InfoOverwritten, "B1"),
+                  sent(MachineResult::UncheckedDamaged, "B3")})
+        << "Erreur"
+        << "L'écran B2 a été déployé par un autre utilisateur au même moment: votre liste n'y est pas. Sélectionnez "
+           "à nouveau l'écran et refaites le déploiement.\n"
+           "Les informations de l'écran B1 ont été remplacées par celles d'un autre utilisateur au même moment: les "
+           "vôtres n'y sont pas. Sélectionnez à nouveau l'écran et refaites le déploiement.\n"
+               + unchecked.arg("B3", damaged);
+    const auto notWritten = [](MachineResult::Reason reason, const QStringList &boxes) {
+        MachineResult r(MachineResult::BoxDeploy, MachineResult::Failed);
+        r.reason = reason;
+        r.boxes = boxes;
+        r.files = QStringList{"/nowhere/TEMP/KEPT-BOXES.orvex"};
+        r.detail = "disque plein";
+        return r;
+    };
+    const QString disk = "Écriture impossible sur le disque /: le fichier /nowhere/TEMP/KEPT-BOXES.orvex n'a pas pu "
+                         "être enregistré (disque plein). Vérifiez la place libre sur ce disque puis recommencez. ";
+    QTest::newRow("box deployment: a file here not written before anything was sent")
+        << notWritten(MachineResult::NotWrittenBefore, {"B1", "B2"}) << "Erreur"
+        << disk + "Le déploiement est arrêté: rien n'a été envoyé aux écrans.";
+    QTest::newRow("box deployment: a file here not written while a box was sent to")
+        << notWritten(MachineResult::NotWrittenSending, {"B2", "B3"}) << "Erreur"
+        << disk + "Le déploiement est arrêté: l'écran B2 et les suivants gardent leur ancienne liste.";
+    QTest::newRow("box deployment: a file here not written while a box was read back")
+        << notWritten(MachineResult::NotWrittenReading, {"B3"}) << "Erreur"
+        << disk + "La liste envoyée à l'écran B3 n'a pas pu être relue: le déploiement est arrêté.";
+    MachineResult download = deploy(MachineResult::Failed, MachineResult::DownloadFailed, {"B1"},
+                                    "Suppression du fichier impossible");
+    QTest::newRow("box deployment: its download's local file error") << download << "Erreur"
+                                                                      << "Suppression du fichier impossible";
+    download.told = true;
+    QTest::newRow("box deployment: its download's error box shown already") << download << "Erreur" << "";
+    MachineResult connection = deploy(MachineResult::Failed, MachineResult::NoReason, {"B1"}, "");
+    connection.connection = 9;
+    QTest::newRow("box deployment: a connection error, told by its own box") << connection << "Erreur" << "";
     MachineResult shown = result(report, MachineResult::Failed);
     shown.told = true;
     QTest::newRow("failure shown already") << shown << "Alerte" << "";
