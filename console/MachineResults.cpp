@@ -242,6 +242,8 @@ void MachineResults::show(const MachineResult &result)
     const QString title = ResultTexts::title(result);
     if (ResultTexts::critical(result))
         QMessageBox::critical(nullptr, title, text);
+    else if (ResultTexts::panelError(result))
+        p->showError(text);
     else if (title.isEmpty())
         p->showInfo(text);
     else

@@ -5,6 +5,7 @@
 #include "BoxFolderDownload.h"
 #include "LocalWriteError.h"
 #include "MachineResult.h"
+#include "MediaDeployment.h"
 #include "SentBoxesCheck.h"
 #include "TransferPaths.h"
 
@@ -25,6 +26,8 @@ QString ResultTexts::text(const MachineResult &result)
         return accountDeploy(result);
     case MachineResult::BoxDeploy:
         return boxDeploy(result);
+    case MachineResult::MediaDeploy:
+        return mediaDeploy(result);
     default:
         return QString();
     }
@@ -58,6 +61,40 @@ QString ResultTexts::title(const MachineResult &result)
 bool ResultTexts::critical(const MachineResult &result)
 {
     return result.run == MachineResult::BoxDeploy && !result.done();
+}
+
+bool ResultTexts::panelError(const MachineResult &result)
+{
+    return result.run == MachineResult::MediaDeploy || !indexUnchecked(result).isEmpty();
+}
+
+QString ResultTexts::indexUnchecked(const MachineResult &result)
+{
+    if (result.reason != MachineResult::IndexUnchecked && result.reason != MachineResult::IndexUncheckedDamaged)
+        return QString();
+    return JournalDeployment::uncheckedText(result.reason == MachineResult::IndexUncheckedDamaged);
+}
+
+QString ResultTexts::mediaDeploy(const MachineResult &result)
+{
+    // The read-back first, then what was not published, each in one box's paragraph.
+    QStringList notes;
+    if (const QString unchecked = indexUnchecked(result); !unchecked.isEmpty())
+        notes << unchecked;
+    for (const MachineResult::Finding what :
+         {MachineResult::MediaOverQuotaKept, MachineResult::MediaOverQuota, MachineResult::MediaNotStored}) {
+        QStringList paths;
+        for (const MachineResult::Found &found : result.found) {
+            if (found.what == what)
+                paths << found.file;
+        }
+        if (paths.isEmpty())
+            continue;
+        notes << (what == MachineResult::MediaOverQuotaKept ? MediaDeployment::overQuotaKeptText(paths)
+                  : what == MachineResult::MediaOverQuota   ? MediaDeployment::overQuotaText(paths)
+                                                            : MediaDeployment::notStoredText(paths));
+    }
+    return notes.join(QLatin1String("\n\n"));
 }
 
 QString ResultTexts::boxFolder(const MachineResult &result)
@@ -169,7 +206,7 @@ QString ResultTexts::accountDeploy(const MachineResult &result)
     case MachineResult::LoginChanged:
         return AccountDeployment::loginChangedText();
     default:
-        return QString();
+        return indexUnchecked(result);
     }
 }
 

@@ -18,6 +18,8 @@ public:
     static QString title(const MachineResult &result);
     // Told in an error box of its own rather than the panel's.
     static bool critical(const MachineResult &result);
+    // Told in the panel's error box.
+    static bool panelError(const MachineResult &result);
 
     // The box check's line for a send that did not arrive, and for a box
     // removed from the account.
@@ -33,4 +35,7 @@ private:
     static QString boxCheck(const MachineResult &result);
     static QString accountDeploy(const MachineResult &result);
     static QString boxDeploy(const MachineResult &result);
+    static QString mediaDeploy(const MachineResult &result);
+    // The index read back unchecked, for either journal deployment.
+    static QString indexUnchecked(const MachineResult &result);
 };

@@ -42,6 +42,10 @@ public:
         ListNotStored,  // the poster list read back is still the copy from before
         ListOverwritten, // another desk's poster list landed over it meanwhile
         InfoOverwritten, // another desk's INFO.orvex landed over it meanwhile
+        // What a media deployment could not publish, by file:
+        MediaOverQuotaKept, // merged again, it leaves the library over its quota
+        MediaOverQuota,     // over the quota: taken off the server again
+        MediaNotStored,     // sent, but the server did not keep it: sent again next time
     };
     // Why a run ended as it did, where its words need more than its code.
     enum Reason {
@@ -64,6 +68,8 @@ public:
         NotWrittenSending,     // the same once the first box (boxes) had uploads
         NotWrittenReading,     // the same while the box (boxes) was read back
         DownloadFailed,        // a local file error inside the run's download (detail: its words)
+        IndexUnchecked,        // the media index went up, but no read of it answered
+        IndexUncheckedDamaged, // the same, its reads answered damaged
     };
     struct Found {
         Finding what = Replaced;

@@ -37,7 +37,7 @@ MachineResult checked(MachineResult::Code code, const QVector<MachineResult::Fou
 void ResultTextsTest::told_data()
 {
     QTest::addColumn<MachineResult>("result");
-    QTest::addColumn<QString>("title"); // empty: the panel's band
+    QTest::addColumn<QString>("title"); // empty: the panel's band; "(panel error)": the panel's error box
     QTest::addColumn<QString>("text");  // empty: nothing told
     const QString again = "\nVeuillez recommencer s.v.p...";
     const auto command = MachineResult::Command;
@@ -244,6 +244,44 @@ void ResultTextsTest::told_data()
     MachineResult connection = deploy(MachineResult::Failed, MachineResult::NoReason, {"B1"}, "");
     connection.connection = 9;
     QTest::newRow("box deployment: a connection error, told by its own box") << connection << "Erreur" << "";
+    const QString indexUnchecked = "%1: vos changements ont été envoyés mais n'ont pas pu être vérifiés. Ils le "
+                                   "seront à la prochaine connexion ou visite de la médiathèque.";
+    const QString noReadBack = "Le serveur n'a pas répondu à la relecture de l'index des médias";
+    const QString damagedReadBack = "La réponse du serveur à la relecture de l'index des médias était endommagée";
+    const auto media = [](MachineResult::Reason reason, const QVector<MachineResult::Found> &found) {
+        MachineResult r(MachineResult::MediaDeploy, MachineResult::Done);
+        r.reason = reason;
+        r.found = found;
+        return r;
+    };
+    const auto file = [](MachineResult::Finding what, const QString &path) {
+        return MachineResult::Found{what, QString(), path};
+    };
+    const QString notStored = "Ces fichiers n'ont pas été enregistrés par le serveur: ils ne sont pas publiés dans "
+                              "l'index des médias et seront renvoyés au prochain envoi.";
+    const QString overQuota = "La taille maximum de votre médiathèque a été atteinte: ces fichiers n'ont pas été "
+                              "publiés et ont été retirés du serveur.";
+    const QString overQuotaKept = "Votre médiathèque dépasse sa taille maximum: ces fichiers déjà publiés, retirés de "
+                                  "l'index par l'envoi d'un autre poste, y ont été remis. Supprimez des médias pour "
+                                  "revenir sous la limite.";
+    QTest::newRow("media: published") << media(MachineResult::NoReason, {}) << "" << "";
+    QTest::newRow("media: imports the server did not keep")
+        << media(MachineResult::NoReason,
+                 {file(MachineResult::MediaNotStored, "IMAGE/a.png"), file(MachineResult::MediaNotStored, "VIDEO/b.mp4")})
+        << "(panel error)" << notStored + "\n- IMAGE/a.png\n- VIDEO/b.mp4";
+    QTest::newRow("media: every note, the read-back first, then by kind in the run's order")
+        << media(MachineResult::IndexUncheckedDamaged,
+                 {file(MachineResult::MediaNotStored, "IMAGE/c.png"), file(MachineResult::MediaOverQuota, "VIDEO/v.mp4"),
+                  file(MachineResult::MediaOverQuotaKept, "IMAGE/k.png")})
+        << "(panel error)"
+        << indexUnchecked.arg(damagedReadBack) + "\n\n" + overQuotaKept + "\n- IMAGE/k.png\n\n" + overQuota
+               + "\n- VIDEO/v.mp4\n\n" + notStored + "\n- IMAGE/c.png";
+    QTest::newRow("media: index read back unanswered") << media(MachineResult::IndexUnchecked, {}) << "(panel error)"
+                                                        << indexUnchecked.arg(noReadBack);
+    MachineResult accountUnchecked(MachineResult::AccountDeploy, MachineResult::Done);
+    accountUnchecked.reason = MachineResult::IndexUnchecked;
+    QTest::newRow("account: index read back unanswered") << accountUnchecked << "(panel error)"
+                                                          << indexUnchecked.arg(noReadBack);
     MachineResult shown = result(report, MachineResult::Failed);
     shown.told = true;
     QTest::newRow("failure shown already") << shown << "Alerte" << "";
@@ -256,7 +294,10 @@ void ResultTextsTest::told()
     QFETCH(QString, title);
     QFETCH(QString, text);
     QCOMPARE(ResultTexts::text(result), text);
-    if (!text.isEmpty())
+    if (text.isEmpty())
+        return;
+    QCOMPARE(ResultTexts::panelError(result), title == "(panel error)");
+    if (!ResultTexts::panelError(result))
         QCOMPARE(ResultTexts::title(result), title);
 }
 
