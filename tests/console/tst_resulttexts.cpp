@@ -267,11 +267,13 @@ void ResultTextsTest::told_data()
     QTest::newRow("media: published") << media(MachineResult::NoReason, {}) << "" << "";
     QTest::newRow("media: imports the server did not keep")
         << media(MachineResult::NoReason,
-                 {file(MachineResult::MediaNotStored, "IMAGE/a.png"), file(MachineResult::MediaNotStored, "VIDEO/b.mp4")})
+                 {file(MachineResult::MediaNotStored, "IMAGE/a.png"),
+                  file(MachineResult::MediaNotStored, "VIDEO/b.mp4")})
         << "(panel error)" << notStored + "\n- IMAGE/a.png\n- VIDEO/b.mp4";
     QTest::newRow("media: every note, the read-back first, then by kind in the run's order")
         << media(MachineResult::IndexUncheckedDamaged,
-                 {file(MachineResult::MediaNotStored, "IMAGE/c.png"), file(MachineResult::MediaOverQuota, "VIDEO/v.mp4"),
+                 {file(MachineResult::MediaNotStored, "IMAGE/c.png"),
+                  file(MachineResult::MediaOverQuota, "VIDEO/v.mp4"),
                   file(MachineResult::MediaOverQuotaKept, "IMAGE/k.png")})
         << "(panel error)"
         << indexUnchecked.arg(damagedReadBack) + "\n\n" + overQuotaKept + "\n- IMAGE/k.png\n\n" + overQuota
