@@ -48,11 +48,14 @@ inline qint64 runBoxDeployment(HttpFileApi &api, const QString &work, const QStr
     QObject::connect(&timer, &QTimer::timeout, &run, &BoxDeployment::slotProcessDeploy);
     QObject::connect(&lists, &ListTransfers::sequenceFailed, &run, &BoxDeployment::sequenceFailed);
     bool ok = false;
-    QObject::connect(&run, &BoxDeployment::signalTermine, [&] { ok = true; });
     QObject::connect(&run, &BoxDeployment::signalError,
                      [](const QString &text) { QTextStream(stderr) << "deployment: " << text << '\n'; });
-    QObject::connect(&run, &BoxDeployment::signalErreurConnexion,
-                     [](int code) { QTextStream(stderr) << "deployment: connection error " << code << '\n'; });
+    QObject::connect(&run, &BoxDeployment::signalResult, [&](const MachineResult &result) {
+        ok = result.done();
+        if (!ok)
+            QTextStream(stderr) << "deployment: ended, code " << result.code << ", reason " << result.reason
+                                << ", connection error " << result.connection << '\n';
+    });
     QElapsedTimer clock;
     if (checkMs) {
         *checkMs = -1;

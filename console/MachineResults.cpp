@@ -208,12 +208,6 @@ void MachineResults::showDeployments()
     connect(box, &BoxDeployment::signalError, p,
             [](QString text) { QMessageBox::critical(nullptr, QStringLiteral("Erreur"), text); },
             Qt::DirectConnection);
-    connect(box, &BoxDeployment::signalErreurConnexion, p, &classPrincipal::MessageErreurConnexion,
-            Qt::DirectConnection);
-    connect(box, &BoxDeployment::signalTermine, p, [this] {
-        p->MessageTermine();
-        p->slotSwitch();
-    }, Qt::DirectConnection);
 
     AccountDeployment *account = p->m_accountDeploy;
     MediaDeployment *media = p->m_mediaDeploy;
@@ -248,10 +242,15 @@ void MachineResults::show(const MachineResult &result)
     const QString title = ResultTexts::title(result);
     if (ResultTexts::critical(result))
         QMessageBox::critical(nullptr, title, text);
+    else if (ResultTexts::panelError(result))
+        p->showError(text);
     else if (title.isEmpty())
         p->showInfo(text);
     else
         QMessageBox::information(p, title, text);
+    // The box deployment's success told, the panel goes back to the screens.
+    if (result.run == MachineResult::BoxDeploy && result.done())
+        p->slotSwitch();
 }
 
 void MachineResults::deployButtons(bool all)

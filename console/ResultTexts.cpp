@@ -3,7 +3,9 @@
 #include "AccountDeployment.h"
 #include "BoxDeployment.h"
 #include "BoxFolderDownload.h"
+#include "LocalWriteError.h"
 #include "MachineResult.h"
+#include "MediaDeployment.h"
 #include "SentBoxesCheck.h"
 #include "TransferPaths.h"
 
@@ -24,6 +26,8 @@ QString ResultTexts::text(const MachineResult &result)
         return accountDeploy(result);
     case MachineResult::BoxDeploy:
         return boxDeploy(result);
+    case MachineResult::MediaDeploy:
+        return mediaDeploy(result);
     default:
         return QString();
     }
@@ -42,7 +46,8 @@ QString ResultTexts::title(const MachineResult &result)
     case MachineResult::BoxCheck:
         return tr("Déploiement");
     case MachineResult::BoxDeploy:
-        return QStringLiteral("Erreur");
+        // The success: the band tells it.
+        return result.done() ? QString() : QStringLiteral("Erreur");
     case MachineResult::AccountDeploy:
         // Taking the other administrator's save: the band tells it.
         if (result.reason == MachineResult::LoginChanged)
@@ -55,7 +60,41 @@ QString ResultTexts::title(const MachineResult &result)
 
 bool ResultTexts::critical(const MachineResult &result)
 {
-    return result.run == MachineResult::BoxDeploy;
+    return result.run == MachineResult::BoxDeploy && !result.done();
+}
+
+bool ResultTexts::panelError(const MachineResult &result)
+{
+    return result.run == MachineResult::MediaDeploy || !indexUnchecked(result).isEmpty();
+}
+
+QString ResultTexts::indexUnchecked(const MachineResult &result)
+{
+    if (result.reason != MachineResult::IndexUnchecked && result.reason != MachineResult::IndexUncheckedDamaged)
+        return QString();
+    return JournalDeployment::uncheckedText(result.reason == MachineResult::IndexUncheckedDamaged);
+}
+
+QString ResultTexts::mediaDeploy(const MachineResult &result)
+{
+    // The read-back first, then what was not published, each in one box's paragraph.
+    QStringList notes;
+    if (const QString unchecked = indexUnchecked(result); !unchecked.isEmpty())
+        notes << unchecked;
+    for (const MachineResult::Finding what :
+         {MachineResult::MediaOverQuotaKept, MachineResult::MediaOverQuota, MachineResult::MediaNotStored}) {
+        QStringList paths;
+        for (const MachineResult::Found &found : result.found) {
+            if (found.what == what)
+                paths << found.file;
+        }
+        if (paths.isEmpty())
+            continue;
+        notes << (what == MachineResult::MediaOverQuotaKept ? MediaDeployment::overQuotaKeptText(paths)
+                  : what == MachineResult::MediaOverQuota   ? MediaDeployment::overQuotaText(paths)
+                                                            : MediaDeployment::notStoredText(paths));
+    }
+    return notes.join(QLatin1String("\n\n"));
 }
 
 QString ResultTexts::boxFolder(const MachineResult &result)
@@ -167,13 +206,69 @@ QString ResultTexts::accountDeploy(const MachineResult &result)
     case MachineResult::LoginChanged:
         return AccountDeployment::loginChangedText();
     default:
+        return indexUnchecked(result);
+    }
+}
+
+QString ResultTexts::readBackText(MachineResult::Finding finding, const QString &box)
+{
+    switch (finding) {
+    case MachineResult::Unchecked:
+    case MachineResult::UncheckedDamaged:
+        return (finding == MachineResult::UncheckedDamaged
+                    ? tr("La liste de l'écran %1 a été envoyée mais n'a pas pu être vérifiée: la réponse du serveur "
+                         "était endommagée.")
+                    : tr("La liste de l'écran %1 a été envoyée mais n'a pas pu être vérifiée: le serveur n'a pas "
+                         "répondu."))
+                   .arg(box)
+            + QLatin1Char(' ')
+            + tr("Elle sera vérifiée à la prochaine sélection de l'écran ou à la prochaine connexion.");
+    case MachineResult::ListNotStored:
+        return tr("La liste de l'écran %1 n'est pas arrivée sur le serveur: il a répondu sans l'enregistrer. "
+                  "L'écran garde son ancienne liste; refaites le déploiement.")
+            .arg(box);
+    case MachineResult::ListOverwritten:
+        return tr("L'écran %1 a été déployé par un autre utilisateur au même moment: votre liste n'y est pas. "
+                  "Sélectionnez à nouveau l'écran et refaites le déploiement.")
+            .arg(box);
+    case MachineResult::InfoOverwritten:
+        return tr("Les informations de l'écran %1 ont été remplacées par celles d'un autre utilisateur au même "
+                  "moment: les vôtres n'y sont pas. Sélectionnez à nouveau l'écran et refaites le déploiement.")
+            .arg(box);
+    default:
         return QString();
     }
 }
 
 QString ResultTexts::boxDeploy(const MachineResult &result)
 {
+    const QString box = result.boxes.value(0);
+    QStringList lines;
+    for (const MachineResult::Found &found : result.found)
+        lines << readBackText(found.what, found.box);
+    const auto notWritten = [&result] {
+        return LocalWriteError::text(result.files.value(0), result.detail) + QLatin1Char(' ');
+    };
     switch (result.reason) {
+    case MachineResult::NoReason:
+        return result.done() ? tr("Déploiement terminé avec succés!!") : QString();
+    case MachineResult::ReadBackStopped:
+        // The box read back and the ones after it.
+        if (result.boxes.size() > 1)
+            lines << tr("Le déploiement est arrêté: les écrans suivants gardent leur ancienne liste.");
+        return lines.join(QLatin1Char(' '));
+    case MachineResult::ReadBackFailed:
+        return lines.join(QLatin1Char('\n'));
+    case MachineResult::NotWrittenBefore:
+        return notWritten() + tr("Le déploiement est arrêté: rien n'a été envoyé aux écrans.");
+    case MachineResult::NotWrittenSending:
+        return notWritten()
+            + tr("Le déploiement est arrêté: l'écran %1 et les suivants gardent leur ancienne liste.").arg(box);
+    case MachineResult::NotWrittenReading:
+        return notWritten()
+            + tr("La liste envoyée à l'écran %1 n'a pas pu être relue: le déploiement est arrêté.").arg(box);
+    case MachineResult::DownloadFailed:
+        return result.detail;
     case MachineResult::FolderNotLoaded:
         return BoxDeployment::notLoadedText(result.boxes.value(0), result.detail);
     case MachineResult::NameRefused:

@@ -1,9 +1,9 @@
 #pragma once
 
+#include "MachineResult.h"
+
 #include <QCoreApplication>
 #include <QString>
-
-class MachineResult;
 
 // The words the panel tells at the end of a machine's run, made from its
 // result alone. Without widgets: MachineResults shows them.
@@ -18,11 +18,15 @@ public:
     static QString title(const MachineResult &result);
     // Told in an error box of its own rather than the panel's.
     static bool critical(const MachineResult &result);
+    // Told in the panel's error box.
+    static bool panelError(const MachineResult &result);
 
     // The box check's line for a send that did not arrive, and for a box
     // removed from the account.
     static QString notArrivedText(const QString &box);
     static QString removedText(const QString &box);
+    // A box deployment's line for what the read-back of `box` showed.
+    static QString readBackText(MachineResult::Finding finding, const QString &box);
 
 private:
     static QString boxFolder(const MachineResult &result);
@@ -31,4 +35,7 @@ private:
     static QString boxCheck(const MachineResult &result);
     static QString accountDeploy(const MachineResult &result);
     static QString boxDeploy(const MachineResult &result);
+    static QString mediaDeploy(const MachineResult &result);
+    // The index read back unchecked, for either journal deployment.
+    static QString indexUnchecked(const MachineResult &result);
 };

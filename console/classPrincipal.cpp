@@ -1043,7 +1043,6 @@ bool classPrincipal::SelectBox(QStringList *targets)
     return go;
 }
 
-void classPrincipal::MessageTermine() { showInfo(tr("Déploiement terminé avec succés!!")); }
 void classPrincipal::showInfo(const QString &text) { m_dialogs->box(text, ClassBox::Information); }
 
 bool classPrincipal::FtpGetListFile(QString localFolder) { return m_lists->FtpGetListFile(localFolder); }

@@ -321,7 +321,6 @@ private:
     bool mergeMedia(const QString &index, const QString &journal) override;
     bool mergeAdmin(const QString &index, const QString &journal) override;
     void listUploadStarted() override;
-    void MessageTermine();
     void showInfo(const QString &text);
     void deployButtons(bool all);
     void CreationSession();

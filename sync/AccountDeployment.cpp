@@ -676,8 +676,6 @@ void AccountDeployment::runStep()
         // the machine through finish() alone.
         emit signalDeployed(m_playlists ? 1 : 0);
         finish();
-        if (readBackUnchecked())
-            emit signalCorrupt(uncheckedText(readBackDamaged()));
         break;
     }
 }

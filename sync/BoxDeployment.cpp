@@ -8,7 +8,6 @@
 #include "HttpFileApi.h"
 #include "KeptChanges.h"
 #include "ListTransfers.h"
-#include "LocalWriteError.h"
 #include "RevisionCounters.h"
 #include "SharePage.h"
 #include "StepDriver.h"
@@ -85,17 +84,6 @@ BoxDeployment::BoxDeployment(HttpFileApi *api, ListTransfers *lists, RevisionCou
         if (operation == HttpFileApi::OpUpload)
             m_sentSinceCheck = true;
     });
-    // Copies a put-back run did not send go with it (the user was told
-    // how it ended); a put-back asked meanwhile starts once this tick is over.
-    connect(this, &BoxDeployment::signalEnded, this, [this] {
-        if (std::exchange(m_putBack, false))
-            m_revisions->pruneCopies();
-        if (!m_putBackWaiting.isEmpty())
-            QTimer::singleShot(0, this, [this] {
-                if (!running())
-                    putBack(std::exchange(m_putBackWaiting, QStringList()));
-            });
-    });
 }
 
 BoxDeployment::~BoxDeployment() = default;
@@ -107,7 +95,7 @@ bool BoxDeployment::running() const
 
 void BoxDeployment::putBack(const QStringList &boxes)
 {
-    if (running()) {
+    if (running() || m_endHeld) {
         m_putBackWaiting << boxes;
         return;
     }
@@ -131,6 +119,7 @@ void BoxDeployment::begin(int step)
     m_secondReads.clear();
     m_secondPhase = false;
     m_secondErrors.clear();
+    m_end = MachineResult();
     // A put-back run has its boxes already; a chosen one sets them at the choice.
     m_chosen = m_targets;
     m_step = step;
@@ -170,18 +159,39 @@ void BoxDeployment::halt(MachineResult::Code code)
     ended(code);
 }
 
-void BoxDeployment::ended(MachineResult::Code code, MachineResult::Reason reason, const QString &detail,
-                          const QStringList &named)
+void BoxDeployment::ended(MachineResult::Code code)
 {
     // The check's fetches still in flight go unanswered.
     m_checkFetches.reset();
-    emit signalEnded();
-    MachineResult result(MachineResult::BoxDeploy, code);
-    result.reason = reason;
-    result.detail = detail;
-    result.told =
-        (code == MachineResult::Failed || code == MachineResult::Refused) && reason == MachineResult::NoReason;
-    result.boxes = !named.isEmpty() ? named : code == MachineResult::Done ? m_chosen : m_targets;
+    MachineResult result = std::exchange(m_end, MachineResult());
+    result.run = MachineResult::BoxDeploy;
+    result.code = code;
+    // Nothing to tell of itself: a question the user declined, or a
+    // failure the transfer layer's box told.
+    if ((code == MachineResult::Failed || code == MachineResult::Refused) && result.reason == MachineResult::NoReason
+        && result.connection == 0)
+        result.told = true;
+    if (result.boxes.isEmpty())
+        result.boxes = code == MachineResult::Done ? m_chosen : m_targets;
+    if (code == MachineResult::Done && m_holdEnd) {
+        m_endHeld = true;
+        m_heldResult = result;
+        return;
+    }
+    tell(result);
+}
+
+void BoxDeployment::tell(const MachineResult &result)
+{
+    // Copies a put-back run did not send go with it (the user is told how
+    // it ended); a put-back asked meanwhile starts once this tick is over.
+    if (std::exchange(m_putBack, false))
+        m_revisions->pruneCopies();
+    if (!m_putBackWaiting.isEmpty())
+        QTimer::singleShot(0, this, [this] {
+            if (!running() && !m_endHeld)
+                putBack(std::exchange(m_putBackWaiting, QStringList()));
+        });
     emit signalResult(result);
 }
 
@@ -190,7 +200,10 @@ void BoxDeployment::refuse(MachineResult::Code code, MachineResult::Reason reaso
 {
     m_driver->stop();
     m_step = Choose;
-    ended(code, reason, detail, named);
+    m_end.reason = reason;
+    m_end.detail = detail;
+    m_end.boxes = named;
+    ended(code);
 }
 
 bool BoxDeployment::cancel()
@@ -212,20 +225,30 @@ void BoxDeployment::holdEnd()
 
 void BoxDeployment::releaseEnd()
 {
-    const bool held = m_endHeld;
-    dropEnd();
-    if (held)
-        emit signalTermine();
+    m_holdEnd = false;
+    if (std::exchange(m_endHeld, false))
+        tell(std::exchange(m_heldResult, MachineResult()));
+}
+
+void BoxDeployment::dropEnd()
+{
+    m_holdEnd = false;
+    if (!std::exchange(m_endHeld, false))
+        return;
+    MachineResult result = std::exchange(m_heldResult, MachineResult());
+    result.told = true;
+    tell(result);
 }
 
 void BoxDeployment::downloadFailed(QString text, bool told)
 {
     if (!running())
         return;
-    stop();
     emit signalMessageOnlyOFF();
-    if (!told)
-        emit signalError(text);
+    m_end.reason = MachineResult::DownloadFailed;
+    m_end.detail = text;
+    m_end.told = told;
+    stop();
 }
 
 void BoxDeployment::sequenceFailed()
@@ -710,7 +733,9 @@ void BoxDeployment::runStep()
             if (m_readBack.result() == ::ReadBack::Unchecked && m_secondPhase) {
                 // Believed there, kept for the next check; the other boxes are read still.
                 believeSent(m_secondReads.first());
-                m_secondErrors << uncheckedText(m_secondReads.first().box, m_readDamaged);
+                m_secondErrors << MachineResult::Found{m_readDamaged ? MachineResult::UncheckedDamaged
+                                                                     : MachineResult::Unchecked,
+                                                       m_secondReads.first().box, QString()};
                 nextSecondRead();
             } else if (m_readBack.result() == ::ReadBack::Unchecked)
                 unchecked();
@@ -734,6 +759,10 @@ void BoxDeployment::runStep()
         const bool listShown = !m_withPlayer || read == sent;
         const bool infoShown = !m_withInfo || checksumOf(m_work + QLatin1String("INFO.orvex")) == info;
         m_readBack.shown(listShown && infoShown);
+        // What the box shows instead, should its read-back end there.
+        const MachineResult::Finding shown = listShown   ? MachineResult::InfoOverwritten
+                                             : read == m_beforeSum ? MachineResult::ListNotStored
+                                                                   : MachineResult::ListOverwritten;
         if (m_readBack.result() == ::ReadBack::Pending) {
             // The first read showed them: the next box goes while the
             // second read's moment passes.
@@ -748,8 +777,7 @@ void BoxDeployment::runStep()
         if (m_readBack.result() != ::ReadBack::Shown && m_secondPhase) {
             // Named by box at the end; the other boxes are read still.
             m_revisions->dropSent(box);
-            m_secondErrors << (!listShown ? (read == m_beforeSum ? notArrivedText(box) : conflictText(box))
-                                          : infoConflictText(box));
+            m_secondErrors << MachineResult::Found{shown, box, QString()};
             nextSecondRead();
             break;
         }
@@ -757,9 +785,9 @@ void BoxDeployment::runStep()
             // Told now: nothing left to tell at the next selection.
             m_revisions->dropSent(box);
             emit signalMessageOnlyOFF();
+            m_end.reason = MachineResult::ReadBackFailed;
+            m_end.found << MachineResult::Found{shown, box, QString()};
             stop();
-            emit signalError(!listShown ? (read == m_beforeSum ? notArrivedText(box) : conflictText(box))
-                                        : infoConflictText(box));
             return;
         }
         const bool selected = m_selected && box == m_selected();
@@ -789,8 +817,9 @@ void BoxDeployment::runStep()
                 break;
             }
             emit signalMessageOnlyOFF();
+            m_end.reason = MachineResult::ReadBackFailed;
+            m_end.found = m_secondErrors;
             stop();
-            emit signalError(m_secondErrors.join(QLatin1Char('\n')));
             return;
         }
         const SecondRead &r = m_secondReads.first();
@@ -832,10 +861,6 @@ void BoxDeployment::runStep()
         emit signalMessageOnlyOFF();
         m_driver->stop();
         m_step = Choose;
-        if (m_holdEnd)
-            m_endHeld = true;
-        else
-            emit signalTermine();
         ended(MachineResult::Done);
         break;
     default:
@@ -916,9 +941,9 @@ bool BoxDeployment::checkTargets()
             return false;
         }
         if (state == FetchSlots::Failed) {
-            stop();
             emit signalMessageOnlyOFF();
-            emit signalErreurConnexion(FetchErrorCode);
+            m_end.connection = FetchErrorCode;
+            stop();
             return false;
         }
         if (!judgeTarget(m_checkList.at(m_checkIndex), fetches.copy(slot, name)))
@@ -1027,22 +1052,12 @@ void BoxDeployment::unchecked()
         m_revisions->rememberPlayer(box, m_sent, selected, checksumOf(source(box) + QLatin1String("PLAYER.orvex")));
     if (m_withInfo && remembers(box))
         m_revisions->rememberInfo(box, checksumOf(source(box) + QLatin1String("INFO.orvex")));
-    QString text = uncheckedText(box, m_readDamaged);
-    if (m_targets.size() > 1)
-        text += QLatin1Char(' ') + tr("Le déploiement est arrêté: les écrans suivants gardent leur ancienne liste.");
-    stop();
+    // Told with the boxes after it, which keep their old lists.
     emit signalMessageOnlyOFF();
-    emit signalError(text);
-}
-
-QString BoxDeployment::uncheckedText(const QString &box, bool damaged)
-{
-    return (damaged ? tr("La liste de l'écran %1 a été envoyée mais n'a pas pu être vérifiée: la réponse du serveur "
-                         "était endommagée.")
-                    : tr("La liste de l'écran %1 a été envoyée mais n'a pas pu être vérifiée: le serveur n'a pas "
-                         "répondu."))
-               .arg(box)
-        + QLatin1Char(' ') + tr("Elle sera vérifiée à la prochaine sélection de l'écran ou à la prochaine connexion.");
+    m_end.reason = MachineResult::ReadBackStopped;
+    m_end.found << MachineResult::Found{m_readDamaged ? MachineResult::UncheckedDamaged : MachineResult::Unchecked, box,
+                                        QString()};
+    stop();
 }
 
 int BoxDeployment::fetchPlayer(const QString &box, const QString &name, bool readBack)
@@ -1068,9 +1083,9 @@ int BoxDeployment::fetchPlayer(const QString &box, const QString &name, bool rea
         if (in && readBack)
             return 2;
         if (in && ++m_fetchTries >= FetchTries) {
-            stop();
             emit signalMessageOnlyOFF();
-            emit signalErreurConnexion(FetchErrorCode);
+            m_end.connection = FetchErrorCode;
+            stop();
             return -1;
         }
         if (!in && m_api->requestsInFlight() > 0)
@@ -1107,25 +1122,25 @@ bool BoxDeployment::remembers(const QString &box) const
 
 void BoxDeployment::writeFailed(const QString &file, const QString &why)
 {
+    // Where the run stopped, and the box it stopped at first among those it names.
     const QString box = readBox();
-    QString stopped;
     if (m_step == ReadBackStart || m_step == ReadBack || m_step == ReadInfo || m_step == ReadBackCheck
         || m_step == ReadWait)
-        stopped = tr("La liste envoyée à l'écran %1 n'a pas pu être relue: le déploiement est arrêté.").arg(box);
+        m_end.reason = MachineResult::NotWrittenReading;
     else if (m_uploaded)
-        stopped = tr("Le déploiement est arrêté: l'écran %1 et les suivants gardent leur ancienne liste.").arg(box);
+        m_end.reason = MachineResult::NotWrittenSending;
     else
-        stopped = tr("Le déploiement est arrêté: rien n'a été envoyé aux écrans.");
-    stop();
+        m_end.reason = MachineResult::NotWrittenBefore;
+    if (m_end.reason != MachineResult::NotWrittenBefore) {
+        m_end.boxes << box;
+        for (const QString &target : qAsConst(m_targets))
+            if (target != box)
+                m_end.boxes << target;
+    }
+    m_end.files << file;
+    m_end.detail = why;
     emit signalMessageOnlyOFF();
-    emit signalError(LocalWriteError::text(file, why) + QLatin1Char(' ') + stopped);
-}
-
-QString BoxDeployment::notArrivedText(const QString &box)
-{
-    return tr("La liste de l'écran %1 n'est pas arrivée sur le serveur: il a répondu sans l'enregistrer. "
-              "L'écran garde son ancienne liste; refaites le déploiement.")
-        .arg(box);
+    stop();
 }
 
 QString BoxDeployment::notLoadedText(const QString &box, const QString &why)
@@ -1133,20 +1148,6 @@ QString BoxDeployment::notLoadedText(const QString &box, const QString &why)
     return tr("L'écran %1 ne peut pas être déployé: son dossier n'a pas été chargé depuis le serveur (%2). "
               "Rien n'a été envoyé. Sélectionnez à nouveau l'écran pour le recharger.")
         .arg(box, why);
-}
-
-QString BoxDeployment::conflictText(const QString &box)
-{
-    return tr("L'écran %1 a été déployé par un autre utilisateur au même moment: votre liste n'y est pas. "
-              "Sélectionnez à nouveau l'écran et refaites le déploiement.")
-        .arg(box);
-}
-
-QString BoxDeployment::infoConflictText(const QString &box)
-{
-    return tr("Les informations de l'écran %1 ont été remplacées par celles d'un autre utilisateur au même moment: "
-              "les vôtres n'y sont pas. Sélectionnez à nouveau l'écran et refaites le déploiement.")
-        .arg(box);
 }
 
 QStringList BoxDeployment::ListFileFromFolder(const QString &folder)

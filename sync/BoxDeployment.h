@@ -144,12 +144,13 @@ public:
     QTimer *timer() const { return m_timer; }
     QStringList targets() const { return m_targets; }
     bool running() const;
-    // While the window asks whether to quit, the end of a run is kept back
-    // (no box opens over the question, so its answer is acted on at once);
-    // released, a kept end is told then; dropped, never (the console stops).
+    // While the window asks whether to quit, the result of a run that
+    // succeeds is kept back (no word over the question, so its answer is
+    // acted on at once); released, it is handed on then; dropped, it is
+    // handed on as told (the console stops).
     void holdEnd();
     void releaseEnd();
-    void dropEnd() { m_holdEnd = m_endHeld = false; }
+    void dropEnd();
 
     // Poster media the index no longer holds are cleared; entries keep their
     // places. Skipped (false) when the index cannot be read.
@@ -165,17 +166,8 @@ public:
     static QStringList arrange(QStringList names);
     // Arguments of the box choice: the categories other than "PLAYLIST" and
     // for each one found in CATEGORYLIST its CATEGORYELEMENTS row.
-    // The question naming the targets changed by another console, and the
-    // conflict found when the poster list read back is not the one sent.
+    // The question naming the targets changed by another console.
     static QString changedText(const QStringList &boxes);
-    static QString conflictText(const QString &box);
-    // The box's INFO.orvex read back is another console's.
-    static QString infoConflictText(const QString &box);
-    // The box's files were sent but no read-back could show them (no answer,
-    // an error answer, or a `damaged` one): checked at the next selection or login.
-    static QString uncheckedText(const QString &box, bool damaged);
-    // The poster list read back is still the copy fetched before the send.
-    static QString notArrivedText(const QString &box);
     // The selected box's folder download failed (`why`) or did not end.
     static QString notLoadedText(const QString &box, const QString &why);
     // The server's copy fetched before the sending is another box's or
@@ -195,8 +187,8 @@ public slots:
     // A transfer sequence gave up (its error box has been shown).
     void sequenceFailed();
     // A local file error inside this machine's own download: the run ends
-    // once (the download would otherwise start over forever), with that
-    // text unless its box was shown already.
+    // once (the download would otherwise start over forever), its result
+    // carrying that text unless its box was shown already.
     void downloadFailed(QString text, bool told);
     void slotProcessDeploy();
     void slotSavePictureTermine() { m_pictureSaved = true; }
@@ -207,18 +199,12 @@ signals:
     // The overlay's deploy picture and box label; empty hides them.
     void signalDeployBox(QString box);
     void signalUpdateHDImage(int poster);
-    // "Impossible de copier le fichier" and the share page errors.
+    // The share page's errors, told on the way: the run goes on without it.
     void signalError(QString text);
-    // The server copy could not be fetched: MessageErreurConnexion(code).
-    void signalErreurConnexion(int code);
-    // Everything arrived: the success message, then the panel switches.
-    void signalTermine();
-    // The run ended, whichever way (after signalTermine when it succeeded,
-    // also when that end is kept back).
-    void signalEnded();
-    // Right after signalEnded, the run's result: done (the boxes chosen),
-    // failed or refused (told by its own boxes; the boxes not sent),
-    // cancelled (the choice or the overlay).
+    // The run's result, once per run: done (the boxes chosen), failed or
+    // refused (with a reason and what it names, a connection error's
+    // number, or told already: a declined question, the transfer layer's
+    // box), cancelled (the choice or the overlay).
     void signalResult(MachineResult result);
 
 private:
@@ -226,13 +212,16 @@ private:
     void begin(int step);
     // Its first contact with the server: the band says so, nothing fetched yet.
     void connecting();
+    // The run stops on what m_end holds (a failure told already when it
+    // holds nothing).
     void stop(MachineResult::Code code = MachineResult::Failed);
     // The run ends here, nothing more to tell of its files.
     void halt(MachineResult::Code code = MachineResult::Failed);
-    // The run's result; a reason (with its detail) tells it, and `named`
-    // replaces the boxes it names.
-    void ended(MachineResult::Code code, MachineResult::Reason reason = MachineResult::NoReason,
-               const QString &detail = QString(), const QStringList &named = QStringList());
+    // The run's result, from m_end: its boxes, unless m_end names some,
+    // are the boxes chosen (done) or those not sent.
+    void ended(MachineResult::Code code);
+    // The result handed on; what waited for the run's end goes.
+    void tell(const MachineResult &result);
     // The run ends before anything is sent, on `reason`, told by its result.
     void refuse(MachineResult::Code code, MachineResult::Reason reason, const QString &detail,
                 const QStringList &named = QStringList());
@@ -327,7 +316,10 @@ private:
     bool m_holdEnd = false;
     // The boxes of the run, as chosen.
     QStringList m_chosen;
+    // What the result of the run that stops tells; a result kept back.
+    MachineResult m_end;
     bool m_endHeld = false;
+    MachineResult m_heldResult;
     int m_fetchTries = 0;
     // Counter and checksum of each target's server copy as fetched at the start.
     QHash<QString, int> m_expected;
@@ -367,7 +359,7 @@ private:
     QList<SecondRead> m_secondReads;
     // The second reads are under way; what they found wrong, by box.
     bool m_secondPhase = false;
-    QStringList m_secondErrors;
+    QVector<MachineResult::Found> m_secondErrors;
     QList<QPair<QString, QString>> m_mediaEdits;
     QStringList m_kept;
     StepTimeout m_scan;

@@ -105,11 +105,16 @@ bool JournalDeployment::offThread(const std::function<bool()> &work, bool *ok)
     return true;
 }
 
-void JournalDeployment::ended(MachineResult::Run run, bool done, MachineResult::Reason reason)
+void JournalDeployment::ended(MachineResult::Run run, bool done, MachineResult::Reason reason,
+                              const QVector<MachineResult::Found> &found)
 {
     emit signalFinished();
     MachineResult result(run, done ? MachineResult::Done : MachineResult::Failed);
+    if (done && reason == MachineResult::NoReason && m_unchecked)
+        reason = m_damaged ? MachineResult::IndexUncheckedDamaged : MachineResult::IndexUnchecked;
     result.reason = reason;
+    if (done)
+        result.found = found;
     result.told = !done && reason == MachineResult::NoReason;
     emit signalResult(result);
 }

@@ -74,13 +74,14 @@ signals:
     void signalBegin();
     // The end: the panel puts the buttons back by its rule.
     void signalFinished();
-    // The end's result, once per run, right after signalFinished: done, or
-    // failed (told by the run's own boxes or the transfer layer's).
+    // The end's result, once per run, right after signalFinished: done
+    // (with what it could not publish, or its index unchecked), or failed
+    // (with a reason, or told by the run's own boxes or the transfer layer's).
     void signalResult(MachineResult result);
     void signalMessageOnlyOFF();
     // The run's error box: "Le fichier media est corrompu (code: ...) !!",
     // the local file error that ended its download, a file that could not
-    // be written here, or what the run could not publish.
+    // be written here (with what the run could not publish by then).
     void signalCorrupt(QString text);
     void signalErreurConnexion(int code);
 
@@ -94,8 +95,10 @@ protected:
     bool mustWait() const { return m_step == 0 && m_waitWhile && m_waitWhile(); }
     virtual void finish() = 0;
     // What finish() tells last: the run's result. A failure with a reason
-    // is told by its result; any other, by the machine's own boxes.
-    void ended(MachineResult::Run run, bool done, MachineResult::Reason reason = MachineResult::NoReason);
+    // is told by its result; any other, by the machine's own boxes. A run
+    // done tells what it `found`, and an index read-back left unchecked.
+    void ended(MachineResult::Run run, bool done, MachineResult::Reason reason = MachineResult::NoReason,
+               const QVector<MachineResult::Found> &found = {});
     // A file of the run could not be written here: the run ends with a box
     // naming the disk and the file, its journal as it was, nothing more sent.
     void writeFailed(const QString &file, const QString &why);

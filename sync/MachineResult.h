@@ -36,6 +36,16 @@ public:
         Replaced,   // the box's file replaced by another desk since this one sent it
         NotArrived, // this console's send never seen there and not arrived
         Removed,    // the box taken out of the account
+        // What a box deployment's read-back showed of a box it sent to:
+        Unchecked,      // no answer to its reads: believed there, checked later
+        UncheckedDamaged, // only damaged answers to its reads
+        ListNotStored,  // the poster list read back is still the copy from before
+        ListOverwritten, // another desk's poster list landed over it meanwhile
+        InfoOverwritten, // another desk's INFO.orvex landed over it meanwhile
+        // What a media deployment could not publish, by file:
+        MediaOverQuotaKept, // merged again, it leaves the library over its quota
+        MediaOverQuota,     // over the quota: taken off the server again
+        MediaNotStored,     // sent, but the server did not keep it: sent again next time
     };
     // Why a run ended as it did, where its words need more than its code.
     enum Reason {
@@ -52,6 +62,14 @@ public:
         FolderNotLoaded,       // the selected box's folder not loaded (detail: why): nothing sent
         NameRefused,           // a box name that cannot be a server folder (detail): nothing sent
         CopyRefused,           // the server's copy not this box's or older than seen (detail: why)
+        ReadBackStopped,       // a box's first read-back failed (found): the boxes after it not sent
+        ReadBackFailed,        // the read-backs showed boxes not as sent (found), one line each
+        NotWrittenBefore,      // a file here (files, detail: why) not written: nothing sent yet
+        NotWrittenSending,     // the same once the first box (boxes) had uploads
+        NotWrittenReading,     // the same while the box (boxes) was read back
+        DownloadFailed,        // a local file error inside the run's download (detail: its words)
+        IndexUnchecked,        // the media index went up, but no read of it answered
+        IndexUncheckedDamaged, // the same, its reads answered damaged
     };
     struct Found {
         Finding what = Replaced;

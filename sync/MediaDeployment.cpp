@@ -15,6 +15,8 @@
 #include <QFileInfo>
 #include <QTimer>
 
+#include <utility>
+
 namespace {
 
 const char *const kKinds[3] = {"IMAGE", "VIDEO", "TEXT"};
@@ -199,12 +201,14 @@ void MediaDeployment::finish()
     m_step = Begin;
     m_driver->stop();
     emit signalMessageOnlyOFF();
-    if (done && readBackUnchecked())
-        m_notes.prepend(uncheckedText(readBackDamaged()));
-    if (done && !m_notes.isEmpty())
-        emit signalCorrupt(m_notes.join(QLatin1String("\n\n")));
     m_notes.clear();
-    ended(MachineResult::MediaDeploy, done);
+    ended(MachineResult::MediaDeploy, done, MachineResult::NoReason, std::exchange(m_unpublished, {}));
+}
+
+void MediaDeployment::unpublished(MachineResult::Finding what, const QStringList &paths)
+{
+    for (const QString &path : paths)
+        m_unpublished << MachineResult::Found{what, QString(), path};
 }
 
 QString MediaDeployment::stoppedText() const
@@ -725,6 +729,8 @@ void MediaDeployment::runStep()
         }
         if (!m_overQuota.isEmpty())
             m_notes << overQuotaKeptText(m_overQuota);
+        unpublished(MachineResult::MediaOverQuotaKept, m_overQuota);
+        unpublished(MachineResult::MediaOverQuota, m_refused);
         if (!m_refused.isEmpty()) {
             m_notes << overQuotaText(m_refused);
             QString why;
@@ -752,6 +758,7 @@ void MediaDeployment::runStep()
                 again[k].insert(path);
             }
         }
+        unpublished(MachineResult::MediaNotStored, lost);
         if (!lost.isEmpty()) {
             m_notes << notStoredText(lost);
             m_retryPending = true;

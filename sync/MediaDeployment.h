@@ -124,6 +124,8 @@ signals:
 private:
     void runStep();
     void finish() override;
+    // What the run could not publish, told by its result.
+    void unpublished(MachineResult::Finding what, const QStringList &paths);
     QString stoppedText() const override;
     bool writeMergeCopy(const QString &journal, const QString &copy, QString *why) override;
     bool showsRun(const QString &index) const override;
@@ -199,7 +201,10 @@ private:
     std::function<bool(QString)> m_nameKept;
     QList<QStringList> m_published;
     int m_deleteKind = 0;
+    // What the run could not publish: told at its end, by its result once
+    // done, in the box of a failure that stops it after that.
     QStringList m_notes;
+    QVector<MachineResult::Found> m_unpublished;
     // What this run uploaded.
     QStringList m_uploaded;
     // Imports the server did not keep, sent again with the next hand-on.

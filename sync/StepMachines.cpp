@@ -157,8 +157,6 @@ void StepMachines::makeDeployments(const Timers &timers)
     });
     // Media the box deployment's index lost keep their posters and merge again after it.
     m_boxDeploy->setKeptMedia([this](QString index) { return m_mediaDeploy->keptRecordsLost(index); });
-    connect(m_boxDeploy, &BoxDeployment::signalTermine, m_mediaDeploy, &MediaDeployment::handOnNothing,
-            Qt::QueuedConnection);
     m_mediaDeploy->setSelectedBox([this] { return m_window->selectedBox(); });
     m_commands->setSelectedBox([this] { return m_window->selectedBox(); });
     m_accountDeploy->setWorkFolder(m_work);
@@ -180,12 +178,8 @@ void StepMachines::makeDeployments(const Timers &timers)
         return m_boxDownload->holdsTransfers() || m_accountDeploy->running() || m_mediaDeploy->running();
     });
     connect(m_login, &LoginSequence::signalPutBack, m_boxDeploy, &BoxDeployment::putBack);
-    // The account's quota, read at login, bounds what a media run publishes;
-    // what a media run started by the login left unpublished is told once the
-    // run's end has been shown.
+    // The account's quota, read at login, bounds what a media run publishes.
     connect(m_login, &LoginSequence::SignalMediaSize, m_mediaDeploy, &MediaDeployment::setQuota);
-    connect(m_mediaDeploy, &MediaDeployment::signalFinished, m_login, &LoginSequence::mediaRunEnded,
-            Qt::QueuedConnection);
     connect(m_boxDownload, &BoxFolderDownload::signalPutBack, m_boxDeploy, &BoxDeployment::putBack);
     resultsOf(m_startup, m_login, m_login->boxCheck(), m_boxDownload, m_boxDeploy, m_accountDeploy, m_mediaDeploy,
               m_commands);
@@ -193,7 +187,16 @@ void StepMachines::makeDeployments(const Timers &timers)
 
 void StepMachines::runEnded(const MachineResult &result)
 {
+    // After a box deployment that went through, the kept media records its
+    // index lost merge again once the ending tick has returned (under its
+    // success box), ahead of an account deployment waiting for the machines.
+    if (result.run == MachineResult::BoxDeploy && result.done() && !result.told)
+        QMetaObject::invokeMethod(m_mediaDeploy, &MediaDeployment::handOnNothing, Qt::QueuedConnection);
     emit signalResult(result);
+    // What a media run started by the login left unpublished is told once
+    // the run's end has been shown, ahead of what waited for the machines.
+    if (result.run == MachineResult::MediaDeploy)
+        QMetaObject::invokeMethod(m_login, &LoginSequence::mediaRunEnded, Qt::QueuedConnection);
     // A failed login starts again: only its end frees the machines.
     if (result.run == MachineResult::Login && result.done())
         machineEnded(m_login);

@@ -79,6 +79,14 @@ int main(int argc, char **argv)
         QTextStream(stderr) << text << '\n';
         ok = false;
     });
+    // Done, but with its index unchecked or files not published.
+    QObject::connect(&deploy, &MediaDeployment::signalResult, [&](const MachineResult &result) {
+        if (!result.done() || (result.reason == MachineResult::NoReason && result.found.isEmpty()))
+            return;
+        QTextStream(stderr) << "ended with reason " << result.reason << ", " << result.found.size()
+                            << " file(s) not published\n";
+        ok = false;
+    });
     QObject::connect(&deploy, &MediaDeployment::signalErreurConnexion, [&](int code) {
         QTextStream(stderr) << "connection error " << code << '\n';
         ok = false;

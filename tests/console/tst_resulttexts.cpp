@@ -37,7 +37,7 @@ MachineResult checked(MachineResult::Code code, const QVector<MachineResult::Fou
 void ResultTextsTest::told_data()
 {
     QTest::addColumn<MachineResult>("result");
-    QTest::addColumn<QString>("title"); // empty: the panel's band
+    QTest::addColumn<QString>("title"); // empty: the panel's band; "(panel error)": the panel's error box
     QTest::addColumn<QString>("text");  // empty: nothing told
     const QString again = "\nVeuillez recommencer s.v.p...";
     const auto command = MachineResult::Command;
@@ -170,6 +170,120 @@ void ResultTextsTest::told_data()
                r.told = true;
                return r;
            }() << "Erreur" << "";
+    const auto ended = [](MachineResult::Code code, MachineResult::Reason reason, const QStringList &boxes,
+                          const QVector<MachineResult::Found> &found) {
+        MachineResult r(MachineResult::BoxDeploy, code);
+        r.reason = reason;
+        r.boxes = boxes;
+        r.found = found;
+        return r;
+    };
+    const auto sent = [](MachineResult::Finding what, const QString &box) {
+        return MachineResult::Found{what, box, QString()};
+    };
+    const QString unchecked = "La liste de l'écran %1 a été envoyée mais n'a pas pu être vérifiée: %2. Elle sera "
+                              "vérifiée à la prochaine sélection de l'écran ou à la prochaine connexion.";
+    const QString noAnswer = "le serveur n'a pas répondu";
+    const QString damaged = "la réponse du serveur était endommagée";
+    QTest::newRow("box deployment: deployed, in the band")
+        << ended(MachineResult::Done, MachineResult::NoReason, {"B1", "B2"}, {}) << ""
+        << "Déploiement terminé avec succés!!";
+    MachineResult dropped = ended(MachineResult::Done, MachineResult::NoReason, {"B1"}, {});
+    dropped.told = true;
+    QTest::newRow("box deployment: deployed under the quit question, the console stopping") << dropped << "" << "";
+    QTest::newRow("box deployment: the last box's read-back unanswered")
+        << ended(MachineResult::Failed, MachineResult::ReadBackStopped, {"B1"}, {sent(MachineResult::Unchecked, "B1")})
+        << "Erreur" << unchecked.arg("B1", noAnswer);
+    QTest::newRow("box deployment: a read-back damaged, the boxes after it not sent")
+        << ended(MachineResult::Failed, MachineResult::ReadBackStopped, {"B1", "B2"},
+                 {sent(MachineResult::UncheckedDamaged, "B1")})
+        << "Erreur"
+        << unchecked.arg("B1", damaged) + " Le déploiement est arrêté: les écrans suivants gardent leur ancienne "
+                                          "liste.";
+    QTest::newRow("box deployment: the list not stored")
+        << ended(MachineResult::Failed, MachineResult::ReadBackFailed, {"B1", "B2"},
+                 {sent(MachineResult::ListNotStored, "B1")})
+        << "Erreur"
+        << "La liste de l'écran B1 n'est pas arrivée sur le serveur: il a répondu sans l'enregistrer. L'écran garde "
+           "son ancienne liste; refaites le déploiement.";
+    QTest::newRow("box deployment: second reads, one line per box in their order")
+        << ended(MachineResult::Failed, MachineResult::ReadBackFailed, {},
+                 {sent(MachineResult::ListOverwritten, "B2"), sent(MachineResult::InfoOverwritten, "B1"),
+                  sent(MachineResult::UncheckedDamaged, "B3")})
+        << "Erreur"
+        << "L'écran B2 a été déployé par un autre utilisateur au même moment: votre liste n'y est pas. Sélectionnez "
+           "à nouveau l'écran et refaites le déploiement.\n"
+           "Les informations de l'écran B1 ont été remplacées par celles d'un autre utilisateur au même moment: les "
+           "vôtres n'y sont pas. Sélectionnez à nouveau l'écran et refaites le déploiement.\n"
+               + unchecked.arg("B3", damaged);
+    const auto notWritten = [](MachineResult::Reason reason, const QStringList &boxes) {
+        MachineResult r(MachineResult::BoxDeploy, MachineResult::Failed);
+        r.reason = reason;
+        r.boxes = boxes;
+        r.files = QStringList{"/nowhere/TEMP/KEPT-BOXES.orvex"};
+        r.detail = "disque plein";
+        return r;
+    };
+    const QString disk = "Écriture impossible sur le disque /: le fichier /nowhere/TEMP/KEPT-BOXES.orvex n'a pas pu "
+                         "être enregistré (disque plein). Vérifiez la place libre sur ce disque puis recommencez. ";
+    QTest::newRow("box deployment: a file here not written before anything was sent")
+        << notWritten(MachineResult::NotWrittenBefore, {"B1", "B2"}) << "Erreur"
+        << disk + "Le déploiement est arrêté: rien n'a été envoyé aux écrans.";
+    QTest::newRow("box deployment: a file here not written while a box was sent to")
+        << notWritten(MachineResult::NotWrittenSending, {"B2", "B3"}) << "Erreur"
+        << disk + "Le déploiement est arrêté: l'écran B2 et les suivants gardent leur ancienne liste.";
+    QTest::newRow("box deployment: a file here not written while a box was read back")
+        << notWritten(MachineResult::NotWrittenReading, {"B3"}) << "Erreur"
+        << disk + "La liste envoyée à l'écran B3 n'a pas pu être relue: le déploiement est arrêté.";
+    MachineResult download = deploy(MachineResult::Failed, MachineResult::DownloadFailed, {"B1"},
+                                    "Suppression du fichier impossible");
+    QTest::newRow("box deployment: its download's local file error") << download << "Erreur"
+                                                                      << "Suppression du fichier impossible";
+    download.told = true;
+    QTest::newRow("box deployment: its download's error box shown already") << download << "Erreur" << "";
+    MachineResult connection = deploy(MachineResult::Failed, MachineResult::NoReason, {"B1"}, "");
+    connection.connection = 9;
+    QTest::newRow("box deployment: a connection error, told by its own box") << connection << "Erreur" << "";
+    const QString indexUnchecked = "%1: vos changements ont été envoyés mais n'ont pas pu être vérifiés. Ils le "
+                                   "seront à la prochaine connexion ou visite de la médiathèque.";
+    const QString noReadBack = "Le serveur n'a pas répondu à la relecture de l'index des médias";
+    const QString damagedReadBack = "La réponse du serveur à la relecture de l'index des médias était endommagée";
+    const auto media = [](MachineResult::Reason reason, const QVector<MachineResult::Found> &found) {
+        MachineResult r(MachineResult::MediaDeploy, MachineResult::Done);
+        r.reason = reason;
+        r.found = found;
+        return r;
+    };
+    const auto file = [](MachineResult::Finding what, const QString &path) {
+        return MachineResult::Found{what, QString(), path};
+    };
+    const QString notStored = "Ces fichiers n'ont pas été enregistrés par le serveur: ils ne sont pas publiés dans "
+                              "l'index des médias et seront renvoyés au prochain envoi.";
+    const QString overQuota = "La taille maximum de votre médiathèque a été atteinte: ces fichiers n'ont pas été "
+                              "publiés et ont été retirés du serveur.";
+    const QString overQuotaKept = "Votre médiathèque dépasse sa taille maximum: ces fichiers déjà publiés, retirés de "
+                                  "l'index par l'envoi d'un autre poste, y ont été remis. Supprimez des médias pour "
+                                  "revenir sous la limite.";
+    QTest::newRow("media: published") << media(MachineResult::NoReason, {}) << "" << "";
+    QTest::newRow("media: imports the server did not keep")
+        << media(MachineResult::NoReason,
+                 {file(MachineResult::MediaNotStored, "IMAGE/a.png"),
+                  file(MachineResult::MediaNotStored, "VIDEO/b.mp4")})
+        << "(panel error)" << notStored + "\n- IMAGE/a.png\n- VIDEO/b.mp4";
+    QTest::newRow("media: every note, the read-back first, then by kind in the run's order")
+        << media(MachineResult::IndexUncheckedDamaged,
+                 {file(MachineResult::MediaNotStored, "IMAGE/c.png"),
+                  file(MachineResult::MediaOverQuota, "VIDEO/v.mp4"),
+                  file(MachineResult::MediaOverQuotaKept, "IMAGE/k.png")})
+        << "(panel error)"
+        << indexUnchecked.arg(damagedReadBack) + "\n\n" + overQuotaKept + "\n- IMAGE/k.png\n\n" + overQuota
+               + "\n- VIDEO/v.mp4\n\n" + notStored + "\n- IMAGE/c.png";
+    QTest::newRow("media: index read back unanswered") << media(MachineResult::IndexUnchecked, {}) << "(panel error)"
+                                                        << indexUnchecked.arg(noReadBack);
+    MachineResult accountUnchecked(MachineResult::AccountDeploy, MachineResult::Done);
+    accountUnchecked.reason = MachineResult::IndexUnchecked;
+    QTest::newRow("account: index read back unanswered") << accountUnchecked << "(panel error)"
+                                                          << indexUnchecked.arg(noReadBack);
     MachineResult shown = result(report, MachineResult::Failed);
     shown.told = true;
     QTest::newRow("failure shown already") << shown << "Alerte" << "";
@@ -182,7 +296,10 @@ void ResultTextsTest::told()
     QFETCH(QString, title);
     QFETCH(QString, text);
     QCOMPARE(ResultTexts::text(result), text);
-    if (!text.isEmpty())
+    if (text.isEmpty())
+        return;
+    QCOMPARE(ResultTexts::panelError(result), title == "(panel error)");
+    if (!ResultTexts::panelError(result))
         QCOMPARE(ResultTexts::title(result), title);
 }
 

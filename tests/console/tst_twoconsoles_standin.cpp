@@ -21,6 +21,7 @@
 #include "HttpFileApi.h"
 #include "LoginSequence.h"
 #include "MediaDeployment.h"
+#include "ResultTexts.h"
 #include "MessageOverlay.h"
 #include "PageCodes.h"
 #include "PendingAdminDeploy.h"
@@ -398,7 +399,8 @@ void TwoConsolesTest::boxDeployments()
         const QStringList won = m_dialogs.filter(": " + kSuccess);
         QVERIFY2(won == QStringList{owner("10234") + ": " + kSuccess}, qPrintable(seen));
         // The other told at once that its list is not the one the server holds.
-        QVERIFY2(m_dialogs.size() == 4 && m_dialogs.filter(BoxDeployment::conflictText("10234")).size() == 1,
+        const QString lost = ResultTexts::readBackText(MachineResult::ListOverwritten, "10234");
+        QVERIFY2(m_dialogs.size() == 4 && m_dialogs.filter(lost).size() == 1,
                  qPrintable(seen));
         return;
     }

@@ -38,6 +38,26 @@ namespace {
 const QStringList kIndexRound{"GET /zobox/MEDIA.orvex", "GET /zobox/MEDIA.orvex", "UPLOAD MEDIA.orvex",
                               "GET /zobox/MEDIA.orvex", "GET /zobox/MEDIA.orvex"};
 
+// What a journal deployment tells in the panel's error box, in order: on
+// its way (signalCorrupt) and at its end (its result's words).
+class PanelErrors : public QObject
+{
+public:
+    explicit PanelErrors(JournalDeployment *machine)
+    {
+        connect(machine, &JournalDeployment::signalCorrupt, this, [this](const QString &text) { m_texts << text; });
+        connect(machine, &JournalDeployment::signalResult, this, [this](const MachineResult &result) {
+            if (const QString text = ResultTexts::text(result); !text.isEmpty() && ResultTexts::panelError(result))
+                m_texts << text;
+        });
+    }
+    int count() const { return m_texts.size(); }
+    QString text(int i) const { return m_texts.value(i); }
+
+private:
+    QStringList m_texts;
+};
+
 } // namespace
 
 class DeploymentsTest : public QObject

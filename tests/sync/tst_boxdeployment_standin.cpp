@@ -67,6 +67,9 @@ private slots:
 signals:
     // What the deployment tells in its error box: on its way, and its result's words.
     void said(QString text);
+    // Its success, and the connection error its result names.
+    void deployed();
+    void connectionError(int code);
 
 private:
     void build(bool local = false);
@@ -191,12 +194,16 @@ void BoxDeploymentTest::build(bool local)
             QFile::remove(m_fx.work("LINKS/Picture.png"));
         d->slotSavePictureTermine();
     });
-    m_done.reset(new QSignalSpy(d, &BoxDeployment::signalTermine));
+    m_done.reset(new QSignalSpy(this, &BoxDeploymentTest::deployed));
     m_failed.reset(new QSignalSpy(m_lists.data(), &ListTransfers::sequenceFailed));
     connect(d, &BoxDeployment::signalError, this, &BoxDeploymentTest::said);
     connect(d, &BoxDeployment::signalResult, this, [this](const MachineResult &result) {
-        if (const QString text = ResultTexts::text(result); !text.isEmpty())
+        if (result.done())
+            emit deployed();
+        else if (const QString text = ResultTexts::text(result); !text.isEmpty())
             emit said(text);
+        if (result.connection > 0 && !result.told)
+            emit connectionError(result.connection);
     });
     m_errors.reset(new QSignalSpy(this, &BoxDeploymentTest::said));
 }
@@ -445,7 +452,7 @@ void BoxDeploymentTest::targetsCheckedSideBySide()
         m_fx.m_api->setStallTimeout(1000);
     if (kinds.contains("drip"))
         m_fx.m_api->setDeadline(TransferDeadline{1500, 1000 * 1000});
-    QSignalSpy connection(m_deploy.data(), &BoxDeployment::signalErreurConnexion);
+    QSignalSpy connection(this, &BoxDeploymentTest::connectionError);
     // The fetches an earlier row left waiting on the stand-in are over.
     QTRY_COMPARE_WITH_TIMEOUT(StandIn::mostConcurrent(), 0, 20000);
     const qint64 mark = StandIn::mark();
@@ -489,7 +496,7 @@ void BoxDeploymentTest::cancelWhileTargetsAreChecked()
         QVERIFY(StandIn::fault("/zobox/" + held.last(), "hold", held.last()));
     }
     build();
-    QSignalSpy connection(m_deploy.data(), &BoxDeployment::signalErreurConnexion);
+    QSignalSpy connection(this, &BoxDeploymentTest::connectionError);
     // The fetches an earlier row left waiting on the stand-in are over.
     QTRY_COMPARE_WITH_TIMEOUT(StandIn::mostConcurrent(), 0, 20000);
     const qint64 mark = StandIn::mark();
@@ -611,14 +618,18 @@ void BoxDeploymentTest::readBack()
             QVERIFY(StandIn::fault("/zobox/" + list, landed, list, ::ReadBack::Tries, 3000,
                                    "<html><body>Service indisponible</body></html>"));
     });
-    QSignalSpy connection(m_deploy.data(), &BoxDeployment::signalErreurConnexion);
+    QSignalSpy connection(this, &BoxDeploymentTest::connectionError);
     QVERIFY(!run(30000));
     QCOMPARE(m_done->count(), 0);
     QCOMPARE(connection.count(), 0);
     QCOMPARE(m_errors->count(), 1);
     QCOMPARE(m_errors->at(0).at(0).toString(),
-             faulty ? BoxDeployment::uncheckedText("B1", landed == "body" || landed == "huge")
-             : landed == "nothing" ? BoxDeployment::notArrivedText("B1") : BoxDeployment::conflictText("B1"));
+             faulty ? ResultTexts::readBackText(landed == "body" || landed == "huge" ? MachineResult::UncheckedDamaged
+                                                                                    : MachineResult::Unchecked,
+                                                 "B1")
+             : ResultTexts::readBackText(landed == "nothing" ? MachineResult::ListNotStored
+                                                              : MachineResult::ListOverwritten,
+                                         "B1"));
     if (landed == "nothing")
         QCOMPARE(SequenceFixture::readFile(server("B1/PLAYER.orvex")), before);
     // What was sent stays kept for the next selection or login to check.
@@ -638,9 +649,9 @@ void BoxDeploymentTest::secondReadsAfterTheFleet_data()
     QTest::addColumn<QString>("error");
     QTest::newRow("each box waited for its second read before the next box went") << "" << "";
     QTest::newRow("another console's list on the first box while the next box went: named by box")
-        << "PLAYER.orvex" << BoxDeployment::conflictText("B1");
+        << "PLAYER.orvex" << ResultTexts::readBackText(MachineResult::ListOverwritten, "B1");
     QTest::newRow("another console's owner record on the first box while the next box went: named by box")
-        << "INFO.orvex" << BoxDeployment::infoConflictText("B1");
+        << "INFO.orvex" << ResultTexts::readBackText(MachineResult::InfoOverwritten, "B1");
 }
 
 void BoxDeploymentTest::secondReadsAfterTheFleet()
@@ -708,7 +719,7 @@ void BoxDeploymentTest::fullDiskStopsBeforeSending()
                             {{"SLIDETYPE", "IMAGE"}, {"NOTE", QString(4000, 'n')}, {"ID", "3"}}));
     build();
     const QByteArray before = SequenceFixture::readFile(m_fx.work("DATA/PLAYER.orvex"));
-    QSignalSpy connectionError(m_deploy.data(), &BoxDeployment::signalErreurConnexion);
+    QSignalSpy connectionError(this, &BoxDeploymentTest::connectionError);
     const qint64 mark = StandIn::mark();
     bool ended = false;
     {
@@ -928,7 +939,7 @@ void BoxDeploymentTest::faultMatrix()
     const QByteArray before2 = SequenceFixture::readFile(server("B2/PLAYER.orvex"));
     const bool fetch = file.startsWith("fetch ");
     const QString target = m_fx.account() + '/' + file.mid(fetch ? 6 : 0);
-    QSignalSpy fetchFailed(m_deploy.data(), &BoxDeployment::signalErreurConnexion);
+    QSignalSpy fetchFailed(this, &BoxDeploymentTest::connectionError);
     // A download has no step time-out of its own: the API's stall bound ends it.
     m_fx.m_api->setStallTimeout(1000);
     const qint64 mark = StandIn::mark();
@@ -979,7 +990,7 @@ void BoxDeploymentTest::localFileErrorEndsTheRunOnce()
     else
         QVERIFY(QFile::link(m_fx.work("no-such-folder/PLAYER.orvex"), m_fx.work("PLAYER.orvex")));
     QStringList boxes;
-    connect(m_deploy.data(), &BoxDeployment::signalError, this, [&](QString text) { boxes << "Erreur: " + text; });
+    connect(this, &BoxDeploymentTest::said, m_deploy.data(), [&](QString text) { boxes << "Erreur: " + text; });
     connect(m_alignment.data(), &MediaAlignment::signalMessage, this,
             [&](QString title, QString text, bool) { boxes << title + ": " + text; });
     const qint64 mark = StandIn::mark();

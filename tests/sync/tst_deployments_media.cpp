@@ -182,7 +182,7 @@ void DeploymentsTest::mediaIndexFetchFailedMergesAtTheNextHandOn()
     build();
     const QString index = '/' + m_fx.account() + "/MEDIA.orvex";
     QVERIFY(StandIn::fault(QString(), "500", index, 3));
-    QSignalSpy corrupt(m_mediaDeploy.data(), &MediaDeployment::signalCorrupt);
+    PanelErrors corrupt(m_mediaDeploy.data());
     QSignalSpy connection(m_mediaDeploy.data(), &MediaDeployment::signalErreurConnexion);
     m_mediaDeploy->start({"IMAGE/a.png"}, {}, {}, {}, {}, {}, false);
     QVERIFY(waitIdle([this] { return m_mediaDeploy->running(); }));
@@ -359,13 +359,13 @@ void DeploymentsTest::mediaUploadNotStored()
     build();
     const QString match = m_fx.account() + '/' + lost;
     QVERIFY(StandIn::fault("/zobox/upload.php", "body", match, 3));
-    QSignalSpy corrupt(m_mediaDeploy.data(), &MediaDeployment::signalCorrupt);
+    PanelErrors corrupt(m_mediaDeploy.data());
     m_mediaDeploy->start({"IMAGE/new.png"}, {}, {"VIDEO/new.mp4"}, {}, {}, {}, true);
     QVERIFY(waitIdle([this] { return m_mediaDeploy->running(); }));
     QVERIFY(StandIn::reset(match));
     QVERIFY(!QFileInfo::exists(server(lost)));
     QCOMPARE(corrupt.count(), 1);
-    QCOMPARE(corrupt.at(0).at(0).toString(), MediaDeployment::notStoredText({lost}));
+    QCOMPARE(corrupt.text(0), MediaDeployment::notStoredText({lost}));
     // The other import is published; the lost one is not, and waits.
     QCOMPARE(serverIndexed(), serverFiles());
     QCOMPARE(serverIndexed().size(), 3);
@@ -397,11 +397,11 @@ void DeploymentsTest::mediaOverQuotaAfterAnotherConsole()
     build();
     m_mediaDeploy->setQuotaRule(&MediaLibrary::fitsQuota);
     m_mediaDeploy->setQuota(3);
-    QSignalSpy corrupt(m_mediaDeploy.data(), &MediaDeployment::signalCorrupt);
+    PanelErrors corrupt(m_mediaDeploy.data());
     m_mediaDeploy->start({}, {}, {"VIDEO/mine.mp4"}, {}, {}, {}, true);
     QVERIFY(waitIdle([this] { return m_mediaDeploy->running(); }));
     QCOMPARE(corrupt.count(), 1);
-    QCOMPARE(corrupt.at(0).at(0).toString(), MediaDeployment::overQuotaText({"VIDEO/mine.mp4"}));
+    QCOMPARE(corrupt.text(0), MediaDeployment::overQuotaText({"VIDEO/mine.mp4"}));
     QVERIFY(!QFileInfo::exists(server("VIDEO/mine.mp4")));
     QCOMPARE(serverIndexed(), serverFiles());
     QVERIFY(!QFileInfo::exists(journal));
@@ -463,7 +463,7 @@ void DeploymentsTest::importNameTakenOnTheServer()
                                                      {"ID", "5"}}));
     build();
     QSignalSpy renamed(m_mediaDeploy.data(), &MediaDeployment::signalMediaRenamed);
-    QSignalSpy corrupt(m_mediaDeploy.data(), &MediaDeployment::signalCorrupt);
+    PanelErrors corrupt(m_mediaDeploy.data());
     const QStringList added{path};
     m_mediaDeploy->start(video ? QStringList() : added, {}, video ? added : QStringList(), {}, {}, {}, true);
     QVERIFY(waitIdle([this] { return m_mediaDeploy->running(); }));
@@ -694,7 +694,7 @@ void DeploymentsTest::indexChangedByAnotherConsole()
         QVERIFY(StandIn::fault("/zobox/" + indexUpload, "cache", '/' + indexUpload, 20, 0,
                                m_fx.account() + "/old/MEDIA.orvex"));
     }
-    QSignalSpy corrupt(machine, &JournalDeployment::signalCorrupt);
+    PanelErrors corrupt(machine);
     QSignalSpy finished(machine, &JournalDeployment::signalFinished);
     QSignalSpy deployed(m_account.data(), &AccountDeployment::signalDeployed);
     const qint64 mark = StandIn::mark();
@@ -734,7 +734,7 @@ void DeploymentsTest::indexChangedByAnotherConsole()
         // Sent, so not kept as unsent: kept until a fetch shows the server's
         // index holds it (the next one here), and said so.
         QCOMPARE(corrupt.count(), 1);
-        QCOMPARE(corrupt.at(0).at(0).toString(), JournalDeployment::uncheckedText(when == "garbled" || when == "huge"));
+        QCOMPARE(corrupt.text(0), JournalDeployment::uncheckedText(when == "garbled" || when == "huge"));
         QVERIFY(!QFileInfo::exists(journal));
         const QString kept = SentMediaRecords::path(m_fx.work());
         QVERIFY(QFileInfo::exists(kept));
@@ -747,7 +747,7 @@ void DeploymentsTest::indexChangedByAnotherConsole()
     if (failed) {
         // No end announced as done; the journal waits and the next run sends it.
         QCOMPARE(corrupt.count(), 1);
-        QCOMPARE(corrupt.at(0).at(0).toString(),
+        QCOMPARE(corrupt.text(0),
                  when == "always" ? JournalDeployment::indexChangedText() : JournalDeployment::notArrivedText());
         QCOMPARE(deployed.count(), 0);
         QVERIFY(QFileInfo::exists(journal));

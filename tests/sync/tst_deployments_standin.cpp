@@ -170,12 +170,12 @@ void DeploymentsTest::accountIndexDamaged()
         SequenceFixture::writeFile(server("MEDIA.orvex"), index);
     QVERIFY(OperationJournal::append(m_fx.work("TEMP/INFOMEDIA.orvex"), {"AJOUTER", "IMAGE/n.png", "CCC", "Hall", "3"}));
     build();
-    QSignalSpy corrupt(m_mediaDeploy.data(), &MediaDeployment::signalCorrupt);
+    PanelErrors corrupt(m_mediaDeploy.data());
     const qint64 mark = StandIn::mark();
     m_mediaDeploy->start({}, {}, {}, {}, {}, {}, true);
     QVERIFY(waitIdle([this] { return m_mediaDeploy->running(); }));
     QCOMPARE(corrupt.count(), 1);
-    QCOMPARE(corrupt.at(0).at(0).toString(), QString("Le fichier media est corrompu (code: indiceDeployMedia) !!"));
+    QCOMPARE(corrupt.text(0), QString("Le fichier media est corrompu (code: indiceDeployMedia) !!"));
     // The journal stays for the next run and nothing was sent.
     QVERIFY(QFileInfo::exists(m_fx.work("TEMP/INFOMEDIA.orvex")));
     QVERIFY(!requests(mark).contains("UPLOAD MEDIA.orvex"));
@@ -354,7 +354,7 @@ void DeploymentsTest::closedWithoutReply()
     QSignalSpy deployed(m_account.data(), &AccountDeployment::signalDeployed);
     JournalDeployment *machine = media ? static_cast<JournalDeployment *>(m_mediaDeploy.data())
                                        : static_cast<JournalDeployment *>(m_account.data());
-    QSignalSpy corrupt(machine, &JournalDeployment::signalCorrupt);
+    PanelErrors corrupt(machine);
     QSignalSpy connection(machine, &JournalDeployment::signalErreurConnexion);
     if (media)
         m_mediaDeploy->start({"IMAGE/new.png"}, {}, {}, {}, {}, {}, true);
@@ -804,7 +804,7 @@ void DeploymentsTest::fullDiskEndsTheRun()
         if (downloads == 0 && now() == step)
             fill();
     });
-    QSignalSpy corrupt(machine, &JournalDeployment::signalCorrupt);
+    PanelErrors corrupt(machine);
     QSignalSpy connection(machine, &JournalDeployment::signalErreurConnexion);
     QSignalSpy told(this, &DeploymentsTest::said);
     QSignalSpy reloaded(m_account.data(), &AccountDeployment::signalLoginChanged);
@@ -823,7 +823,7 @@ void DeploymentsTest::fullDiskEndsTheRun()
     QCOMPARE(reloaded.count(), 0);
     QCOMPARE(deployed.count(), 0);
     QCOMPARE(corrupt.count(), 1);
-    const QString text = corrupt.at(0).at(0).toString();
+    const QString text = corrupt.text(0);
     QVERIFY2(text.contains(m_fx.work(file)) && text.contains(LocalWriteError::diskOf(m_fx.work(file)))
                  && !text.contains("corrompu"),
              qPrintable(text));

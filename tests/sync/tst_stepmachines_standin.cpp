@@ -102,13 +102,16 @@ void StepMachinesTest::accountDeploymentOrder_data()
     QTest::addColumn<QList<int>>("asked");
     QTest::addColumn<bool>("playlists");
     // Where they are asked: "choice" the box choice, "login error" the
-    // login's error box (the login starts again once it is closed).
+    // login's error box (the login starts again once it is closed), "box
+    // error" the box choice of a deployment whose end opens an error box.
     QTest::addColumn<QString>("during");
     QTest::newRow("asked with nothing running: starts at once") << QList<int>{} << false << "choice";
     QTest::newRow("asked while a box deployment runs: starts when it ends") << QList<int>{0} << false << "choice";
     QTest::newRow("asked twice while waiting: one run, with the playlists") << QList<int>{1, 0} << true << "choice";
     QTest::newRow("asked under the login's error box started in the middle of the login")
         << QList<int>{0} << false << "login error";
+    QTest::newRow("asked while a box deployment ran that ended on an error box: starts once it is closed")
+        << QList<int>{0} << false << "box error";
 }
 
 void StepMachinesTest::accountDeploymentOrder()
@@ -158,19 +161,40 @@ void StepMachinesTest::accountDeploymentOrder()
         return;
     }
     bool choiceOpened = false;
-    rig.window.onChoice = [&](QStringList *) {
+    rig.window.onChoice = [&](QStringList *targets) {
         choiceOpened = true;
         for (int status : asked)
             machines->deployAccount(status);
         // Nothing starts under the box deployment.
         nothingStarted();
-        return false; // the choice cancelled: the box deployment ends
+        *targets = QStringList{"B1"};
+        // Cancelled, the box deployment ends; chosen, it fails on its first fetch.
+        return during == "box error";
     };
+    // Its end's words are told in a modal box (the panel's, inside the
+    // result's delivery): the account deployment waits until it is closed.
+    int startedUnderTheBox = -1;
+    if (during == "box error") {
+        // A folder in the place of the selected box's copy: its fetch fails here.
+        QVERIFY(QDir().mkpath(m_fx.work("PLAYER.orvex")));
+        connect(machines, &StepMachines::signalResult, this, [&](const MachineResult &result) {
+            if (result.run != MachineResult::BoxDeploy || result.told || result.reason == MachineResult::NoReason)
+                return;
+            QEventLoop box;
+            QTimer::singleShot(0, &box, &QEventLoop::quit);
+            box.exec();
+            startedUnderTheBox = starts.count();
+        }, Qt::DirectConnection);
+    }
     // DATA/ holds the selected box's folder: the choice opens.
     machines->revisions()->setFolderFailure(QString());
     machines->boxDeployment()->start();
     QTRY_VERIFY(choiceOpened);
     QVERIFY(!QTest::currentTestFailed());
+    if (during == "box error") {
+        QTRY_VERIFY_WITH_TIMEOUT(startedUnderTheBox >= 0, 20000);
+        QCOMPARE(startedUnderTheBox, 0);
+    }
     QVERIFY(!machines->boxDeployment()->running());
     // Its end signal, not a later look, starts the waiting one.
     if (starts.isEmpty())
