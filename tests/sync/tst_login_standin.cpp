@@ -194,7 +194,7 @@ void LoginStandInTest::sideFilesOfAKillRemovedAtLogin()
     QFETCH(bool, local);
     QFETCH(int, fill);
     const QString acc = m_fx.tree(m_fx.account() + "/");
-    QVERIFY(QDir().mkpath(acc + "FILL"));
+    QVERIFY(fill == 0 || QDir().mkpath(acc + "FILL"));
     for (int i = 0; i < fill; ++i)
         QVERIFY(QFile(acc + QString("FILL/%1").arg(i)).open(QIODevice::WriteOnly));
     const QStringList stale{m_fx.work(".~LoginCrypt.orvex.part"), m_fx.work("DATA/.~PLAYER.orvex.part"),
