@@ -6,6 +6,7 @@
 #include "ImportJob.h"
 #include "ListThumbnails.h"
 #include "MediaIndexTurn.h"
+#include "PendingBatchWrite.h"
 #include "QRoundProgressBar.h"
 #include "ScaledPicture.h"
 #include "ServerMediaUsage.h"
@@ -152,14 +153,13 @@ struct ClassMedia::ImportIndexing
 ClassMedia::~ClassMedia()
 {
     // An import's index and journal are written whole before the page
-    // goes, and so are the changes that waited for them.
+    // goes, and so are the changes that waited for them: now, or once a
+    // deployment's worker has left the index.
     if (m_commit)
         m_commit->waitForFinished();
     if (m_batchWrite)
         m_library.endBatch(*m_batchWrite);
-    if (m_commitWaits && m_library.mayWriteOffThread())
-        m_library.commitBatch();
-    m_library.writeWaiting();
+    PendingBatchWrite::finish(m_library);
 }
 
 QToolButton *ClassMedia::toolButton(const QString &text, const QString &icon)

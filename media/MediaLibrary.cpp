@@ -543,24 +543,41 @@ bool MediaLibrary::renew(int type, const QString &path, const QString &userName,
     // server's index the new MD5 and size; one index write, one journal write.
     const bool outer = m_batch;
     beginBatch();
+    // A refused add undoes this renewal only: the rest of an open batch (an
+    // import's files, changes waiting for a worker's write) stays.
+    const Lists before{m_paths, m_checksums, m_sizes, m_permissions};
+    const int records = m_records.size();
+    const int changes = m_changes.size();
+    const bool dirty = m_dirty;
     remove(path);
     const QString text = companion(path);
     if (type == TextPoster && text != path)
         remove(text);
-    if (!add(type, path, userName, userType)) {
+    if (add(type, path, userName, userType))
+        return outer || commitBatch();
+    if (!outer) {
         abandonBatch();
         return false;
     }
-    return outer || commitBatch();
+    restore(before);
+    m_records.erase(m_records.begin() + records, m_records.end());
+    m_changes.erase(m_changes.begin() + changes, m_changes.end());
+    m_dirty = dirty;
+    return false;
+}
+
+void MediaLibrary::restore(const Lists &lists)
+{
+    pathsMoved();
+    m_paths = lists.paths;
+    m_checksums = lists.checksums;
+    m_sizes = lists.sizes;
+    m_permissions = lists.permissions;
 }
 
 void MediaLibrary::abandonBatch()
 {
-    pathsMoved();
-    m_paths = m_before.paths;
-    m_checksums = m_before.checksums;
-    m_sizes = m_before.sizes;
-    m_permissions = m_before.permissions;
+    restore(m_before);
     m_records.clear();
     m_changes.clear();
     m_dirty = false;
@@ -599,11 +616,7 @@ bool MediaLibrary::recorded(const QList<QStringList> &records, const Lists &befo
         return true;
     // Out of the index but not journalled, the change would never reach the
     // server's index while the page goes on as if it had: put back.
-    pathsMoved();
-    m_paths = before.paths;
-    m_checksums = before.checksums;
-    m_sizes = before.sizes;
-    m_permissions = before.permissions;
+    restore(before);
     writeIndex();
     return false;
 }

@@ -123,6 +123,7 @@ public:
     // reports say why). Nothing when none wait or the turn is held.
     bool writeWaiting();
     bool waiting() const { return m_waiting; }
+    bool inBatch() const { return m_batch; }
 
     // Whether a poster of DATA/PLAYER.orvex names the file (a whole entry,
     // with or without its folder).
@@ -169,6 +170,7 @@ private:
     // A row at the end of every list.
     void append(const Entry &e);
     struct Lists;
+    void restore(const Lists &lists);
     // The index written, then the records journalled; when either fails the
     // lists go back to `before` and the index with them.
     bool recorded(const QList<QStringList> &records, const Lists &before);

@@ -80,6 +80,7 @@ void TransferLists::addToListHttp(const QStringList &names)
             continue;
         }
         m_files << name;
+        ++m_namesAdded;
         if (name.contains(QLatin1String("Slide")))
             m_slides << name;
         m_fileCount = m_files.size();
@@ -94,6 +95,7 @@ void TransferLists::setTransferFiles(const QStringList &names)
 {
     m_files = names;
     m_fileCount = m_files.size();
+    m_namesAdded += quint64(names.size());
     emit signalTransferFilesChanged();
 }
 

@@ -33,6 +33,9 @@ public:
     // Rows of the transfer file list after the last name added; the
     // denominator of the overall progress.
     int fileCount() const { return m_fileCount; }
+    // Names put on the transfer file list since it was made; those of the
+    // last additions stand at its end.
+    quint64 namesAdded() const { return m_namesAdded; }
 
     void setTransferFiles(const QStringList &names);
     void removeFirstTransferFile();
@@ -56,4 +59,5 @@ private:
     QStringList m_files;
     QStringList m_slides;
     int m_fileCount = 0;
+    quint64 m_namesAdded = 0;
 };

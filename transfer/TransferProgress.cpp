@@ -66,8 +66,12 @@ void TransferProgress::updateDataTransferProgress(qint64 readBytes, qint64 total
         emit signalMessageOnlyON(label, 0, file, true, true);
         return;
     }
-    for (int i = 0; i < names.size(); ++i)
+    // Each name traced once, where it stands when first seen: a list of
+    // thousands sent to its end is not traced again at every report.
+    const int fresh = int(qMin(lists->namesAdded() - m_namesTraced, quint64(names.size())));
+    for (int i = names.size() - fresh; i < names.size(); ++i)
         qDebug().noquote() << "Listfile[" + QString::number(i) + "]=" + names.at(i);
+    m_namesTraced = lists->namesAdded();
     // The list may have been filled after the last count: never below 0 %.
     const int total = qMax(lists->fileCount(), names.size());
     const double overall = 100.0 - percent(names.size(), total);

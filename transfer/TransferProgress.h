@@ -36,4 +36,6 @@ signals:
 private:
     HttpFileApi *m_api;
     int m_transfertEnCours = 0;
+    // TransferLists::namesAdded() when the list was last traced.
+    quint64 m_namesTraced = 0;
 };

@@ -571,8 +571,12 @@ void TwoConsolesTest::killedWhileItsLoginUploadWasHeld()
     m_typing = QStringList{user};
     pageA->widgets()->actions.at(0)->click();
     QTRY_VERIFY(!pageA->listManager()->busy() && ModalAnswerer::openDialogs().isEmpty());
-    // Held well past A's restart and B's save, on a busy machine too.
-    QVERIFY(StandIn::fault("/zobox/upload.php", "delay", m_account + "/LoginCrypt.orvex", 1, 25000));
+    // Held until released below, past A's restart and B's save. At most
+    // 25 s: a request of theirs the stand-in queued behind it on one worker
+    // goes on then.
+    const QString held = m_account + "/LoginCrypt.orvex";
+    StandIn::mostConcurrent();
+    QVERIFY(StandIn::fault("/zobox/upload.php", "hold", held, 1, 25000));
     bool sending = false;
     connect(m_a.panel()->httpFileApi(), &HttpFileApi::signalStatusLabel, this,
             [&sending](const QString &text) { sending = sending || text.contains("LoginCrypt.orvex"); });
@@ -580,7 +584,7 @@ void TwoConsolesTest::killedWhileItsLoginUploadWasHeld()
     pageA->widgets()->validate->click();
     QTRY_VERIFY_WITH_TIMEOUT(m_a.panel()->accountDeployment()->step() == AccountDeployment::PutLogin && sending,
                              30000);
-    QTest::qWait(500); // the request is on the server, held
+    QTRY_VERIFY_WITH_TIMEOUT(StandIn::mostConcurrent() > 0, 30000); // the request is on the server, held
     QCOMPARE(sent.count(), 0);
     m_a.window.reset();
     QVERIFY(!users().contains(user));
@@ -602,6 +606,7 @@ void TwoConsolesTest::killedWhileItsLoginUploadWasHeld()
     QTRY_VERIFY_WITH_TIMEOUT(users().contains(user), 30000);
     QVERIFY(idle(m_a));
     // The held upload lands before the next row.
+    QVERIFY(StandIn::release("hold", held));
     QTRY_VERIFY_WITH_TIMEOUT(!users().contains(other), 40000);
     QVERIFY(!PendingAdminDeploy::isPending(m_a.work));
 }
@@ -1356,12 +1361,17 @@ void TwoConsolesTest::quitPostedDuringDeployment()
     QVERIFY(select(d, "10235"));
     QVERIFY(select(d, "10234"));
     d.choice = QStringList{"10234", "10235"};
-    QVERIFY(StandIn::fault("/zobox/upload.php", "delay", m_account + "/10235/", 1, 3000));
+    // The second screen's first upload waits on the server until the window is gone.
+    const QString slow = m_account + "/10235/";
+    QVERIFY(StandIn::fault("/zobox/upload.php", "hold", slow, 1, 120000));
     BoxDeployment *run = d.panel()->boxDeployment();
     closeWhenSendingTo(d, "10235");
     m_dialogs.clear();
     d.panel()->slotDeploiement();
-    QVERIFY(QTest::qWaitFor([&] { return !d.window->isVisible() && ModalAnswerer::openDialogs().isEmpty(); }, 30000));
+    const bool closed =
+        QTest::qWaitFor([&] { return !d.window->isVisible() && ModalAnswerer::openDialogs().isEmpty(); }, 30000);
+    QVERIFY(StandIn::release("hold", slow));
+    QVERIFY(closed);
     QVERIFY(!run->running());
     const QString seen = m_dialogs.join(" / ");
     QVERIFY2(m_dialogs.size() == 2, qPrintable(seen));
@@ -1390,12 +1400,15 @@ void TwoConsolesTest::deploymentEndedWhileAskedToQuit()
     Desk &d = m_a;
     QVERIFY(select(d, "10234"));
     d.choice = QStringList{"10234"};
-    QVERIFY(StandIn::fault("/zobox/upload.php", "delay", m_account + "/10234/", 1, 1500));
+    // The box's first upload waits on the server until the quit question is open.
+    const QString slow = m_account + "/10234/";
+    QVERIFY(StandIn::fault("/zobox/upload.php", "hold", slow, 1, 120000));
     BoxDeployment *run = d.panel()->boxDeployment();
     closeWhenSendingTo(d, "10234");
     bool askedWhileRunning = false;
-    m_quitAnswer = [run, &askedWhileRunning](QMessageBox *question) {
+    m_quitAnswer = [run, slow, &askedWhileRunning](QMessageBox *question) {
         askedWhileRunning = run->running();
+        StandIn::release("hold", slow);
         // "Oui" once the run has ended under the open question.
         auto *end = new QTimer(question);
         QObject::connect(end, &QTimer::timeout, question, [run, question, end] {
@@ -1411,6 +1424,7 @@ void TwoConsolesTest::deploymentEndedWhileAskedToQuit()
     const bool quit =
         QTest::qWaitFor([&] { return !d.window->isVisible() && ModalAnswerer::openDialogs().isEmpty(); }, 30000);
     m_quitAnswer = nullptr;
+    StandIn::release("hold", slow); // when the question never came
     QVERIFY(quit);
     QVERIFY(askedWhileRunning);
     const QString seen = m_dialogs.join(" / ");

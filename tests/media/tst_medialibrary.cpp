@@ -43,6 +43,8 @@ private slots:
     void failedRecordKeepsRemovalAndGrantUndone();
     void textPosterWhileAWorkerWrites_data();
     void textPosterWhileAWorkerWrites();
+    void refusedRenewKeepsTheOpenBatch_data();
+    void refusedRenewKeepsTheOpenBatch();
 };
 
 void MediaLibraryTest::storedName_data()
@@ -577,6 +579,69 @@ void MediaLibraryTest::textPosterWhileAWorkerWrites()
         expected.prepend("AJOUTER|IMAGE/a-101010.png");
     QCOMPARE(journalled, expected);
     QCOMPARE(lib.takeErrors(), QStringList());
+}
+
+void MediaLibraryTest::refusedRenewKeepsTheOpenBatch_data()
+{
+    // What was open when a text poster's renewal was refused.
+    QTest::addColumn<QString>("open");
+    QTest::addColumn<QString>("paths");
+    QTest::addColumn<QStringList>("journalled");
+    QTest::newRow("removal waiting for a deployment's index write dropped")
+        << "waiting" << "TEXT/t.png|TEXT/t.txt" << QStringList{"SUPPRIMER|IMAGE/q.png"};
+    QTest::newRow("import's batch dropped")
+        << "import" << "TEXT/t.png|TEXT/t.txt|IMAGE/q.png|IMAGE/a.png" << QStringList{"AJOUTER|IMAGE/a.png"};
+}
+
+// The renewal of a text poster refused (a permission row the index cannot
+// hold): it is told and undone alone; what the batch held is still written.
+void MediaLibraryTest::refusedRenewKeepsTheOpenBatch()
+{
+    QFETCH(QString, open);
+    QFETCH(QString, paths);
+    QFETCH(QStringList, journalled);
+    MediaFixture f;
+    f.picture("IMAGE/a.png");
+    f.picture("TEXT/t.png");
+    f.bytes("TEXT/t.txt", 12);
+    QVERIFY(writeForeignParams(f.work + "LoginCrypt.orvex", {{"USERLIST", "admin|agent"},
+                                                            {"PLAYPERMISSION", QString("A;B;C|A") + QChar(0) + "B"}}));
+    QVERIFY(writeParams(f.index(), {{"FILEPATH", "TEXT/t.png|TEXT/t.txt|IMAGE/q.png"},
+                                    {"FILECHK", "T1|T2|Q"},
+                                    {"FILESIZE", "1|2|3"},
+                                    {"FILEPATHPERMISSION", "A|A|A"}}));
+    MediaLibrary lib(f.work);
+    QVERIFY(lib.load());
+    MediaIndexTurn *turn = MediaIndexTurn::of(f.work);
+    const int deployment = 0;
+    if (open == "waiting") {
+        QVERIFY(turn->take(&deployment));
+        QVERIFY(lib.remove("IMAGE/q.png"));
+        QVERIFY(lib.waiting());
+    } else {
+        lib.beginBatch();
+        QVERIFY(lib.add(0, "IMAGE/a.png", "admin", "ADMIN"));
+    }
+
+    QVERIFY(!lib.renew(2, "TEXT/t.png", "agent", ""));
+    const QList<QPair<QString, QString>> reports = lib.takeReports();
+    QCOMPARE(reports.size(), 1);
+    QVERIFY2(reports.first().second.contains("permission illisible"), qPrintable(reports.first().second));
+
+    if (open == "waiting") {
+        QVERIFY(lib.waiting());
+        turn->release(&deployment);
+        QVERIFY(lib.writeWaiting());
+    } else {
+        QVERIFY(lib.commitBatch());
+    }
+    QCOMPARE(f.indexKey("FILEPATH"), paths);
+    QCOMPARE(f.indexKey("FILECHK").section('|', 0, 1), QString("T1|T2"));
+    QStringList records;
+    for (const QString &record : f.records())
+        records << record.section('|', 0, 1);
+    QCOMPARE(records, journalled);
+    QVERIFY(lib.takeErrors().isEmpty());
 }
 
 QTEST_GUILESS_MAIN(MediaLibraryTest)

@@ -59,6 +59,8 @@ private slots:
     void pageLeftDuringImport();
     void pageClosedWhileTheImportIsWritten();
     void importAndTextPosterWhileADeploymentWritesTheIndex();
+    void pageClosedWhileADeploymentWritesTheIndex_data();
+    void pageClosedWhileADeploymentWritesTheIndex();
     void importOnFullDisk_data();
     void importOnFullDisk();
     void thumbnailsOnlyForRowsOnScreen();
@@ -96,6 +98,7 @@ void MediaPageTest::init()
 
 void MediaPageTest::cleanup()
 {
+    qunsetenv("ZOMANAGER_WORKDIR");
     m_page.reset();
     m_f.reset();
 }
@@ -868,6 +871,81 @@ void MediaPageTest::importAndTextPosterWhileADeploymentWritesTheIndex()
         QVERIFY2(paths.contains(path), qPrintable(path));
     QCOMPARE(m_f->indexKey("FILECHK").split('|').size(), 5);
     QCOMPARE(m_f->records().size(), 4);
+}
+
+void MediaPageTest::pageClosedWhileADeploymentWritesTheIndex_data()
+{
+    QTest::addColumn<bool>("import");
+    QTest::addColumn<bool>("textPoster");
+    QTest::addColumn<bool>("journalBlocked");
+    QTest::newRow("import's commit waiting for the index lost") << true << false << false;
+    QTest::newRow("text poster waiting for the index lost") << false << true << false;
+    QTest::newRow("both in one batch") << true << true << false;
+    QTest::newRow("journal not writable at the release") << true << false << true;
+}
+
+// The page goes (a quit) while a deployment's worker holds the index: what
+// waited for it is written once the worker has left it, on what it left.
+void MediaPageTest::pageClosedWhileADeploymentWritesTheIndex()
+{
+    QFETCH(bool, import);
+    QFETCH(bool, textPoster);
+    QFETCH(bool, journalBlocked);
+    openPage();
+    MediaIndexTurn *turn = MediaIndexTurn::of(m_f->work);
+    const int deployment = 0;
+    QVERIFY(turn->take(&deployment));
+    QTemporaryDir outside;
+    m_chosen = QStringList{m_f->picture(outside.filePath("a.png")), m_f->picture(outside.filePath("b.png"))};
+    QSignalSpy added(m_page.get(), &ClassMedia::signalNewMedia);
+    ModalAnswerer unexpected;
+    QStringList expected{"IMAGE/other.png"};
+    if (import) {
+        m_page->slotAjouterImage();
+        QTRY_COMPARE(added.count(), 2);
+        expected << "IMAGE/" + added.at(0).at(1).toString() << "IMAGE/" + added.at(1).at(1).toString();
+        QVERIFY(m_page->importing());
+    }
+    if (textPoster) {
+        m_f->picture("TEXT/t.png");
+        m_f->bytes("TEXT/t.txt", 5);
+        const int before = added.count();
+        m_page->slotNewImageTexte("", "t.png");
+        QTRY_COMPARE(added.count(), before + 1);
+        expected << "TEXT/t.png" << "TEXT/t.txt";
+    }
+    m_page.reset();
+    QVERIFY(m_f->records().isEmpty());
+    // The merged index the worker leaves holds another console's picture.
+    QVERIFY(writeParams(m_f->index(), {{"FILEPATH", "IMAGE/other.png"}, {"FILECHK", "X"}, {"FILESIZE", "5"},
+                                       {"FILEPATHPERMISSION", ""}, {"ID", "2"}}));
+    if (journalBlocked) {
+        QVERIFY(QDir().mkpath(m_f->journal()));
+        QVERIFY(QDir().mkpath(m_f->work + "LOG"));
+        qputenv("ZOMANAGER_WORKDIR", m_f->work.toLocal8Bit());
+    }
+    turn->release(&deployment);
+
+    QVERIFY2(unexpected.done(), qPrintable(unexpected.texts().join(" | ")));
+    if (journalBlocked) {
+        // Nothing half written: the index as the worker left it, the reason in the log.
+        QCOMPARE(m_f->indexKey("FILEPATH"), QString("IMAGE/other.png"));
+        const QStringList logs = QDir(m_f->work + "LOG").entryList({"*-OrvexLog.log"});
+        QCOMPARE(logs.size(), 1);
+        QFile log(m_f->work + "LOG/" + logs.first());
+        QVERIFY(log.open(QIODevice::ReadOnly));
+        QVERIFY(QString::fromUtf8(log.readAll()).contains(m_f->journal()));
+        return;
+    }
+    QStringList paths = m_f->indexKey("FILEPATH").split('|');
+    std::sort(paths.begin() + 1, paths.end());
+    QCOMPARE(paths, expected);
+    QCOMPARE(m_f->indexKey("FILECHK").split('|').size(), expected.size());
+    QStringList journalled;
+    for (const QString &record : m_f->records())
+        journalled << record.section('|', 1, 1);
+    std::sort(journalled.begin(), journalled.end());
+    QCOMPARE(journalled, expected.mid(1));
 }
 
 void MediaPageTest::importOnFullDisk_data()

@@ -17,6 +17,8 @@ private slots:
     void anyTransferEndResets();
     void errorText_data();
     void errorText();
+    void eachListedNameTracedOnce_data();
+    void eachListedNameTracedOnce();
 
 private:
     QTemporaryDir m_dir;
@@ -174,6 +176,67 @@ void TransferProgressTest::errorText()
     QCOMPARE(error.at(0).at(0).toInt(), code);
     QCOMPARE(error.at(0).at(1).toString(), expected);
     QCOMPARE(TransferProgress::MessageErreurConnexionText(code), expected);
+}
+
+namespace {
+QStringList *s_traced = nullptr;
+
+void keepListTrace(QtMsgType, const QMessageLogContext &, const QString &msg)
+{
+    if (s_traced && msg.startsWith(QLatin1String("Listfile[")))
+        *s_traced << msg;
+}
+} // namespace
+
+void TransferProgressTest::eachListedNameTracedOnce_data()
+{
+    QTest::addColumn<int>("listed");
+    QTest::addColumn<int>("addedLater");
+    // Regression: every progress report traced the whole list again, a
+    // quadratic count of lines for a list sent to its end.
+    QTest::newRow("list of 4 traced again at each report") << 4 << 0;
+    QTest::newRow("list of 40 traced again at each report") << 40 << 0;
+    QTest::newRow("names a later scan appends") << 4 << 3;
+}
+
+void TransferProgressTest::eachListedNameTracedOnce()
+{
+    QFETCH(int, listed);
+    QFETCH(int, addedLater);
+    HttpFileApi api;
+    api.setStatusLabel(QStringLiteral("Envoi du fichier a.png..."));
+    QStringList names, later;
+    for (int i = 0; i < listed; ++i)
+        names << QStringLiteral("f%1.png").arg(i);
+    for (int i = 0; i < addedLater; ++i)
+        later << QStringLiteral("g%1.png").arg(i);
+    api.lists()->setTransferFiles(names);
+    TransferProgress progress(&api);
+    QSignalSpy overlay(&progress, &TransferProgress::signalMessageOnlyON);
+    QStringList traced;
+    s_traced = &traced;
+    const QtMessageHandler previous = qInstallMessageHandler(keepListTrace);
+
+    progress.updateDataTransferProgress(0, 1000);
+    // Each file of the list: two reports while it is sent, then it leaves.
+    for (int sent = 0; api.lists()->transferFileCount() > 0; ++sent) {
+        progress.updateDataTransferProgress(300, 1000);
+        progress.updateDataTransferProgress(900, 1000);
+        api.lists()->removeFirstTransferFile();
+        if (sent == 0)
+            api.lists()->addToListHttp(later);
+    }
+
+    qInstallMessageHandler(previous);
+    s_traced = nullptr;
+    QCOMPARE(overlay.count(), 2 * (listed + addedLater));
+    QStringList expected;
+    for (int i = 0; i < listed; ++i)
+        expected << QStringLiteral("Listfile[%1]=").arg(i) + names.at(i);
+    // Traced at the first report after the scan, where they stand then.
+    for (int i = 0; i < addedLater; ++i)
+        expected << QStringLiteral("Listfile[%1]=").arg(listed - 1 + i) + later.at(i);
+    QCOMPARE(traced, expected);
 }
 
 QTEST_GUILESS_MAIN(TransferProgressTest)
