@@ -2,6 +2,7 @@
 
 #include "AnimationStackedWidget.h"
 #include "AppGlobals.h"
+#include "ScaledPicture.h"
 #include "classVersion.h"
 
 #include <QCheckBox>
@@ -398,8 +399,7 @@ void AdminWidgets::applySize(int w, int h)
     const QFont middleFont = font(80, 50);
     const QFont smallFont = font(100, 50);
 
-    background->setPixmap(QPixmap(classVersion().BackgroundColor())
-                              .scaled(w, h, Qt::IgnoreAspectRatio, Qt::SmoothTransformation));
+    background->setPixmap(ScaledPicture::smooth(classVersion().BackgroundColor(), QSize(w, h)));
     background->resize(w, h);
 
     for (QToolButton *b : qAsConst(m_toolButtons)) {

@@ -29,9 +29,13 @@ ConsoleStart::~ConsoleStart()
 void ConsoleStart::start()
 {
     m_clock.start();
-    // The panel's two full-screen backgrounds, made while the splash paints.
+    // The panel's two full-screen backgrounds, and the other pages' at the
+    // size they are built at before the window's first relayout, made while
+    // the splash paints.
     for (const QString &picture : {classVersion().Background(), QStringLiteral(":/images/BackgroundMessage.png")})
         ScaledPicture::prepare(picture, QSize(1920, 1080));
+    for (const QString &picture : {classVersion().BackgroundColor(), QStringLiteral(":/images/BackgroundMessage.png")})
+        ScaledPicture::prepare(picture, QSize(1024, 720));
     m_splash.reset(new ClassStartPhoto);
     m_splash->setWindowFlags(Qt::Tool | Qt::FramelessWindowHint);
     m_splash->setAttribute(Qt::WA_TranslucentBackground);
@@ -57,6 +61,9 @@ void ConsoleStart::beginBuild()
         return;
     m_building = true;
     m_window.reset(new ZoManager(ZoManager::InSteps));
+    // Set while the window is still empty: later, the change of flags styles
+    // every page again, all in one block.
+    m_window->setWindowFlags(Qt::WindowMinimizeButtonHint | Qt::WindowMaximizeButtonHint | Qt::WindowCloseButtonHint);
     m_step.start();
 }
 
@@ -69,7 +76,6 @@ void ConsoleStart::buildNext()
         m_step.start();
         return;
     }
-    m_window->setWindowFlags(Qt::WindowMinimizeButtonHint | Qt::WindowMaximizeButtonHint | Qt::WindowCloseButtonHint);
     // Without a window manager the maximised state is not applied: start at
     // the screen's working size all the same.
     m_window->resize(QGuiApplication::primaryScreen()->availableGeometry().size());

@@ -5,6 +5,7 @@
 #include "ClassBox.h"
 #include "ClassClavier.h"
 #include "ClassParamS.h"
+#include "ScaledPicture.h"
 #include "SettingsPageLook.h"
 #include "classVersion.h"
 
@@ -99,8 +100,7 @@ void ClassAlerte::slotResize(int width, int height, int rotation)
     m_height = height;
     setMinimumSize(width, height);
     resize(width, height);
-    m_background->setPixmap(QPixmap(classVersion().BackgroundColor())
-                                .scaled(width, height, Qt::IgnoreAspectRatio, Qt::SmoothTransformation));
+    m_background->setPixmap(ScaledPicture::smooth(classVersion().BackgroundColor(), QSize(width, height)));
     m_background->resize(width, height);
     const int h = this->height();
     const QFont categoryFont(QStringLiteral("Avenir"), qMax(1, int((h / 90) * FontRatio)), 75);

@@ -49,31 +49,44 @@ ZoManager::ZoManager(Steps, QWidget *parent)
     setMinimumSize(1024, 720);
     classVersion version;
     setStyleSheet(version.Style());
+    // The pages are made inside the stack: moved there once built, each
+    // page's whole tree would be styled a second time in one block.
+    if (!m_ios) {
+        m_stack = new AnimationStackedWidget(this);
+        m_stack->setGeometry(0, 0, 1024, 720);
+        m_stack->setFocusPolicy(Qt::NoFocus);
+    }
 }
 
 bool ZoManager::buildNext()
 {
     QWidget *page = nullptr;
+    QWidget *const parent = m_stack ? static_cast<QWidget *>(m_stack) : this;
     switch (m_built++) {
     case 0:
         // The panel sets the work folder that the other pages copy.
-        page = m_principal = new classPrincipal(this);
+        page = m_principal = new classPrincipal(parent);
         // Its start-up machine runs once the window is whole.
         m_principal->startupTimer()->stop();
         break;
-    case 1: page = m_media = new ClassMedia(this); break;
-    case 2: page = m_textEdit = new TextEditSimple(this); break;
-    case 3: page = m_info = new classInfo(this); break;
-    case 4: page = m_admin = new classAdmin(this); break;
-    case 5: page = m_calendar = new classCalendar(this); break;
-    case 6: page = m_power = new classPower(this); break;
-    case 7: page = m_reseaux = new classReseaux(this); break;
-    case 8: page = m_widget = new classWidget(this); break;
-    case 9: page = m_statistiques = new classStatistiques(this); break;
-    case 10: page = m_alerte = new ClassAlerte(this); break;
-    case 11: page = m_ecran = new classEcran(this); break;
-    case 12: page = m_tactile = new classTactile(this); break;
-    case 13: page = m_player = new ZoPlayer(this); break;
+    case 1: page = m_media = new ClassMedia(parent); break;
+    case 2: page = m_textEdit = new TextEditSimple(parent); break;
+    case 3: page = m_info = new classInfo(parent); break;
+    case 4: page = m_admin = new classAdmin(parent); break;
+    case 5: page = m_calendar = new classCalendar(parent); break;
+    case 6: page = m_power = new classPower(parent); break;
+    case 7: page = m_reseaux = new classReseaux(parent); break;
+    case 8: page = m_widget = new classWidget(parent); break;
+    case 9: page = m_statistiques = new classStatistiques(parent); break;
+    case 10: page = m_alerte = new ClassAlerte(parent); break;
+    case 11: page = m_ecran = new classEcran(parent); break;
+    case 12: page = m_tactile = new classTactile(parent); break;
+    case 13:
+        // A dialog: made a plain page of the stack as the stack would make it.
+        page = m_player = new ZoPlayer(this);
+        if (m_stack)
+            m_player->setParent(m_stack);
+        break;
     case PageCount:
         wirePages();
         return true;
@@ -203,9 +216,6 @@ void ZoManager::wirePages()
     connect(m_player, &ZoPlayer::signalButton, this, &ZoManager::slotButtons);
 
     if (!m_ios) {
-        m_stack = new AnimationStackedWidget(this);
-        m_stack->setGeometry(0, 0, 1024, 720);
-        m_stack->setFocusPolicy(Qt::NoFocus);
         for (QWidget *page : {static_cast<QWidget *>(m_principal), static_cast<QWidget *>(m_admin),
                               static_cast<QWidget *>(m_info), static_cast<QWidget *>(m_statistiques),
                               static_cast<QWidget *>(m_media), static_cast<QWidget *>(m_textEdit),

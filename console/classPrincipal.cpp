@@ -420,9 +420,10 @@ void classPrincipal::CreationINFO()
 
 void classPrincipal::updateScreens()
 {
-    // The relayout's two backgrounds are scaled on a worker meanwhile.
+    // The relayout's backgrounds, the panel's and the pages', are scaled on a worker meanwhile.
     for (const QString &picture : {classVersion().Background(), QStringLiteral(":/images/BackgroundMessage.png")})
         ScaledPicture::prepare(picture, size() - QSize(3, 3));
+    ScaledPicture::prepare(classVersion().BackgroundColor(), size());
     m_relayoutTick = 0;
     m_timerRelayout->start();
 }

@@ -6,6 +6,7 @@
 #include "ClassClavier.h"
 #include "PlatformType.h"
 #include "PosterArea.h"
+#include "ScaledPicture.h"
 #include "TextFormatBar.h"
 #include "TextLayer.h"
 #include "TextPosterNames.h"
@@ -60,7 +61,8 @@ TextEditSimple::TextEditSimple(QWidget *parent)
     m_background = new QLabel(this);
     m_background->setScaledContents(true);
     m_background->setMinimumSize(1, 1);
-    m_background->setPixmap(QPixmap(classVersion().BackgroundColor()));
+    // Replaced at each relayout: until then, the size the page is built at.
+    m_background->setPixmap(ScaledPicture::smooth(classVersion().BackgroundColor(), QSize(m_pageWidth, m_pageHeight)));
 
     m_textEdit = new QTextEdit;
     setupTextActions();
@@ -139,8 +141,7 @@ void TextEditSimple::slotResize(int w, int h, int rotation)
     const QFont fontA = avenirFont(h / 90, QFont::Normal);
     const QFont fontB = avenirFont(h / 100, QFont::Normal);
     setMinimumSize(w, h);
-    m_background->setPixmap(QPixmap(classVersion().BackgroundColor())
-                                .scaled(w, h, Qt::IgnoreAspectRatio, Qt::SmoothTransformation));
+    m_background->setPixmap(ScaledPicture::smooth(classVersion().BackgroundColor(), QSize(w, h)));
     m_background->setMinimumSize(w, h);
 
     m_rotation = rotation;

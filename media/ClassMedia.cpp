@@ -324,8 +324,7 @@ void ClassMedia::slotResize(int width, int height, int rotation)
     const QFont large = avenir(int(float(height / 80) * FontRatio), 50);
     const QFont small = avenir(int(float(height / 100) * FontRatio), 50);
     setMinimumSize(width, height);
-    labelBackground->setPixmap(QPixmap(classVersion().BackgroundColor())
-                                   .scaled(width, height, Qt::IgnoreAspectRatio, Qt::SmoothTransformation));
+    labelBackground->setPixmap(ScaledPicture::smooth(classVersion().BackgroundColor(), QSize(width, height)));
     labelMessageBackground->setPixmap(
         ScaledPicture::smooth(QStringLiteral(":/images/BackgroundMessage.png"), QSize(width, height)));
     listImage->setIconSize(iconSize());

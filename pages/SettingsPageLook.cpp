@@ -6,6 +6,7 @@
 #include "NumCalendar.h"
 #include "NumClavier.h"
 #include "PosterSchedule.h"
+#include "ScaledPicture.h"
 #include "classVersion.h"
 
 #include <QCheckBox>
@@ -78,8 +79,8 @@ QLabel *SettingsPageLook::background(QWidget *page)
 
 void SettingsPageLook::paintBackground(QLabel *background, int width, int height)
 {
-    const QPixmap picture(classVersion().BackgroundColor());
-    background->setPixmap(picture.scaled(width, height, Qt::IgnoreAspectRatio, Qt::SmoothTransformation));
+    // One picture per size for every page (made on a worker where it was prepared).
+    background->setPixmap(ScaledPicture::smooth(classVersion().BackgroundColor(), QSize(width, height)));
     background->adjustSize();
 }
 

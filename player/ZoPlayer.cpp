@@ -9,6 +9,7 @@
 #include "PlayerScreenFile.h"
 #include "PreviewMoment.h"
 #include "RssFeedCache.h"
+#include "ScaledPicture.h"
 #include "SceneCallBuilder.h"
 #include "classVersion.h"
 
@@ -297,8 +298,7 @@ void ZoPlayer::slotResize(int w, int h, int rotation)
 {
     QFont labelFont(QStringLiteral("Avenir"), PreviewMoment::labelPointSize(h, FontRatio), 50, false);
     setMinimumSize(w, h);
-    m_container->setPixmap(QPixmap(classVersion().BackgroundColor())
-                               .scaled(w, h, Qt::IgnoreAspectRatio, Qt::SmoothTransformation));
+    m_container->setPixmap(ScaledPicture::smooth(classVersion().BackgroundColor(), QSize(w, h)));
     m_dateTimeLabel->setFont(labelFont);
     for (QWidget *control : {static_cast<QWidget *>(m_timeEdit), static_cast<QWidget *>(m_slider),
                              static_cast<QWidget *>(m_dateEdit), static_cast<QWidget *>(m_dateTimeLabel)})

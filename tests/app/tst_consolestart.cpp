@@ -1,4 +1,5 @@
 #include "../console/ConsoleFixture.h"
+#include "AnimationStackedWidget.h"
 #include "ClassStartPhoto.h"
 #include "ConsoleStart.h"
 #include "ModalAnswerer.h"
@@ -26,6 +27,7 @@ private slots:
     void startOrder_data();
     void startOrder();
     void splashMovesWhileTheWindowIsBuilt();
+    void pagesStyledOnceWhileBuilt();
 };
 
 namespace {
@@ -129,6 +131,56 @@ void TestConsoleStart::splashMovesWhileTheWindowIsBuilt()
     connect(&start, &ConsoleStart::windowShown, this, [&] { stopStartup(start.window()->panel()); });
     QVERIFY(shown.wait());
     QVERIFY(start.splash()->isVisible());
+}
+
+namespace {
+// Counts the style changes a widget receives.
+class StyleChanges : public QObject
+{
+public:
+    int count = 0;
+
+protected:
+    bool eventFilter(QObject *, QEvent *event) override
+    {
+        if (event->type() == QEvent::StyleChange)
+            ++count;
+        return false;
+    }
+};
+} // namespace
+
+// Each page is styled once, in its own step: none is styled again as a whole
+// in a later block, by a move into the window's page stack or by the
+// window's flags set at the show.
+void TestConsoleStart::pagesStyledOnceWhileBuilt()
+{
+    WorkDirFixture work;
+    QVERIFY(work.isValid());
+    ConsoleStart start;
+    StyleChanges changes;
+    QWidget *panel = nullptr;
+    QTimer watch;
+    watch.setInterval(0);
+    connect(&watch, &QTimer::timeout, this, [&] {
+        if (!start.window() || !start.window()->panel())
+            return;
+        watch.stop();
+        panel = start.window()->panel();
+        panel->installEventFilter(&changes);
+    });
+    connect(&start, &ConsoleStart::splashPainted, &watch, QOverload<>::of(&QTimer::start));
+    connect(&start, &ConsoleStart::windowShown, this, [&] { stopStartup(start.window()->panel()); });
+    QSignalSpy shown(&start, &ConsoleStart::windowShown);
+    start.start();
+    QVERIFY(shown.wait());
+    QVERIFY(panel);
+    QCOMPARE(changes.count, 0);
+    // The player page, a dialog, is a plain page of the stack all the same.
+    QCOMPARE(panel->parentWidget(), static_cast<QWidget *>(start.window()->stack()));
+    QCOMPARE(start.window()->stack()->count(), 14);
+    for (int i = 0; i < start.window()->stack()->count(); ++i)
+        QVERIFY(!start.window()->stack()->widget(i)->isWindow());
 }
 
 QTEST_MAIN(TestConsoleStart)

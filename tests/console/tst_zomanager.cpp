@@ -9,6 +9,7 @@
 #include "PendingAdminDeploy.h"
 #include "ServerMediaUsage.h"
 #include "UnfinishedDeployment.h"
+#include "ScaledPicture.h"
 #include "ZoScreenshot.h"
 #include "ZoManager.h"
 #include "classPrincipal.h"
@@ -43,6 +44,7 @@ private slots:
     void unfinishedDeploymentReminderKeptUntilSeen();
     void quotaCountReplaysTheUnpublishedJournal();
     void pagesFollowTheWindowSize();
+    void pagesShareOneBackgroundPerSize();
     void titleAndWorkFolders();
 
 private:
@@ -328,6 +330,33 @@ void TestZoManager::pagesFollowTheWindowSize()
 
     m_window->resize(800, 600);
     QCOMPARE(m_window->size(), QSize(1024, 720));
+}
+
+// The plain background of every page but the panel is one picture per size,
+// not scaled again by each page at each relayout.
+void TestZoManager::pagesShareOneBackgroundPerSize()
+{
+    m_window->resize(1200, 760);
+    QTRY_COMPARE(m_window->panel()->size(), QSize(1200, 760));
+    const qint64 shared = ScaledPicture::smooth(classVersion().BackgroundColor(), QSize(1200, 760)).cacheKey();
+    const auto pagesShowingIt = [this, shared] {
+        QStringList pages;
+        for (QLabel *label : m_window->findChildren<QLabel *>()) {
+            if (label->pixmap(Qt::ReturnByValue).cacheKey() != shared)
+                continue;
+            QWidget *page = label;
+            while (page->parentWidget() != m_window->stack())
+                page = page->parentWidget();
+            pages << QString::fromLatin1(page->metaObject()->className());
+        }
+        pages.sort();
+        pages.removeDuplicates();
+        return pages;
+    };
+    QTRY_COMPARE(pagesShowingIt(),
+                 (QStringList{"ClassAlerte", "ClassMedia", "TextEditSimple", "ZoPlayer", "classAdmin", "classCalendar",
+                              "classEcran", "classInfo", "classPower", "classReseaux", "classStatistiques",
+                              "classTactile", "classWidget"}));
 }
 
 void TestZoManager::titleAndWorkFolders()
