@@ -19,7 +19,6 @@
 #include "SentBoxesCheck.h"
 #include "SentMediaRecords.h"
 #include "SessionDialogs.h"
-#include "SideFiles.h"
 #include "TransferPaths.h"
 
 #include <QDateTime>
@@ -193,15 +192,24 @@ void LoginSequence::saveLogin()
     logLine(save ? QStringLiteral("SaveLoginUtilisateur=OUI") : QStringLiteral("SaveLoginUtilisateur=NON"));
 }
 
-void LoginSequence::removeStaleSideFiles()
+void LoginSequence::startSideFileSweep()
 {
-    // Copies a kill cut short, here and, in local mode, in the account's tree.
-    int removed = SideFiles::removeStale(m_work);
+    QStringList folders{m_work};
     if (m_api->localMode())
-        removed += SideFiles::removeStale(TransferPaths::localPath(
-            m_api->localPath(), TransferPaths::accountFolder(m_api->accountFolder()), QString()));
-    if (removed > 0)
-        logLine(QStringLiteral("Copies inachevées retirées: %1").arg(removed));
+        folders << TransferPaths::localPath(m_api->localPath(), TransferPaths::accountFolder(m_api->accountFolder()),
+                                            QString());
+    m_sweep = SideFileSweep(folders);
+}
+
+bool LoginSequence::sweepSideFiles()
+{
+    if (m_sweep.done())
+        return true;
+    if (!m_sweep.walk())
+        return false;
+    if (m_sweep.removed() > 0)
+        logLine(QStringLiteral("Copies inachevées retirées: %1").arg(m_sweep.removed()));
+    return true;
 }
 
 void LoginSequence::forgetRefusedAccount()
@@ -477,12 +485,15 @@ void LoginSequence::step()
         m_mediaNotice = KeptMediaNotice();
         m_api->setDoneFlag(1, false);
         m_media->reset();
-        removeStaleSideFiles();
+        startSideFileSweep();
         emit signalMessageSimpleOFF();
         emit signalMessageOnlyOFF();
         m_step = 1;
         break;
     case 1:
+        // A large account tree is walked over several ticks.
+        if (!sweepSideFiles())
+            break;
         // An administration change that never reached the server: the
         // server's copy replaces the file, so the unsent one is kept aside.
         if (PendingAdminDeploy::isPending(m_work) && m_unsent.isNull()) {

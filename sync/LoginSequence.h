@@ -5,6 +5,7 @@
 #include "LoginRows.h"
 #include "MachineResult.h"
 #include "SentMediaRecords.h"
+#include "SideFileSweep.h"
 #include "StepTimeout.h"
 
 #include <QObject>
@@ -117,8 +118,11 @@ private:
     void saveLogin();
     void forgetRefusedAccount();
     // The side files a kill left behind (stale ones only: a transfer of
-    // another machine may still be writing its own).
-    void removeStaleSideFiles();
+    // another machine may still be writing its own), here and, in local
+    // mode, in the account's tree: one slice per tick, before the first
+    // fetch; true once all were walked.
+    void startSideFileSweep();
+    bool sweepSideFiles();
     void restoreAccountFile();
     // Media journal records that a killed run never published: one line
     // each for the user. `imports` gets the paths whose local copy must
@@ -149,6 +153,7 @@ private:
     // The user and the password were checked already: not asked again.
     bool m_reuseCredentials = false;
     QString m_work;
+    SideFileSweep m_sweep;
     QString m_accountName;
     QString m_localRoot;
     int m_mediaSize = 0;

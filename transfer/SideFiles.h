@@ -4,7 +4,7 @@
 
 // The side files this console writes a copy into before it takes the
 // place of the file (".~NAME.part"): none is ever a file of the account,
-// and one left by a kill is removed at the next login.
+// and one left by a kill is removed at the next login (SideFileSweep).
 class SideFiles
 {
 public:
@@ -16,7 +16,4 @@ public:
     static QString of(const QString &path);
     // Whether `name` (a file name, no folder) is a side file.
     static bool isSideFile(const QString &name);
-    // Removes the stale side files under `folder` and its subfolders; the
-    // number removed.
-    static int removeStale(const QString &folder);
 };

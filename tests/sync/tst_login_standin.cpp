@@ -17,6 +17,7 @@
 #include "ResultTexts.h"
 #include "RevisionCounters.h"
 #include "SentBoxesCheck.h"
+#include "SideFileSweep.h"
 #include "TransferLists.h"
 
 #include <QDirIterator>
@@ -178,8 +179,12 @@ void LoginStandInTest::localErrorOfAnotherDownloadLeavesTheLoginAlone()
 void LoginStandInTest::sideFilesOfAKillRemovedAtLogin_data()
 {
     QTest::addColumn<bool>("local");
-    QTest::newRow("side files a kill left in the work folder stayed for good") << false;
-    QTest::newRow("local mode: side files a kill left in the account tree stayed for good") << true;
+    // Files added to the account's tree.
+    QTest::addColumn<int>("fill");
+    QTest::newRow("side files a kill left in the work folder stayed for good") << false << 0;
+    QTest::newRow("local mode: side files a kill left in the account tree stayed for good") << true << 0;
+    QTest::newRow("local mode: the account's whole tree was walked in one tick")
+        << true << 2 * SideFileSweep::EntriesPerSlice;
 }
 
 // The copies a kill cut short go at the next login; a copy another desk is
@@ -187,7 +192,11 @@ void LoginStandInTest::sideFilesOfAKillRemovedAtLogin_data()
 void LoginStandInTest::sideFilesOfAKillRemovedAtLogin()
 {
     QFETCH(bool, local);
+    QFETCH(int, fill);
     const QString acc = m_fx.tree(m_fx.account() + "/");
+    QVERIFY(fill == 0 || QDir().mkpath(acc + "FILL"));
+    for (int i = 0; i < fill; ++i)
+        QVERIFY(QFile(acc + QString("FILL/%1").arg(i)).open(QIODevice::WriteOnly));
     const QStringList stale{m_fx.work(".~LoginCrypt.orvex.part"), m_fx.work("DATA/.~PLAYER.orvex.part"),
                             m_fx.work("IMAGE/.~hall.png.part"), acc + ".~MEDIA.orvex.part",
                             acc + "B1/.~PLAYER.orvex.part"};
@@ -202,9 +211,14 @@ void LoginStandInTest::sideFilesOfAKillRemovedAtLogin()
     SequenceFixture::writeFile(live, "another desk's copy on its way");
     m_dialogs.typed = QStringList{"anna", "anna-pw"};
     build(local);
+    // Ticks that end while the login still walks the side files: a slice each.
+    int walking = 0;
+    QObject counter;
+    connect(m_timer.data(), &QTimer::timeout, &counter, [&] { walking += m_login->stepIndex() == 1; });
 
     QVERIFY2(runLogin(), qPrintable(m_dialogs.shown.join(" ## ")));
     QCOMPARE(m_dialogs.errors(), QStringList());
+    QVERIFY2(walking >= fill / SideFileSweep::EntriesPerSlice, qPrintable(QString::number(walking)));
     for (const QString &path : stale) {
         // The account's tree is only this console's own in local mode.
         const bool ours = local || path.startsWith(m_fx.work());
