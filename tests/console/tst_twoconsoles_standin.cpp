@@ -27,6 +27,7 @@
 #include "PendingAdminDeploy.h"
 #include "RevisionCounters.h"
 #include "ServerMediaUsage.h"
+#include "StepDriver.h"
 #include "ZoManager.h"
 #include "classAdmin.h"
 #include "classAjoutBox.h"
@@ -39,6 +40,7 @@
 #include <QMessageBox>
 #include <QPushButton>
 #include <QRegularExpression>
+#include <QScopeGuard>
 #include <QToolButton>
 #include <QtTest>
 
@@ -192,8 +194,8 @@ bool TwoConsolesTest::deployed(const QStringList &desks)
 // "A deploy 10234 failing" (its uploads refused), "A+B deploy 10234",
 // "A deploy 10234,10235", "A deploy 10234 held B" (A's poster list goes out
 // once B has deployed the box, then the stand-in holds it: a slow upload),
-// "A+B deploy 10234 reread" (the first poster list sent is held 2 s, the
-// first console's second read 3 s), "B deploy 10234 after A" (B's run holds
+// "A+B deploy 10234 reread" (both consoles hold their checked lists; A's
+// goes and is read once, then B's lands before A's second read), "B deploy 10234 after A" (B's run holds
 // once it checked the box, A deploys the box, B goes on), "A info 10234"
 // (A edits the box's owner record), "B restart -" (B quits and starts again
 // in its work folder), "B deploy 10234 slowinfo A" (once B checked the box
@@ -242,21 +244,44 @@ void TwoConsolesTest::act(const QString &action)
         QVERIFY2(deployed({d.name}), qPrintable(action + ": " + m_dialogs.join(" / ")));
         return;
     }
-    QList<QMetaObject::Connection> rereads;
     if (words.contains("reread")) {
-        QVERIFY(StandIn::fault("/zobox/upload.php", "delay", list, 1, 2000));
-        auto armed = QSharedPointer<bool>::create(false);
-        for (const QString &name : desks) {
-            BoxDeployment *run = desk(name).panel()->boxDeployment();
-            rereads << connect(desk(name).panel()->httpFileApi(), &HttpFileApi::signalTransferEnded, this,
-                               [=](int operation, bool ok) {
-                                   // The first read of a sent list came back.
-                                   if (*armed || !ok || operation != HttpFileApi::OpDownload
-                                       || run->step() != BoxDeployment::ReadBack)
-                                       return;
-                                   *armed = StandIn::fault("/zobox/" + list, "delay", list, 1, 3000);
-                               });
+        // Both consoles checked the box and hold their lists; the first's
+        // goes, lands and is read once; the second's then lands over it
+        // before the first reads the box a second time.
+        Desk &first = desk(desks.first());
+        Desk &second = desk(desks.last());
+        BoxDeployment *one = first.panel()->boxDeployment();
+        BoxDeployment *two = second.panel()->boxDeployment();
+        // One step per tick, so that a hold sees each step the run takes;
+        // a row that fails leaves neither run held.
+        for (BoxDeployment *run : {one, two})
+            run->findChild<StepDriver *>()->setPasses(1);
+        const auto release = qScopeGuard([one, two] {
+            for (BoxDeployment *run : {one, two}) {
+                run->findChild<StepDriver *>()->setPasses(64);
+                if (run->running() && !run->timer()->isActive())
+                    run->timer()->start();
+            }
+        });
+        const auto sendsList = [](int, int now) { return now == BoxDeployment::PutList; };
+        const QSharedPointer<bool> oneChecked = holdAt(one->timer(), [one] { return one->step(); }, sendsList);
+        const QSharedPointer<bool> twoChecked = holdAt(two->timer(), [two] { return two->step(); }, sendsList);
+        for (Desk *d : {&first, &second}) {
+            d->choice = boxes;
+            d->overwrite = false;
         }
+        first.panel()->slotDeploiement();
+        second.panel()->slotDeploiement();
+        QTRY_VERIFY_WITH_TIMEOUT(*oneChecked && *twoChecked, 60000);
+        const QSharedPointer<bool> oneReadOnce = holdAt(one->timer(), [one] { return one->step(); },
+                                                        [](int, int now) { return now == BoxDeployment::SecondReads; });
+        one->timer()->start();
+        QTRY_VERIFY_WITH_TIMEOUT(*oneReadOnce, 60000);
+        two->timer()->start();
+        QVERIFY2(deployed({second.name}), qPrintable(action + ": " + m_dialogs.join(" / ")));
+        one->timer()->start();
+        QVERIFY2(deployed({first.name}), qPrintable(action + ": " + m_dialogs.join(" / ")));
+        return;
     }
     for (const QString &name : desks)
         desk(name).overwrite = words.contains("ok");
@@ -281,8 +306,6 @@ void TwoConsolesTest::act(const QString &action)
     }
     QVERIFY2(deploy(desks, boxes), qPrintable(action + ": " + m_dialogs.join(" / ")));
     disconnect(hold);
-    for (const QMetaObject::Connection &c : rereads)
-        disconnect(c);
     QVERIFY2(held == !heldFile.isEmpty() && otherDeployed == held,
              qPrintable(action + ": " + m_dialogs.join(" / ")));
     StandIn::reset("/" + boxes.first() + "/");
