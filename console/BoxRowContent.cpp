@@ -44,6 +44,14 @@ bool BoxRowContent::operator==(const BoxRowContent &other) const
         && m_captions == other.m_captions;
 }
 
+uint qHash(const BoxRowContent &row, uint seed)
+{
+    uint hash = qHash(row.name(), seed);
+    hash = 31 * hash + qHash(row.serialText(), seed);
+    hash = 31 * hash + qHash(row.iconPaths(), seed);
+    return 31 * hash + qHash(row.captions(), seed);
+}
+
 // The few status pictures at the list's icon size, shared by every row: a
 // copy scaled for each row of a thousand boxes holds megabytes.
 QPixmap BoxRowContent::picture(const QString &path, int side)

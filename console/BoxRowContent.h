@@ -58,4 +58,6 @@ private:
     QStringList m_captions;
 };
 
+uint qHash(const BoxRowContent &row, uint seed = 0);
+
 Q_DECLARE_METATYPE(BoxRowContent)

@@ -52,6 +52,8 @@ QSize textSize(const QFont &font, const QString &text)
 }
 
 constexpr Qt::Alignment kUnder = Qt::AlignHCenter | Qt::AlignTop;
+// Rows whose sizes are kept; past this the kept ones are dropped.
+constexpr int kKeptHints = 20000;
 
 } // namespace
 
@@ -64,6 +66,7 @@ void BoxRowDelegate::setLook(const QFont &nameFont, int iconSize)
 {
     m_nameFont = nameFont;
     m_iconSize = iconSize;
+    m_hints.clear();
 }
 
 BoxRowDelegate::Geometry BoxRowDelegate::layout(const BoxRowContent &row, const QFont &listFont,
@@ -166,7 +169,21 @@ QSize BoxRowDelegate::sizeHint(const QStyleOptionViewItem &option, const QModelI
     const std::optional<BoxRowContent> row = BoxRowContent::of(index);
     if (!row)
         return QStyledItemDelegate::sizeHint(option, index);
-    const QSize hint = layout(*row, option.font, m_nameFont.resolve(option.font), m_iconSize, QRect()).hint;
+    // Measuring a row's texts is most of a relayout at thousands of rows:
+    // each row's size is kept while the fonts and the icon size stay.
+    const QFont nameFont = m_nameFont.resolve(option.font);
+    const QString look = option.font.key() + QLatin1Char('/') + QString::number(option.fontMetrics.height())
+        + QLatin1Char('/') + nameFont.key() + QLatin1Char('/') + QString::number(m_iconSize);
+    if (look != m_measuredLook || m_hints.size() >= kKeptHints) {
+        m_hints.clear();
+        m_measuredLook = look;
+    }
+    auto kept = m_hints.constFind(*row);
+    if (kept == m_hints.constEnd()) {
+        ++m_measures;
+        kept = m_hints.insert(*row, layout(*row, option.font, nameFont, m_iconSize, QRect()).hint);
+    }
+    const QSize hint = kept.value();
     // No shorter than the folder icon the list draws under the parts.
     const auto *view = qobject_cast<const QAbstractItemView *>(option.widget);
     const int icon = view ? view->iconSize().height() : option.decorationSize.height();

@@ -1,10 +1,11 @@
 #pragma once
 
+#include "BoxRowContent.h"
+
 #include <QFont>
+#include <QHash>
 #include <QStyledItemDelegate>
 #include <QVector>
-
-class BoxRowContent;
 
 // Draws each row of the screens list from its BoxRowContent: the row as
 // the list's style draws it (selection, folder icon), then beside the icon
@@ -46,7 +47,16 @@ public:
     void paint(QPainter *painter, const QStyleOptionViewItem &option, const QModelIndex &index) const override;
     QSize sizeHint(const QStyleOptionViewItem &option, const QModelIndex &index) const override;
 
+    // Rows laid out for their size so far: a row's size is kept, and the
+    // list's relayouts measure only rows not seen in the current look.
+    int measures() const { return m_measures; }
+
 private:
     QFont m_nameFont;
     int m_iconSize = 0;
+    // The size each row's parts ask for, for the look in m_measuredLook (the
+    // list's font, the name font and the icon size); dropped when it changes.
+    mutable QString m_measuredLook;
+    mutable QHash<BoxRowContent, QSize> m_hints;
+    mutable int m_measures = 0;
 };

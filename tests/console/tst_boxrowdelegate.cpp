@@ -9,6 +9,7 @@
 
 #include <QLabel>
 #include <QLayout>
+#include <QListWidget>
 #include <QPainter>
 #include <QtTest>
 
@@ -19,6 +20,8 @@ private slots:
     void initTestCase();
     void drawnAsTheWidget_data();
     void drawnAsTheWidget();
+    void rowsMeasuredOncePerLook_data();
+    void rowsMeasuredOncePerLook();
 };
 
 void BoxRowDelegateTest::initTestCase()
@@ -94,6 +97,74 @@ void BoxRowDelegateTest::drawnAsTheWidget()
     blank.fill(Qt::black);
     QVERIFY(drawn != blank);
     QCOMPARE(painted, drawn);
+}
+
+void BoxRowDelegateTest::rowsMeasuredOncePerLook_data()
+{
+    QTest::addColumn<QString>("change");
+    QTest::addColumn<int>("measured");
+
+    // Rows, as in the list below.
+    const int rows = 40;
+    QTest::newRow("list laid out again at another width") << "width" << 0;
+    QTest::newRow("one row's status changed") << "status" << 1;
+    QTest::newRow("name font changed") << "name font" << rows;
+    QTest::newRow("icon size changed") << "icon size" << rows;
+    QTest::newRow("list font changed") << "list font" << rows;
+}
+
+void BoxRowDelegateTest::rowsMeasuredOncePerLook()
+{
+    QFETCH(QString, change);
+    QFETCH(int, measured);
+    const QDateTime now = QDateTime::currentDateTime();
+    const QString recent = now.addSecs(-20).toString(BoxStatus::lastSeenFormat());
+    QListWidget list;
+    list.setIconSize(QSize(24, 24));
+    auto *rows = new BoxRowDelegate(&list);
+    rows->setLook(QFont(QStringLiteral("Avenir"), 17, 50), 48);
+    list.setItemDelegate(rows);
+    for (int i = 0; i < 40; ++i) {
+        const QString serial = QString::number(10000 + i);
+        const QString status = i % 2 ? serial + ";" + recent + ";0;1" : QString();
+        auto *item = new QListWidgetItem(serial);
+        item->setData(BoxRowContent::Role,
+                      QVariant::fromValue(BoxRowContent("Magasin " + QString::number(i), serial, status, now)));
+        list.addItem(item);
+    }
+    list.resize(600, 400);
+    list.doItemsLayout();
+    const int first = rows->measures();
+    QVERIFY(first > 0);
+
+    if (change == "status") {
+        list.item(7)->setData(BoxRowContent::Role,
+                              QVariant::fromValue(BoxRowContent("Magasin 7", "10007", "10007;null;null;null", now)));
+    } else if (change == "name font") {
+        rows->setLook(QFont(QStringLiteral("Avenir"), 24, 50), 48);
+    } else if (change == "icon size") {
+        rows->setLook(rows->nameFont(), 64);
+    } else if (change == "list font") {
+        QFont bigger = list.font();
+        bigger.setPointSize(bigger.pointSize() + 6);
+        list.setFont(bigger);
+    }
+    list.resize(900, 500);
+    list.doItemsLayout();
+    QCOMPARE(rows->measures() - first, measured);
+
+    // Each row's size is still the one its parts ask for in the current look.
+    QStyleOptionViewItem option;
+    option.initFrom(&list);
+    option.font = list.font();
+    option.fontMetrics = QFontMetrics(list.font());
+    option.widget = &list;
+    const QFont nameFont = rows->nameFont().resolve(list.font());
+    for (int i = 0; i < list.count(); ++i) {
+        const BoxRowContent row = *BoxRowContent::of(list.model()->index(i, 0));
+        const QSize parts = BoxRowDelegate::layout(row, list.font(), nameFont, rows->iconSize(), QRect()).hint;
+        QCOMPARE(rows->sizeHint(option, list.model()->index(i, 0)).width(), parts.width());
+    }
 }
 
 QTEST_MAIN(BoxRowDelegateTest)
