@@ -7,13 +7,24 @@
 #include <QHash>
 #include <QModelIndex>
 
+BoxRowContent::Words BoxRowContent::words()
+{
+    return {tr("Numéro de série N°"), BoxStatus::words()};
+}
+
 BoxRowContent::BoxRowContent(const QString &name, const QString &serial, const QString &status,
                              const QDateTime &now)
+    : BoxRowContent(name, serial, status, now, words())
+{
+}
+
+BoxRowContent::BoxRowContent(const QString &name, const QString &serial, const QString &status,
+                             const QDateTime &now, const Words &words)
     : m_name(name)
 {
     if (!serial.isEmpty())
-        m_serialText = tr("Numéro de série N°") + serial;
-    const BoxStatus::Indicators shown = BoxStatus::indicators(status, now);
+        m_serialText = words.serialPrefix + serial;
+    const BoxStatus::Indicators shown = BoxStatus::indicators(status, now, words.status);
     if (!shown.shown)
         return;
     for (const BoxStatus::Indicator &column : {shown.connection, shown.screen, shown.update}) {

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "BoxStatus.h"
+
 #include <QCoreApplication>
 #include <QDateTime>
 #include <QMetaType>
@@ -24,8 +26,19 @@ public:
     // The item data role of a screens-list row that holds its content.
     static constexpr int Role = Qt::UserRole + 1;
 
+    // What the rows of one fill share: their texts and pictures, looked up
+    // once for the fill rather than once a row.
+    struct Words
+    {
+        QString serialPrefix;
+        BoxStatus::Words status;
+    };
+    static Words words();
+
     BoxRowContent() = default;
     BoxRowContent(const QString &name, const QString &serial, const QString &status, const QDateTime &now);
+    BoxRowContent(const QString &name, const QString &serial, const QString &status, const QDateTime &now,
+                  const Words &words);
 
     // The content a row of the list holds; none on a row without one.
     static std::optional<BoxRowContent> of(const QModelIndex &index);

@@ -36,7 +36,7 @@ QString fieldText(const QJsonValue &value)
 }
 
 // Two digits at i, or -1.
-int twoDigits(const QString &text, int i)
+int twoDigits(const QStringRef &text, int i)
 {
     const QChar a = text.at(i);
     const QChar b = text.at(i + 1);
@@ -48,14 +48,15 @@ int twoDigits(const QString &text, int i)
 // The boxes write "yyyy-MM-dd | hh:mm:ss": read by position, as the parser
 // of the format would read it (a list of thousands of boxes is drawn again at
 // every status reply). Anything else goes to the parser.
-QDateTime lastSeenTime(const QString &text)
+QDateTime lastSeenTime(const QStringRef &text)
 {
+    const auto parsed = [&text] { return QDateTime::fromString(text.toString(), BoxStatus::lastSeenFormat()); };
     static const QString shape = QStringLiteral("dddd-dd-dd | dd:dd:dd");
     if (text.size() != shape.size())
-        return QDateTime::fromString(text, BoxStatus::lastSeenFormat());
+        return parsed();
     for (int i = 0; i < shape.size(); ++i) {
         if (shape.at(i) != QLatin1Char('d') && text.at(i) != shape.at(i))
-            return QDateTime::fromString(text, BoxStatus::lastSeenFormat());
+            return parsed();
     }
     const int century = twoDigits(text, 0);
     const int year = twoDigits(text, 2);
@@ -63,14 +64,14 @@ QDateTime lastSeenTime(const QString &text)
                           twoDigits(text, 19)};
     for (int field : fields) {
         if (field < 0)
-            return QDateTime::fromString(text, BoxStatus::lastSeenFormat());
+            return parsed();
     }
     if (century < 0 || year < 0)
-        return QDateTime::fromString(text, BoxStatus::lastSeenFormat());
+        return parsed();
     const QDate date(century * 100 + year, fields[0], fields[1]);
     const QTime time(fields[2], fields[3], fields[4]);
     if (!date.isValid() || !time.isValid())
-        return QDateTime::fromString(text, BoxStatus::lastSeenFormat());
+        return parsed();
     return QDateTime(date, time);
 }
 
@@ -158,51 +159,72 @@ QHash<QString, QString> BoxStatus::entriesBySerial(const QStringList &entries)
     return bySerial;
 }
 
+BoxStatus::Words BoxStatus::words()
+{
+    Words out;
+    out.unread.shown = true;
+    out.unread.connection.caption = tr("Connecté");
+    out.unread.screen.caption = tr("Ecran allumé");
+    out.unread.update.caption = tr("Mise à jour OK");
+    out.connectionNone = {icon("BoxConnexionNULL"), QString()};
+    out.connectionOn = {icon("BoxConnexionON"), tr("Connecté")};
+    out.connectionOffIcon = icon("BoxConnexionOFF");
+    out.screenNone = {icon("BoxEcranNULL"), QString()};
+    out.screenOn = {icon("BoxEcranON"), tr("Ecran allumé")};
+    out.screenOff = {icon("BoxEcranOFF"), tr("Ecran éteint")};
+    out.updateNone = {icon("BoxMiseAJourNULL"), QString()};
+    out.updateOn = {icon("BoxMiseAJourON"), tr("Visuels à jour")};
+    out.updateOff = {icon("BoxMiseAJourOFF"), tr("Visuels non à jour")};
+    return out;
+}
+
 BoxStatus::Indicators BoxStatus::indicators(const QString &entry, const QDateTime &now)
 {
-    Indicators out;
     if (entry.isEmpty())
-        return out;
-    out.shown = true;
-    out.connection.caption = tr("Connecté");
-    out.screen.caption = tr("Ecran allumé");
-    out.update.caption = tr("Mise à jour OK");
+        return Indicators();
+    return indicators(entry, now, words());
+}
 
-    const QStringList fields = entry.split(QLatin1Char(';'));
+BoxStatus::Indicators BoxStatus::indicators(const QString &entry, const QDateTime &now, const Words &words)
+{
+    if (entry.isEmpty())
+        return Indicators();
+    Indicators out = words.unread;
+    const QVector<QStringRef> fields = entry.splitRef(QLatin1Char(';'));
     if (fields.size() != 4)
         return out;
-    const QString &lastSeen = fields.at(1);
-    const QString &screen = fields.at(2);
-    const QString &update = fields.at(3);
+    const QStringRef &lastSeen = fields.at(1);
+    const QStringRef &screen = fields.at(2);
+    const QStringRef &update = fields.at(3);
     const QLatin1String null("null");
 
     if (lastSeen == null) {
-        out.connection = {icon("BoxConnexionNULL"), QString()};
-        out.screen = {icon("BoxEcranNULL"), QString()};
+        out.connection = words.connectionNone;
+        out.screen = words.screenNone;
     } else {
         const QDateTime last = lastSeenTime(lastSeen);
         if (last.isValid()
             && now.toMSecsSinceEpoch() < last.toMSecsSinceEpoch() + qint64(OnlineSeconds) * 1000) {
-            out.connection = {icon("BoxConnexionON"), tr("Connecté")};
+            out.connection = words.connectionOn;
             if (screen == null)
-                out.screen = {icon("BoxEcranNULL"), QString()};
+                out.screen = words.screenNone;
             else if (screen == QLatin1String("0"))
-                out.screen = {icon("BoxEcranON"), tr("Ecran allumé")};
+                out.screen = words.screenOn;
             else
-                out.screen = {icon("BoxEcranOFF"), tr("Ecran éteint")};
+                out.screen = words.screenOff;
         } else {
             // An unreadable date is shown as not connected, without a date.
             const QString when = last.isValid() ? last.toString(QStringLiteral("dd/MM/yyyy à hh:mm:ss")) : QString();
-            out.connection = {icon("BoxConnexionOFF"), when};
-            out.screen = {icon("BoxEcranNULL"), QString()};
+            out.connection = {words.connectionOffIcon, when};
+            out.screen = words.screenNone;
         }
     }
 
     if (update == null)
-        out.update = {icon("BoxMiseAJourNULL"), QString()};
+        out.update = words.updateNone;
     else if (update == QLatin1String("0"))
-        out.update = {icon("BoxMiseAJourON"), tr("Visuels à jour")};
+        out.update = words.updateOn;
     else
-        out.update = {icon("BoxMiseAJourOFF"), tr("Visuels non à jour")};
+        out.update = words.updateOff;
     return out;
 }

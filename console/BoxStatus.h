@@ -24,6 +24,23 @@ public:
         Indicator update;
     };
 
+    // The indicators' captions and pictures, looked up once for a whole
+    // list of entries (a refill of thousands of rows).
+    struct Words
+    {
+        Indicators unread; // an entry of another field count
+        Indicator connectionNone;
+        Indicator connectionOn;
+        QString connectionOffIcon; // its caption is the date last seen
+        Indicator screenNone;
+        Indicator screenOn;
+        Indicator screenOff;
+        Indicator updateNone;
+        Indicator updateOn;
+        Indicator updateOff;
+    };
+    static Words words();
+
     // A box that reported less than this long ago counts as connected.
     static constexpr int OnlineSeconds = 300;
     static QString lastSeenFormat();
@@ -42,4 +59,5 @@ public:
     static QHash<QString, QString> entriesBySerial(const QStringList &entries);
 
     static Indicators indicators(const QString &entry, const QDateTime &now);
+    static Indicators indicators(const QString &entry, const QDateTime &now, const Words &words);
 };

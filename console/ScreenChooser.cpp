@@ -139,17 +139,19 @@ void ScreenChooser::fillScreens(const QString &category, const ScreenCatalog &ca
     QStringList texts;
     QList<BoxRowContent> rows;
     const QDateTime now = QDateTime::currentDateTime();
+    // Looked up once for the fill: a status refresh refills thousands of rows.
+    const BoxRowContent::Words words = BoxRowContent::words();
     const bool boxes = category != CategoryRow::playlistCategory();
     if (boxes) {
         const QHash<QString, QString> statuses = BoxStatus::entriesBySerial(statusEntries);
         for (const ScreenCatalog::Screen &screen : catalog.screensOf(category)) {
             texts.append(screen.serial);
-            rows.append(BoxRowContent(screen.name, screen.serial, statuses.value(screen.serial), now));
+            rows.append(BoxRowContent(screen.name, screen.serial, statuses.value(screen.serial), now, words));
         }
     } else {
         for (const QString &playlist : qAsConst(m_playlistEntries)) {
             texts.append(playlist);
-            rows.append(BoxRowContent(playlist, QString(), QString(), now));
+            rows.append(BoxRowContent(playlist, QString(), QString(), now, words));
         }
     }
     const bool sameLook = statusFont == m_rows->nameFont() && iconSize == m_rows->iconSize();

@@ -16,6 +16,7 @@
 #include <QTemporaryDir>
 #include <QWindow>
 #include <QToolButton>
+#include <QTranslator>
 #include <QtTest>
 
 namespace {
@@ -33,6 +34,34 @@ QList<QList<QString>> loginTable(int count)
             {"Magasins|Entrepots", shops.join(';') + '|' + depots.join(';'), serials.join('|'), names.join('|')}};
 }
 
+// Counts the texts looked up while it is installed; translates none.
+class LookupCounter : public QTranslator
+{
+public:
+    LookupCounter()
+    {
+        QCoreApplication::installTranslator(this);
+        // The application's own look-up of its layout direction.
+        m_lookups = 0;
+    }
+    ~LookupCounter() override { QCoreApplication::removeTranslator(this); }
+    bool isEmpty() const override { return false; }
+    QString translate(const char *, const char *, const char *, int) const override
+    {
+        ++m_lookups;
+        return QString();
+    }
+    int take()
+    {
+        const int lookups = m_lookups;
+        m_lookups = 0;
+        return lookups;
+    }
+
+private:
+    mutable int m_lookups = 0;
+};
+
 } // namespace
 
 class ScreenChooserTest : public QObject
@@ -47,6 +76,8 @@ private slots:
     void refillShowsOnlyTheNewGroup();
     void refreshKeepsTheRowsItCan_data();
     void refreshKeepsTheRowsItCan();
+    void refillLooksUpItsTextsOnce_data();
+    void refillLooksUpItsTextsOnce();
     void rowsAcrossARefill_data();
     void rowsAcrossARefill();
     void rowsDrawnAsTheirWidgetsWere();
@@ -182,6 +213,42 @@ void ScreenChooserTest::refreshKeepsTheRowsItCan()
         QCOMPARE(list->item(n) != before.at(n) || changed.contains(n), rebuilt.contains(n));
         QCOMPARE(m_chooser->screenNames()->item(n)->text(), name);
     }
+}
+
+void ScreenChooserTest::refillLooksUpItsTextsOnce_data()
+{
+    QTest::addColumn<QString>("status"); // every box's status entry after its serial
+
+    const QDateTime now = QDateTime::currentDateTime();
+    QTest::newRow("boxes connected") << ";" + now.addSecs(-20).toString(BoxStatus::lastSeenFormat()) + ";1;0";
+    QTest::newRow("boxes seen days ago") << ";" + now.addDays(-3).toString(BoxStatus::lastSeenFormat()) + ";0;1";
+    QTest::newRow("boxes never seen") << ";null;null;null";
+    QTest::newRow("entries of another field count") << ";x";
+    QTest::newRow("before the first status reply") << QString();
+}
+
+// The status refresh fills the list again every few seconds: its captions
+// are looked up once a fill, not once a row.
+void ScreenChooserTest::refillLooksUpItsTextsOnce()
+{
+    QFETCH(QString, status);
+    const auto statusesOf = [&status](int boxes) {
+        QStringList statuses;
+        for (int n = 0; n < boxes && !status.isEmpty(); ++n)
+            statuses << QString::number(5000 + n) + status;
+        return statuses;
+    };
+    LookupCounter counter;
+    m_chooser->fillScreens("Magasins", ScreenCatalog(loginTable(5)), statusesOf(5), QFont(), 32);
+    const int few = counter.take();
+    m_chooser->fillScreens("Magasins", ScreenCatalog(loginTable(300)), statusesOf(300), QFont(), 32);
+    QCOMPARE(counter.take(), few);
+    // The same rows again, as a status refresh finds them.
+    m_chooser->fillScreens("Magasins", ScreenCatalog(loginTable(300)), statusesOf(300), QFont(), 32);
+    QCOMPARE(counter.take(), few);
+    QCOMPARE(m_chooser->screensList()->count(), 300);
+    QCOMPARE(row(299)->serialText(), QString::fromUtf8("Numéro de série N°5299"));
+    QCOMPARE(row(299)->iconPaths().size(), status.isEmpty() ? 0 : 3);
 }
 
 void ScreenChooserTest::rowsAcrossARefill_data()
