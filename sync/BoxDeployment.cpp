@@ -385,12 +385,14 @@ void BoxDeployment::runStep()
         break;
     }
     case NextTarget:
-        // Every other target's server copy, before anything is sent.
+        // Every other target's server copy, before anything is sent, each
+        // box once: the repeats go in one pass, not a search per target.
         m_checkList.clear();
         for (const QString &box : qAsConst(m_targets)) {
-            if (!m_expected.contains(box) && !m_checkList.contains(box))
+            if (!m_expected.contains(box))
                 m_checkList << box;
         }
+        m_checkList.removeDuplicates();
         m_checkIndex = m_checkStarted = 0;
         m_checkTries.fill(0, CheckParallel);
         m_checkFetches = std::make_unique<FetchSlots>(*m_api, CheckParallel,
