@@ -61,6 +61,8 @@ private slots:
     void importAndTextPosterWhileADeploymentWritesTheIndex();
     void pageClosedWhileADeploymentWritesTheIndex_data();
     void pageClosedWhileADeploymentWritesTheIndex();
+    void textPostersQueuedWhenThePageGoes_data();
+    void textPostersQueuedWhenThePageGoes();
     void importOnFullDisk_data();
     void importOnFullDisk();
     void thumbnailsOnlyForRowsOnScreen();
@@ -946,6 +948,67 @@ void MediaPageTest::pageClosedWhileADeploymentWritesTheIndex()
         journalled << record.section('|', 1, 1);
     std::sort(journalled.begin(), journalled.end());
     QCOMPARE(journalled, expected.mid(1));
+}
+
+void MediaPageTest::textPostersQueuedWhenThePageGoes_data()
+{
+    QTest::addColumn<bool>("held");
+    QTest::addColumn<bool>("journalBlocked");
+    QTest::newRow("text posters queued on the send timer lost with the page") << false << false;
+    QTest::newRow("queued while a deployment's worker holds the index lost") << true << false;
+    QTest::newRow("journal not writable: the reason in the log, no box") << false << true;
+}
+
+// The editor's saves wait on the page's send timer; the page goes (a quit)
+// before its next tick: they are indexed and journalled all the same.
+void MediaPageTest::textPostersQueuedWhenThePageGoes()
+{
+    QFETCH(bool, held);
+    QFETCH(bool, journalBlocked);
+    openPage();
+    MediaIndexTurn *turn = MediaIndexTurn::of(m_f->work);
+    const int deployment = 0;
+    if (held)
+        QVERIFY(turn->take(&deployment));
+    for (const char *name : {"t", "u"}) {
+        m_f->picture(QString("TEXT/%1.png").arg(name));
+        m_f->bytes(QString("TEXT/%1.txt").arg(name), 5);
+    }
+    if (journalBlocked) {
+        QVERIFY(QDir().mkpath(m_f->journal()));
+        QVERIFY(QDir().mkpath(m_f->work + "LOG"));
+        qputenv("ZOMANAGER_WORKDIR", m_f->work.toLocal8Bit());
+    }
+    ModalAnswerer unexpected;
+    // No turn of the event loop in between: the timer has not fired.
+    m_page->slotNewImageTexte("", "t.png");
+    m_page->slotNewImageTexte("", "TEXT/u.png");
+    m_page.reset();
+    if (held) {
+        QVERIFY(m_f->records().isEmpty());
+        turn->release(&deployment);
+    }
+
+    QVERIFY2(unexpected.done(), qPrintable(unexpected.texts().join(" | ")));
+    if (journalBlocked) {
+        QCOMPARE(m_f->indexKey("FILEPATH"), QString());
+        const QStringList logs = QDir(m_f->work + "LOG").entryList({"*-OrvexLog.log"});
+        QCOMPARE(logs.size(), 1);
+        QFile log(m_f->work + "LOG/" + logs.first());
+        QVERIFY(log.open(QIODevice::ReadOnly));
+        QVERIFY(QString::fromUtf8(log.readAll()).contains(m_f->journal()));
+        return;
+    }
+    // Made again on the index the worker left: its rows in the replay's order.
+    QStringList paths = m_f->indexKey("FILEPATH").split('|');
+    std::sort(paths.begin(), paths.end());
+    QCOMPARE(paths, QStringList({"TEXT/t.png", "TEXT/t.txt", "TEXT/u.png", "TEXT/u.txt"}));
+    QCOMPARE(m_f->indexKey("FILECHK").split('|').size(), 4);
+    QStringList ops;
+    for (const QString &record : m_f->records())
+        ops << record.section('|', 0, 1);
+    QCOMPARE(ops, QStringList({"AJOUTER|TEXT/t.txt", "AJOUTER|TEXT/t.png", "AJOUTER|TEXT/u.txt",
+                               "AJOUTER|TEXT/u.png"}));
 }
 
 void MediaPageTest::importOnFullDisk_data()
