@@ -76,6 +76,10 @@ private:
     void addPictureAnsweringOneBox(QString *className, QString *title, QString *text);
     QListWidget *list(const char *name) const { return m_page->findChild<QListWidget *>(name); }
     void select(const char *listName, const QString &text);
+    // The journal made a folder: every append fails, the reason goes to LOG/.
+    bool blockJournal();
+    // The text of the one OrvexLog file; empty when there is none or more.
+    QString orvexLog() const;
     static QStringList listArg(const QSignalSpy &spy, int call, int arg)
     {
         return spy.at(call).at(arg).toStringList();
@@ -135,6 +139,19 @@ void MediaPageTest::select(const char *listName, const QString &text)
     const QList<QListWidgetItem *> found = list(listName)->findItems(text, Qt::MatchExactly);
     QCOMPARE(found.size(), 1);
     list(listName)->setCurrentItem(found.first());
+}
+
+bool MediaPageTest::blockJournal()
+{
+    qputenv("ZOMANAGER_WORKDIR", m_f->work.toLocal8Bit());
+    return QDir().mkpath(m_f->journal()) && QDir().mkpath(m_f->work + "LOG");
+}
+
+QString MediaPageTest::orvexLog() const
+{
+    const QStringList logs = QDir(m_f->work + "LOG").entryList({"*-OrvexLog.log"});
+    QFile log(m_f->work + "LOG/" + logs.value(0));
+    return logs.size() == 1 && log.open(QIODevice::ReadOnly) ? QString::fromUtf8(log.readAll()) : QString();
 }
 
 void MediaPageTest::refreshListsAndQuotaLine()
@@ -921,22 +938,15 @@ void MediaPageTest::pageClosedWhileADeploymentWritesTheIndex()
     // The merged index the worker leaves holds another console's picture.
     QVERIFY(writeParams(m_f->index(), {{"FILEPATH", "IMAGE/other.png"}, {"FILECHK", "X"}, {"FILESIZE", "5"},
                                        {"FILEPATHPERMISSION", ""}, {"ID", "2"}}));
-    if (journalBlocked) {
-        QVERIFY(QDir().mkpath(m_f->journal()));
-        QVERIFY(QDir().mkpath(m_f->work + "LOG"));
-        qputenv("ZOMANAGER_WORKDIR", m_f->work.toLocal8Bit());
-    }
+    if (journalBlocked)
+        QVERIFY(blockJournal());
     turn->release(&deployment);
 
     QVERIFY2(unexpected.done(), qPrintable(unexpected.texts().join(" | ")));
     if (journalBlocked) {
         // Nothing half written: the index as the worker left it, the reason in the log.
         QCOMPARE(m_f->indexKey("FILEPATH"), QString("IMAGE/other.png"));
-        const QStringList logs = QDir(m_f->work + "LOG").entryList({"*-OrvexLog.log"});
-        QCOMPARE(logs.size(), 1);
-        QFile log(m_f->work + "LOG/" + logs.first());
-        QVERIFY(log.open(QIODevice::ReadOnly));
-        QVERIFY(QString::fromUtf8(log.readAll()).contains(m_f->journal()));
+        QVERIFY(orvexLog().contains(m_f->journal()));
         return;
     }
     QStringList paths = m_f->indexKey("FILEPATH").split('|');
@@ -974,11 +984,8 @@ void MediaPageTest::textPostersQueuedWhenThePageGoes()
         m_f->picture(QString("TEXT/%1.png").arg(name));
         m_f->bytes(QString("TEXT/%1.txt").arg(name), 5);
     }
-    if (journalBlocked) {
-        QVERIFY(QDir().mkpath(m_f->journal()));
-        QVERIFY(QDir().mkpath(m_f->work + "LOG"));
-        qputenv("ZOMANAGER_WORKDIR", m_f->work.toLocal8Bit());
-    }
+    if (journalBlocked)
+        QVERIFY(blockJournal());
     ModalAnswerer unexpected;
     // No turn of the event loop in between: the timer has not fired.
     m_page->slotNewImageTexte("", "t.png");
@@ -992,14 +999,10 @@ void MediaPageTest::textPostersQueuedWhenThePageGoes()
     QVERIFY2(unexpected.done(), qPrintable(unexpected.texts().join(" | ")));
     if (journalBlocked) {
         QCOMPARE(m_f->indexKey("FILEPATH"), QString());
-        const QStringList logs = QDir(m_f->work + "LOG").entryList({"*-OrvexLog.log"});
-        QCOMPARE(logs.size(), 1);
-        QFile log(m_f->work + "LOG/" + logs.first());
-        QVERIFY(log.open(QIODevice::ReadOnly));
-        QVERIFY(QString::fromUtf8(log.readAll()).contains(m_f->journal()));
+        QVERIFY(orvexLog().contains(m_f->journal()));
         return;
     }
-    // Made again on the index the worker left: its rows in the replay's order.
+    // Rows made again on the index a worker left come in the journal's order.
     QStringList paths = m_f->indexKey("FILEPATH").split('|');
     std::sort(paths.begin(), paths.end());
     QCOMPARE(paths, QStringList({"TEXT/t.png", "TEXT/t.txt", "TEXT/u.png", "TEXT/u.txt"}));
