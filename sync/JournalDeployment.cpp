@@ -109,7 +109,6 @@ bool JournalDeployment::offThread(const std::function<bool()> &work, bool *ok)
 void JournalDeployment::ended(MachineResult::Run run, bool done, MachineResult::Reason reason,
                               const QVector<MachineResult::Found> &found)
 {
-    emit signalFinished();
     MachineResult result = std::exchange(m_failure, MachineResult());
     result.run = run;
     result.code = done ? MachineResult::Done : MachineResult::Failed;

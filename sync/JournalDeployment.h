@@ -74,8 +74,6 @@ public:
 signals:
     // Buttons off while it runs.
     void signalBegin();
-    // The end, right before its result.
-    void signalFinished();
     // The end's result, once per run: done (with what it could not publish,
     // or its index unchecked), or failed (with a reason or a connection
     // error, or told already by the transfer layer's boxes). The panel puts

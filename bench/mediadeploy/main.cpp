@@ -70,7 +70,7 @@ int main(int argc, char **argv)
         }
     }
     bool ok = true;
-    QObject::connect(&deploy, &MediaDeployment::signalFinished, &bench.app, &QCoreApplication::quit);
+    QObject::connect(&deploy, &JournalDeployment::signalResult, &bench.app, &QCoreApplication::quit);
     QObject::connect(&lists, &ListTransfers::sequenceFailed, [&](int code) {
         QTextStream(stderr) << "transfer failed, code " << code << '\n';
         ok = false;

@@ -257,7 +257,7 @@ void TestCategoryPanel::rename()
     chooseScreen(1);
     QVERIFY(renameButton()->isEnabled());
     QSignalSpy category(m_panel, &classPrincipal::signalCurrentCategory);
-    QSignalSpy deployEnded(m_panel->accountDeployment(), &JournalDeployment::signalFinished);
+    QSignalSpy deployEnded(m_panel->accountDeployment(), &JournalDeployment::signalResult);
     QSignalSpy deployed(m_panel->accountDeployment(), &AccountDeployment::signalDeployed);
 
     ModalAnswerer answerer;

@@ -694,7 +694,7 @@ void DeploymentsTest::indexChangedByAnotherConsole()
                                m_fx.account() + "/old/MEDIA.orvex"));
     }
     PanelErrors corrupt(machine);
-    QSignalSpy finished(machine, &JournalDeployment::signalFinished);
+    QSignalSpy finished(machine, &JournalDeployment::signalResult);
     QSignalSpy deployed(m_account.data(), &AccountDeployment::signalDeployed);
     const qint64 mark = StandIn::mark();
     const auto run = [&] {

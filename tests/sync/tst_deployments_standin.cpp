@@ -136,7 +136,7 @@ void DeploymentsTest::accountDeployment()
     QFETCH(QStringList, expected);
     QVERIFY(OperationJournal::append(m_fx.work("TEMP/INFOADMIN.orvex"), {"RENOMMER", "Hall", "Entree", ""}));
     build();
-    QSignalSpy finished(m_account.data(), &AccountDeployment::signalFinished);
+    QSignalSpy finished(m_account.data(), &JournalDeployment::signalResult);
     QSignalSpy deployed(m_account.data(), &AccountDeployment::signalDeployed);
     const qint64 mark = StandIn::mark();
     m_account->start(status);
@@ -198,7 +198,7 @@ void DeploymentsTest::accountUploadFails()
     build();
     QVERIFY(StandIn::fault("/zobox/upload.php", "close", m_fx.account(), 3));
     QSignalSpy failed(m_lists.data(), &ListTransfers::sequenceFailed);
-    QSignalSpy finished(m_account.data(), &AccountDeployment::signalFinished);
+    QSignalSpy finished(m_account.data(), &JournalDeployment::signalResult);
     QSignalSpy deployed(m_account.data(), &AccountDeployment::signalDeployed);
     const qint64 mark = StandIn::mark();
     m_account->start(1);
@@ -236,7 +236,7 @@ void DeploymentsTest::damagedLoginFileNotUploaded()
     }
     QVERIFY(OperationJournal::append(m_fx.work("TEMP/INFOADMIN.orvex"), {"RENOMMER", "Hall", "Entree", ""}));
     build();
-    QSignalSpy finished(m_account.data(), &AccountDeployment::signalFinished);
+    QSignalSpy finished(m_account.data(), &JournalDeployment::signalResult);
     QSignalSpy deployed(m_account.data(), &AccountDeployment::signalDeployed);
     QSignalSpy told(this, &DeploymentsTest::said);
     const qint64 mark = StandIn::mark();
