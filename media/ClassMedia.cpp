@@ -109,6 +109,13 @@ QStringList chooseWithDialog(int type, QWidget *parent, const QString &startFold
     return StandardFileDialog::openFileNames(parent, caption, startFolder, filter);
 }
 
+// The editor names a text poster's picture with or without its folder.
+QString textPosterPath(const QString &name)
+{
+    const QString folder = MediaLibrary::folder(MediaLibrary::TextPoster);
+    return name.startsWith(folder) ? name : folder + name;
+}
+
 } // namespace
 
 ClassMedia::ClassMedia(QWidget *parent)
@@ -153,13 +160,28 @@ struct ClassMedia::ImportIndexing
 ClassMedia::~ClassMedia()
 {
     // An import's index and journal are written whole before the page
-    // goes, and so are the changes that waited for them: now, or once a
-    // deployment's worker has left the index.
+    // goes, and so are the changes that waited for them and the text
+    // posters the send timer had not reached: now, or once a deployment's
+    // worker has left the index.
     if (m_commit)
         m_commit->waitForFinished();
     if (m_batchWrite)
         m_library.endBatch(*m_batchWrite);
+    indexQueuedTexts();
     PendingBatchWrite::finish(m_library);
+}
+
+void ClassMedia::indexQueuedTexts()
+{
+    if (m_textQueue.isEmpty())
+        return;
+    // In the batch PendingBatchWrite writes: no box and no signal from a
+    // page that goes, a failure goes to the log. The pictures they replace
+    // stay: the poster list may still name them.
+    m_library.beginBatch();
+    for (const QPair<QString, QString> &queued : qAsConst(m_textQueue))
+        m_library.renew(MediaLibrary::TextPoster, textPosterPath(queued.second), userName, userType);
+    m_textQueue.clear();
 }
 
 QToolButton *ClassMedia::toolButton(const QString &text, const QString &icon)
@@ -913,7 +935,7 @@ void ClassMedia::SlotEnvoiFile()
         const QPair<QString, QString> next = m_textQueue.takeFirst();
         // The editor may name the picture with or without its folder.
         oldTextName = next.first.startsWith(folder) ? next.first.mid(folder.size()) : next.first;
-        newTextName = next.second.startsWith(folder) ? next.second : folder + next.second;
+        newTextName = textPosterPath(next.second);
         if (oldTextName.isEmpty())
             sendTextNow = true;
         AjouterMedia(MediaLibrary::TextPoster, newTextName);

@@ -166,6 +166,9 @@ private:
     // Emits the pending lists and Modif, then forgets them: each change is
     // handed on once.
     void handOn();
+    // The page goes: the text posters still queued for the send timer are
+    // indexed and journalled with the library's open batch.
+    void indexQueuedTexts();
 
     QString m_work;
     MediaLibrary m_library;

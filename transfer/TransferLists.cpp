@@ -10,6 +10,8 @@
 #include <QJsonDocument>
 #include <QUrl>
 
+#include <algorithm>
+
 TransferLists::TransferLists(QObject *parent)
     : QObject(parent)
 {
@@ -80,7 +82,7 @@ void TransferLists::addToListHttp(const QStringList &names)
             continue;
         }
         m_files << name;
-        ++m_namesAdded;
+        m_serials << ++m_namesAdded;
         if (name.contains(QLatin1String("Slide")))
             m_slides << name;
         m_fileCount = m_files.size();
@@ -95,8 +97,16 @@ void TransferLists::setTransferFiles(const QStringList &names)
 {
     m_files = names;
     m_fileCount = m_files.size();
-    m_namesAdded += quint64(names.size());
+    m_serials.clear();
+    for (int i = 0; i < names.size(); ++i)
+        m_serials << ++m_namesAdded;
     emit signalTransferFilesChanged();
+}
+
+int TransferLists::namesAddedSince(quint64 mark) const
+{
+    // The serials rise along the list.
+    return int(m_serials.cend() - std::upper_bound(m_serials.cbegin(), m_serials.cend(), mark));
 }
 
 void TransferLists::removeFirstTransferFile()
@@ -104,18 +114,24 @@ void TransferLists::removeFirstTransferFile()
     if (m_files.isEmpty())
         return;
     m_files.removeFirst();
+    m_serials.removeFirst();
     emit signalTransferFilesChanged();
 }
 
 void TransferLists::removeTransferFile(const QString &name)
 {
-    if (m_files.removeOne(name))
-        emit signalTransferFilesChanged();
+    const int i = m_files.indexOf(name);
+    if (i < 0)
+        return;
+    m_files.removeAt(i);
+    m_serials.removeAt(i);
+    emit signalTransferFilesChanged();
 }
 
 void TransferLists::clearTransferFiles()
 {
     m_files.clear();
+    m_serials.clear();
     emit signalTransferFilesChanged();
 }
 

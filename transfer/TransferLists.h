@@ -36,6 +36,9 @@ public:
     // Names put on the transfer file list since it was made; those of the
     // last additions stand at its end.
     quint64 namesAdded() const { return m_namesAdded; }
+    // How many names at the end of the list were put on it after
+    // namesAdded() stood at `mark`, whichever names left it since.
+    int namesAddedSince(quint64 mark) const;
 
     void setTransferFiles(const QStringList &names);
     void removeFirstTransferFile();
@@ -60,4 +63,6 @@ private:
     QStringList m_slides;
     int m_fileCount = 0;
     quint64 m_namesAdded = 0;
+    // Beside each name of m_files, namesAdded() once it was put on the list.
+    QList<quint64> m_serials;
 };

@@ -68,7 +68,7 @@ void TransferProgress::updateDataTransferProgress(qint64 readBytes, qint64 total
     }
     // Each name traced once, where it stands when first seen: a list of
     // thousands sent to its end is not traced again at every report.
-    const int fresh = int(qMin(lists->namesAdded() - m_namesTraced, quint64(names.size())));
+    const int fresh = lists->namesAddedSince(m_namesTraced);
     for (int i = names.size() - fresh; i < names.size(); ++i)
         qDebug().noquote() << "Listfile[" + QString::number(i) + "]=" + names.at(i);
     m_namesTraced = lists->namesAdded();

@@ -61,6 +61,8 @@ private slots:
     void importAndTextPosterWhileADeploymentWritesTheIndex();
     void pageClosedWhileADeploymentWritesTheIndex_data();
     void pageClosedWhileADeploymentWritesTheIndex();
+    void textPostersQueuedWhenThePageGoes_data();
+    void textPostersQueuedWhenThePageGoes();
     void importOnFullDisk_data();
     void importOnFullDisk();
     void thumbnailsOnlyForRowsOnScreen();
@@ -74,6 +76,10 @@ private:
     void addPictureAnsweringOneBox(QString *className, QString *title, QString *text);
     QListWidget *list(const char *name) const { return m_page->findChild<QListWidget *>(name); }
     void select(const char *listName, const QString &text);
+    // The journal made a folder: every append fails, the reason goes to LOG/.
+    bool blockJournal();
+    // The text of the one OrvexLog file; empty when there is none or more.
+    QString orvexLog() const;
     static QStringList listArg(const QSignalSpy &spy, int call, int arg)
     {
         return spy.at(call).at(arg).toStringList();
@@ -133,6 +139,19 @@ void MediaPageTest::select(const char *listName, const QString &text)
     const QList<QListWidgetItem *> found = list(listName)->findItems(text, Qt::MatchExactly);
     QCOMPARE(found.size(), 1);
     list(listName)->setCurrentItem(found.first());
+}
+
+bool MediaPageTest::blockJournal()
+{
+    qputenv("ZOMANAGER_WORKDIR", m_f->work.toLocal8Bit());
+    return QDir().mkpath(m_f->journal()) && QDir().mkpath(m_f->work + "LOG");
+}
+
+QString MediaPageTest::orvexLog() const
+{
+    const QStringList logs = QDir(m_f->work + "LOG").entryList({"*-OrvexLog.log"});
+    QFile log(m_f->work + "LOG/" + logs.value(0));
+    return logs.size() == 1 && log.open(QIODevice::ReadOnly) ? QString::fromUtf8(log.readAll()) : QString();
 }
 
 void MediaPageTest::refreshListsAndQuotaLine()
@@ -919,22 +938,15 @@ void MediaPageTest::pageClosedWhileADeploymentWritesTheIndex()
     // The merged index the worker leaves holds another console's picture.
     QVERIFY(writeParams(m_f->index(), {{"FILEPATH", "IMAGE/other.png"}, {"FILECHK", "X"}, {"FILESIZE", "5"},
                                        {"FILEPATHPERMISSION", ""}, {"ID", "2"}}));
-    if (journalBlocked) {
-        QVERIFY(QDir().mkpath(m_f->journal()));
-        QVERIFY(QDir().mkpath(m_f->work + "LOG"));
-        qputenv("ZOMANAGER_WORKDIR", m_f->work.toLocal8Bit());
-    }
+    if (journalBlocked)
+        QVERIFY(blockJournal());
     turn->release(&deployment);
 
     QVERIFY2(unexpected.done(), qPrintable(unexpected.texts().join(" | ")));
     if (journalBlocked) {
         // Nothing half written: the index as the worker left it, the reason in the log.
         QCOMPARE(m_f->indexKey("FILEPATH"), QString("IMAGE/other.png"));
-        const QStringList logs = QDir(m_f->work + "LOG").entryList({"*-OrvexLog.log"});
-        QCOMPARE(logs.size(), 1);
-        QFile log(m_f->work + "LOG/" + logs.first());
-        QVERIFY(log.open(QIODevice::ReadOnly));
-        QVERIFY(QString::fromUtf8(log.readAll()).contains(m_f->journal()));
+        QVERIFY(orvexLog().contains(m_f->journal()));
         return;
     }
     QStringList paths = m_f->indexKey("FILEPATH").split('|');
@@ -946,6 +958,60 @@ void MediaPageTest::pageClosedWhileADeploymentWritesTheIndex()
         journalled << record.section('|', 1, 1);
     std::sort(journalled.begin(), journalled.end());
     QCOMPARE(journalled, expected.mid(1));
+}
+
+void MediaPageTest::textPostersQueuedWhenThePageGoes_data()
+{
+    QTest::addColumn<bool>("held");
+    QTest::addColumn<bool>("journalBlocked");
+    QTest::newRow("text posters queued on the send timer lost with the page") << false << false;
+    QTest::newRow("queued while a deployment's worker holds the index lost") << true << false;
+    QTest::newRow("journal not writable: the reason in the log, no box") << false << true;
+}
+
+// The editor's saves wait on the page's send timer; the page goes (a quit)
+// before its next tick: they are indexed and journalled all the same.
+void MediaPageTest::textPostersQueuedWhenThePageGoes()
+{
+    QFETCH(bool, held);
+    QFETCH(bool, journalBlocked);
+    openPage();
+    MediaIndexTurn *turn = MediaIndexTurn::of(m_f->work);
+    const int deployment = 0;
+    if (held)
+        QVERIFY(turn->take(&deployment));
+    for (const char *name : {"t", "u"}) {
+        m_f->picture(QString("TEXT/%1.png").arg(name));
+        m_f->bytes(QString("TEXT/%1.txt").arg(name), 5);
+    }
+    if (journalBlocked)
+        QVERIFY(blockJournal());
+    ModalAnswerer unexpected;
+    // No turn of the event loop in between: the timer has not fired.
+    m_page->slotNewImageTexte("", "t.png");
+    m_page->slotNewImageTexte("", "TEXT/u.png");
+    m_page.reset();
+    if (held) {
+        QVERIFY(m_f->records().isEmpty());
+        turn->release(&deployment);
+    }
+
+    QVERIFY2(unexpected.done(), qPrintable(unexpected.texts().join(" | ")));
+    if (journalBlocked) {
+        QCOMPARE(m_f->indexKey("FILEPATH"), QString());
+        QVERIFY(orvexLog().contains(m_f->journal()));
+        return;
+    }
+    // Rows made again on the index a worker left come in the journal's order.
+    QStringList paths = m_f->indexKey("FILEPATH").split('|');
+    std::sort(paths.begin(), paths.end());
+    QCOMPARE(paths, QStringList({"TEXT/t.png", "TEXT/t.txt", "TEXT/u.png", "TEXT/u.txt"}));
+    QCOMPARE(m_f->indexKey("FILECHK").split('|').size(), 4);
+    QStringList ops;
+    for (const QString &record : m_f->records())
+        ops << record.section('|', 0, 1);
+    QCOMPARE(ops, QStringList({"AJOUTER|TEXT/t.txt", "AJOUTER|TEXT/t.png", "AJOUTER|TEXT/u.txt",
+                               "AJOUTER|TEXT/u.png"}));
 }
 
 void MediaPageTest::importOnFullDisk_data()

@@ -192,17 +192,22 @@ void TransferProgressTest::eachListedNameTracedOnce_data()
 {
     QTest::addColumn<int>("listed");
     QTest::addColumn<int>("addedLater");
+    // One of those, taken off the list before the next report (its upload
+    // ended first): empty for none.
+    QTest::addColumn<QString>("taken");
     // Regression: every progress report traced the whole list again, a
     // quadratic count of lines for a list sent to its end.
-    QTest::newRow("list of 4 traced again at each report") << 4 << 0;
-    QTest::newRow("list of 40 traced again at each report") << 40 << 0;
-    QTest::newRow("names a later scan appends") << 4 << 3;
+    QTest::newRow("list of 4 traced again at each report") << 4 << 0 << QString();
+    QTest::newRow("list of 40 traced again at each report") << 40 << 0 << QString();
+    QTest::newRow("names a later scan appends") << 4 << 3 << QString();
+    QTest::newRow("name taken off the middle before it was traced: a name traced twice") << 4 << 3 << "g1.png";
 }
 
 void TransferProgressTest::eachListedNameTracedOnce()
 {
     QFETCH(int, listed);
     QFETCH(int, addedLater);
+    QFETCH(QString, taken);
     HttpFileApi api;
     api.setStatusLabel(QStringLiteral("Envoi du fichier a.png..."));
     QStringList names, later;
@@ -223,19 +228,24 @@ void TransferProgressTest::eachListedNameTracedOnce()
         progress.updateDataTransferProgress(300, 1000);
         progress.updateDataTransferProgress(900, 1000);
         api.lists()->removeFirstTransferFile();
-        if (sent == 0)
+        if (sent == 0) {
             api.lists()->addToListHttp(later);
+            if (!taken.isEmpty())
+                api.lists()->removeTransferFile(taken);
+        }
     }
 
     qInstallMessageHandler(previous);
     s_traced = nullptr;
-    QCOMPARE(overlay.count(), 2 * (listed + addedLater));
+    later.removeOne(taken);
+    QCOMPARE(overlay.count(), 2 * (listed + later.size()));
     QStringList expected;
     for (int i = 0; i < listed; ++i)
         expected << QStringLiteral("Listfile[%1]=").arg(i) + names.at(i);
     // Traced at the first report after the scan, where they stand then.
-    for (int i = 0; i < addedLater; ++i)
+    for (int i = 0; i < later.size(); ++i)
         expected << QStringLiteral("Listfile[%1]=").arg(listed - 1 + i) + later.at(i);
+    QCOMPARE(traced.size(), expected.size());
     QCOMPARE(traced, expected);
 }
 
