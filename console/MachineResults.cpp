@@ -219,13 +219,6 @@ void MachineResults::showDeployments()
     connect(commands, &CommandReport::signalMessageOnlyOFF, p, &classPrincipal::MessageOnlyOFF);
     connect(account, &AccountDeployment::signalBegin, this, [this] { deployButtons(false); });
     connect(media, &MediaDeployment::signalBegin, this, [this] { deployButtons(false); });
-    connect(account, &AccountDeployment::signalFinished, this, [this] { deployButtons(false); });
-    connect(media, &MediaDeployment::signalFinished, this, [this] { deployButtons(true); });
-    for (JournalDeployment *run : std::initializer_list<JournalDeployment *>{account, media}) {
-        connect(run, &JournalDeployment::signalCorrupt, p, &classPrincipal::showError, Qt::DirectConnection);
-        connect(run, &JournalDeployment::signalErreurConnexion, p, &classPrincipal::MessageErreurConnexion,
-                Qt::DirectConnection);
-    }
     // What the run tells on its way (its end is in its result).
     const auto information = [this](QString title, QString text) { QMessageBox::information(p, title, text); };
     connect(account, &AccountDeployment::signalInformation, p, information);
@@ -234,6 +227,15 @@ void MachineResults::showDeployments()
 void MachineResults::show(const MachineResult &result)
 {
     ended(result);
+    tell(result);
+    // An account or media run's buttons come back once its end is told:
+    // none is pressed under its box.
+    if (result.run == MachineResult::AccountDeploy || result.run == MachineResult::MediaDeploy)
+        deployButtons(result.run == MachineResult::MediaDeploy);
+}
+
+void MachineResults::tell(const MachineResult &result)
+{
     if (result.connection > 0 && !result.told)
         p->MessageErreurConnexion(result.connection);
     const QString text = ResultTexts::text(result);

@@ -20,7 +20,7 @@ public:
     // start of either (both false while it runs).
     void deployButtons(bool all);
 
-    // A run's end, told in the band or a box.
+    // A run's end, told in the band or a box, and the buttons it gives back.
     void show(const MachineResult &result);
 
 private:
@@ -31,6 +31,8 @@ private:
     void showDeployments();
     // What the panel's widgets do at the end of a run, before it is told.
     void ended(const MachineResult &result);
+    // Its words, in the band or a box.
+    void tell(const MachineResult &result);
 
     classPrincipal *p;
 };

@@ -65,7 +65,8 @@ bool ResultTexts::critical(const MachineResult &result)
 
 bool ResultTexts::panelError(const MachineResult &result)
 {
-    return result.run == MachineResult::MediaDeploy || !indexUnchecked(result).isEmpty();
+    return result.run == MachineResult::MediaDeploy || !indexUnchecked(result).isEmpty()
+        || !journalFailure(result).isEmpty();
 }
 
 QString ResultTexts::indexUnchecked(const MachineResult &result)
@@ -75,12 +76,70 @@ QString ResultTexts::indexUnchecked(const MachineResult &result)
     return JournalDeployment::uncheckedText(result.reason == MachineResult::IndexUncheckedDamaged);
 }
 
+QString ResultTexts::journalFailure(const MachineResult &result)
+{
+    if (result.run != MachineResult::AccountDeploy && result.run != MachineResult::MediaDeploy)
+        return QString();
+    switch (result.reason) {
+    case MachineResult::IndexDamaged:
+        return tr("Le fichier media est corrompu (code: %1) !!").arg(result.detail);
+    case MachineResult::IndexNotArrived:
+        return JournalDeployment::notArrivedText();
+    case MachineResult::IndexChanged:
+        return JournalDeployment::indexChangedText();
+    case MachineResult::DownloadFailed:
+        return result.detail;
+    case MachineResult::IndexNotWrittenBefore:
+    case MachineResult::IndexNotWrittenReading:
+    case MachineResult::IndexNotWrittenAfter:
+    case MachineResult::LoginNotWrittenBefore:
+    case MachineResult::LoginNotWrittenReading:
+    case MachineResult::PlaylistsNotWritten:
+        // Imports already taken off the server for the quota are told too.
+        return (QStringList{LocalWriteError::text(result.files.value(0), result.detail) + QLatin1Char(' ')
+                            + stoppedText(result)}
+                + unpublished(result))
+            .join(QLatin1String("\n\n"));
+    default:
+        return QString();
+    }
+}
+
+QString ResultTexts::stoppedText(const MachineResult &result)
+{
+    switch (result.reason) {
+    case MachineResult::IndexNotWrittenBefore:
+        return tr("L'index des médias du serveur n'a pas été modifié: vos changements restent à envoyer.");
+    case MachineResult::IndexNotWrittenReading:
+        return tr("L'index des médias envoyé n'a pas pu être relu: vos changements seront renvoyés au prochain "
+                  "envoi.");
+    case MachineResult::LoginNotWrittenBefore:
+        return tr("Rien n'a été envoyé: la modification de l'administration reste à envoyer.");
+    case MachineResult::LoginNotWrittenReading:
+        return tr("Le fichier LoginCrypt.orvex envoyé n'a pas pu être relu: la modification de l'administration "
+                  "reste à envoyer.");
+    case MachineResult::PlaylistsNotWritten:
+        return tr("Les listes de lecture de l'écran %1 et des suivants n'ont pas été envoyées.")
+            .arg(result.boxes.value(0));
+    default:
+        return tr("L'index des médias a été envoyé et relu; la suite de l'envoi est arrêtée.");
+    }
+}
+
 QString ResultTexts::mediaDeploy(const MachineResult &result)
 {
+    if (!result.done())
+        return journalFailure(result);
     // The read-back first, then what was not published, each in one box's paragraph.
     QStringList notes;
     if (const QString unchecked = indexUnchecked(result); !unchecked.isEmpty())
         notes << unchecked;
+    return (notes + unpublished(result)).join(QLatin1String("\n\n"));
+}
+
+QStringList ResultTexts::unpublished(const MachineResult &result)
+{
+    QStringList notes;
     for (const MachineResult::Finding what :
          {MachineResult::MediaOverQuotaKept, MachineResult::MediaOverQuota, MachineResult::MediaNotStored}) {
         QStringList paths;
@@ -94,7 +153,7 @@ QString ResultTexts::mediaDeploy(const MachineResult &result)
                   : what == MachineResult::MediaOverQuota   ? MediaDeployment::overQuotaText(paths)
                                                             : MediaDeployment::notStoredText(paths));
     }
-    return notes.join(QLatin1String("\n\n"));
+    return notes;
 }
 
 QString ResultTexts::boxFolder(const MachineResult &result)
@@ -206,6 +265,8 @@ QString ResultTexts::accountDeploy(const MachineResult &result)
     case MachineResult::LoginChanged:
         return AccountDeployment::loginChangedText();
     default:
+        if (const QString failure = journalFailure(result); !failure.isEmpty())
+            return failure;
         return indexUnchecked(result);
     }
 }

@@ -38,4 +38,11 @@ private:
     static QString mediaDeploy(const MachineResult &result);
     // The index read back unchecked, for either journal deployment.
     static QString indexUnchecked(const MachineResult &result);
+    // The failure of either journal deployment, told in the panel's error
+    // box; empty for none of these.
+    static QString journalFailure(const MachineResult &result);
+    // Where a run stopped on a file not written here.
+    static QString stoppedText(const MachineResult &result);
+    // What a media run could not publish, a paragraph per kind.
+    static QStringList unpublished(const MachineResult &result);
 };

@@ -163,17 +163,18 @@ void AccountDeployment::finish()
     ended(MachineResult::AccountDeploy, done, reason);
 }
 
-QString AccountDeployment::stoppedText() const
+void AccountDeployment::stoppedAt(MachineResult *failure) const
 {
-    if (m_step == LoginFetchStart || m_step == LoginFetch)
-        return tr("Rien n'a été envoyé: la modification de l'administration reste à envoyer.");
-    if (m_step >= ReadBackStart && m_step <= ReadBackSettle)
-        return tr("Le fichier LoginCrypt.orvex envoyé n'a pas pu être relu: la modification de l'administration "
-                  "reste à envoyer.");
-    if (m_step >= Playlists)
-        return tr("Les listes de lecture de l'écran %1 et des suivants n'ont pas été envoyées.")
-            .arg(m_serials.value(0));
-    return JournalDeployment::stoppedText();
+    if (m_step == LoginFetchStart || m_step == LoginFetch) {
+        failure->reason = MachineResult::LoginNotWrittenBefore;
+    } else if (m_step >= ReadBackStart && m_step <= ReadBackSettle) {
+        failure->reason = MachineResult::LoginNotWrittenReading;
+    } else if (m_step >= Playlists) {
+        failure->reason = MachineResult::PlaylistsNotWritten;
+        failure->boxes = QStringList{m_serials.value(0)};
+    } else {
+        JournalDeployment::stoppedAt(failure);
+    }
 }
 
 bool AccountDeployment::writeMergeCopy(const QString &journal, const QString &copy, QString *why)
@@ -548,9 +549,7 @@ void AccountDeployment::runStep()
                 m_step = PutLogin;
         } else if (!m_api->lastDownloadDamaged()
                    && (!m_api->lastSucceeded(HttpFileApi::OpDownload) || !QFileInfo::exists(fetched))) {
-            m_driver->stop();
-            emit signalErreurConnexion(LoginFetchErrorCode);
-            finish();
+            connectionFailed(LoginFetchErrorCode);
         } else if (const QString foreign = m_api->lastDownloadDamaged()
                        ? QString()
                        : LoginFileOrigin::refusal(fetched, loginPath());

@@ -129,7 +129,7 @@ private:
     void finish() override;
     // The run ends on `reason`, told by its result.
     void finish(MachineResult::Reason reason);
-    QString stoppedText() const override;
+    void stoppedAt(MachineResult *failure) const override;
     bool writeMergeCopy(const QString &journal, const QString &copy, QString *why) override;
     bool settleJournal(const QString &journal, QString *file, QString *why) override;
     bool mergeKept(QString *why) override;

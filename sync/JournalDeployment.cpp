@@ -17,6 +17,7 @@
 #include <QFileInfo>
 #include <QTimer>
 #include <QtConcurrent>
+#include <utility>
 
 namespace {
 
@@ -108,15 +109,38 @@ bool JournalDeployment::offThread(const std::function<bool()> &work, bool *ok)
 void JournalDeployment::ended(MachineResult::Run run, bool done, MachineResult::Reason reason,
                               const QVector<MachineResult::Found> &found)
 {
-    emit signalFinished();
-    MachineResult result(run, done ? MachineResult::Done : MachineResult::Failed);
-    if (done && reason == MachineResult::NoReason && m_unchecked)
-        reason = m_damaged ? MachineResult::IndexUncheckedDamaged : MachineResult::IndexUnchecked;
-    result.reason = reason;
-    if (done)
-        result.found = found;
-    result.told = !done && reason == MachineResult::NoReason;
+    MachineResult result = std::exchange(m_failure, MachineResult());
+    result.run = run;
+    result.code = done ? MachineResult::Done : MachineResult::Failed;
+    if (result.reason == MachineResult::NoReason)
+        result.reason = reason;
+    if (done && result.reason == MachineResult::NoReason && m_unchecked)
+        result.reason = m_damaged ? MachineResult::IndexUncheckedDamaged : MachineResult::IndexUnchecked;
+    result.found = found;
+    result.told = !done && result.reason == MachineResult::NoReason && result.connection == 0;
     emit signalResult(result);
+}
+
+void JournalDeployment::fail(const MachineResult &failure)
+{
+    m_driver->stop();
+    m_failure = failure;
+    finish();
+}
+
+MachineResult JournalDeployment::indexFailure(MachineResult::Reason reason) const
+{
+    MachineResult failure;
+    failure.reason = reason;
+    failure.detail = m_code;
+    return failure;
+}
+
+void JournalDeployment::connectionFailed(int code)
+{
+    MachineResult failure;
+    failure.connection = code;
+    fail(failure);
 }
 
 bool JournalDeployment::running() const
@@ -192,9 +216,7 @@ bool JournalDeployment::fetchIndex()
     if (!m_api->lastDownloadMissing() && !m_api->lastDownloadDamaged()
         && !m_api->lastSucceeded(HttpFileApi::OpDownload)) {
         ClassLog().log(QStringLiteral("OrvexLog"), QStringLiteral("MEDIA.orvex: pas de réponse du serveur, envoi arrêté"));
-        m_driver->stop();
-        emit signalErreurConnexion(IndexFetchErrorCode);
-        finish();
+        connectionFailed(IndexFetchErrorCode);
         return false;
     }
     m_rounds = 0;
@@ -215,34 +237,34 @@ bool JournalDeployment::fetchFile(const QString &name, const QString &folder, co
     return in;
 }
 
-QString JournalDeployment::stoppedText() const
+void JournalDeployment::stoppedAt(MachineResult *failure) const
 {
-    if (m_indexStage == 0)
-        return tr("L'index des médias du serveur n'a pas été modifié: vos changements restent à envoyer.");
-    if (m_indexStage == 1)
-        return tr("L'index des médias envoyé n'a pas pu être relu: vos changements seront renvoyés au prochain "
-                  "envoi.");
-    return tr("L'index des médias a été envoyé et relu; la suite de l'envoi est arrêtée.");
+    failure->reason = m_indexStage == 0   ? MachineResult::IndexNotWrittenBefore
+                      : m_indexStage == 1 ? MachineResult::IndexNotWrittenReading
+                                          : MachineResult::IndexNotWrittenAfter;
 }
 
 void JournalDeployment::writeFailed(const QString &file, const QString &why)
 {
     ClassLog().log(QStringLiteral("OrvexLog"), QStringLiteral("%1 not written: %2, run ended").arg(file, why));
-    const QString text = LocalWriteError::text(file, why) + QLatin1Char(' ') + stoppedText();
+    MachineResult failure;
+    stoppedAt(&failure);
+    failure.files = QStringList{file};
+    failure.detail = why;
     m_journal.clear();
-    m_driver->stop();
-    emit signalCorrupt(text);
-    finish();
+    fail(failure);
 }
 
 void JournalDeployment::downloadFailed(QString text, bool told)
 {
     if (!running())
         return;
-    m_driver->stop();
-    if (!told)
-        emit signalCorrupt(text);
-    finish();
+    MachineResult failure;
+    if (!told) {
+        failure.reason = MachineResult::DownloadFailed;
+        failure.detail = text;
+    }
+    fail(failure);
 }
 
 bool JournalDeployment::mergeFetchedIndex(const QString &journal, const char *code)
@@ -256,9 +278,7 @@ bool JournalDeployment::mergeFetchedIndex(const QString &journal, const char *co
         return true;
     if (m_workDamaged) {
         m_journal.clear();
-        m_driver->stop();
-        emit signalCorrupt(tr("Le fichier media est corrompu (code: %1) !!").arg(m_code));
-        finish();
+        fail(indexFailure(MachineResult::IndexDamaged));
     } else {
         writeFailed(m_workFile, m_workWhy);
     }
@@ -376,7 +396,7 @@ JournalDeployment::IndexCheck JournalDeployment::checkServerIndex(const QByteArr
     if (!in)
         return IndexCheck::Pending;
     m_readFetching = false;
-    QString error;
+    MachineResult::Reason failure = MachineResult::NoReason;
     const QByteArray server = contentOf(copy);
     if (readingBack && !indexReadable(copy)) {
         // No answer, an error or a page in the index's place: the server's
@@ -392,7 +412,7 @@ JournalDeployment::IndexCheck JournalDeployment::checkServerIndex(const QByteArr
         return m_readBack.result() == ReadBack::Unchecked ? IndexCheck::Unchecked : IndexCheck::Pending;
     }
     if (!indexReadable(copy)) {
-        error = tr("Le fichier media est corrompu (code: %1) !!").arg(m_code);
+        failure = MachineResult::IndexDamaged;
     } else if (server == expected || (readingBack && showsRun(copy))) {
         // Another console's index that already holds this run's changes
         // counts as ours: merging again would only bounce between them.
@@ -401,11 +421,11 @@ JournalDeployment::IndexCheck JournalDeployment::checkServerIndex(const QByteArr
     } else if (readingBack && server == m_base) {
         ClassLog().log(QStringLiteral("OrvexLog"), QStringLiteral("MEDIA.orvex: the server still holds the copy "
                                                                   "fetched before the upload, journal kept"));
-        error = notArrivedText();
+        failure = MachineResult::IndexNotArrived;
     } else if (++m_rounds > MergeRounds) {
         ClassLog().log(QStringLiteral("OrvexLog"), QStringLiteral("MEDIA.orvex: changed %1 times during the run, journal kept")
                                                        .arg(m_rounds));
-        error = indexChangedText();
+        failure = MachineResult::IndexChanged;
     } else {
         // The journal is still whole: it is merged again on the fresh copy.
         ClassLog().log(QStringLiteral("OrvexLog"), QStringLiteral("MEDIA.orvex changed on the server: merged again"));
@@ -419,9 +439,7 @@ JournalDeployment::IndexCheck JournalDeployment::checkServerIndex(const QByteArr
     }
     QFile::remove(copy);
     m_journal.clear();
-    m_driver->stop();
-    emit signalCorrupt(error);
-    finish();
+    fail(indexFailure(failure));
     return IndexCheck::Ended;
 }
 

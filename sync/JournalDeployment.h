@@ -44,17 +44,19 @@ public:
 
 public slots:
     // A local file error inside this machine's own download: the run ends
-    // once, its journal kept, with that text unless its box was shown already.
+    // once, its journal kept, its result carrying that text unless its box
+    // was shown already.
     void downloadFailed(QString text, bool told);
 
 public:
     // An index that exists, is not empty and reads with its fingerprint.
     static bool indexReadable(const QString &path);
-    // The server's index kept changing under this run: nothing is lost, the
-    // journal goes again with the next run.
+    // The server's index kept changing under this run (IndexChanged):
+    // nothing is lost, the journal goes again with the next run.
     static QString indexChangedText();
-    // The server still held the copy fetched before the upload: the upload
-    // never arrived; the journal goes again with the next run.
+    // The server still held the copy fetched before the upload
+    // (IndexNotArrived): the upload never arrived; the journal goes again
+    // with the next run.
     static QString notArrivedText();
     // The index went up but no read of it answered (no answer, an error,
     // or an answer that is not an index): its changes are kept and checked
@@ -66,24 +68,18 @@ public:
 
     // Merges made again on a fresh copy before a run gives up.
     static constexpr int MergeRounds = 3;
-    // The connection-error box's code when the index fetch has no answer.
+    // The result's connection error when the index fetch has no answer.
     static constexpr int IndexFetchErrorCode = 9;
 
 signals:
     // Buttons off while it runs.
     void signalBegin();
-    // The end: the panel puts the buttons back by its rule.
-    void signalFinished();
-    // The end's result, once per run, right after signalFinished: done
-    // (with what it could not publish, or its index unchecked), or failed
-    // (with a reason, or told by the run's own boxes or the transfer layer's).
+    // The end's result, once per run: done (with what it could not publish,
+    // or its index unchecked), or failed (with a reason or a connection
+    // error, or told already by the transfer layer's boxes). The panel puts
+    // the buttons back once it has told it.
     void signalResult(MachineResult result);
     void signalMessageOnlyOFF();
-    // The run's error box: "Le fichier media est corrompu (code: ...) !!",
-    // the local file error that ended its download, a file that could not
-    // be written here (with what the run could not publish by then).
-    void signalCorrupt(QString text);
-    void signalErreurConnexion(int code);
 
 protected:
     // The merge of the index and the journal's settling read and write
@@ -94,16 +90,23 @@ protected:
     // At step 0 while another run holds the shared transfer list.
     bool mustWait() const { return m_step == 0 && m_waitWhile && m_waitWhile(); }
     virtual void finish() = 0;
-    // What finish() tells last: the run's result. A failure with a reason
-    // is told by its result; any other, by the machine's own boxes. A run
-    // done tells what it `found`, and an index read-back left unchecked.
+    // What finish() tells last: the run's result, with what fail() gave it.
+    // A failure without a reason or a connection error was told already. A
+    // run tells what it `found`, and a run done an index read-back left
+    // unchecked.
     void ended(MachineResult::Run run, bool done, MachineResult::Reason reason = MachineResult::NoReason,
                const QVector<MachineResult::Found> &found = {});
-    // A file of the run could not be written here: the run ends with a box
-    // naming the disk and the file, its journal as it was, nothing more sent.
+    // Stops the steps and ends the run on `failure` (its reason, items and
+    // connection error): finish() tells it in the run's result.
+    void fail(const MachineResult &failure);
+    // The same for a connection error with that number.
+    void connectionFailed(int code);
+    // A file of the run could not be written here: the run ends naming the
+    // disk, the file and where it stopped, its journal as it was, nothing
+    // more sent.
     void writeFailed(const QString &file, const QString &why);
-    // What the box of writeFailed() adds: where the run stopped.
-    virtual QString stoppedText() const;
+    // Where writeFailed() stopped the run: the reason (and box) of `failure`.
+    virtual void stoppedAt(MachineResult *failure) const;
     // The records of `journal` this run merges, written to `copy`: the
     // whole journal here. False with the reason in `why`.
     virtual bool writeMergeCopy(const QString &journal, const QString &copy, QString *why);
@@ -218,12 +221,18 @@ private:
     // The step after a check: `next` when the server holds the index
     // expected, the merge step `merge` when it moved, the same step otherwise.
     void stepOn(IndexCheck check, int next, int merge);
+    // The failure of a run that keeps its journal because of the server's
+    // index, with the run's code.
+    MachineResult indexFailure(MachineResult::Reason reason) const;
     std::function<bool()> m_waitWhile;
     // `readingBack`: after the upload, where the copy fetched before it
     // means the upload never arrived.
     IndexCheck checkServerIndex(const QByteArray &expected, bool readingBack);
 
-    // The fetched index the merge was made on, and the box code of the run.
+    // How the run failed, for its result (fail()).
+    MachineResult m_failure;
+    // The fetched index the merge was made on, and the run's code for a
+    // damaged index.
     QByteArray m_base;
     QString m_code;
     int m_rounds = 0;

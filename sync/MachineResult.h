@@ -70,6 +70,17 @@ public:
         DownloadFailed,        // a local file error inside the run's download (detail: its words)
         IndexUnchecked,        // the media index went up, but no read of it answered
         IndexUncheckedDamaged, // the same, its reads answered damaged
+        // How an account or media deployment failed, its journal kept:
+        IndexDamaged,          // the server's media index unreadable (detail: the run's code)
+        IndexNotArrived,       // the read-back still showed the index fetched before the upload
+        IndexChanged,          // the index kept changing on the server under the run
+        // A file here (files, detail: why) not written, by where the run stopped:
+        IndexNotWrittenBefore,  // before the index went up
+        IndexNotWrittenReading, // the index sent, not yet read back
+        IndexNotWrittenAfter,   // the index sent and read back
+        LoginNotWrittenBefore,  // before the login file went up
+        LoginNotWrittenReading, // while the login file sent was read back
+        PlaylistsNotWritten,    // while the playlists went up (boxes: the first not sent)
     };
     struct Found {
         Finding what = Replaced;

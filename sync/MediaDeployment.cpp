@@ -201,7 +201,6 @@ void MediaDeployment::finish()
     m_step = Begin;
     m_driver->stop();
     emit signalMessageOnlyOFF();
-    m_notes.clear();
     ended(MachineResult::MediaDeploy, done, MachineResult::NoReason, std::exchange(m_unpublished, {}));
 }
 
@@ -209,12 +208,6 @@ void MediaDeployment::unpublished(MachineResult::Finding what, const QStringList
 {
     for (const QString &path : paths)
         m_unpublished << MachineResult::Found{what, QString(), path};
-}
-
-QString MediaDeployment::stoppedText() const
-{
-    // Imports already taken off the server for the quota are told too.
-    return (QStringList{JournalDeployment::stoppedText()} + m_notes).join(QLatin1String("\n\n"));
 }
 
 QStringList MediaDeployment::foldersToList() const
@@ -707,9 +700,7 @@ void MediaDeployment::runStep()
             // Before the uploads nothing went up: they wait for the next hand-on.
             if (m_afterListing != IndexFetch)
                 requeueUnsent();
-            m_driver->stop();
-            emit signalErreurConnexion(ListErrorCode);
-            finish();
+            connectionFailed(ListErrorCode);
         }
         break;
     case DropRefused: {
@@ -727,12 +718,9 @@ void MediaDeployment::runStep()
             m_step = RemoveRefused;
             break;
         }
-        if (!m_overQuota.isEmpty())
-            m_notes << overQuotaKeptText(m_overQuota);
         unpublished(MachineResult::MediaOverQuotaKept, m_overQuota);
         unpublished(MachineResult::MediaOverQuota, m_refused);
         if (!m_refused.isEmpty()) {
-            m_notes << overQuotaText(m_refused);
             QString why;
             if (!dropRecordsOf(m_refused, &why)) {
                 writeFailed(m_work + QLatin1String("TEMP/INFOMEDIA.orvex"), why);
@@ -760,7 +748,6 @@ void MediaDeployment::runStep()
         }
         unpublished(MachineResult::MediaNotStored, lost);
         if (!lost.isEmpty()) {
-            m_notes << notStoredText(lost);
             m_retryPending = true;
         }
         m_step = DoneStep;

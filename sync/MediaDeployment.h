@@ -126,7 +126,6 @@ private:
     void finish() override;
     // What the run could not publish, told by its result.
     void unpublished(MachineResult::Finding what, const QStringList &paths);
-    QString stoppedText() const override;
     bool writeMergeCopy(const QString &journal, const QString &copy, QString *why) override;
     bool showsRun(const QString &index) const override;
     bool settleJournal(const QString &journal, QString *file, QString *why) override;
@@ -201,9 +200,8 @@ private:
     std::function<bool(QString)> m_nameKept;
     QList<QStringList> m_published;
     int m_deleteKind = 0;
-    // What the run could not publish: told at its end, by its result once
-    // done, in the box of a failure that stops it after that.
-    QStringList m_notes;
+    // What the run could not publish: told by its result at its end, done
+    // or stopped by a file not written here after that.
     QVector<MachineResult::Found> m_unpublished;
     // What this run uploaded.
     QStringList m_uploaded;

@@ -70,25 +70,20 @@ int main(int argc, char **argv)
         }
     }
     bool ok = true;
-    QObject::connect(&deploy, &MediaDeployment::signalFinished, &bench.app, &QCoreApplication::quit);
+    QObject::connect(&deploy, &JournalDeployment::signalResult, &bench.app, &QCoreApplication::quit);
     QObject::connect(&lists, &ListTransfers::sequenceFailed, [&](int code) {
         QTextStream(stderr) << "transfer failed, code " << code << '\n';
         ok = false;
     });
-    QObject::connect(&deploy, &MediaDeployment::signalCorrupt, [&](const QString &text) {
-        QTextStream(stderr) << text << '\n';
-        ok = false;
-    });
-    // Done, but with its index unchecked or files not published.
+    // Failed (a connection error, or a reason), or done with its index
+    // unchecked or files not published.
     QObject::connect(&deploy, &MediaDeployment::signalResult, [&](const MachineResult &result) {
-        if (!result.done() || (result.reason == MachineResult::NoReason && result.found.isEmpty()))
+        if (result.connection > 0)
+            QTextStream(stderr) << "connection error " << result.connection << '\n';
+        if (result.done() && result.reason == MachineResult::NoReason && result.found.isEmpty())
             return;
-        QTextStream(stderr) << "ended with reason " << result.reason << ", " << result.found.size()
-                            << " file(s) not published\n";
-        ok = false;
-    });
-    QObject::connect(&deploy, &MediaDeployment::signalErreurConnexion, [&](int code) {
-        QTextStream(stderr) << "connection error " << code << '\n';
+        QTextStream(stderr) << "ended with reason " << result.reason << " (" << result.detail << "), "
+                            << result.found.size() << " file(s) not published\n";
         ok = false;
     });
     StallMeter stalls;

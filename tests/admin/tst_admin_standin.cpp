@@ -195,7 +195,7 @@ void AdminStandInTest::accountOnlyFileDeployed()
     classAdmin *page = openAdministration();
     QVERIFY(page);
     QSignalSpy deploy(page, &classAdmin::signalEnvoiDeploy);
-    QSignalSpy finished(m_window->panel()->accountDeployment(), &JournalDeployment::signalFinished);
+    QSignalSpy finished(m_window->panel()->accountDeployment(), &JournalDeployment::signalResult);
     const qint64 mark = StandIn::mark();
     m_answerer->confirm(); // restart advice
     page->widgets()->validate->click();
@@ -271,7 +271,7 @@ void AdminStandInTest::newUserCategoryPlaylist()
     QCOMPARE(file.list(LoginFile::PlayPermission).value(1), QString("Hall"));
 
     // The playlist is saved and its folder made at once.
-    QSignalSpy finished(m_window->panel()->accountDeployment(), &JournalDeployment::signalFinished);
+    QSignalSpy finished(m_window->panel()->accountDeployment(), &JournalDeployment::signalResult);
     const qint64 mark = StandIn::mark();
     m_answerer->confirm().enterText("Promo");
     run(5);
@@ -347,7 +347,7 @@ void AdminStandInTest::failedDeploymentSentAgain()
     page->loginFile().list(LoginFile::UserNom)[0] = QStringLiteral("Demo D");
     // The login file never reaches the server, retries included.
     QVERIFY(StandIn::fault("/zobox/upload.php", "500", m_account, 3));
-    QSignalSpy finished(m_window->panel()->accountDeployment(), &JournalDeployment::signalFinished);
+    QSignalSpy finished(m_window->panel()->accountDeployment(), &JournalDeployment::signalResult);
     m_answerer->confirm(); // restart advice
     m_answerer->confirm(); // the connection error
     page->widgets()->validate->click();

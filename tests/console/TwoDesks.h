@@ -221,7 +221,7 @@ protected:
     // Validates the page and waits for the account deployment's end.
     static bool validate(Desk &d, classAdmin *page)
     {
-        QSignalSpy finished(d.panel()->accountDeployment(), &JournalDeployment::signalFinished);
+        QSignalSpy finished(d.panel()->accountDeployment(), &JournalDeployment::signalResult);
         page->widgets()->validate->click();
         return QTest::qWaitFor([&] {
             return finished.count() > 0 && !d.panel()->accountDeployment()->running()

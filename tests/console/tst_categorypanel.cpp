@@ -6,6 +6,7 @@
 #include "ConsoleFixture.h"
 #include "MessageOverlay.h"
 #include "ModalAnswerer.h"
+#include "StepMachines.h"
 #include "TimeScale.h"
 #include "ZoScreenshot.h"
 #include "classPrincipal.h"
@@ -50,6 +51,8 @@ private slots:
     void rename();
     void playlistHasNothingToRename();
     void groupMode();
+    void accountRunEndToldBeforeItsButtons_data();
+    void accountRunEndToldBeforeItsButtons();
 
 private:
     void writeStatus(const QString &json);
@@ -57,6 +60,7 @@ private:
     QStringList texts(const char *name) const;
     std::optional<BoxRowContent> item(int row) const { return rowContent(list("screensList"), row); }
     QToolButton *renameButton() const;
+    QToolButton *toolButton(const QString &text) const;
     bool overlayShown() const { return m_panel->messageOverlay()->isVisible(); }
     // Chooses a screen and lets its folder download to the end.
     void chooseScreen(int row);
@@ -115,6 +119,15 @@ QToolButton *TestCategoryPanel::renameButton() const
 {
     for (QToolButton *b : m_panel->findChildren<QToolButton *>()) {
         if (b->text() == QStringLiteral("Renommer un Ecran"))
+            return b;
+    }
+    return nullptr;
+}
+
+QToolButton *TestCategoryPanel::toolButton(const QString &text) const
+{
+    for (QToolButton *b : m_panel->findChildren<QToolButton *>()) {
+        if (b->text() == text)
             return b;
     }
     return nullptr;
@@ -244,7 +257,7 @@ void TestCategoryPanel::rename()
     chooseScreen(1);
     QVERIFY(renameButton()->isEnabled());
     QSignalSpy category(m_panel, &classPrincipal::signalCurrentCategory);
-    QSignalSpy deployEnded(m_panel->accountDeployment(), &JournalDeployment::signalFinished);
+    QSignalSpy deployEnded(m_panel->accountDeployment(), &JournalDeployment::signalResult);
     QSignalSpy deployed(m_panel->accountDeployment(), &AccountDeployment::signalDeployed);
 
     ModalAnswerer answerer;
@@ -318,6 +331,59 @@ void TestCategoryPanel::groupMode()
     QCOMPARE(list("groupList")->currentItem()->text(), QString("[Etage2]Salle"));
     QVERIFY(category.count() >= 2);
     QCOMPARE(category.last().first().toString(), QString("[Etage2]Salle"));
+}
+
+// An account deployment that fails tells why in a box, the band gone and
+// its buttons still off: none can be pressed before the box is answered.
+void TestCategoryPanel::accountRunEndToldBeforeItsButtons_data()
+{
+    QTest::addColumn<QString>("file"); // made unreadable for the run
+    QTest::addColumn<QByteArray>("bytes");
+    QTest::addColumn<QString>("text");
+
+    QTest::newRow("login file here empty: buttons came back under its box")
+        << "LoginCrypt.orvex" << QByteArray() << "Le fichier LoginCrypt.orvex est vide ou endommagé: il n'a pas été "
+                                                 "envoyé.";
+    QTest::newRow("server's index damaged: the band stayed under its box")
+        << "server/zolink/zobox/zo_demo/MEDIA.orvex" << QByteArray("pas un index")
+        << "Le fichier media est corrompu (code: timerDeployLogin) !!";
+}
+
+void TestCategoryPanel::accountRunEndToldBeforeItsButtons()
+{
+    QFETCH(QString, file);
+    QFETCH(QByteArray, bytes);
+    const QString path = m_work + QLatin1Char('/') + file;
+    QFile kept(path);
+    QVERIFY(kept.open(QIODevice::ReadOnly));
+    const QByteArray original = kept.readAll();
+    kept.close();
+    QVERIFY(kept.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    kept.write(bytes);
+    kept.close();
+    QToolButton *administration = toolButton(QStringLiteral("Administration"));
+    QVERIFY(administration);
+
+    bool buttonOff = false;
+    bool bandShown = true;
+    ModalAnswerer answerer;
+    answerer.answer([&](QDialog *box) {
+        buttonOff = !administration->isEnabled();
+        bandShown = overlayShown();
+        box->reject();
+    });
+    QSignalSpy ended(m_panel->accountDeployment(), &JournalDeployment::signalResult);
+    m_panel->machines()->deployAccount(0);
+    QTRY_COMPARE_WITH_TIMEOUT(ended.count(), 1, 60000);
+    QVERIFY(kept.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    kept.write(original);
+    kept.close();
+    QVERIFY(answerer.waitUntilDone());
+    QTEST(answerer.texts().value(0), "text");
+    QCOMPARE(answerer.answered() + answerer.unexpected(), 1);
+    QVERIFY(buttonOff);
+    QVERIFY(!bandShown);
+    QVERIFY(administration->isEnabled());
 }
 
 QTEST_MAIN(TestCategoryPanel)

@@ -603,7 +603,7 @@ void KeptRecordsTest::changeDroppedByALateUpload()
         page->widgets()->actions.at(10)->click();
         QTRY_VERIFY(!page->listManager()->busy() && ModalAnswerer::openDialogs().isEmpty());
         QVERIFY(lateUpload(m_b, [&] {
-            QSignalSpy finished(m_a.panel()->accountDeployment(), &JournalDeployment::signalFinished);
+            QSignalSpy finished(m_a.panel()->accountDeployment(), &JournalDeployment::signalResult);
             page->widgets()->validate->click();
             return QTest::qWaitFor([&] {
                 return finished.count() > 0 && !m_a.panel()->accountDeployment()->running()

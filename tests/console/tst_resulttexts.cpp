@@ -284,6 +284,63 @@ void ResultTextsTest::told_data()
     accountUnchecked.reason = MachineResult::IndexUnchecked;
     QTest::newRow("account: index read back unanswered") << accountUnchecked << "(panel error)"
                                                           << indexUnchecked.arg(noReadBack);
+    // The account and media deployments' failures, in the words their own
+    // boxes had.
+    const auto failed = [](MachineResult::Run run, MachineResult::Reason reason, const QString &detail,
+                           const QStringList &files = {}, const QStringList &boxes = {}) {
+        MachineResult r = result(run, MachineResult::Failed, boxes, detail, files);
+        r.reason = reason;
+        return r;
+    };
+    const auto mediaRun = MachineResult::MediaDeploy;
+    const auto accountRun = MachineResult::AccountDeploy;
+    QTest::newRow("account: the server's index damaged")
+        << failed(accountRun, MachineResult::IndexDamaged, "timerDeployLogin") << "(panel error)"
+        << "Le fichier media est corrompu (code: timerDeployLogin) !!";
+    QTest::newRow("media: the server's index damaged")
+        << failed(mediaRun, MachineResult::IndexDamaged, "indiceDeployMedia") << "(panel error)"
+        << "Le fichier media est corrompu (code: indiceDeployMedia) !!";
+    QTest::newRow("media: the index sent never arrived") << failed(mediaRun, MachineResult::IndexNotArrived, "x")
+        << "(panel error)"
+        << "L'index des médias envoyé n'est pas arrivé sur le serveur: vos changements n'y figurent pas encore, ils "
+           "seront renvoyés au prochain envoi.";
+    QTest::newRow("account: the index kept changing") << failed(accountRun, MachineResult::IndexChanged, "x")
+        << "(panel error)"
+        << "L'index des médias a été modifié par un autre utilisateur pendant l'envoi: vos changements n'y figurent "
+           "pas encore, ils seront renvoyés au prochain envoi.";
+    MachineResult mediaDownload = failed(mediaRun, MachineResult::DownloadFailed, "Suppression du fichier impossible");
+    QTest::newRow("media: its download's local file error") << mediaDownload << "(panel error)"
+                                                            << "Suppression du fichier impossible";
+    mediaDownload = failed(mediaRun, MachineResult::NoReason, "");
+    mediaDownload.told = true;
+    QTest::newRow("media: its download's error box shown already") << mediaDownload << "(panel error)" << "";
+    MachineResult accountConnection = failed(accountRun, MachineResult::NoReason, "");
+    accountConnection.connection = 9;
+    QTest::newRow("account: a connection error, told by its own box") << accountConnection << "(panel error)" << "";
+    const QStringList kept{"/nowhere/TEMP/KEPT-BOXES.orvex"};
+    QTest::newRow("media: a file here not written before the index went up")
+        << failed(mediaRun, MachineResult::IndexNotWrittenBefore, "disque plein", kept) << "(panel error)"
+        << disk + "L'index des médias du serveur n'a pas été modifié: vos changements restent à envoyer.";
+    QTest::newRow("account: a file here not written before the index was read back")
+        << failed(accountRun, MachineResult::IndexNotWrittenReading, "disque plein", kept) << "(panel error)"
+        << disk + "L'index des médias envoyé n'a pas pu être relu: vos changements seront renvoyés au prochain envoi.";
+    MachineResult notes = failed(mediaRun, MachineResult::IndexNotWrittenAfter, "disque plein", kept);
+    notes.found = {file(MachineResult::MediaOverQuota, "VIDEO/v.mp4"),
+                   file(MachineResult::MediaOverQuotaKept, "IMAGE/k.png")};
+    QTest::newRow("media: a file here not written once the index was read back, with what was withdrawn")
+        << notes << "(panel error)"
+        << disk + "L'index des médias a été envoyé et relu; la suite de l'envoi est arrêtée.\n\n" + overQuotaKept
+               + "\n- IMAGE/k.png\n\n" + overQuota + "\n- VIDEO/v.mp4";
+    QTest::newRow("account: a file here not written before the login file went up")
+        << failed(accountRun, MachineResult::LoginNotWrittenBefore, "disque plein", kept) << "(panel error)"
+        << disk + "Rien n'a été envoyé: la modification de l'administration reste à envoyer.";
+    QTest::newRow("account: a file here not written while the login file was read back")
+        << failed(accountRun, MachineResult::LoginNotWrittenReading, "disque plein", kept) << "(panel error)"
+        << disk + "Le fichier LoginCrypt.orvex envoyé n'a pas pu être relu: la modification de l'administration "
+                  "reste à envoyer.";
+    QTest::newRow("account: a file here not written while the playlists went up")
+        << failed(accountRun, MachineResult::PlaylistsNotWritten, "disque plein", kept, {"B7", "B8"})
+        << "(panel error)" << disk + "Les listes de lecture de l'écran B7 et des suivants n'ont pas été envoyées.";
     MachineResult shown = result(report, MachineResult::Failed);
     shown.told = true;
     QTest::newRow("failure shown already") << shown << "Alerte" << "";

@@ -856,7 +856,7 @@ void TwoConsolesTest::mediaRunsAtOnce()
                 timerA->stop();
             }
         });
-        QSignalSpy finishedA(runA, &JournalDeployment::signalFinished);
+        QSignalSpy finishedA(runA, &JournalDeployment::signalResult);
         m_a.window->findChild<ClassMedia *>()->findChild<QAbstractButton *>("btBack")->click();
         QTRY_VERIFY_WITH_TIMEOUT(held, 30000);
         QVERIFY(leaveMedia(m_b));
@@ -1061,7 +1061,7 @@ bool TwoConsolesTest::leaveBothWithASlowIndexUpload()
     if (!StandIn::fault("/zobox/upload.php", "delay", indexUpload, 1, 2500))
         return false;
     MediaDeployment *runA = m_a.panel()->mediaDeployment();
-    QSignalSpy finishedA(runA, &JournalDeployment::signalFinished);
+    QSignalSpy finishedA(runA, &JournalDeployment::signalResult);
     m_a.window->findChild<ClassMedia *>()->findChild<QAbstractButton *>("btBack")->click();
     // A's index is on its way (held): B leaves now.
     const bool sending = QTest::qWaitFor([runA] { return runA->step() == 74; }, 30000);
@@ -1081,8 +1081,8 @@ bool TwoConsolesTest::leaveBothALandingBeforeBReadsBack(const QString &a, const 
     };
     MediaDeployment *runA = m_a.panel()->mediaDeployment();
     MediaDeployment *runB = m_b.panel()->mediaDeployment();
-    QSignalSpy finishedA(runA, &JournalDeployment::signalFinished);
-    QSignalSpy finishedB(runB, &JournalDeployment::signalFinished);
+    QSignalSpy finishedA(runA, &JournalDeployment::signalResult);
+    QSignalSpy finishedB(runB, &JournalDeployment::signalResult);
     bool ok = StandIn::fault("/zobox/upload.php", "hold", indexUpload, 1);
     m_a.window->findChild<ClassMedia *>()->findChild<QAbstractButton *>("btBack")->click();
     ok = ok && QTest::qWaitFor([runA] { return runA->step() == 74; }, 30000);

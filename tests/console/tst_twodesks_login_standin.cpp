@@ -535,7 +535,7 @@ void TwoDesksLoginTest::convergedAfterALateUpload()
     toggleRight(pageB, 3);
     const QString upload = m_account + "/LoginCrypt.orvex";
     QVERIFY(StandIn::fault("/zobox/upload.php", "delay", upload, 1, 3000));
-    QSignalSpy finishedA(m_a.panel()->accountDeployment(), &JournalDeployment::signalFinished);
+    QSignalSpy finishedA(m_a.panel()->accountDeployment(), &JournalDeployment::signalResult);
     pageA->widgets()->validate->click();
     // B saves while A's upload is on its way.
     QTRY_VERIFY_WITH_TIMEOUT(!StandIn::armed(upload), 30000);

@@ -127,7 +127,7 @@ void MediaServerTest::leavePage(int timeoutMs)
 {
     auto *deployment = m_demo.panel()->findChild<MediaDeployment *>();
     QVERIFY(deployment);
-    QSignalSpy finished(deployment, &MediaDeployment::signalFinished);
+    QSignalSpy finished(deployment, &JournalDeployment::signalResult);
     m_media->findChild<QAbstractButton *>(QStringLiteral("btBack"))->click();
     QTRY_COMPARE(m_demo.window()->stack()->currentIndex(), 0);
     QTRY_COMPARE_WITH_TIMEOUT(finished.count(), 1, timeoutMs);
@@ -228,7 +228,7 @@ void MediaServerTest::removalAndGrantReachTheServer()
 void MediaServerTest::handOnWhileDeployingIsNotLost()
 {
     auto *deployment = m_demo.panel()->findChild<MediaDeployment *>();
-    QSignalSpy finished(deployment, &MediaDeployment::signalFinished);
+    QSignalSpy finished(deployment, &JournalDeployment::signalResult);
     MediaFixture f;
     QStringList names;
     for (const QString &name : {QStringLiteral("Premier"), QStringLiteral("Second")}) {

@@ -38,24 +38,27 @@ namespace {
 const QStringList kIndexRound{"GET /zobox/MEDIA.orvex", "GET /zobox/MEDIA.orvex", "UPLOAD MEDIA.orvex",
                               "GET /zobox/MEDIA.orvex", "GET /zobox/MEDIA.orvex"};
 
-// What a journal deployment tells in the panel's error box, in order: on
-// its way (signalCorrupt) and at its end (its result's words).
+// What a journal deployment's results tell in the panel's error box, in
+// order, and their connection errors.
 class PanelErrors : public QObject
 {
 public:
     explicit PanelErrors(JournalDeployment *machine)
     {
-        connect(machine, &JournalDeployment::signalCorrupt, this, [this](const QString &text) { m_texts << text; });
         connect(machine, &JournalDeployment::signalResult, this, [this](const MachineResult &result) {
             if (const QString text = ResultTexts::text(result); !text.isEmpty() && ResultTexts::panelError(result))
                 m_texts << text;
+            if (result.connection > 0 && !result.told)
+                ++m_connections;
         });
     }
     int count() const { return m_texts.size(); }
     QString text(int i) const { return m_texts.value(i); }
+    int connections() const { return m_connections; }
 
 private:
     QStringList m_texts;
+    int m_connections = 0;
 };
 
 } // namespace

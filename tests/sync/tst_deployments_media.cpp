@@ -183,13 +183,12 @@ void DeploymentsTest::mediaIndexFetchFailedMergesAtTheNextHandOn()
     const QString index = '/' + m_fx.account() + "/MEDIA.orvex";
     QVERIFY(StandIn::fault(QString(), "500", index, 3));
     PanelErrors corrupt(m_mediaDeploy.data());
-    QSignalSpy connection(m_mediaDeploy.data(), &MediaDeployment::signalErreurConnexion);
     m_mediaDeploy->start({"IMAGE/a.png"}, {}, {}, {}, {}, {}, false);
     QVERIFY(waitIdle([this] { return m_mediaDeploy->running(); }));
     QVERIFY(StandIn::reset(index));
     // An error answer is not a damaged index.
-    QCOMPARE(corrupt.count() + connection.count(), 1);
-    QCOMPARE(connection.count(), 1);
+    QCOMPARE(corrupt.count() + corrupt.connections(), 1);
+    QCOMPARE(corrupt.connections(), 1);
     QVERIFY(QFileInfo::exists(server("IMAGE/a.png")));
     QVERIFY(QFileInfo::exists(journal));
 
@@ -695,7 +694,7 @@ void DeploymentsTest::indexChangedByAnotherConsole()
                                m_fx.account() + "/old/MEDIA.orvex"));
     }
     PanelErrors corrupt(machine);
-    QSignalSpy finished(machine, &JournalDeployment::signalFinished);
+    QSignalSpy finished(machine, &JournalDeployment::signalResult);
     QSignalSpy deployed(m_account.data(), &AccountDeployment::signalDeployed);
     const qint64 mark = StandIn::mark();
     const auto run = [&] {

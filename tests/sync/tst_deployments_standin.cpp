@@ -62,8 +62,10 @@ void DeploymentsTest::build()
     m_account->setMerge(&JournalMerge::mergeAdmin);
     connect(m_t1.data(), &QTimer::timeout, m_account.data(), &AccountDeployment::slotProcessDeployLogin);
     connect(m_account.data(), &AccountDeployment::signalInformation, this, &DeploymentsTest::said);
+    // A failure told in the panel's error box is PanelErrors'.
     connect(m_account.data(), &JournalDeployment::signalResult, this, [this](const MachineResult &result) {
-        if (const QString text = ResultTexts::text(result); !text.isEmpty())
+        if (const QString text = ResultTexts::text(result);
+            !text.isEmpty() && (result.done() || !ResultTexts::panelError(result)))
             emit said(ResultTexts::title(result), text);
     });
     m_mediaDeploy.reset(new MediaDeployment(api, m_lists.data(), m_t2.data()));
@@ -134,7 +136,7 @@ void DeploymentsTest::accountDeployment()
     QFETCH(QStringList, expected);
     QVERIFY(OperationJournal::append(m_fx.work("TEMP/INFOADMIN.orvex"), {"RENOMMER", "Hall", "Entree", ""}));
     build();
-    QSignalSpy finished(m_account.data(), &AccountDeployment::signalFinished);
+    QSignalSpy finished(m_account.data(), &JournalDeployment::signalResult);
     QSignalSpy deployed(m_account.data(), &AccountDeployment::signalDeployed);
     const qint64 mark = StandIn::mark();
     m_account->start(status);
@@ -196,7 +198,7 @@ void DeploymentsTest::accountUploadFails()
     build();
     QVERIFY(StandIn::fault("/zobox/upload.php", "close", m_fx.account(), 3));
     QSignalSpy failed(m_lists.data(), &ListTransfers::sequenceFailed);
-    QSignalSpy finished(m_account.data(), &AccountDeployment::signalFinished);
+    QSignalSpy finished(m_account.data(), &JournalDeployment::signalResult);
     QSignalSpy deployed(m_account.data(), &AccountDeployment::signalDeployed);
     const qint64 mark = StandIn::mark();
     m_account->start(1);
@@ -234,7 +236,7 @@ void DeploymentsTest::damagedLoginFileNotUploaded()
     }
     QVERIFY(OperationJournal::append(m_fx.work("TEMP/INFOADMIN.orvex"), {"RENOMMER", "Hall", "Entree", ""}));
     build();
-    QSignalSpy finished(m_account.data(), &AccountDeployment::signalFinished);
+    QSignalSpy finished(m_account.data(), &JournalDeployment::signalResult);
     QSignalSpy deployed(m_account.data(), &AccountDeployment::signalDeployed);
     QSignalSpy told(this, &DeploymentsTest::said);
     const qint64 mark = StandIn::mark();
@@ -355,7 +357,6 @@ void DeploymentsTest::closedWithoutReply()
     JournalDeployment *machine = media ? static_cast<JournalDeployment *>(m_mediaDeploy.data())
                                        : static_cast<JournalDeployment *>(m_account.data());
     PanelErrors corrupt(machine);
-    QSignalSpy connection(machine, &JournalDeployment::signalErreurConnexion);
     if (media)
         m_mediaDeploy->start({"IMAGE/new.png"}, {}, {}, {}, {}, {}, true);
     else
@@ -363,10 +364,10 @@ void DeploymentsTest::closedWithoutReply()
     QVERIFY(waitIdle([&] { return m_account->running() || m_mediaDeploy->running(); }));
     StandIn::reset(target);
     // One failure box, no success.
-    QCOMPARE(failed.count() + corrupt.count() + connection.count(), 1);
+    QCOMPARE(failed.count() + corrupt.count() + corrupt.connections(), 1);
     // A hang-up is the connection's, not a damaged index.
     if (route.isEmpty())
-        QCOMPARE(connection.count(), 1);
+        QCOMPARE(corrupt.connections(), 1);
     QCOMPARE(deployed.count(), 0);
     if (!indexSent) {
         QCOMPARE(SequenceFixture::readFile(server("MEDIA.orvex")), index);
@@ -446,7 +447,7 @@ void DeploymentsTest::loginFileReadBack()
     QSignalSpy deployed(m_account.data(), &AccountDeployment::signalDeployed);
     QSignalSpy stored(m_account.data(), &AccountDeployment::signalLoginStored);
     QSignalSpy told(this, &DeploymentsTest::said);
-    QSignalSpy connection(m_account.data(), &AccountDeployment::signalErreurConnexion);
+    PanelErrors connection(m_account.data());
     m_account->start(0);
     QTRY_VERIFY(held);
     const QByteArray sent = SequenceFixture::readFile(m_fx.work("LoginCrypt.orvex"));
@@ -476,7 +477,7 @@ void DeploymentsTest::loginFileReadBack()
     QVERIFY(waitIdle([this] { return m_account->running(); }));
     StandIn::reset('/' + m_fx.account() + "/LoginCrypt.orvex");
     StandIn::reset(m_fx.account() + "/LoginCrypt.orvex");
-    QCOMPARE(connection.count(), 0);
+    QCOMPARE(connection.connections(), 0);
     if (fault == "slow")
         QCOMPARE(requests(readsFrom).filter(QRegularExpression("^GET .*LoginCrypt\\.orvex$")).size(), 1);
     if (server == "other" || server == "same box") {
@@ -709,8 +710,7 @@ void DeploymentsTest::localFileErrorEndsTheRunOnce()
     // A folder where the index is fetched to cannot be replaced.
     QVERIFY(QDir().mkpath(m_fx.work("TEMP/MEDIA.orvex")));
     build();
-    QSignalSpy boxes(admin ? static_cast<JournalDeployment *>(m_account.data()) : m_mediaDeploy.data(),
-                     &JournalDeployment::signalCorrupt);
+    PanelErrors boxes(admin ? static_cast<JournalDeployment *>(m_account.data()) : m_mediaDeploy.data());
     const qint64 mark = StandIn::mark();
     if (admin)
         m_account->start(0);
@@ -718,7 +718,7 @@ void DeploymentsTest::localFileErrorEndsTheRunOnce()
         m_mediaDeploy->start({}, {}, {}, {}, {}, {}, true);
     QVERIFY(waitIdle([this] { return m_account->running() || m_mediaDeploy->running(); }, 5000));
     QCOMPARE(boxes.count(), 1);
-    QCOMPARE(boxes.at(0).at(0).toString(), QString("Suppression du fichier impossible"));
+    QCOMPARE(boxes.text(0), QString("Suppression du fichier impossible"));
     QVERIFY(!requests(mark).contains("UPLOAD MEDIA.orvex"));
     QVERIFY(QFileInfo::exists(journal));
 }
@@ -805,7 +805,6 @@ void DeploymentsTest::fullDiskEndsTheRun()
             fill();
     });
     PanelErrors corrupt(machine);
-    QSignalSpy connection(machine, &JournalDeployment::signalErreurConnexion);
     QSignalSpy told(this, &DeploymentsTest::said);
     QSignalSpy reloaded(m_account.data(), &AccountDeployment::signalLoginChanged);
     QSignalSpy deployed(m_account.data(), &AccountDeployment::signalDeployed);
@@ -818,7 +817,7 @@ void DeploymentsTest::fullDiskEndsTheRun()
     full.reset();
     QVERIFY(idle);
     QVERIFY(filled);
-    QCOMPARE(connection.count(), 0);
+    QCOMPARE(corrupt.connections(), 0);
     QCOMPARE(told.count(), 0);
     QCOMPARE(reloaded.count(), 0);
     QCOMPARE(deployed.count(), 0);
