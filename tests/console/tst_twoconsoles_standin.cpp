@@ -195,8 +195,9 @@ bool TwoConsolesTest::deployed(const QStringList &desks)
 // "A deploy 10234,10235", "A deploy 10234 held B" (A's poster list goes out
 // once B has deployed the box, then the stand-in holds it: a slow upload),
 // "A+B deploy 10234 reread" (both consoles hold their checked lists; A's
-// goes and is read once, then B's lands before A's second read), "B deploy 10234 after A" (B's run holds
-// once it checked the box, A deploys the box, B goes on), "A info 10234"
+// goes and is read once, then B's lands before A's second read),
+// "B deploy 10234 after A" (B's run holds once it checked the box, A
+// deploys the box, B goes on), "A info 10234"
 // (A edits the box's owner record), "B restart -" (B quits and starts again
 // in its work folder), "B deploy 10234 slowinfo A" (once B checked the box
 // and its owner record is on its way, A deploys the box; then the
