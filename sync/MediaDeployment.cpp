@@ -747,9 +747,8 @@ void MediaDeployment::runStep()
             }
         }
         unpublished(MachineResult::MediaNotStored, lost);
-        if (!lost.isEmpty()) {
+        if (!lost.isEmpty())
             m_retryPending = true;
-        }
         m_step = DoneStep;
         break;
     }
