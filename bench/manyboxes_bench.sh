@@ -4,8 +4,9 @@
 # longest event-loop block of the start-up, of opening the administration
 # page and of "Déployer" up to the box choice, and the memory the box
 # choice takes, and of the box choice opened again once the screens list was
-# filled again (zo_manyboxes_bench). The reference is the demo itself: the
-# blocks may grow with the boxes, but none goes over 200 ms.
+# filled again, and of a status refill alone (zo_manyboxes_bench). The
+# reference is the demo itself: the blocks may grow with the boxes, but none
+# goes over 200 ms.
 #
 #   bench/manyboxes_bench.sh [path/to/zo_manyboxes_bench] [boxes, default 1000] [--choice-only]
 #
@@ -56,6 +57,8 @@ run() {
   value() { sed -n "s/^$1=//p" <<<"$result"; }
   printf '%-22s longest block: start-up %4s ms, administration page %4s ms, "Déployer" to the box choice %4s ms\n' \
     "$2" "$(value startup_block_ms)" "$(value admin_block_ms)" "$(value deploy_block_ms)"
+  printf '%-22s a status refill: longest block %4s ms with the same statuses, %4s ms with every row changed\n' \
+    "" "$(value refill_same_block_ms)" "$(value refill_changed_block_ms)"
   printf '%-22s %s screens listed, %s MB resident after start-up; the box choice of %s screens takes %s MB\n' \
     "" "$(value screens)" "$(( $(value startup_kb) / 1024 ))" "$(value deploy_choice_boxes)" "$(( $(value deploy_kb) / 1024 ))"
   printf '%-22s the box choice opened again after the screens list was filled again: longest block %4s ms\n' \

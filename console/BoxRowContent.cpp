@@ -27,6 +27,7 @@ BoxRowContent::BoxRowContent(const QString &name, const QString &serial, const Q
     const BoxStatus::Indicators shown = BoxStatus::indicators(status, now, words.status);
     if (!shown.shown)
         return;
+    m_untilMs = shown.untilMs;
     for (const BoxStatus::Indicator &column : {shown.connection, shown.screen, shown.update}) {
         m_iconPaths << column.icon;
         m_captions << column.caption;

@@ -9,6 +9,7 @@
 #include <QString>
 #include <QStringList>
 
+#include <limits>
 #include <optional>
 
 class QGridLayout;
@@ -32,6 +33,11 @@ public:
     {
         QString serialPrefix;
         BoxStatus::Words status;
+        bool operator==(const Words &other) const
+        {
+            return serialPrefix == other.serialPrefix && status == other.status;
+        }
+        bool operator!=(const Words &other) const { return !(*this == other); }
     };
     static Words words();
 
@@ -49,6 +55,9 @@ public:
     // a column shows no icon or there are no indicators.
     QStringList iconPaths() const { return m_iconPaths; }
     QStringList captions() const { return m_captions; }
+    // The clock changes what the row shows from this moment on (ms since
+    // the epoch): its box's time as connected runs out.
+    qint64 untilMs() const { return m_untilMs; }
     // What a screen reader says of the row.
     QString spokenText() const;
 
@@ -69,6 +78,7 @@ private:
     QString m_serialText;
     QStringList m_iconPaths;
     QStringList m_captions;
+    qint64 m_untilMs = std::numeric_limits<qint64>::max();
 };
 
 uint qHash(const BoxRowContent &row, uint seed = 0);

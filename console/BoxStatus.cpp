@@ -203,8 +203,9 @@ BoxStatus::Indicators BoxStatus::indicators(const QString &entry, const QDateTim
         out.screen = words.screenNone;
     } else {
         const QDateTime last = lastSeenTime(lastSeen);
-        if (last.isValid()
-            && now.toMSecsSinceEpoch() < last.toMSecsSinceEpoch() + qint64(OnlineSeconds) * 1000) {
+        const qint64 until = last.isValid() ? last.toMSecsSinceEpoch() + qint64(OnlineSeconds) * 1000 : 0;
+        if (last.isValid() && now.toMSecsSinceEpoch() < until) {
+            out.untilMs = until;
             out.connection = words.connectionOn;
             if (screen == null)
                 out.screen = words.screenNone;

@@ -5,6 +5,8 @@
 #include <QString>
 #include <QStringList>
 
+#include <limits>
+
 // The account's box-status reply and what the screens list shows of it.
 // A status entry is "serial;last seen;screen state;update state".
 class BoxStatus
@@ -14,6 +16,7 @@ public:
     {
         QString icon; // resource path, empty for none
         QString caption;
+        bool operator==(const Indicator &other) const { return icon == other.icon && caption == other.caption; }
     };
 
     struct Indicators
@@ -22,6 +25,14 @@ public:
         Indicator connection;
         Indicator screen;
         Indicator update;
+        // The clock changes them from this moment on (ms since the epoch):
+        // a connected box's time runs out. Never for the others.
+        qint64 untilMs = std::numeric_limits<qint64>::max();
+        bool operator==(const Indicators &other) const
+        {
+            return shown == other.shown && connection == other.connection && screen == other.screen
+                && update == other.update;
+        }
     };
 
     // The indicators' captions and pictures, looked up once for a whole
@@ -38,6 +49,14 @@ public:
         Indicator updateNone;
         Indicator updateOn;
         Indicator updateOff;
+        bool operator==(const Words &other) const
+        {
+            return unread == other.unread && connectionNone == other.connectionNone
+                && connectionOn == other.connectionOn && connectionOffIcon == other.connectionOffIcon
+                && screenNone == other.screenNone && screenOn == other.screenOn && screenOff == other.screenOff
+                && updateNone == other.updateNone && updateOn == other.updateOn && updateOff == other.updateOff;
+        }
+        bool operator!=(const Words &other) const { return !(*this == other); }
     };
     static Words words();
 

@@ -134,29 +134,26 @@ void ScreenChooser::chooseMember(const QString &member)
 }
 
 void ScreenChooser::fillScreens(const QString &category, const ScreenCatalog &catalog,
-                                const QStringList &statusEntries, const QFont &statusFont, int iconSize)
+                                const QStringList &statusEntries, const QFont &statusFont, int iconSize,
+                                const QDateTime &now)
 {
-    QStringList texts;
-    QList<BoxRowContent> rows;
-    const QDateTime now = QDateTime::currentDateTime();
-    // Looked up once for the fill: a status refresh refills thousands of rows.
-    const BoxRowContent::Words words = BoxRowContent::words();
+    QVector<RowSource> sources;
     const bool boxes = category != CategoryRow::playlistCategory();
     if (boxes) {
         const QHash<QString, QString> statuses = BoxStatus::entriesBySerial(statusEntries);
-        for (const ScreenCatalog::Screen &screen : catalog.screensOf(category)) {
-            texts.append(screen.serial);
-            rows.append(BoxRowContent(screen.name, screen.serial, statuses.value(screen.serial), now, words));
-        }
+        for (const ScreenCatalog::Screen &screen : catalog.screensOf(category))
+            sources.append({screen.serial, screen.name, screen.serial, statuses.value(screen.serial)});
     } else {
-        for (const QString &playlist : qAsConst(m_playlistEntries)) {
-            texts.append(playlist);
-            rows.append(BoxRowContent(playlist, QString(), QString(), now, words));
-        }
+        for (const QString &playlist : qAsConst(m_playlistEntries))
+            sources.append({playlist, playlist, QString(), QString()});
     }
-    const bool sameLook = statusFont == m_rows->nameFont() && iconSize == m_rows->iconSize();
+    // Looked up once for the fill: a status refresh refills thousands of
+    // rows. Other texts (another language) build every row again.
+    const BoxRowContent::Words words = BoxRowContent::words();
+    const bool sameLook = statusFont == m_rows->nameFont() && iconSize == m_rows->iconSize() && words == m_words;
+    m_words = words;
     m_screenNames->hide();
-    if (sameLook && refreshRows(texts, rows))
+    if (sameLook && refreshRows(sources, now))
         return;
 
     {
@@ -169,41 +166,55 @@ void ScreenChooser::fillScreens(const QString &category, const ScreenCatalog &ca
     m_rows->setLook(statusFont, iconSize);
 
     const QIcon icon(boxes ? QStringLiteral(":/images/dir.png") : QStringLiteral(":/images/playlist.png"));
-    for (int row = 0; row < rows.size(); ++row) {
+    m_rowsBuilt = 0;
+    for (RowSource &source : sources) {
         if (boxes)
-            m_screenNames->addItem(rows.at(row).name());
-        auto *item = new QListWidgetItem(icon, texts.at(row));
-        item->setData(BoxRowContent::Role, QVariant::fromValue(rows.at(row)));
-        item->setData(Qt::AccessibleTextRole, rows.at(row).spokenText());
+            m_screenNames->addItem(source.name);
+        const BoxRowContent content = build(source, now);
+        source.untilMs = content.untilMs();
+        auto *item = new QListWidgetItem(icon, source.text);
+        item->setData(BoxRowContent::Role, QVariant::fromValue(content));
+        item->setData(Qt::AccessibleTextRole, content.spokenText());
         m_screensList->addItem(item);
     }
+    m_sources = sources;
     const QString sheet = classVersion().StyleQlistCustom();
     if (m_screensList->styleSheet() != sheet)
         m_screensList->setStyleSheet(sheet);
 }
 
-bool ScreenChooser::refreshRows(const QStringList &texts, const QList<BoxRowContent> &rows)
+BoxRowContent ScreenChooser::build(const RowSource &source, const QDateTime &now)
 {
-    if (texts.isEmpty() || m_screensList->count() != texts.size())
+    ++m_rowsBuilt;
+    return BoxRowContent(source.name, source.serial, source.status, now, m_words);
+}
+
+bool ScreenChooser::refreshRows(const QVector<RowSource> &sources, const QDateTime &now)
+{
+    if (sources.isEmpty() || m_screensList->count() != sources.size() || m_sources.size() != sources.size())
         return false;
-    QList<BoxRowContent> shown;
-    shown.reserve(rows.size());
-    for (int row = 0; row < rows.size(); ++row) {
-        const QListWidgetItem *item = m_screensList->item(row);
-        const QVariant content = item->data(BoxRowContent::Role);
-        if (item->text() != texts.at(row) || content.userType() != qMetaTypeId<BoxRowContent>())
-            return false;
-        shown.append(content.value<BoxRowContent>());
-        if (shown.last().name() != rows.at(row).name() || shown.last().serialText() != rows.at(row).serialText())
+    for (int row = 0; row < sources.size(); ++row) {
+        const RowSource &was = m_sources.at(row);
+        const RowSource &source = sources.at(row);
+        if (m_screensList->item(row)->text() != source.text || was.text != source.text || was.name != source.name
+            || was.serial != source.serial)
             return false;
     }
-    // Only the rows whose indicators changed are drawn again.
-    for (int row = 0; row < rows.size(); ++row) {
-        if (shown.at(row) == rows.at(row))
+    m_rowsBuilt = 0;
+    const qint64 nowMs = now.toMSecsSinceEpoch();
+    for (int row = 0; row < sources.size(); ++row) {
+        RowSource &was = m_sources[row];
+        if (was.status == sources.at(row).status && nowMs < was.untilMs)
             continue;
+        was.status = sources.at(row).status;
+        const BoxRowContent content = build(was, now);
+        was.untilMs = content.untilMs();
+        // Only the rows whose indicators changed are drawn again.
         QListWidgetItem *item = m_screensList->item(row);
-        item->setData(BoxRowContent::Role, QVariant::fromValue(rows.at(row)));
-        item->setData(Qt::AccessibleTextRole, rows.at(row).spokenText());
+        if (BoxRowContent::of(m_screensList->model()->index(row, 0)) == content)
+            continue;
+        item->setData(BoxRowContent::Role, QVariant::fromValue(content));
+        item->setData(Qt::AccessibleTextRole, content.spokenText());
     }
     return true;
 }

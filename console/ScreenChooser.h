@@ -1,10 +1,13 @@
 #pragma once
 
+#include "BoxRowContent.h"
+
+#include <QDateTime>
 #include <QFont>
 #include <QFrame>
 #include <QStringList>
+#include <QVector>
 
-class BoxRowContent;
 class BoxRowDelegate;
 class ClassParam;
 class PanelMetrics;
@@ -45,11 +48,15 @@ public:
     // Makes the category "[group]member" of the current group current.
     void chooseMember(const QString &member);
     // Refills the screens list with the boxes of a category, each with its
-    // status entry, or with the playlists for "PLAYLIST". The same rows
-    // again (a status refresh) stay, selection included: only those whose
-    // indicators changed are drawn again.
+    // status entry as it reads at `now`, or with the playlists for
+    // "PLAYLIST". The same rows again (a status refresh) stay, selection
+    // included: only the rows whose entry changed, or whose box's time as
+    // connected ran out, are built again, and only those whose indicators
+    // changed are drawn again.
     void fillScreens(const QString &category, const ScreenCatalog &catalog, const QStringList &statusEntries,
-                     const QFont &statusFont, int iconSize);
+                     const QFont &statusFont, int iconSize, const QDateTime &now = QDateTime::currentDateTime());
+    // Rows whose content the last fill built.
+    int rowsBuilt() const { return m_rowsBuilt; }
     // Makes the entry `screen` current again in both screen lists, without
     // signals. False when the refilled list no longer holds it.
     bool restoreScreen(const QString &screen);
@@ -71,9 +78,20 @@ public:
     QString currentGroupEntry() const;
 
 private:
-    // Same rows as those listed: new content only where the indicators
+    // What a row of the screens list is built from.
+    struct RowSource
+    {
+        QString text; // the entry: a box's serial, or a playlist
+        QString name;
+        QString serial;
+        QString status;
+        qint64 untilMs = 0; // once built: when the clock changes what it shows
+    };
+    // Same rows as those listed: built again only where their entry
+    // changed or their time ran out, drawn again only where the indicators
     // changed. False when the rows differ.
-    bool refreshRows(const QStringList &texts, const QList<BoxRowContent> &rows);
+    bool refreshRows(const QVector<RowSource> &sources, const QDateTime &now);
+    BoxRowContent build(const RowSource &source, const QDateTime &now);
 
     QListWidget *m_screensList;
     QListWidget *m_screenNames;
@@ -85,4 +103,9 @@ private:
     QStringList m_playlistEntries;
     // Draws every row of the screens list; holds the rows' look.
     BoxRowDelegate *m_rows = nullptr;
+    // What each listed row was built from, in the list's order, and the
+    // texts of that fill.
+    QVector<RowSource> m_sources;
+    BoxRowContent::Words m_words;
+    int m_rowsBuilt = 0;
 };

@@ -7,7 +7,9 @@
 //   zo_manyboxes_bench <work folder> [--choice-only]
 //
 // Prints "screens=", "build_ms=", "startup_ms=", "startup_block_ms=",
-// "startup_kb=", "admin_block_ms=", "deploy_block_ms=",
+// "startup_kb=", "refill_same_block_ms=" and "refill_changed_block_ms" (a
+// status refill with the same statuses, and one changing every row),
+// "admin_block_ms=", "deploy_block_ms=",
 // "deploy_choice_boxes=", "deploy_kb=" and "again_block_ms" (the box choice
 // opened again once the screens list was filled again, as the status
 // refresh that follows a deployment does), then the deployment to every
@@ -15,6 +17,8 @@
 #include "AnimationStackedWidget.h"
 #include "BoxDeployment.h"
 #include "BoxFolderDownload.h"
+#include "BoxStatus.h"
+#include "BoxStatusPoller.h"
 #include "ClassBox.h"
 #include "FontSubstitutes.h"
 #include "ScreenChooser.h"
@@ -169,6 +173,27 @@ int main(int argc, char **argv)
     waitFor([] { return false; }, 1500);
     out << "screens=" << screens->count() << "\nbuild_ms=" << built << "\nstartup_ms=" << clock.elapsed()
         << "\nstartup_block_ms=" << qRound64(meter.longestMs()) << "\nstartup_kb=" << residentKb() << Qt::endl;
+
+    // A status refill alone, as the poller's reply starts it: the same
+    // statuses again, then a reply that changes every row.
+    const auto refill = [&](const QStringList &entries) {
+        waitFor([] { return false; }, 300);
+        meter.start();
+        QTimer::singleShot(0, panel, [&] {
+            if (entries.isEmpty())
+                panel->SlotUpdateCategorie(panel->findChild<ScreenChooser *>()->currentGroupEntry());
+            else
+                emit panel->statusPoller()->entriesReady(entries);
+        });
+        waitFor([] { return false; }, 300);
+        return qRound64(meter.longestMs());
+    };
+    out << "refill_same_block_ms=" << refill({}) << Qt::endl;
+    QStringList connected;
+    const QString seen = QDateTime::currentDateTime().toString(BoxStatus::lastSeenFormat());
+    for (int i = 0; i < screens->count(); ++i)
+        connected << screens->item(i)->text() + QLatin1Char(';') + seen + QLatin1String(";1;1");
+    out << "refill_changed_block_ms=" << refill(connected) << Qt::endl;
 
     meter.start();
     panel->slotAdministration();

@@ -169,25 +169,37 @@ void ScreenChooserTest::refillShowsOnlyTheNewGroup()
 
 void ScreenChooserTest::refreshKeepsTheRowsItCan_data()
 {
-    QTest::addColumn<bool>("renamed");      // box 5001 renamed in the login table
-    QTest::addColumn<bool>("seen");         // box 5002 reported since
+    QTest::addColumn<bool>("renamed");       // box 5001 renamed in the login table
+    QTest::addColumn<bool>("seen");          // box 5002 reported since
+    QTest::addColumn<int>("later");          // seconds between the two fills
     QTest::addColumn<QList<int>>("rebuilt"); // rows made again or given new content
+    QTest::addColumn<int>("built");          // rows whose content the refresh built
 
-    QTest::newRow("a status refresh rebuilt every row") << false << false << QList<int>{};
-    QTest::newRow("one box reported") << false << true << QList<int>{2};
-    QTest::newRow("one box renamed") << true << false << QList<int>{0, 1, 2, 3, 4, 5};
+    QTest::newRow("a status refresh rebuilt every row") << false << false << 10 << QList<int>{} << 0;
+    QTest::newRow("one box reported") << false << true << 10 << QList<int>{2} << 1;
+    QTest::newRow("one box renamed") << true << false << 10 << QList<int>{0, 1, 2, 3, 4, 5} << 6;
+    // Box 5000 reported 20 s before the first fill: no longer connected.
+    QTest::newRow("a connected box's time ran out, its entry the same") << false << false << 281 << QList<int>{0}
+                                                                         << 1;
 }
 
 // The status refresh fills the list again every few seconds, a box choice
-// open or not: the rows it finds as they were stay as they are.
+// open or not: the rows it finds as they were stay as they are, and only
+// the rows whose entry changed, or whose time as connected ran out, are
+// built again.
 void ScreenChooserTest::refreshKeepsTheRowsItCan()
 {
     QFETCH(bool, renamed);
     QFETCH(bool, seen);
+    QFETCH(int, later);
     QFETCH(QList<int>, rebuilt);
+    QFETCH(int, built);
     const int boxes = 6;
-    const QString at = QDateTime::currentDateTime().addSecs(-20).toString(BoxStatus::lastSeenFormat());
-    m_chooser->fillScreens("Magasins", ScreenCatalog(loginTable(boxes)), {"5000;" + at + ";0;1"}, QFont(), 32);
+    const QDateTime now = QDateTime::currentDateTime();
+    const QString at = now.addSecs(-20).toString(BoxStatus::lastSeenFormat());
+    m_chooser->fillScreens("Magasins", ScreenCatalog(loginTable(boxes)), {"5000;" + at + ";0;1"}, QFont(), 32, now);
+    QCOMPARE(m_chooser->rowsBuilt(), boxes);
+    QCOMPARE(row(0)->captions().value(0), QString("Connecté"));
     QListWidget *list = m_chooser->screensList();
     QList<QListWidgetItem *> before;
     for (int n = 0; n < boxes; ++n)
@@ -205,7 +217,8 @@ void ScreenChooserTest::refreshKeepsTheRowsItCan()
     QStringList statuses{"5000;" + at + ";0;1"};
     if (seen)
         statuses << "5002;" + at + ";1;1";
-    m_chooser->fillScreens("Magasins", ScreenCatalog(table), statuses, QFont(), 32);
+    m_chooser->fillScreens("Magasins", ScreenCatalog(table), statuses, QFont(), 32, now.addSecs(later));
+    QCOMPARE(m_chooser->rowsBuilt(), built);
     for (int n = 0; n < boxes; ++n) {
         const QString name = renamed && n == 1 ? QString("Caisse 1") : QString("Magasin %1").arg(n);
         QCOMPARE(row(n)->name(), name);
@@ -213,6 +226,10 @@ void ScreenChooserTest::refreshKeepsTheRowsItCan()
         QCOMPARE(list->item(n) != before.at(n) || changed.contains(n), rebuilt.contains(n));
         QCOMPARE(m_chooser->screenNames()->item(n)->text(), name);
     }
+    // The row of box 5000 as a fill made at that moment builds it.
+    const BoxRowContent fresh("Magasin 0", "5000", "5000;" + at + ";0;1", now.addSecs(later));
+    QCOMPARE(*row(0), fresh);
+    QCOMPARE(row(0)->captions().value(0) == QString("Connecté"), later < 280);
 }
 
 void ScreenChooserTest::refillLooksUpItsTextsOnce_data()
