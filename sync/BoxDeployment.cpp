@@ -544,7 +544,8 @@ void BoxDeployment::runStep()
         // The fetched index when the server has one, else the one read at login.
         const QString fetched = m_work + QLatin1String("MEDIA.orvex");
         const QString index = QFileInfo::exists(fetched) ? fetched : m_work + QLatin1String("TEMP/MEDIA.orvex");
-        // Written with the version and the counter, in one write.
+        // Read once for the run: every box's list is cleaned alike, with its
+        // version and counter in one write.
         m_mediaEdits.clear();
         if (!mediaEdits(m_work, index, &m_mediaEdits, m_kept))
             logLine(QStringLiteral("checkPlayerVsMedia: index des medias illisible, affiches inchangees"));
@@ -640,7 +641,7 @@ void BoxDeployment::runStep()
         m_sending = false;
         if (!m_targets.isEmpty())
             m_targets.removeFirst();
-        m_step = m_putBack ? NextBox : MediaEdits;
+        m_step = NextBox;
         m_driver->yieldTurn();
         break;
     case ListStart:

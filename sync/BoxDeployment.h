@@ -87,8 +87,8 @@ public:
         PutStampedPage = 52,
         IndexStart = 60,      // the account's media index as it stands now
         IndexFetch = 61,
-        MediaEdits = 70,      // each target in turn from here
-        NextBox = 71,
+        MediaEdits = 70,      // the posters cleaned against that index, once
+        NextBox = 71,         // each target in turn from here
         RaiseList = 72,
         PutFiles = 73,
         BoxDone = 74,

@@ -4,8 +4,11 @@
 // beside a plain copy of the same files into the same number of box
 // folders (QFile::copy, no check, no read).
 //
-//   zo_fleetdeploy_bench <boxes> [<boxes> ...]
-//   zo_fleetdeploy_bench --server <boxes> [<boxes> ...]
+//   zo_fleetdeploy_bench [--media <n>] <boxes> [<boxes> ...]
+//   zo_fleetdeploy_bench --server [--media <n>] <boxes> [<boxes> ...]
+//
+// --media: the account's media index holds <n> pictures (1 by default),
+// the poster's among them.
 //
 // With --server the fleet is the stand-in's (ZO_STANDIN_URL, ZO_STANDIN_ROOT;
 // a delay fault armed by the caller stands for the link): the console's run
@@ -76,6 +79,14 @@ int main(int argc, char **argv)
     const bool server = sizes.value(0) == QLatin1String("--server");
     if (server)
         sizes.removeFirst();
+    int media = 1;
+    if (sizes.value(0) == QLatin1String("--media") && sizes.size() > 1) {
+        media = qMax(1, sizes.at(1).toInt());
+        sizes = sizes.mid(2);
+    }
+    QStringList index{QStringLiteral("IMAGE/Slide1.png")};
+    for (int i = 1; i < media; ++i)
+        index << QStringLiteral("IMAGE/Picture%1.png").arg(i);
     if (sizes.isEmpty())
         sizes << QStringLiteral("1000");
     int status = 0;
@@ -96,7 +107,7 @@ int main(int argc, char **argv)
         param.setParamsCrypt(list, {{QStringLiteral("SLIDETYPE"), QStringLiteral("IMAGE")},
                                     {QStringLiteral("SLIDENAMEIMAGE"), QStringLiteral("IMAGE/Slide1.png")}});
         param.setParamsCrypt(work + QLatin1String("TEMP/MEDIA.orvex"),
-                             {{QStringLiteral("FILEPATH"), QStringLiteral("IMAGE/Slide1.png")}});
+                             {{QStringLiteral("FILEPATH"), index.join(QLatin1Char('|'))}});
         writeFile(work + QLatin1String("DATA/Slide1.png"), QByteArray(30000, 's'));
         makeFleet(root, boxes, list);
 
@@ -107,7 +118,7 @@ int main(int argc, char **argv)
             arrived += ClassParam().getParamCrypt(root + box + QLatin1String("/PLAYER.orvex"), QStringLiteral("VERSION"), 0)
                 == QLatin1String("310");
         if (server) {
-            out << boxes.size() << " boxes on the stand-in: console " << console << " ms, of which the check of every "
+            out << boxes.size() << " boxes on the stand-in (" << media << " media indexed): console " << console << " ms, of which the check of every "
                 << "box's list " << check << " ms; " << arrived << " lists arrived\n";
             out.flush();
             if (console < 0 || arrived != boxes.size())
@@ -128,7 +139,7 @@ int main(int argc, char **argv)
             }
         }
         const qint64 copy = clock.elapsed();
-        out << boxes.size() << " boxes: console " << console << " ms (the one read-back pause included), plain copy "
+        out << boxes.size() << " boxes (" << media << " media indexed): console " << console << " ms (the one read-back pause included), plain copy "
             << copy << " ms; " << arrived << " lists arrived\n";
         out.flush();
         if (console < 0 || arrived != boxes.size())

@@ -24,6 +24,9 @@
 
 #include <optional>
 
+#include <sys/inotify.h>
+#include <unistd.h>
+
 class BoxDeploymentTest : public QObject
 {
     Q_OBJECT
@@ -35,6 +38,8 @@ private slots:
     void deployTwoBoxes_data();
     void deployTwoBoxes();
     void localRunTurnsTheLoopBetweenBoxes();
+    void indexReadOncePerRun_data();
+    void indexReadOncePerRun();
     void concurrentChange_data();
     void concurrentChange();
     void targetsCheckedSideBySide_data();
@@ -310,6 +315,52 @@ void BoxDeploymentTest::localRunTurnsTheLoopBetweenBoxes()
             boxes << args.at(0).toString();
     }
     QCOMPARE(boxes.count("B7"), 2);
+}
+
+void BoxDeploymentTest::indexReadOncePerRun_data()
+{
+    QTest::addColumn<int>("boxes");
+    QTest::newRow("one box: the media index read again after it") << 1;
+    QTest::newRow("4 boxes: the media index read again for every box") << 4;
+    QTest::newRow("12 boxes: the media index read again for every box") << 12;
+}
+
+// The posters are cleaned against the account's media index (thousands of
+// entries) once a run, not once a box: the opens of the index are counted
+// by the kernel.
+void BoxDeploymentTest::indexReadOncePerRun()
+{
+    QFETCH(int, boxes);
+    build(true);
+    m_answer.clear();
+    for (int i = 1; i <= boxes; ++i) {
+        QVERIFY(QDir().mkpath(server(QStringLiteral("B%1").arg(i))));
+        m_answer << QStringLiteral("B%1").arg(i);
+    }
+    const int watch = inotify_init1(IN_NONBLOCK | IN_CLOEXEC);
+    QVERIFY(watch >= 0);
+    const auto closeWatch = qScopeGuard([watch] { ::close(watch); });
+    // The server holds no index: the one read at login is the run's. Each
+    // open is followed by its close, so that no two events in a row are
+    // alike (the kernel merges those).
+    QVERIFY(inotify_add_watch(watch, QFile::encodeName(m_fx.work("TEMP/MEDIA.orvex")).constData(),
+                              IN_OPEN | IN_CLOSE) >= 0);
+    QVERIFY(run());
+    int opens = 0;
+    char buffer[4096];
+    for (ssize_t got; (got = ::read(watch, buffer, sizeof buffer)) > 0;) {
+        for (ssize_t at = 0; at < got;) {
+            const auto *event = reinterpret_cast<const inotify_event *>(buffer + at);
+            QVERIFY(!(event->mask & IN_Q_OVERFLOW));
+            opens += (event->mask & IN_OPEN) != 0;
+            at += ssize_t(sizeof(inotify_event)) + event->len;
+        }
+    }
+    QCOMPARE(opens, 1);
+    // Every box's list lost the picture the index no longer holds.
+    ClassParam read;
+    for (const QString &box : qAsConst(m_answer))
+        QCOMPARE(read.getParamCrypt(server(box + "/PLAYER.orvex"), "SLIDENAMEIMAGE", 0), QString("IMAGE/a.png|"));
 }
 
 void BoxDeploymentTest::concurrentChange_data()
