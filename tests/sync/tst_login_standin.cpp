@@ -617,10 +617,10 @@ void LoginStandInTest::unreadableLoginFileNamed()
         journal = SequenceFixture::readFile(m_fx.work("TEMP/INFOMEDIA.orvex"));
     };
     QVERIFY(!runLogin());
-    QCOMPARE(m_dialogs.errors(), QStringList{"error: "
-                                             + (fault == "huge"    ? HttpFileApi::tooLargeText("LoginCrypt.orvex")
-                                                : fault == "short" ? failureText(MachineResult::ServerLoginDamaged)
-                                                                   : failureText(MachineResult::ServerFileUnreadable))});
+    const QString told = fault == "huge"    ? HttpFileApi::tooLargeText("LoginCrypt.orvex")
+                         : fault == "short" ? failureText(MachineResult::ServerLoginDamaged)
+                                            : failureText(MachineResult::ServerFileUnreadable);
+    QCOMPARE(m_dialogs.errors(), QStringList{"error: " + told});
     QCOMPARE(failureText(MachineResult::ServerFileUnreadable),
              QString("Le fichier LoginCrypt.orvex du serveur est illisible ou endommagé!!!"));
     QCOMPARE(stepAtError, 0);
