@@ -118,8 +118,8 @@ int main(int argc, char **argv)
             arrived += ClassParam().getParamCrypt(root + box + QLatin1String("/PLAYER.orvex"), QStringLiteral("VERSION"), 0)
                 == QLatin1String("310");
         if (server) {
-            out << boxes.size() << " boxes on the stand-in (" << media << " media indexed): console " << console << " ms, of which the check of every "
-                << "box's list " << check << " ms; " << arrived << " lists arrived\n";
+            out << boxes.size() << " boxes on the stand-in (" << media << " media indexed): console " << console
+                << " ms, of which the check of every box's list " << check << " ms; " << arrived << " lists arrived\n";
             out.flush();
             if (console < 0 || arrived != boxes.size())
                 status = 1;
@@ -139,8 +139,9 @@ int main(int argc, char **argv)
             }
         }
         const qint64 copy = clock.elapsed();
-        out << boxes.size() << " boxes (" << media << " media indexed): console " << console << " ms (the one read-back pause included), plain copy "
-            << copy << " ms; " << arrived << " lists arrived\n";
+        out << boxes.size() << " boxes (" << media << " media indexed): console " << console
+            << " ms (the one read-back pause included), plain copy " << copy << " ms; " << arrived
+            << " lists arrived\n";
         out.flush();
         if (console < 0 || arrived != boxes.size())
             status = 1;
