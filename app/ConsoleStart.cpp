@@ -4,6 +4,7 @@
 #include "ScaledPicture.h"
 #include "TimeScale.h"
 #include "ZoManager.h"
+#include "classPrincipal.h"
 #include "classVersion.h"
 
 #include <QEvent>
@@ -24,6 +25,11 @@ ConsoleStart::~ConsoleStart()
 {
     m_window.reset();
     m_splash.reset();
+}
+
+QSize ConsoleStart::shownSize()
+{
+    return QGuiApplication::primaryScreen()->availableGeometry().size().expandedTo(ZoManager::MinimumSize);
 }
 
 void ConsoleStart::start()
@@ -60,6 +66,10 @@ void ConsoleStart::beginBuild()
     if (m_building)
         return;
     m_building = true;
+    // The relayout's at the size the window is shown at, behind the splash's
+    // first paint: made at the show, they would be scaled beside the window's
+    // first paint and waited for.
+    classPrincipal::prepareBackgrounds(shownSize());
     m_window.reset(new ZoManager(ZoManager::InSteps));
     // Set while the window is still empty: later, the change of flags styles
     // every page again, all in one block.
@@ -78,7 +88,7 @@ void ConsoleStart::buildNext()
     }
     // Without a window manager the maximised state is not applied: start at
     // the screen's working size all the same.
-    m_window->resize(QGuiApplication::primaryScreen()->availableGeometry().size());
+    m_window->resize(shownSize());
     m_window->setWindowState(Qt::WindowMaximized);
     m_window->show();
     m_window->raise();

@@ -2,6 +2,7 @@
 
 #include <QElapsedTimer>
 #include <QObject>
+#include <QSize>
 #include <QTimer>
 
 #include <memory>
@@ -29,6 +30,9 @@ public:
 
     // Shows the splash; the rest follows in the event loop.
     void start();
+    // The window's size at the show: the screen's working size, or the
+    // window's minimum on a smaller screen.
+    static QSize shownSize();
 
     ClassStartPhoto *splash() const { return m_splash.get(); }
     ZoManager *window() const { return m_window.get(); }

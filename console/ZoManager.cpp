@@ -46,7 +46,7 @@ ZoManager::ZoManager(Steps, QWidget *parent)
     : QWidget(parent)
     , m_ios(QSysInfo::productType() == QLatin1String("ios"))
 {
-    setMinimumSize(1024, 720);
+    setMinimumSize(MinimumSize);
     classVersion version;
     setStyleSheet(version.Style());
     // The pages are made inside the stack: moved there once built, each
@@ -60,15 +60,22 @@ ZoManager::ZoManager(Steps, QWidget *parent)
 
 bool ZoManager::buildNext()
 {
+    // The panel, the heaviest page, takes steps of its own.
+    if (m_principal && !m_principal->built()) {
+        if (!m_principal->buildNext())
+            return false;
+        // Its start-up machine runs once the window is whole.
+        m_principal->startupTimer()->stop();
+        m_principal->ensurePolished();
+        return false;
+    }
     QWidget *page = nullptr;
     QWidget *const parent = m_stack ? static_cast<QWidget *>(m_stack) : this;
     switch (m_built++) {
     case 0:
         // The panel sets the work folder that the other pages copy.
-        page = m_principal = new classPrincipal(parent);
-        // Its start-up machine runs once the window is whole.
-        m_principal->startupTimer()->stop();
-        break;
+        m_principal = new classPrincipal(classPrincipal::InSteps, parent);
+        return false;
     case 1: page = m_media = new ClassMedia(parent); break;
     case 2: page = m_textEdit = new TextEditSimple(parent); break;
     case 3: page = m_info = new classInfo(parent); break;

@@ -29,10 +29,11 @@ class ZoManager : public QWidget
 public:
     // Built whole.
     explicit ZoManager(QWidget *parent = nullptr);
-    // Built a page per buildNext(), so that a start-up can give the event
-    // loop a turn between pages.
+    // Built a page per buildNext() (the panel in a few), so that a start-up
+    // can give the event loop a turn between steps.
     enum Steps { InSteps };
     explicit ZoManager(Steps, QWidget *parent = nullptr);
+    static constexpr QSize MinimumSize{1024, 720};
     ~ZoManager() override;
 
     // Builds the next page; the last call wires the pages together and

@@ -85,6 +85,13 @@ QPixmap scaledPicture(const QString &path, int width, int height)
 } // namespace
 
 classPrincipal::classPrincipal(QWidget *parent)
+    : classPrincipal(InSteps, parent)
+{
+    while (!buildNext()) {
+    }
+}
+
+classPrincipal::classPrincipal(Steps, QWidget *parent)
     : QWidget(parent)
 {
     setMinimumSize(1920, 1080);
@@ -170,7 +177,23 @@ classPrincipal::classPrincipal(QWidget *parent)
     m_posterFrame->setFrameShape(QFrame::StyledPanel);
 
     createToolButtons();
+}
 
+// The rest in two parts of about the same weight.
+bool classPrincipal::buildNext()
+{
+    if (m_builtParts == PartCount)
+        return true;
+    if (m_builtParts++ == 0) {
+        buildLists();
+        return false;
+    }
+    buildMachines();
+    return true;
+}
+
+void classPrincipal::buildLists()
+{
     CreationMessage();
     CreationDossier();
     CreateMessageSimple();
@@ -188,6 +211,10 @@ classPrincipal::classPrincipal(QWidget *parent)
     m_timerTransfer = new QTimer(this);
     m_timeoutA = new TimerProcess;
     m_timeoutB = new TimerProcess;
+}
+
+void classPrincipal::buildMachines()
+{
     CreationTransfer();
     CreationSequences();
 
@@ -199,7 +226,7 @@ classPrincipal::classPrincipal(QWidget *parent)
 
     buildLayouts();
     CreationSession();
-    setWindowTitle(version.TitreFenetre());
+    setWindowTitle(classVersion().TitreFenetre());
     auto *root = new QGridLayout(this);
     root->setContentsMargins(0, 0, 0, 0);
     root->setSpacing(0);
@@ -418,12 +445,17 @@ void classPrincipal::CreationINFO()
 // ---------------------------------------------------------------------------
 // Relayout, clock, keys
 
+void classPrincipal::prepareBackgrounds(const QSize &size)
+{
+    for (const QString &picture : {classVersion().Background(), QStringLiteral(":/images/BackgroundMessage.png")})
+        ScaledPicture::prepare(picture, size - QSize(3, 3));
+    ScaledPicture::prepare(classVersion().BackgroundColor(), size);
+}
+
 void classPrincipal::updateScreens()
 {
     // The relayout's backgrounds, the panel's and the pages', are scaled on a worker meanwhile.
-    for (const QString &picture : {classVersion().Background(), QStringLiteral(":/images/BackgroundMessage.png")})
-        ScaledPicture::prepare(picture, size() - QSize(3, 3));
-    ScaledPicture::prepare(classVersion().BackgroundColor(), size());
+    prepareBackgrounds(size());
     m_relayoutTick = 0;
     m_timerRelayout->start();
 }

@@ -55,8 +55,21 @@ class classPrincipal : public QWidget, public StepMachines::Window
     friend class MachineResults;
 
 public:
+    // Built whole.
     explicit classPrincipal(QWidget *parent = nullptr);
+    // Built in parts, one per buildNext(), so that a start-up can give the
+    // event loop a turn between them.
+    enum Steps { InSteps };
+    explicit classPrincipal(Steps, QWidget *parent = nullptr);
     ~classPrincipal() override;
+
+    // Builds the next part; true once the panel is whole (and at every call
+    // after that).
+    bool buildNext();
+    bool built() const { return m_builtParts == PartCount; }
+    // Starts scaling, on a worker, the backgrounds that the relayout at
+    // that panel size asks for.
+    static void prepareBackgrounds(const QSize &size);
 
     QSize sizeHint() const override;
 
@@ -301,6 +314,12 @@ protected:
 
 private:
     QString m_workFolder; // ends with "/"
+    // The parts after the constructor's: the overlays and lists, then the
+    // transfers, machines and poster side, with the layouts.
+    static constexpr int PartCount = 2;
+    int m_builtParts = 0;
+    void buildLists();
+    void buildMachines();
     void createToolButtons();
     QTimer *makeTimer(int interval);
     void CreationMessage();

@@ -57,11 +57,17 @@ QPixmap ScaledPicture::smooth(const QString &path, const QSize &size)
     return picture;
 }
 
+bool ScaledPicture::prepared(const QString &path, const QSize &size)
+{
+    const QString key = keyOf(path, size.expandedTo(QSize(1, 1)));
+    return made().contains(key) || inMaking().contains(key);
+}
+
 void ScaledPicture::prepare(const QString &path, const QSize &size)
 {
+    if (prepared(path, size))
+        return;
     const QSize wanted = size.expandedTo(QSize(1, 1));
     const QString key = keyOf(path, wanted);
-    if (made().contains(key) || inMaking().contains(key))
-        return;
     inMaking().insert(key, QtConcurrent::run(scaledImage, path, wanted));
 }

@@ -15,4 +15,6 @@ public:
     // Starts making it on a worker thread; smooth() then takes it from
     // there, waiting only for what is left of the work. GUI thread only.
     static void prepare(const QString &path, const QSize &size);
+    // Made, or in the making, at that size.
+    static bool prepared(const QString &path, const QSize &size);
 };

@@ -5,15 +5,19 @@
 #include "ModalAnswerer.h"
 #include "QProgressIndicator.h"
 #include "UnfinishedDeployment.h"
+#include "ScaledPicture.h"
 #include "ZoManager.h"
 #include "classPrincipal.h"
+#include "classVersion.h"
 
 #include <QMessageBox>
 #include <QPushButton>
+#include <QResizeEvent>
 #include <QSignalSpy>
 #include <QtTest>
 
 #include <memory>
+#include <numeric>
 
 // The start: the splash turns while the window is built a page per turn of
 // the event loop, and what the start tells or keeps comes in order whatever
@@ -28,6 +32,8 @@ private slots:
     void startOrder();
     void splashMovesWhileTheWindowIsBuilt();
     void pagesStyledOnceWhileBuilt();
+    void panelBuiltInParts();
+    void relayoutBackgroundsMadeBeforeTheShow();
 };
 
 namespace {
@@ -181,6 +187,71 @@ void TestConsoleStart::pagesStyledOnceWhileBuilt()
     QCOMPARE(start.window()->stack()->count(), 14);
     for (int i = 0; i < start.window()->stack()->count(); ++i)
         QVERIFY(!start.window()->stack()->widget(i)->isWindow());
+}
+
+// The panel, the heaviest page, is built over several steps: one step
+// making all its widgets was the longest block of the start.
+void TestConsoleStart::panelBuiltInParts()
+{
+    WorkDirFixture work;
+    QVERIFY(work.isValid());
+    ZoManager window(ZoManager::InSteps);
+    QList<int> made;
+    int before = window.findChildren<QWidget *>().size();
+    QVERIFY(!window.buildNext());
+    while (window.panel() && !window.panel()->built()) {
+        made << window.findChildren<QWidget *>().size() - before;
+        before += made.last();
+        QVERIFY(!window.buildNext());
+    }
+    made << window.findChildren<QWidget *>().size() - before;
+    const int whole = std::accumulate(made.cbegin(), made.cend(), 0);
+    for (int step : made) {
+        const QString told = QStringLiteral("%1 of the panel's %2 widgets in one step").arg(step).arg(whole);
+        QVERIFY2(step * 2 < whole, qPrintable(told));
+    }
+    stopStartup(window.panel());
+}
+
+// What the relayout at the window's first size asks for is scaled while
+// the splash turns: asked at the show, it was scaled beside the first paint
+// and waited for.
+void TestConsoleStart::relayoutBackgroundsMadeBeforeTheShow()
+{
+    WorkDirFixture work;
+    QVERIFY(work.isValid());
+    ConsoleStart start;
+    QSize firstSize;
+    QStringList missing;
+    const auto check = [&](QResizeEvent *event) {
+        if (firstSize.isValid())
+            return;
+        firstSize = event->size();
+        const QList<QPair<QString, QSize>> asked{
+            {classVersion().Background(), firstSize - QSize(3, 3)},
+            {QStringLiteral(":/images/BackgroundMessage.png"), firstSize - QSize(3, 3)},
+            {classVersion().BackgroundColor(), firstSize}};
+        for (const auto &picture : asked) {
+            if (!ScaledPicture::prepared(picture.first, picture.second))
+                missing << picture.first;
+        }
+    };
+    // Heard before the window's own relayout, wired at its last step.
+    QTimer watch;
+    watch.setInterval(0);
+    connect(&watch, &QTimer::timeout, this, [&] {
+        if (!start.window())
+            return;
+        watch.stop();
+        connect(start.window(), &ZoManager::resizeEvent, this, check);
+    });
+    connect(&start, &ConsoleStart::splashPainted, &watch, QOverload<>::of(&QTimer::start));
+    connect(&start, &ConsoleStart::windowShown, this, [&] { stopStartup(start.window()->panel()); });
+    QSignalSpy shown(&start, &ConsoleStart::windowShown);
+    start.start();
+    QVERIFY(shown.wait());
+    QVERIFY(firstSize.isValid());
+    QCOMPARE(missing, QStringList());
 }
 
 QTEST_MAIN(TestConsoleStart)
