@@ -65,13 +65,24 @@ void StepMachines::makeTransfers(TransferSlots *transferSlots, const Timers &tim
     m_lists = new ListTransfers(m_api, this);
     m_lists->setSelectedBox([this] { return m_window->selectedBox(); });
     m_lists->setListUploadStarted([this] { m_window->listUploadStarted(); });
-    // Direct: the error box is modal inside the caller's tick.
+    // Direct: the error box is modal inside the caller's tick. The runs the
+    // failure stops last until that box is answered.
     connect(m_lists, &ListTransfers::sequenceFailed, this, [this](int code) {
+        const int shown = m_shown.size();
+        for (const MachineResult::Run run : {MachineResult::BoxDeploy, MachineResult::AccountDeploy,
+                                             MachineResult::MediaDeploy}) {
+            if (busy(run))
+                m_shown << run;
+        }
+        const bool stopped = m_shown.size() > shown;
         m_boxDeploy->sequenceFailed();
         m_accountDeploy->sequenceFailed();
         m_mediaDeploy->sequenceFailed();
         m_commands->sequenceFailed();
         emit signalSequenceFailed(code);
+        m_shown.resize(shown);
+        if (stopped)
+            moveOn();
     }, Qt::DirectConnection);
 
     m_folders = new FolderOperations(m_api, m_lists, transferSlots, timers.folder, this);
@@ -285,6 +296,11 @@ void StepMachines::machineEnded(const QObject *machine)
 {
     // A request the machine left in flight would hold every other one.
     download()->release(machine);
+    moveOn();
+}
+
+void StepMachines::moveOn()
+{
     if (!free())
         return;
     if (m_accountWaiting < 0) {

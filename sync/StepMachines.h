@@ -159,6 +159,8 @@ private:
     void runEnded(const MachineResult &result);
     // A machine ended: a waiting account deployment may start.
     void machineEnded(const QObject *machine);
+    // Nothing runs any more: the waiting account deployment starts, or signalFree.
+    void moveOn();
     // The download errors of `machine`'s own requests reach it alone.
     template <typename Machine>
     void downloadFor(Machine *machine);

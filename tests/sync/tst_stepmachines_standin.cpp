@@ -462,9 +462,10 @@ void StepMachinesTest::commandAndReportApart()
 void StepMachinesTest::nothingStartsUnderAnEndBox_data()
 {
     // The run that fails with a box ("account": no login file to send,
-    // "media": a damaged server index), and what is asked under that box:
-    // "folder" the selected box's folder download, "put-back" a box's files
-    // put back, "account" an account deployment.
+    // "media": a damaged server index, "upload": a media upload the server
+    // refuses, told in the connection box after the run stopped), and what
+    // is asked under that box: "folder" the selected box's folder download,
+    // "put-back" a box's files put back, "account" an account deployment.
     QTest::addColumn<QString>("failing");
     QTest::addColumn<QString>("asked");
     QTest::newRow("box folder emptied under a failed account run's box") << "account" << "folder";
@@ -472,6 +473,8 @@ void StepMachinesTest::nothingStartsUnderAnEndBox_data()
     QTest::newRow("put-back sent under a failed account run's box") << "account" << "put-back";
     QTest::newRow("put-back sent under a failed media run's box") << "media" << "put-back";
     QTest::newRow("account deployment started under a failed media run's box") << "media" << "account";
+    QTest::newRow("box folder emptied under a failed upload's connection box") << "upload" << "folder";
+    QTest::newRow("account deployment started under a failed upload's connection box") << "upload" << "account";
 }
 
 void StepMachinesTest::nothingStartsUnderAnEndBox()
@@ -485,12 +488,17 @@ void StepMachinesTest::nothingStartsUnderAnEndBox()
                                         : asked == "put-back" ? MachineResult::BoxDeploy
                                                               : MachineResult::AccountDeploy;
     QVERIFY(QDir().mkpath(m_fx.tree(m_fx.account() + "/B1")));
-    if (failing == "media") {
+    if (failing == "media")
         SequenceFixture::writeFile(m_fx.tree(m_fx.account() + "/MEDIA.orvex"), "0123456789ABCDEF");
+    if (failing != "account")
         QVERIFY(OperationJournal::append(m_fx.work("TEMP/INFOMEDIA.orvex"),
                                          {"AJOUTER", "IMAGE/n.png", "CCC", "Hall", "3"}));
+    if (failing == "upload") {
+        SequenceFixture::writeFile(m_fx.work("IMAGE/n.png"), "png");
+        QVERIFY(QDir().mkpath(m_fx.tree(m_fx.account() + "/IMAGE")));
+        QVERIFY(StandIn::fault("/zobox/upload.php", "500", "/IMAGE/", 3));
     }
-    Rig rig(m_fx.makeApi(true), m_fx.work());
+    Rig rig(m_fx.makeApi(failing != "upload"), m_fx.work());
     StepMachines *machines = rig.machines.data();
     BoxFolderDownload *folder = machines->boxDownload();
     BoxDeployment *boxes = machines->boxDeployment();
@@ -517,16 +525,8 @@ void StepMachinesTest::nothingStartsUnderAnEndBox()
     bool answered = false;
     bool begunUnderTheBox = true;
     QEventLoop *openBox = nullptr;
-    connect(machines, &StepMachines::signalResult, this, [&](const MachineResult &result) {
-        if (result.run == askedRun && result.run != failingRun) {
-            askedEnds << result;
-            // Ended under the box: its timer ticks no more.
-            if (openBox)
-                openBox->quit();
-        }
-        if (result.run != failingRun || result.done() || result.told || boxShown)
-            return;
-        // The panel's box for the failure, open inside the result's delivery.
+    // The panel's box for the failure, open inside the delivery of what it tells.
+    const auto showBox = [&] {
         boxShown = true;
         if (asked == "folder")
             folder->start();
@@ -547,12 +547,27 @@ void StepMachinesTest::nothingStartsUnderAnEndBox()
         pace.stop();
         begunUnderTheBox = begun();
         answered = true;
+    };
+    connect(machines, &StepMachines::signalResult, this, [&](const MachineResult &result) {
+        if (result.run == askedRun && result.run != failingRun) {
+            askedEnds << result;
+            // Ended under the box: its timer ticks no more.
+            if (openBox)
+                openBox->quit();
+        }
+        if (result.run == failingRun && !result.done() && !result.told && !boxShown)
+            showBox();
+    }, Qt::DirectConnection);
+    connect(machines, &StepMachines::signalSequenceFailed, this, [&](int code) {
+        if (code > 0 && !boxShown)
+            showBox();
     }, Qt::DirectConnection);
 
     if (failing == "account")
         machines->deployAccount(0);
     else
-        machines->mediaDeployment()->start({}, {}, {}, {}, {}, {}, true);
+        machines->mediaDeployment()->start(failing == "upload" ? QStringList{"IMAGE/n.png"} : QStringList(), {}, {},
+                                           {}, {}, {}, true);
     QTRY_VERIFY_WITH_TIMEOUT(answered, 20000);
     QVERIFY(!begunUnderTheBox);
     // Once the box is answered, the asked run goes on to its end.
