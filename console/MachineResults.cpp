@@ -5,6 +5,7 @@
 #include "BoxDeployment.h"
 #include "BoxFolderDownload.h"
 #include "ClassBox.h"
+#include "ClassLog.h"
 #include "CommandReport.h"
 #include "FolderOperations.h"
 #include "LargeFileUpload.h"
@@ -232,6 +233,11 @@ void MachineResults::show(const MachineResult &result)
     // none is pressed under its box.
     if (result.run == MachineResult::AccountDeploy || result.run == MachineResult::MediaDeploy)
         deployButtons(result.run == MachineResult::MediaDeploy);
+    // A failed try of the login, in its words, once its box is answered
+    // (the login starts again after this returns).
+    if (result.run == MachineResult::Login && !result.done())
+        ClassLog().log(QStringLiteral("OrvexLog"),
+                       QStringLiteral("ErreurLoginUtilisateur: ") + ResultTexts::text(result));
 }
 
 void MachineResults::tell(const MachineResult &result)

@@ -3,6 +3,7 @@
 #include "AccountDeployment.h"
 #include "BoxDeployment.h"
 #include "BoxFolderDownload.h"
+#include "HttpFileApi.h"
 #include "LocalWriteError.h"
 #include "MachineResult.h"
 #include "MediaDeployment.h"
@@ -14,6 +15,8 @@ QString ResultTexts::text(const MachineResult &result)
     if (result.told || result.code == MachineResult::Cancelled)
         return QString();
     switch (result.run) {
+    case MachineResult::Login:
+        return login(result);
     case MachineResult::BoxFolder:
         return boxFolder(result);
     case MachineResult::Command:
@@ -65,8 +68,39 @@ bool ResultTexts::critical(const MachineResult &result)
 
 bool ResultTexts::panelError(const MachineResult &result)
 {
-    return result.run == MachineResult::MediaDeploy || !indexUnchecked(result).isEmpty()
-        || !journalFailure(result).isEmpty();
+    return result.run == MachineResult::MediaDeploy || (result.run == MachineResult::Login && !result.done())
+        || !indexUnchecked(result).isEmpty() || !journalFailure(result).isEmpty();
+}
+
+QString ResultTexts::login(const MachineResult &result)
+{
+    if (result.done())
+        return QString();
+    const QString file = result.files.value(0);
+    switch (result.reason) {
+    case MachineResult::NoConnection:
+        return QStringLiteral("Vérifiez votre connexion internet s.v.p!!!");
+    case MachineResult::UnknownUser:
+        return QStringLiteral("Ce nom d'utilisateur n'est pas enregistré!!!");
+    case MachineResult::WrongPassword:
+        return QStringLiteral("Mot de passe non correct!!!");
+    case MachineResult::ServerFileUnreadable:
+        return tr("Le fichier %1 du serveur est illisible ou endommagé!!!").arg(file);
+    case MachineResult::ServerFileTooLarge:
+        return HttpFileApi::tooLargeText(file);
+    case MachineResult::ServerLoginDamaged:
+        // Named as the account's own file, with who can put it back.
+        return tr("Le fichier LoginCrypt.orvex de ce compte est endommagé sur le serveur: aucune connexion au "
+                  "compte n'est possible tant qu'il n'est pas remis. Le poste administrateur qui l'a envoyé en "
+                  "dernier peut le remettre en validant à nouveau la page Administration; un administrateur peut "
+                  "aussi le remettre en se connectant depuis un poste où ce compte a déjà été ouvert.");
+    case MachineResult::LoginNotPutBack:
+        return tr("Le fichier LoginCrypt.orvex n'a pas pu être remis sur le serveur (%1): il y reste endommagé.")
+            .arg(file.isEmpty() ? result.detail : LocalWriteError::text(file, result.detail));
+    default:
+        // A failure its caller worded (a download's local file error).
+        return result.detail;
+    }
 }
 
 QString ResultTexts::indexUnchecked(const MachineResult &result)

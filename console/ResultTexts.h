@@ -29,6 +29,8 @@ public:
     static QString readBackText(MachineResult::Finding finding, const QString &box);
 
 private:
+    // Why a try of the login failed; empty for a login done.
+    static QString login(const MachineResult &result);
     static QString boxFolder(const MachineResult &result);
     static QString command(const MachineResult &result);
     static QString report(const MachineResult &result);

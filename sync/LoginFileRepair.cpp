@@ -114,12 +114,6 @@ QString LoginFileRepair::repairedText()
     return tr("Le fichier LoginCrypt.orvex du serveur a été remis à partir de la copie de ce poste.");
 }
 
-QString LoginFileRepair::failedText(const QString &why)
-{
-    return tr("Le fichier LoginCrypt.orvex n'a pas pu être remis sur le serveur (%1): il y reste endommagé.")
-        .arg(why);
-}
-
 bool LoginFileRepair::start(const QString &work, QString *why)
 {
     m_work = work;

@@ -40,13 +40,11 @@ public:
 
     static QString questionText(const QString &keptOn);
     static QString repairedText();
-    // `why`: what went wrong, in a few words.
-    static QString failedText(const QString &why);
 
     // Puts the copy in place of the work folder's login file and sends it;
     // false with `why` when the local copy cannot be written.
     bool start(const QString &work, QString *why);
-    // One tick; the reason of a failure in failure().
+    // One tick; the reason of a failure in failure(), in a few words.
     Result step();
     QString failure() const { return m_failure; }
 

@@ -9,7 +9,6 @@
 #include "ImportRename.h"
 #include "KeptChanges.h"
 #include "KeptLoginRows.h"
-#include "LocalWriteError.h"
 #include "LoginRows.h"
 #include "FileDownload.h"
 #include "MediaAlignment.h"
@@ -109,19 +108,6 @@ bool LoginSequence::checkingBoxes() const
     return m_boxCheck->running();
 }
 
-QString LoginSequence::unreadableServerFile(const QString &name)
-{
-    return tr("Le fichier %1 du serveur est illisible ou endommagé!!!").arg(name);
-}
-
-QString LoginSequence::damagedOnServerText()
-{
-    return tr("Le fichier LoginCrypt.orvex de ce compte est endommagé sur le serveur: aucune connexion au compte "
-              "n'est possible tant qu'il n'est pas remis. Le poste administrateur qui l'a envoyé en dernier peut le "
-              "remettre en validant à nouveau la page Administration; un administrateur peut aussi le remettre en "
-              "se connectant depuis un poste où ce compte a déjà été ouvert.");
-}
-
 void LoginSequence::setAccount(const QString &name, const QString &localRoot, int mediaSize)
 {
     m_accountName = name;
@@ -133,26 +119,40 @@ void LoginSequence::setAccount(const QString &name, const QString &localRoot, in
 
 void LoginSequence::ErreurLoginUtilisateur(QString text)
 {
-    const bool running = m_timer->isActive() || m_step != 0;
+    MachineResult failure;
+    failure.reason = MachineResult::DownloadFailed;
+    failure.detail = text;
+    fail(failure);
+}
+
+void LoginSequence::fail(MachineResult::Reason reason, const QString &file)
+{
+    MachineResult failure;
+    failure.reason = reason;
+    if (!file.isEmpty())
+        failure.files << file;
+    fail(failure);
+}
+
+void LoginSequence::fail(MachineResult failure)
+{
     m_timer->stop();
     m_step = 0;
     m_repairing = false;
     m_reuseCredentials = false;
     m_media->reset();
+    failure.run = MachineResult::Login;
+    failure.code = MachineResult::Failed;
+    if (!m_user.isEmpty())
+        failure.rows << m_user;
+    // Told while it is delivered (the panel's box is modal there): no tick
+    // runs until it is answered, and the login counts as running meanwhile.
     {
         const QScopedValueRollback<bool> telling(m_telling, true);
-        m_dialogs->error(text);
+        emit signalResult(failure);
     }
+    // Tried again from the start: a run of its own.
     m_timer->start();
-    logLine(QStringLiteral("ErreurLoginUtilisateur: ") + text);
-    // Told, and tried again from the start: a run of its own.
-    if (running) {
-        MachineResult result(MachineResult::Login, MachineResult::Failed);
-        result.told = true;
-        if (!m_user.isEmpty())
-            result.rows << m_user;
-        emit signalResult(result);
-    }
 }
 
 void LoginSequence::slotUpdateMediaFinish()
@@ -514,7 +514,7 @@ void LoginSequence::step()
         if (fetch(m_work.left(m_work.size() - 1), QStringLiteral("LoginCrypt.orvex"), QString(), QString()))
             m_step = 3;
         else if (m_timeout.expired())
-            ErreurLoginUtilisateur(QStringLiteral("Vérifiez votre connexion internet s.v.p!!!"));
+            fail(MachineResult::NoConnection);
         break;
     case 3:
         m_step = 4;
@@ -545,11 +545,15 @@ void LoginSequence::step()
                 m_step = 5;
                 break;
             }
-            ErreurLoginUtilisateur(broken    ? damagedOnServerText()
-                                   : arrived ? unreadableServerFile(QStringLiteral("LoginCrypt.orvex"))
-                                   : m_api->lastDownloadTooLarge()
-                                   ? HttpFileApi::tooLargeText(QStringLiteral("LoginCrypt.orvex"))
-                                   : QStringLiteral("Vérifiez votre connexion internet s.v.p!!!"));
+            const QString name = QStringLiteral("LoginCrypt.orvex");
+            if (broken)
+                fail(MachineResult::ServerLoginDamaged);
+            else if (arrived)
+                fail(MachineResult::ServerFileUnreadable, name);
+            else if (m_api->lastDownloadTooLarge())
+                fail(MachineResult::ServerFileTooLarge, name);
+            else
+                fail(MachineResult::NoConnection);
             break;
         }
         // The account's file as the server holds it: this console's last
@@ -621,7 +625,7 @@ void LoginSequence::step()
             // A refused saved login is not tried again: the keyboards ask.
             m_askAgain = m_askAgain || m_savedUser;
             forgetRefusedAccount();
-            ErreurLoginUtilisateur(QStringLiteral("Ce nom d'utilisateur n'est pas enregistré!!!"));
+            fail(MachineResult::UnknownUser);
             break;
         }
         m_step = 7;
@@ -647,7 +651,7 @@ void LoginSequence::step()
         if (!passwordOk()) {
             m_askAgain = m_askAgain || m_savedUser || m_savedPassword;
             forgetRefusedAccount();
-            ErreurLoginUtilisateur(QStringLiteral("Mot de passe non correct!!!"));
+            fail(MachineResult::WrongPassword);
             break;
         }
         m_step = m_repairing ? RepairAskStep : 9;
@@ -656,7 +660,7 @@ void LoginSequence::step()
         // Only an administrator puts the account's file back; anyone else
         // learns that it is damaged, as before.
         if (!administratorOnFile()) {
-            ErreurLoginUtilisateur(damagedOnServerText());
+            fail(MachineResult::ServerLoginDamaged);
             break;
         }
         m_timer->stop();
@@ -664,10 +668,13 @@ void LoginSequence::step()
         m_timer->start();
         QString why;
         if (!putBack) {
-            ErreurLoginUtilisateur(damagedOnServerText());
+            fail(MachineResult::ServerLoginDamaged);
         } else if (!m_repair.start(m_work, &why)) {
-            ErreurLoginUtilisateur(
-                LoginFileRepair::failedText(LocalWriteError::text(m_work + QLatin1String("LoginCrypt.orvex"), why)));
+            MachineResult failure;
+            failure.reason = MachineResult::LoginNotPutBack;
+            failure.files << m_work + QLatin1String("LoginCrypt.orvex");
+            failure.detail = why;
+            fail(failure);
         } else {
             m_step = RepairStep;
         }
@@ -677,9 +684,13 @@ void LoginSequence::step()
         switch (m_repair.step()) {
         case LoginFileRepair::Pending:
             break;
-        case LoginFileRepair::Failed:
-            ErreurLoginUtilisateur(LoginFileRepair::failedText(m_repair.failure()));
+        case LoginFileRepair::Failed: {
+            MachineResult failure;
+            failure.reason = MachineResult::LoginNotPutBack;
+            failure.detail = m_repair.failure();
+            fail(failure);
             break;
+        }
         case LoginFileRepair::Repaired:
             m_timer->stop();
             m_dialogs->message(tr("Administration"), LoginFileRepair::repairedText(), false);

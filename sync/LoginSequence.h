@@ -34,12 +34,6 @@ public:
     // Longest run of steps in one tick.
     static constexpr int SliceMs = 8;
 
-    // The box of a server file that arrived but cannot be read.
-    static QString unreadableServerFile(const QString &name);
-    // The account's login file on the server is its own file, altered or
-    // cut (stored short): named as such, with who can put it back.
-    static QString damagedOnServerText();
-
     LoginSequence(HttpFileApi *api, MediaAlignment *media, RevisionCounters *revisions, ClassParam *loginFile,
                   ClassParam *mediaIndex, ClassParam *accountFile, SessionDialogs *dialogs, QTimer *timer,
                   QObject *parent = nullptr);
@@ -67,6 +61,8 @@ public:
 
 public slots:
     void slotLoginUtilisateur();
+    // A try failed in the caller's own words (a download's local file
+    // error): told as given, then the login starts again.
     void ErreurLoginUtilisateur(QString text);
     // The media page finished its update (done flag 11).
     void slotUpdateMediaFinish();
@@ -92,8 +88,10 @@ signals:
     void signalUpdateMedia();
     // Step 26: the panel shows its working area.
     void signalFinished();
-    // The end of a login: done (the user), or failed (told by its error
-    // box, the login then starts again).
+    // The end of a login: done (the user), or failed (a reason, and the
+    // file it names). A failure is told while it is delivered, the timer
+    // stopped at step 0 and the login still running; the login starts
+    // again once that delivery has returned (its box answered).
     void signalResult(MachineResult result);
     // Rows of the login file this console changed that the server's copy
     // lost: an account deployment puts them back once the login is over.
@@ -110,6 +108,10 @@ signals:
 
 private:
     void step();
+    // Ends the try on `failure` (its reason and the items it names), and
+    // starts the login again once it is told.
+    void fail(MachineResult failure);
+    void fail(MachineResult::Reason reason, const QString &file = QString());
     // The server's login file, just fetched, is the one left unsent.
     bool unsentOnServer() const;
     bool fetch(const QString &localFolder, const QString &name, const QString &serverFolder, const QString &sum);
@@ -140,7 +142,7 @@ private:
     ClassParam *m_accountFile;
     SessionDialogs *m_dialogs;
     QTimer *m_timer;
-    // Its error box is open.
+    // Its failed result is being told (its box open).
     bool m_telling = false;
     SentBoxesCheck *m_boxCheck;
     // The server keeps a damaged login file: an administrator's login on

@@ -81,6 +81,14 @@ public:
         LoginNotWrittenBefore,  // before the login file went up
         LoginNotWrittenReading, // while the login file sent was read back
         PlaylistsNotWritten,    // while the playlists went up (boxes: the first not sent)
+        // Why a try of the login failed (it starts again once told):
+        NoConnection,          // the login file did not arrive in time, or nothing arrived
+        UnknownUser,           // the user name is not the account's
+        WrongPassword,         // the password is not the user's
+        ServerFileUnreadable,  // a server file (files) arrived but cannot be read
+        ServerFileTooLarge,    // a server file (files) announced past what it can hold
+        ServerLoginDamaged,    // the account's own login file altered or cut on the server
+        LoginNotPutBack,       // this console's copy not put back (detail: why; files: a file not written here)
     };
     struct Found {
         Finding what = Replaced;

@@ -7,6 +7,7 @@
 #include "ZoScreenshot.h"
 #include "classPrincipal.h"
 
+#include <QDirIterator>
 #include <QLabel>
 #include <QListWidget>
 #include <QProcess>
@@ -165,6 +166,15 @@ void TestDemoSession::refusedStart()
     QVERIFY2(answerer.done(), qPrintable(answerer.errors().join('\n')));
     QVERIFY2(answerer.texts().first().contains(message), qPrintable(answerer.texts().first()));
     QCOMPARE(answerer.classNames().mid(1, 2), (QStringList{"ClassClavier", "ClassClavier"}));
+    // Logged in the words its box had.
+    QString log;
+    QDirIterator logs(work, {QStringLiteral("*OrvexLog.log")}, QDir::Files, QDirIterator::Subdirectories);
+    while (logs.hasNext()) {
+        QFile file(logs.next());
+        if (file.open(QIODevice::ReadOnly))
+            log += QString::fromUtf8(file.readAll());
+    }
+    QVERIFY2(log.contains(QStringLiteral("ErreurLoginUtilisateur: ") + message), qPrintable(log.right(2000)));
 
     auto *stack = m_window->panel()->findChild<AnimationStackedWidget *>(QStringLiteral("panelStack"));
     QTRY_VERIFY_WITH_TIMEOUT(stack->isVisible(), 20000);

@@ -341,6 +341,48 @@ void ResultTextsTest::told_data()
     QTest::newRow("account: a file here not written while the playlists went up")
         << failed(accountRun, MachineResult::PlaylistsNotWritten, "disque plein", kept, {"B7", "B8"})
         << "(panel error)" << disk + "Les listes de lecture de l'écran B7 et des suivants n'ont pas été envoyées.";
+    // A failed try of the login, in the words its own error box had.
+    const auto login = [](MachineResult::Reason reason, const QStringList &files = {}, const QString &detail = {}) {
+        MachineResult r = result(MachineResult::Login, MachineResult::Failed, {}, detail, files);
+        r.reason = reason;
+        r.rows = QStringList{"anna"};
+        return r;
+    };
+    const QStringList loginFile{"LoginCrypt.orvex"};
+    QTest::newRow("login: no login file in time") << login(MachineResult::NoConnection) << "(panel error)"
+                                                  << "Vérifiez votre connexion internet s.v.p!!!";
+    QTest::newRow("login: user not the account's") << login(MachineResult::UnknownUser) << "(panel error)"
+                                                   << "Ce nom d'utilisateur n'est pas enregistré!!!";
+    QTest::newRow("login: wrong password") << login(MachineResult::WrongPassword) << "(panel error)"
+                                           << "Mot de passe non correct!!!";
+    QTest::newRow("login: the server's login file unreadable")
+        << login(MachineResult::ServerFileUnreadable, loginFile) << "(panel error)"
+        << "Le fichier LoginCrypt.orvex du serveur est illisible ou endommagé!!!";
+    QTest::newRow("login: the server's login file announced too large")
+        << login(MachineResult::ServerFileTooLarge, loginFile) << "(panel error)"
+        << "Le serveur annonce pour LoginCrypt.orvex une taille que ce fichier ne peut pas avoir: le téléchargement "
+           "a été abandonné.";
+    QTest::newRow("login: the account's login file damaged on the server")
+        << login(MachineResult::ServerLoginDamaged) << "(panel error)"
+        << "Le fichier LoginCrypt.orvex de ce compte est endommagé sur le serveur: aucune connexion au compte "
+           "n'est possible tant qu'il n'est pas remis. Le poste administrateur qui l'a envoyé en dernier peut le "
+           "remettre en validant à nouveau la page Administration; un administrateur peut aussi le remettre en "
+           "se connectant depuis un poste où ce compte a déjà été ouvert.";
+    QTest::newRow("login: this console's copy not put back")
+        << login(MachineResult::LoginNotPutBack, {}, "la relecture n'a pas eu de réponse") << "(panel error)"
+        << "Le fichier LoginCrypt.orvex n'a pas pu être remis sur le serveur (la relecture n'a pas eu de réponse): il "
+           "y reste endommagé.";
+    QTest::newRow("login: this console's copy not written here to be put back")
+        << login(MachineResult::LoginNotPutBack, kept, "disque plein") << "(panel error)"
+        << "Le fichier LoginCrypt.orvex n'a pas pu être remis sur le serveur (" + disk.trimmed()
+               + "): il y reste endommagé.";
+    QTest::newRow("login: its download's local file error")
+        << login(MachineResult::DownloadFailed, {}, "Suppression du fichier impossible") << "(panel error)"
+        << "Suppression du fichier impossible";
+    QTest::newRow("login: a transfer file not saved here")
+        << login(MachineResult::DownloadFailed, {}, "Impossible de sauvegarder le fichier") << "(panel error)"
+        << "Impossible de sauvegarder le fichier";
+    QTest::newRow("login done: nothing told") << result(MachineResult::Login, MachineResult::Done) << "" << "";
     MachineResult shown = result(report, MachineResult::Failed);
     shown.told = true;
     QTest::newRow("failure shown already") << shown << "Alerte" << "";

@@ -77,6 +77,8 @@ private:
     void build(bool local = false, const QString &base = QString());
     bool runLogin(int ms = 20000);
     QStringList localMedia() const;
+    // The words of a failed login for `reason` naming the login file.
+    static QString failureText(MachineResult::Reason reason);
 
     SequenceFixture m_fx;
     FakeDialogs m_dialogs;
@@ -159,6 +161,20 @@ void LoginStandInTest::build(bool local, const QString &base)
     connect(login, &LoginSequence::signalAdministration, [this](bool on) { m_events << QString("admin %1").arg(on); });
     connect(login, &LoginSequence::signalHideCategories, [this] { m_events << "hide categories"; });
     connect(login, &LoginSequence::SignalUserLogin, [this](QString u, QString t) { m_events << "login " + u + " " + t; });
+    // The panel's side: a failed try told in its box while its result is
+    // delivered, in the result texts' words.
+    connect(login, &LoginSequence::signalResult, this, [this](const MachineResult &result) {
+        if (!result.done())
+            m_dialogs.error(ResultTexts::text(result));
+    });
+}
+
+QString LoginStandInTest::failureText(MachineResult::Reason reason)
+{
+    MachineResult failure(MachineResult::Login, MachineResult::Failed);
+    failure.reason = reason;
+    failure.files << "LoginCrypt.orvex";
+    return ResultTexts::text(failure);
 }
 
 void LoginStandInTest::localErrorOfAnotherDownloadLeavesTheLoginAlone()
@@ -424,9 +440,12 @@ void LoginStandInTest::refusedCredentials()
     // Read while the error shows: once it is closed the login starts over on
     // its timer, and a busy machine may run its first steps before we look.
     int stepAtRefusal = -1;
+    bool tickingAtRefusal = true, runningAtRefusal = false;
     bool strayKept = false, connexionKept = false, loginKept = false;
     m_dialogs.onError = [&] {
         stepAtRefusal = m_login->stepIndex();
+        tickingAtRefusal = m_timer->isActive();
+        runningAtRefusal = m_login->running();
         strayKept = QFile::exists(m_fx.work("IMAGE/stray.png"));
         connexionKept = QFile::exists(m_fx.work("CONNEXION.txt"));
         loginKept = QFile::exists(m_fx.work("LoginCrypt.orvex"));
@@ -434,6 +453,9 @@ void LoginStandInTest::refusedCredentials()
     QVERIFY(!runLogin());
     QCOMPARE(m_dialogs.errors(), QStringList{"error: " + error});
     QCOMPARE(stepAtRefusal, 0);
+    // Not started again before its box is answered, and running meanwhile.
+    QVERIFY(!tickingAtRefusal);
+    QVERIFY(runningAtRefusal);
     QVERIFY(strayKept);
     // The server hands these out to anyone who types the name; a refused
     // login leaves neither the FTP password nor the user passwords behind.
@@ -595,11 +617,11 @@ void LoginStandInTest::unreadableLoginFileNamed()
         journal = SequenceFixture::readFile(m_fx.work("TEMP/INFOMEDIA.orvex"));
     };
     QVERIFY(!runLogin());
-    QCOMPARE(m_dialogs.errors(), QStringList{"error: "
-                                             + (fault == "huge"    ? HttpFileApi::tooLargeText("LoginCrypt.orvex")
-                                                : fault == "short" ? LoginSequence::damagedOnServerText()
-                                                                   : LoginSequence::unreadableServerFile("LoginCrypt.orvex"))});
-    QCOMPARE(LoginSequence::unreadableServerFile("LoginCrypt.orvex"),
+    const QString told = fault == "huge"    ? HttpFileApi::tooLargeText("LoginCrypt.orvex")
+                         : fault == "short" ? failureText(MachineResult::ServerLoginDamaged)
+                                            : failureText(MachineResult::ServerFileUnreadable);
+    QCOMPARE(m_dialogs.errors(), QStringList{"error: " + told});
+    QCOMPARE(failureText(MachineResult::ServerFileUnreadable),
              QString("Le fichier LoginCrypt.orvex du serveur est illisible ou endommagé!!!"));
     QCOMPARE(stepAtError, 0);
     QCOMPARE(mine, QByteArray("kept"));
@@ -659,7 +681,7 @@ void LoginStandInTest::damagedLoginFilePutBack()
         QCOMPARE(SequenceFixture::readFile(server), whole);
         QCOMPARE(m_events.filter("admin ").last(), QString("admin 1"));
     } else {
-        QCOMPARE(m_dialogs.errors(), QStringList{"error: " + LoginSequence::damagedOnServerText()});
+        QCOMPARE(m_dialogs.errors(), QStringList{"error: " + failureText(MachineResult::ServerLoginDamaged)});
         QCOMPARE(SequenceFixture::readFile(server), cut);
         return;
     }

@@ -14,6 +14,7 @@
 #include "MediaDeployment.h"
 #include "OperationJournal.h"
 #include "ParamFixture.h"
+#include "ResultTexts.h"
 #include "RevisionCounters.h"
 #include "SentBoxesCheck.h"
 #include "StepMachines.h"
@@ -53,6 +54,19 @@ struct Rig {
         const StepMachines::Timers timers{&checkFile, &login,       &deploy,         &deployLogin, &deployMedia,
                                           &command,   &report,      &downloadBox,    &downloadStatus, &folder};
         machines.reset(new StepMachines(api, &progress, &transferSlots, files, timers, &dialogs, &window, work));
+        // The panel's side: a failed login told in its box while its result
+        // is delivered.
+        QObject::connect(machines.data(), &StepMachines::signalResult, machines.data(), [this](MachineResult result) {
+            if (result.run == MachineResult::Login && !result.done())
+                dialogs.error(ResultTexts::text(result));
+        });
+    }
+    // A failed login starts again once its result is told: its next try
+    // is kept from running, and its timer stops at its first tick.
+    void noLoginRetry()
+    {
+        QObject::disconnect(&login, &QTimer::timeout, machines->login(), &LoginSequence::slotLoginUtilisateur);
+        QObject::connect(&login, &QTimer::timeout, &login, &QTimer::stop);
     }
     ~Rig()
     {
@@ -145,7 +159,7 @@ void StepMachinesTest::accountDeploymentOrder()
         };
         connect(machines, &StepMachines::signalResult, this, [&](const MachineResult &result) {
             if (result.run == MachineResult::Login)
-                rig.login.stop();
+                rig.noLoginRetry();
         });
         rig.login.start();
         QTRY_VERIFY_WITH_TIMEOUT(told, 20000);
@@ -332,7 +346,7 @@ void StepMachinesTest::oneResultPerRun()
         }
         // A failed login starts again: its first try is the run counted.
         if (result.run == MachineResult::Login)
-            rig.login.stop();
+            rig.noLoginRetry();
     });
 
     BoxFolderDownload *folder = machines->boxDownload();
