@@ -286,9 +286,11 @@ void TestLargeFileUpload::failureEndsClosed()
         fake.reset(new FakeFtpServer);
         fake->replies.insert("CWD", "250 OK.\r\n");
         m_upload->setAccount("127.0.0.1:" + QString::number(fake->port()), "u", "p", path);
-        eachTick = [&fake] {
-            if (fake->stored.size() > 16 * 1024 * 1024 && fake->dataSocket()) {
+        // Once: the clean-up's own connection that follows must not be cut too.
+        eachTick = [&fake, dropped = false]() mutable {
+            if (!dropped && fake->stored.size() > 16 * 1024 * 1024 && fake->dataSocket()) {
                 // No 226: the control connection goes first.
+                dropped = true;
                 fake->closeControl();
                 fake->closeData();
             }
