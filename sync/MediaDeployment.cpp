@@ -13,6 +13,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QScopedValueRollback>
 #include <QTimer>
 
 #include <utility>
@@ -115,12 +116,18 @@ void MediaDeployment::start(QStringList NewMediaImage, QStringList DeleteMediaIm
     // A change already journalled before the running run merges (step 72)
     // goes up with it; only the lists need a run of their own.
     m_queuedModif = m_queuedModif || (Modif && !(running() && m_step <= Merge));
-    if (!running())
+    // Not under the box of the run that just ended: once it is answered.
+    if (m_telling)
+        m_handedOnWhileTelling = true;
+    else if (!running())
         startQueued();
 }
 
 void MediaDeployment::startQueued()
 {
+    // A run under way keeps its lists; what is queued waits for its end.
+    if (running())
+        return;
     bool empty = !m_queuedModif;
     for (int k = 0; k < 3; ++k) {
         m_new[k].swap(m_queuedNew[k]);
@@ -201,7 +208,12 @@ void MediaDeployment::finish()
     m_step = Begin;
     m_driver->stop();
     emit signalMessageOnlyOFF();
-    ended(MachineResult::MediaDeploy, done, MachineResult::NoReason, std::exchange(m_unpublished, {}));
+    {
+        const QScopedValueRollback<bool> telling(m_telling, true);
+        ended(MachineResult::MediaDeploy, done, MachineResult::NoReason, std::exchange(m_unpublished, {}));
+    }
+    if (std::exchange(m_handedOnWhileTelling, false))
+        startQueued();
 }
 
 void MediaDeployment::unpublished(MachineResult::Finding what, const QStringList &paths)

@@ -166,6 +166,10 @@ private:
     QStringList m_queuedNew[3];
     QStringList m_queuedDelete[3];
     bool m_queuedModif = false;
+    // The run's end is being told (its box open), and whether a hand-on
+    // came meanwhile: it starts once the box is answered.
+    bool m_telling = false;
+    bool m_handedOnWhileTelling = false;
 
     // Listings of the server's media folders, by folder, for this run.
     HttpFileApi *m_listing;

@@ -65,13 +65,24 @@ void StepMachines::makeTransfers(TransferSlots *transferSlots, const Timers &tim
     m_lists = new ListTransfers(m_api, this);
     m_lists->setSelectedBox([this] { return m_window->selectedBox(); });
     m_lists->setListUploadStarted([this] { m_window->listUploadStarted(); });
-    // Direct: the error box is modal inside the caller's tick.
+    // Direct: the error box is modal inside the caller's tick. The runs the
+    // failure stops last until that box is answered.
     connect(m_lists, &ListTransfers::sequenceFailed, this, [this](int code) {
+        const int shown = m_shown.size();
+        for (const MachineResult::Run run : {MachineResult::BoxDeploy, MachineResult::AccountDeploy,
+                                             MachineResult::MediaDeploy}) {
+            if (busy(run))
+                m_shown << run;
+        }
+        const bool stopped = m_shown.size() > shown;
         m_boxDeploy->sequenceFailed();
         m_accountDeploy->sequenceFailed();
         m_mediaDeploy->sequenceFailed();
         m_commands->sequenceFailed();
         emit signalSequenceFailed(code);
+        m_shown.resize(shown);
+        if (stopped)
+            moveOn();
     }, Qt::DirectConnection);
 
     m_folders = new FolderOperations(m_api, m_lists, transferSlots, timers.folder, this);
@@ -168,14 +179,17 @@ void StepMachines::makeDeployments(const Timers &timers)
     connect(m_accountDeploy, &AccountDeployment::signalDeployBox, m_boxDeploy, &BoxDeployment::signalDeployBox);
 
     // One transfer list and server folder: a box download and a deployment take turns.
-    m_boxDownload->setOtherRun([this] { return m_accountDeploy->running() || m_mediaDeploy->running(); });
+    m_boxDownload->setOtherRun(
+        [this] { return busy(MachineResult::AccountDeploy) || busy(MachineResult::MediaDeploy); });
     for (JournalDeployment *run : std::initializer_list<JournalDeployment *>{m_accountDeploy, m_mediaDeploy})
         run->setWaitWhile([this] { return m_boxDownload->holdsTransfers(); });
 
     // Files put back where another desk replaced them, when the user chose
-    // to: by the box deployment, once the shared transfers are free.
+    // to: by the box deployment, once the shared transfers are free and the
+    // box of a deployment's end (its own last one included) is answered.
     m_boxDeploy->setWaitWhile([this] {
-        return m_boxDownload->holdsTransfers() || m_accountDeploy->running() || m_mediaDeploy->running();
+        return m_boxDownload->holdsTransfers() || busy(MachineResult::AccountDeploy)
+               || busy(MachineResult::MediaDeploy) || m_shown.contains(MachineResult::BoxDeploy);
     });
     connect(m_login, &LoginSequence::signalPutBack, m_boxDeploy, &BoxDeployment::putBack);
     // The account's quota, read at login, bounds what a media run publishes.
@@ -192,7 +206,11 @@ void StepMachines::runEnded(const MachineResult &result)
     // success box), ahead of an account deployment waiting for the machines.
     if (result.run == MachineResult::BoxDeploy && result.done() && !result.told)
         QMetaObject::invokeMethod(m_mediaDeploy, &MediaDeployment::handOnNothing, Qt::QueuedConnection);
+    // The machine already stands still, but its run lasts until its end has
+    // been shown and answered: nothing that waits for it starts under its box.
+    m_shown << result.run;
     emit signalResult(result);
+    m_shown.removeLast();
     // What a media run started by the login left unpublished is told once
     // the run's end has been shown, ahead of what waited for the machines.
     if (result.run == MachineResult::MediaDeploy)
@@ -208,10 +226,28 @@ void StepMachines::runEnded(const MachineResult &result)
         machineEnded(m_mediaDeploy);
 }
 
+bool StepMachines::busy(MachineResult::Run run) const
+{
+    if (m_shown.contains(run))
+        return true;
+    switch (run) {
+    case MachineResult::Login:
+        return m_login->running();
+    case MachineResult::BoxDeploy:
+        return m_boxDeploy->running();
+    case MachineResult::AccountDeploy:
+        return m_accountDeploy->running();
+    case MachineResult::MediaDeploy:
+        return m_mediaDeploy->running();
+    default:
+        return false;
+    }
+}
+
 bool StepMachines::free() const
 {
-    return !m_login->running() && !m_boxDeploy->running() && !m_accountDeploy->running()
-           && !m_mediaDeploy->running();
+    return !busy(MachineResult::Login) && !busy(MachineResult::BoxDeploy) && !busy(MachineResult::AccountDeploy)
+           && !busy(MachineResult::MediaDeploy);
 }
 
 void StepMachines::deployAccount(int status)
@@ -260,6 +296,11 @@ void StepMachines::machineEnded(const QObject *machine)
 {
     // A request the machine left in flight would hold every other one.
     download()->release(machine);
+    moveOn();
+}
+
+void StepMachines::moveOn()
+{
     if (!free())
         return;
     if (m_accountWaiting < 0) {

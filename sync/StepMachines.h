@@ -114,7 +114,8 @@ public:
     MediaDeployment *mediaDeployment() const { return m_mediaDeploy; }
     CommandReport *commands() const { return m_commands; }
 
-    // No machine that an account deployment waits for runs.
+    // No machine that an account deployment waits for runs, nor has the
+    // box of its end open.
     bool free() const;
     // The account deployment (status 1: with the playlists), now when the
     // machines are free, else once they are; two asks while waiting make one
@@ -158,9 +159,14 @@ private:
     void runEnded(const MachineResult &result);
     // A machine ended: a waiting account deployment may start.
     void machineEnded(const QObject *machine);
+    // Nothing runs any more: the waiting account deployment starts, or signalFree.
+    void moveOn();
     // The download errors of `machine`'s own requests reach it alone.
     template <typename Machine>
     void downloadFor(Machine *machine);
+    // The machine of `run` is under way, or the box of its end is open:
+    // what waits for it starts once that box is answered.
+    bool busy(MachineResult::Run run) const;
 
     HttpFileApi *m_api;
     TransferProgress *m_progress;
@@ -180,4 +186,6 @@ private:
     MediaDeployment *m_mediaDeploy = nullptr;
     CommandReport *m_commands = nullptr;
     int m_accountWaiting = -1;
+    // The runs whose end is being shown (inside signalResult), innermost last.
+    QVector<MachineResult::Run> m_shown;
 };

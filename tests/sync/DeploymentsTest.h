@@ -105,6 +105,8 @@ private slots:
     void mediaFailedRunGoesWithTheNextRun();
     void mediaIndexFetchFailedMergesAtTheNextHandOn();
     void mediaHandedOnWhileRunningIsNotLost();
+    void mediaHandedOnUnderTheEndBox_data();
+    void mediaHandedOnUnderTheEndBox();
     void mediaChangeBeforeTheMergeGoesWithTheRun();
     void mediaUploadsOverlapped();
     void mediaUploadFailsAmongOthers_data();

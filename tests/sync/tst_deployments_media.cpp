@@ -218,6 +218,50 @@ void DeploymentsTest::mediaHandedOnWhileRunningIsNotLost()
     QVERIFY(!QFileInfo::exists(server("IMAGE/c.png")));
 }
 
+void DeploymentsTest::mediaHandedOnUnderTheEndBox_data()
+{
+    // Whether the first run ends on a damaged server index (a failure) or goes through.
+    QTest::addColumn<bool>("failing");
+    QTest::newRow("handed on under a run's end box: its upload dropped") << false;
+    QTest::newRow("handed on under a failed run's box: started under it") << true;
+}
+
+// The box of a run's end is open inside its result: a hand-on meanwhile
+// starts once it is answered, with its own lists.
+void DeploymentsTest::mediaHandedOnUnderTheEndBox()
+{
+    QFETCH(bool, failing);
+    serverHoldsItsIndex();
+    QVERIFY(journalImport("IMAGE/a.png", "CA", 3000));
+    const QByteArray index = SequenceFixture::readFile(server("MEDIA.orvex"));
+    if (failing)
+        SequenceFixture::writeFile(server("MEDIA.orvex"), "0123456789ABCDEF");
+    build();
+    bool answered = false;
+    bool startedUnderTheBox = true;
+    connect(m_mediaDeploy.data(), &MediaDeployment::signalResult, this, [&](const MachineResult &result) {
+        if (answered || result.done() == failing)
+            return;
+        SequenceFixture::writeFile(server("MEDIA.orvex"), index);
+        if (!journalImport("IMAGE/b.png", "CB", 3000))
+            return;
+        m_mediaDeploy->start({"IMAGE/b.png"}, {}, {}, {}, {}, {}, true);
+        startedUnderTheBox = m_mediaDeploy->running();
+        QEventLoop box;
+        QTimer::singleShot(0, &box, &QEventLoop::quit);
+        box.exec();
+        answered = true;
+    }, Qt::DirectConnection);
+    m_mediaDeploy->start({"IMAGE/a.png"}, {}, {}, {}, {}, {}, true);
+    QTRY_VERIFY_WITH_TIMEOUT(answered, 20000);
+    QVERIFY(!startedUnderTheBox);
+    QVERIFY(waitIdle([this] { return m_mediaDeploy->running(); }));
+    QCOMPARE(SequenceFixture::readFile(server("IMAGE/b.png")), QByteArray(3000, 'b'));
+    QCOMPARE(SequenceFixture::readFile(server("IMAGE/a.png")), QByteArray(3000, 'a'));
+    QVERIFY(serverIndexed().contains("IMAGE/b.png"));
+    QVERIFY(!QFileInfo::exists(m_fx.work("TEMP/INFOMEDIA.orvex")));
+}
+
 void DeploymentsTest::mediaChangeBeforeTheMergeGoesWithTheRun()
 {
     SequenceFixture::writeFile(m_fx.work("IMAGE/a.png"), QByteArray(3000, 'a'));

@@ -12,6 +12,7 @@
 #include "FileDownload.h"
 #include "LoginSequence.h"
 #include "MediaDeployment.h"
+#include "OperationJournal.h"
 #include "ParamFixture.h"
 #include "ResultTexts.h"
 #include "RevisionCounters.h"
@@ -99,6 +100,8 @@ private slots:
     void oneResultPerRun();
     void commandAndReportApart_data();
     void commandAndReportApart();
+    void nothingStartsUnderAnEndBox_data();
+    void nothingStartsUnderAnEndBox();
 
 private:
     SequenceFixture m_fx;
@@ -468,6 +471,122 @@ void StepMachinesTest::commandAndReportApart()
     QCOMPARE(int(results.last().run), int(reportFails ? MachineResult::Command : MachineResult::Report));
     QVERIFY2(results.last().done(), qPrintable(results.last().detail));
     QFile::remove(m_fx.tree("ALERTE-ZoManager/") + report);
+}
+
+void StepMachinesTest::nothingStartsUnderAnEndBox_data()
+{
+    // The run that fails with a box ("account": no login file to send,
+    // "media": a damaged server index, "upload": a media upload the server
+    // refuses, told in the connection box after the run stopped), and what
+    // is asked under that box: "folder" the selected box's folder download,
+    // "put-back" a box's files put back, "account" an account deployment.
+    QTest::addColumn<QString>("failing");
+    QTest::addColumn<QString>("asked");
+    QTest::newRow("box folder emptied under a failed account run's box") << "account" << "folder";
+    QTest::newRow("box folder emptied under a failed media run's box") << "media" << "folder";
+    QTest::newRow("put-back sent under a failed account run's box") << "account" << "put-back";
+    QTest::newRow("put-back sent under a failed media run's box") << "media" << "put-back";
+    QTest::newRow("account deployment started under a failed media run's box") << "media" << "account";
+    QTest::newRow("box folder emptied under a failed upload's connection box") << "upload" << "folder";
+    QTest::newRow("account deployment started under a failed upload's connection box") << "upload" << "account";
+}
+
+void StepMachinesTest::nothingStartsUnderAnEndBox()
+{
+    QFETCH(QString, failing);
+    QFETCH(QString, asked);
+    m_fx.setUp();
+    const MachineResult::Run failingRun = failing == "account" ? MachineResult::AccountDeploy
+                                                               : MachineResult::MediaDeploy;
+    const MachineResult::Run askedRun = asked == "folder"     ? MachineResult::BoxFolder
+                                        : asked == "put-back" ? MachineResult::BoxDeploy
+                                                              : MachineResult::AccountDeploy;
+    QVERIFY(QDir().mkpath(m_fx.tree(m_fx.account() + "/B1")));
+    if (failing == "media")
+        SequenceFixture::writeFile(m_fx.tree(m_fx.account() + "/MEDIA.orvex"), "0123456789ABCDEF");
+    if (failing != "account")
+        QVERIFY(OperationJournal::append(m_fx.work("TEMP/INFOMEDIA.orvex"),
+                                         {"AJOUTER", "IMAGE/n.png", "CCC", "Hall", "3"}));
+    if (failing == "upload") {
+        SequenceFixture::writeFile(m_fx.work("IMAGE/n.png"), "png");
+        QVERIFY(QDir().mkpath(m_fx.tree(m_fx.account() + "/IMAGE")));
+        QVERIFY(StandIn::fault("/zobox/upload.php", "500", "/IMAGE/", 3));
+    }
+    Rig rig(m_fx.makeApi(failing != "upload"), m_fx.work());
+    StepMachines *machines = rig.machines.data();
+    BoxFolderDownload *folder = machines->boxDownload();
+    BoxDeployment *boxes = machines->boxDeployment();
+    AccountDeployment *account = machines->accountDeployment();
+    QSignalSpy cleared(folder, &BoxFolderDownload::signalCleared);
+    // The box stays open for five ticks of the asked run's timer (of a
+    // timer of the row's own for an account deployment, whose start would
+    // be at once).
+    QTimer pace;
+    pace.setInterval(10);
+    QTimer &ticking = asked == "folder" ? rig.downloadBox : asked == "put-back" ? rig.deploy : pace;
+    QList<MachineResult> askedEnds;
+    // Whether the asked run had begun its work (or ended) while the box was open.
+    const auto begun = [&] {
+        if (!askedEnds.isEmpty())
+            return true;
+        if (asked == "folder")
+            return !cleared.isEmpty();
+        if (asked == "put-back")
+            return boxes->step() != BoxDeployment::PutBackStart;
+        return account->running();
+    };
+    bool boxShown = false;
+    bool answered = false;
+    bool begunUnderTheBox = true;
+    QEventLoop *openBox = nullptr;
+    // The panel's box for the failure, open inside the delivery of what it tells.
+    const auto showBox = [&] {
+        boxShown = true;
+        if (asked == "folder")
+            folder->start();
+        else if (asked == "put-back")
+            boxes->putBack({"B1"});
+        else
+            machines->deployAccount(0);
+        QEventLoop box;
+        int ticks = 0;
+        connect(&ticking, &QTimer::timeout, &box, [&] {
+            if (++ticks == 5)
+                box.quit();
+        });
+        pace.start();
+        openBox = &box;
+        box.exec();
+        openBox = nullptr;
+        pace.stop();
+        begunUnderTheBox = begun();
+        answered = true;
+    };
+    connect(machines, &StepMachines::signalResult, this, [&](const MachineResult &result) {
+        if (result.run == askedRun && result.run != failingRun) {
+            askedEnds << result;
+            // Ended under the box: its timer ticks no more.
+            if (openBox)
+                openBox->quit();
+        }
+        if (result.run == failingRun && !result.done() && !result.told && !boxShown)
+            showBox();
+    }, Qt::DirectConnection);
+    connect(machines, &StepMachines::signalSequenceFailed, this, [&](int code) {
+        if (code > 0 && !boxShown)
+            showBox();
+    }, Qt::DirectConnection);
+
+    if (failing == "account")
+        machines->deployAccount(0);
+    else
+        machines->mediaDeployment()->start(failing == "upload" ? QStringList{"IMAGE/n.png"} : QStringList(), {}, {},
+                                           {}, {}, {}, true);
+    QTRY_VERIFY_WITH_TIMEOUT(answered, 20000);
+    QVERIFY(!begunUnderTheBox);
+    // Once the box is answered, the asked run goes on to its end.
+    QTRY_VERIFY_WITH_TIMEOUT(!askedEnds.isEmpty(), 20000);
+    QTRY_VERIFY_WITH_TIMEOUT(machines->free() && !folder->running(), 20000);
 }
 
 QTEST_GUILESS_MAIN(StepMachinesTest)
