@@ -1,14 +1,20 @@
 #include "AppGlobals.h"
+#include "ClassParamS.h"
+#include "ConsoleLock.h"
 #include "ConsoleStart.h"
 #include "FontSubstitutes.h"
 #include "QtTranslations.h"
 #include "StartupTiming.h"
+#include "classVersion.h"
 
 #include <QApplication>
 #include <QDebug>
 #include <QGuiApplication>
+#include <QMessageBox>
 #include <QScreen>
 #include <QtWebView>
+
+#include <memory>
 
 int main(int argc, char *argv[])
 {
@@ -18,6 +24,9 @@ int main(int argc, char *argv[])
     // The web-view module must be set up before the application object, or
     // the first web view of the player preview aborts the process.
     QtWebView::initialize();
+    // Released once the application object is gone: the global pool's last
+    // work is waited for there.
+    std::unique_ptr<ConsoleLock> lock;
     QApplication app(argc, argv);
 
     const int dpi = int(QGuiApplication::primaryScreen()->logicalDotsPerInch());
@@ -29,6 +38,13 @@ int main(int argc, char *argv[])
 
     if (!QtTranslations::install(&app))
         qDebug().noquote() << "Traductions de Qt absentes:" << QtTranslations::file();
+
+    // One console per work folder, before any file of it is read.
+    lock.reset(new ConsoleLock(ClassParamS::getNewPath(QString())));
+    if (!lock->acquire()) {
+        QMessageBox::warning(nullptr, classVersion().Model(), lock->stillRunningText());
+        return 1;
+    }
 
     // The splash moves while the window is built a page per turn of the
     // event loop.

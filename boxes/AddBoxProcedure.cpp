@@ -235,14 +235,14 @@ bool AddBoxProcedure::replaceLocalLogin(QString *reason)
     return false;
 }
 
-bool AddBoxProcedure::readBackWritable(QString *reason)
+bool AddBoxProcedure::readBackWritable(const QString &name, const QByteArray &sent, QString *reason)
 {
     // The read-back lands in the passage folder: whether a file of its size
     // can be written there at all.
-    const QString probe = m_passage->filePath(QStringLiteral("LoginCrypt-relu.orvex"));
+    const QString probe = m_passage->filePath(name);
     QSaveFile file(probe);
     QString why;
-    if (!file.open(QIODevice::WriteOnly) || file.write(m_loginSent) != m_loginSent.size() || !file.flush())
+    if (!file.open(QIODevice::WriteOnly) || file.write(sent) != sent.size() || !file.flush())
         why = LocalWriteError::reason(file);
     file.cancelWriting();
     if (why.isEmpty())
@@ -267,6 +267,13 @@ QString AddBoxProcedure::unconfirmedText(const QString &serial, const QString &r
     return QStringLiteral("Le boîtier %1 a été inscrit dans le fichier LoginCrypt.orvex du serveur, qui l'a accepté, "
                           "mais ce poste n'a pas pu le relire: %2\nLa prochaine connexion d'un administrateur "
                           "vérifiera qu'il est sur le compte.")
+        .arg(serial, reason);
+}
+
+QString AddBoxProcedure::readBackNotWrittenText(const QString &serial, const QString &reason)
+{
+    return QStringLiteral("Les fichiers du boîtier %1 ont été envoyés, mais ce poste n'a pas pu les relire: %2\n"
+                          "Le boîtier n'est pas inscrit sur le compte: refaites le même ajout pour le compléter!!!")
         .arg(serial, reason);
 }
 
@@ -528,12 +535,18 @@ void AddBoxProcedure::checkReadBackFile()
     m_done[WaitGet] = false;
     const QString copy = m_passage->filePath(QStringLiteral("relu/") + file.name);
     const QByteArray sent = file.local.isEmpty() ? m_validationSent : contentOf(file.local);
+    QString why;
     if (m_ok[WaitGet] && QFileInfo(copy).isFile() && contentOf(copy) == sent) {
         m_fileReadBack.shown(true);
     } else if (!m_ok[WaitGet] && m_downloadMissing && m_downloadMissing()) {
         // The server does not have it.
         m_missing << file.name;
         m_fileReadBack.shown(false);
+    } else if (!m_ok[WaitGet] && !readBackWritable(QStringLiteral("relu/") + file.name, sent, &why)) {
+        // This computer cannot hold the copy (a full disk): no try of the
+        // server would tell more.
+        fail(readBackNotWrittenText(m_serial, why));
+        return;
     } else {
         // An error answer, or a copy not as it was sent (cut or altered on
         // its way, or stored so): read again before it counts.
@@ -734,7 +747,8 @@ void AddBoxProcedure::tick()
         // Sent and accepted, but the read-back cannot be written here (a
         // full disk): the box is not told as failed.
         QString why;
-        if (m_done[WaitGet] && !m_ok[WaitGet] && !readBackWritable(&why)) {
+        if (m_done[WaitGet] && !m_ok[WaitGet]
+            && !readBackWritable(QStringLiteral("LoginCrypt-relu.orvex"), m_loginSent, &why)) {
             unconfirmed(why);
             break;
         }

@@ -63,6 +63,8 @@ public:
     static QString unconfirmedText(const QString &serial, const QString &reason);
     // The box is on the account, this computer's copy of the login file is not.
     static QString localCopyText(const QString &serial, const QString &reason);
+    // The box's files went up, their read-back could not be written on this computer.
+    static QString readBackNotWrittenText(const QString &serial, const QString &reason);
     // Files sent whose read-back had no answer or an error at every try.
     static QString uncheckedText(const QString &names);
 
@@ -145,9 +147,9 @@ private:
     // The local login file becomes the fetched one, box included; false
     // with the message naming the disk and the file in `reason`.
     bool replaceLocalLogin(QString *reason = nullptr);
-    // Whether the read-back's copy can be written at all; false with the
-    // message naming the disk and the file.
-    bool readBackWritable(QString *reason);
+    // Whether a read-back's copy (`sent` as `name` in the passage folder)
+    // can be written at all; false with the message naming the disk and the file.
+    bool readBackWritable(const QString &name, const QByteArray &sent, QString *reason);
     // The login file went up and was accepted; its read-back could not be
     // written here: said so, not told as failed.
     void unconfirmed(const QString &reason);

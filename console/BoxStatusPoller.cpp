@@ -5,6 +5,7 @@
 #include "ClassParam.h"
 #include "ClassLog.h"
 #include "HttpFileApi.h"
+#include "SlowReadPool.h"
 
 #include <QDateTime>
 #include <QDebug>
@@ -14,7 +15,6 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
-#include <QThreadPool>
 #include <QTimer>
 
 #include <atomic>
@@ -129,15 +129,23 @@ void BoxStatusPoller::relaunch()
 void BoxStatusPoller::request()
 {
     if (m_local) {
-        // Every box folder is read: a large fleet would hold the window.
-        // A read still running from an earlier request is left to end alone.
+        // Every box folder is read: a large fleet would hold the window. A
+        // share that stops answering holds its read for as long as it
+        // likes: the read goes where nothing waits for it, one at a time.
+        // The read an earlier poll started and that has not ended answers this one.
+        if (m_localRead && !m_localRead->ready.load(std::memory_order_acquire))
+            return;
         auto read = std::make_shared<LocalRead>();
-        m_localRead = read;
         const QString folder = m_localFolder;
-        QThreadPool::globalInstance()->start([read, folder] {
-            read->reply = localReply(folder);
-            read->ready.store(true, std::memory_order_release);
-        });
+        m_localRead.reset();
+        const bool started = SlowReadPool::start([read, folder] { read->reply = localReply(folder); },
+                                                 [read] { read->ready.store(true, std::memory_order_release); });
+        if (!started) {
+            note(QStringLiteral("Etat des boitiers: une lecture précédente du dossier du compte n'a pas répondu"));
+            answer(false, QByteArray());
+            return;
+        }
+        m_localRead = read;
     } else if (m_api) {
         m_api->statusCompte(m_account);
     } else {

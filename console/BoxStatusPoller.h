@@ -15,8 +15,9 @@ class QTimer;
 // The box-status request machine: asks for the account's status, hands the
 // entries of a readable reply to the panel, then waits for the relaunch
 // timer. In local mode the reply is read from the account folder instead
-// of the server, on a worker thread: a later step takes it. The two timers
-// belong to the panel.
+// of the server, on SlowReadPool (a share may stop answering): a later
+// step takes it, and a poll that finds the last read still hung has no
+// answer. The two timers belong to the panel.
 class BoxStatusPoller : public QObject, public StepMachines::HeldRefresh
 {
     Q_OBJECT

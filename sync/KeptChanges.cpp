@@ -173,8 +173,13 @@ void KeptChanges::put(const Change &change)
 
 void KeptChanges::forget(Kind kind, const QString &key)
 {
-    const qint64 at = m_index.take(indexKey(kind, key));
-    m_order.erase(at);
+    // A drop or a known state of an item no longer kept (settled twice, or
+    // dropped before) leaves every other change where it is.
+    const auto it = m_index.find(indexKey(kind, key));
+    if (it == m_index.end())
+        return;
+    m_order.erase(*it);
+    m_index.erase(it);
 }
 
 void KeptChanges::setBase(Kind kind, const QString &key, const QString &state)
@@ -330,7 +335,9 @@ bool KeptChanges::save(QString *error)
     if (m_pending.isEmpty() && !m_compact)
         return true;
     QString why;
-    if (m_compact || (m_loaded && m_order.empty() && m_bases.isEmpty())) {
+    // A new file is put in place with its first lines whole: a kill between
+    // its creation and its first line would leave it empty, told as damaged.
+    if (m_compact || (m_loaded && m_order.empty() && m_bases.isEmpty()) || !QFile::exists(m_path)) {
         const QList<QByteArray> pending = m_pending;
         const bool compact = m_compact;
         if (rewrite(&why))

@@ -105,7 +105,8 @@ public:
     // in words for the user: false.
     bool load(QString *error = nullptr);
     // Appends every change, mark and drop made since the last load or save,
-    // in one write flushed to disk; nothing left kept removes the file. On
+    // in one write flushed to disk (a new file is put in place with them,
+    // never empty); nothing left kept removes the file. On
     // failure the file on disk is as it was, nothing is taken as written,
     // and `error` says why.
     bool save(QString *error = nullptr);

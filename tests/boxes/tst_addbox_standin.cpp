@@ -107,6 +107,8 @@ private slots:
     void loginFileNotWritableHere();
     void readBackAnsweredInError_data();
     void readBackAnsweredInError();
+    void readBackOnAFullDisk_data();
+    void readBackOnAFullDisk();
 
 private:
     void wire(bool local);
@@ -847,6 +849,49 @@ void TestAddBoxStandIn::readBackAnsweredInError()
     KeptChanges kept(KeptLoginRows::path(m_fx.work()));
     QVERIFY(kept.load());
     QCOMPARE(!kept.changes(KeptChanges::LoginRow).isEmpty(), listed);
+}
+
+// The work disk fills as a read-back's request leaves: the user is told
+// this computer's disk, never that the server did not answer or store it.
+void TestAddBoxStandIn::readBackOnAFullDisk_data()
+{
+    QTest::addColumn<bool>("local");
+    QTest::addColumn<QString>("file");     // the read-back the disk fills at
+    QTest::addColumn<QStringList>("told"); // the start of each box shown
+    QTest::addColumn<bool>("listed");      // the server's login file lists the box
+    const QString failed = "FTP: Echec de l'ajout du boîtier sur le compte!!!";
+    const QString boxFiles = "FTP: " + AddBoxProcedure::readBackNotWrittenText(kSerial, "@").section('@', 0, 0);
+    QTest::newRow("box file's read-back on a full work disk blamed the server")
+        << false << "BOX.orvex" << QStringList{boxFiles, failed} << false;
+    QTest::newRow("local mode: box file's read-back on a full work disk blamed the server")
+        << true << "BOX.orvex" << QStringList{boxFiles, failed} << false;
+}
+
+void TestAddBoxStandIn::readBackOnAFullDisk()
+{
+    QFETCH(bool, local);
+    QFETCH(QString, file);
+    QFETCH(QStringList, told);
+    QFETCH(bool, listed);
+    wire(local);
+    std::optional<FullDisk> full;
+    connect(m_proc.data(), &AddBoxProcedure::signalGetFile, this, [&](QString, QString name, QString, QString) {
+        if (name == file && !full && m_proc->step() == AddBoxProcedure::VerifyFileStep) {
+            full.emplace(16);
+            QVERIFY(full->isSet());
+        }
+    });
+    const bool succeeded = run(kSerial, kCode);
+    full.reset();
+    QVERIFY(!succeeded);
+    QCOMPARE(m_prompts.shown.size(), told.size());
+    for (int i = 0; i < told.size(); ++i)
+        QVERIFY2(m_prompts.shown.at(i).startsWith(told.at(i)), qPrintable(m_prompts.shown.at(i)));
+    const QString disk = m_prompts.shown.first();
+    QVERIFY2(disk.contains(LocalWriteError::noSpaceText()) && disk.contains(LocalWriteError::diskOf(m_fx.work())),
+             qPrintable(disk));
+    const QString server = m_fx.tree(m_fx.account() + "/LoginCrypt.orvex");
+    QCOMPARE(ClassParam().getParamCrypt(server, "PLAYERLIST", 0).split('|').contains(kSerial), listed);
 }
 
 #include "tst_addbox_standin.moc"

@@ -2,14 +2,44 @@
 #include "HttpFileApi.h"
 
 #include <QDir>
+#include <QProcess>
+#include <QScopeGuard>
 #include <QSignalSpy>
 #include <QTcpServer>
 #include <QTcpSocket>
 #include <QTemporaryDir>
+#include <QThreadPool>
 #include <QTimer>
 #include <QtTest>
 
+#include <fcntl.h>
 #include <sys/stat.h>
+#include <unistd.h>
+
+namespace {
+
+// A box report that cannot be read: a pipe nothing writes, whose open waits.
+QString hungReport(const QString &account)
+{
+    const QString folder = account + QStringLiteral("/B1");
+    QDir().mkpath(folder);
+    const QString report = folder + QStringLiteral("/STATUS.orvex");
+    return mkfifo(QFile::encodeName(report).constData(), 0600) == 0 ? report : QString();
+}
+
+// Lets every read waiting on the pipe end, and those still to come read a file.
+void release(const QString &report)
+{
+    QFile plain(report + QStringLiteral(".plain"));
+    plain.open(QIODevice::WriteOnly);
+    plain.close();
+    const int writer = ::open(QFile::encodeName(report).constData(), O_WRONLY | O_NONBLOCK);
+    if (writer >= 0)
+        ::close(writer);
+    ::rename(QFile::encodeName(plain.fileName()).constData(), QFile::encodeName(report).constData());
+}
+
+} // namespace
 
 // The box-status request machine, without the panel: where the reply comes
 // from, what reaches the panel, and the five-minute rhythm.
@@ -27,6 +57,8 @@ private slots:
     void http_data();
     void http();
     void noServerConnection();
+    void hungReadLeavesTheGlobalPool();
+    void quitLeavesAHungRead();
 
 private:
     // Lets the machine run until it is back at rest.
@@ -236,5 +268,65 @@ void TestBoxStatusPoller::noServerConnection()
     QVERIFY(m_relaunch->isActive());
 }
 
-QTEST_GUILESS_MAIN(TestBoxStatusPoller)
+// A report that never answers: the polls that follow, one per thread of
+// the global pool and more, leave that pool to the imports and merges.
+void TestBoxStatusPoller::hungReadLeavesTheGlobalPool()
+{
+    const QString report = hungReport(m_dir->filePath(QStringLiteral("zo_demo")));
+    QVERIFY(!report.isEmpty());
+    const auto released = qScopeGuard([&] { release(report); });
+    QSignalSpy ready(m_poller.get(), &BoxStatusPoller::entriesReady);
+    for (int poll = 0; poll <= QThreadPool::globalInstance()->maxThreadCount(); ++poll) {
+        m_poller->relaunch();
+        m_poller->step();
+    }
+    m_step->stop();
+    QAtomicInt ran;
+    QThreadPool::globalInstance()->start([&ran] { ran.storeRelease(1); });
+    QTRY_VERIFY(ran.loadAcquire() == 1);
+    QCOMPARE(ready.count(), 0);
+}
+
+// "Quitter" while a report never answers: the process ends all the same.
+void TestBoxStatusPoller::quitLeavesAHungRead()
+{
+    const QString account = m_dir->filePath(QStringLiteral("zo_demo"));
+    const QString report = hungReport(account);
+    QVERIFY(!report.isEmpty());
+    QProcess console;
+    const auto released = qScopeGuard([&] {
+        if (console.state() != QProcess::NotRunning) {
+            console.kill();
+            console.waitForFinished(-1);
+        }
+        release(report);
+    });
+    console.start(QCoreApplication::applicationFilePath(), {QStringLiteral("--poll-then-quit"), account});
+    QVERIFY(console.waitForFinished(60000));
+    QCOMPARE(console.exitStatus(), QProcess::NormalExit);
+    QCOMPARE(console.exitCode(), 0);
+}
+
+// Run as the console of quitLeavesAHungRead: one local poll, then the quit.
+static int pollThenQuit(int argc, char *argv[])
+{
+    QCoreApplication app(argc, argv);
+    QTimer step;
+    QTimer relaunch;
+    BoxStatusPoller poller(&step, &relaunch);
+    poller.setAccount(QStringLiteral("demo"), true, QString::fromLocal8Bit(argv[2]));
+    poller.step();
+    QTimer::singleShot(0, &app, &QCoreApplication::quit);
+    return app.exec();
+}
+
+int main(int argc, char *argv[])
+{
+    if (argc == 3 && qstrcmp(argv[1], "--poll-then-quit") == 0)
+        return pollThenQuit(argc, argv);
+    QCoreApplication app(argc, argv);
+    TestBoxStatusPoller test;
+    return QTest::qExec(&test, argc, argv);
+}
+
 #include "tst_boxstatuspoller.moc"

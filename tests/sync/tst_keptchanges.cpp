@@ -4,6 +4,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QProcess>
 #include <QTemporaryDir>
 #include <QtTest>
 
@@ -90,6 +91,9 @@ private slots:
     void unreadableJournal_data();
     void unreadableJournal();
     void failedReplaceAllKeepsNothing();
+    void lineOfAnItemNoLongerKept_data();
+    void lineOfAnItemNoLongerKept();
+    void killBeforeTheFirstLine();
 
 private:
     QTemporaryDir *m_dir = nullptr;
@@ -430,5 +434,89 @@ void KeptChangesTest::failedReplaceAllKeepsNothing()
     QCOMPARE(desk.changes(), QList<Change>{first});
 }
 
-QTEST_GUILESS_MAIN(KeptChangesTest)
+// A drop or a known state for an item the file no longer keeps (settled
+// twice, or dropped before a later line): every other record stays, at the
+// load and at the compaction it may bring.
+void KeptChangesTest::lineOfAnItemNoLongerKept_data()
+{
+    QTest::addColumn<QByteArray>("stray");
+    QTest::addColumn<int>("repeats"); // lines repeating the second record before it: a compaction
+    const QByteArray drop = "{\"kind\":\"row\",\"key\":\"USER:zoe\",\"drop\":true}\n";
+    const QByteArray base = "{\"kind\":\"row\",\"key\":\"USER:zoe\",\"base\":\"zoe;1\"}\n";
+    QTest::newRow("drop of an item no longer kept erased the first record") << drop << 0;
+    QTest::newRow("known state of an item no longer kept erased the first record") << base << 0;
+    QTest::newRow("drop of an item no longer kept lost the first record at the compaction") << drop << 40;
+}
+
+void KeptChangesTest::lineOfAnItemNoLongerKept()
+{
+    QFETCH(QByteArray, stray);
+    QFETCH(int, repeats);
+    const QString path = KeptChanges::path(m_work, QStringLiteral("LoginCrypt.orvex"));
+    const Change anna = change(KeptChanges::LoginRow, "USER:anna", QString(), "anna;1");
+    const Change bob = change(KeptChanges::LoginRow, "USER:bob", QString(), "bob;1");
+    const QByteArray bobLine = "{\"kind\":\"row\",\"key\":\"USER:bob\",\"before\":null,\"after\":\"bob;1\"}\n";
+    write(path, "{\"kind\":\"row\",\"key\":\"USER:anna\",\"before\":null,\"after\":\"anna;1\"}\n"
+                    + bobLine.repeated(repeats + 1) + stray);
+    for (int load = 0; load < 2; ++load) {
+        KeptChanges desk(path);
+        QString error;
+        QVERIFY2(desk.load(&error), qPrintable(error));
+        QCOMPARE(desk.changes(), (QList<Change>{anna, bob}));
+        QCOMPARE(desk.find(KeptChanges::LoginRow, "USER:anna"), anna);
+        QVERIFY(desk.find(KeptChanges::LoginRow, "USER:zoe").key.isEmpty());
+    }
+    QVERIFY(!QFile::exists(path + QLatin1String(".damaged")));
+}
+
+// A kill between the creation of a new kept file and its first line leaves
+// no file told as damaged or empty at the next start: nothing was kept yet.
+void KeptChangesTest::killBeforeTheFirstLine()
+{
+    const QString path = KeptChanges::path(m_work, QStringLiteral("LoginCrypt.orvex"));
+    QProcess child;
+    child.start(QCoreApplication::applicationFilePath(), {QStringLiteral("--first-save-killed"), path});
+    QVERIFY(child.waitForFinished(-1));
+    QCOMPARE(child.exitStatus(), QProcess::CrashExit);
+    KeptChanges desk(path);
+    QString error;
+    QVERIFY2(desk.load(&error), qPrintable(error));
+    QVERIFY(desk.isEmpty());
+    QVERIFY(!QFile::exists(path + QLatin1String(".damaged")));
+    // The next record goes in whole.
+    desk.keep(change(KeptChanges::LoginRow, "USER:anna", QString(), "anna;1"));
+    QVERIFY(desk.save());
+    KeptChanges again(path);
+    QVERIFY(again.load());
+    QCOMPARE(again.changes().size(), 1);
+}
+
+// Run as the child of killBeforeTheFirstLine: the first save of a new kept
+// file, killed by the signal of a file that may not grow at its first write.
+static int firstSaveKilled(const QString &path)
+{
+    KeptChanges desk(path);
+    desk.keep(change(KeptChanges::LoginRow, "USER:anna", QString(), "anna;1"));
+    struct rlimit none;
+    getrlimit(RLIMIT_FSIZE, &none);
+    none.rlim_cur = 0;
+    setrlimit(RLIMIT_FSIZE, &none);
+    struct rlimit noCore;
+    getrlimit(RLIMIT_CORE, &noCore);
+    noCore.rlim_cur = 0;
+    setrlimit(RLIMIT_CORE, &noCore);
+    signal(SIGXFSZ, SIG_DFL);
+    desk.save();
+    return 0;
+}
+
+int main(int argc, char *argv[])
+{
+    if (argc == 3 && qstrcmp(argv[1], "--first-save-killed") == 0)
+        return firstSaveKilled(QString::fromLocal8Bit(argv[2]));
+    QCoreApplication app(argc, argv);
+    KeptChangesTest test;
+    return QTest::qExec(&test, argc, argv);
+}
+
 #include "tst_keptchanges.moc"
