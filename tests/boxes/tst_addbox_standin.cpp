@@ -855,28 +855,17 @@ void TestAddBoxStandIn::readBackAnsweredInError()
 // this computer's disk, never that the server did not answer or store it.
 void TestAddBoxStandIn::readBackOnAFullDisk_data()
 {
-    QTest::addColumn<bool>("local");
-    QTest::addColumn<QString>("file");     // the read-back the disk fills at
-    QTest::addColumn<QStringList>("told"); // the start of each box shown
-    QTest::addColumn<bool>("listed");      // the server's login file lists the box
-    const QString failed = "FTP: Echec de l'ajout du boîtier sur le compte!!!";
-    const QString boxFiles = "FTP: " + AddBoxProcedure::readBackNotWrittenText(kSerial, "@").section('@', 0, 0);
-    QTest::newRow("box file's read-back on a full work disk blamed the server")
-        << false << "BOX.orvex" << QStringList{boxFiles, failed} << false;
-    QTest::newRow("local mode: box file's read-back on a full work disk blamed the server")
-        << true << "BOX.orvex" << QStringList{boxFiles, failed} << false;
+    addWiringRows("box file's read-back on a full work disk blamed the server",
+                  "local mode: box file's read-back on a full work disk blamed the server");
 }
 
 void TestAddBoxStandIn::readBackOnAFullDisk()
 {
     QFETCH(bool, local);
-    QFETCH(QString, file);
-    QFETCH(QStringList, told);
-    QFETCH(bool, listed);
     wire(local);
     std::optional<FullDisk> full;
     connect(m_proc.data(), &AddBoxProcedure::signalGetFile, this, [&](QString, QString name, QString, QString) {
-        if (name == file && !full && m_proc->step() == AddBoxProcedure::VerifyFileStep) {
+        if (name == "BOX.orvex" && !full && m_proc->step() == AddBoxProcedure::VerifyFileStep) {
             full.emplace(16);
             QVERIFY(full->isSet());
         }
@@ -884,14 +873,16 @@ void TestAddBoxStandIn::readBackOnAFullDisk()
     const bool succeeded = run(kSerial, kCode);
     full.reset();
     QVERIFY(!succeeded);
-    QCOMPARE(m_prompts.shown.size(), told.size());
-    for (int i = 0; i < told.size(); ++i)
-        QVERIFY2(m_prompts.shown.at(i).startsWith(told.at(i)), qPrintable(m_prompts.shown.at(i)));
-    const QString disk = m_prompts.shown.first();
-    QVERIFY2(disk.contains(LocalWriteError::noSpaceText()) && disk.contains(LocalWriteError::diskOf(m_fx.work())),
-             qPrintable(disk));
+    QCOMPARE(m_prompts.shown.size(), 2);
+    const QString told = m_prompts.shown.first();
+    const QString start = "FTP: " + AddBoxProcedure::readBackNotWrittenText(kSerial, "@").section('@', 0, 0);
+    QVERIFY2(told.startsWith(start) && told.contains(LocalWriteError::noSpaceText())
+                 && told.contains(LocalWriteError::diskOf(m_fx.work())),
+             qPrintable(told));
+    QCOMPARE(m_prompts.shown.last(), QString("FTP: Echec de l'ajout du boîtier sur le compte!!!"));
+    // No login file lists the box: the same add completes it.
     const QString server = m_fx.tree(m_fx.account() + "/LoginCrypt.orvex");
-    QCOMPARE(ClassParam().getParamCrypt(server, "PLAYERLIST", 0).split('|').contains(kSerial), listed);
+    QVERIFY(!ClassParam().getParamCrypt(server, "PLAYERLIST", 0).split('|').contains(kSerial));
 }
 
 #include "tst_addbox_standin.moc"
