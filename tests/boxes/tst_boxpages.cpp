@@ -5,6 +5,7 @@
 #include "ModalAnswerer.h"
 #include "TimeScale.h"
 #include "ZoTestInit.h"
+#include "DemoBoxInfo.h"
 #include "InfoValueEdit.h"
 #include "classInfo.h"
 #include "classStatistiques.h"
@@ -232,18 +233,7 @@ void BoxPagesTest::demoValuesWhole()
 {
     QFETCH(QSize, size);
     writeBox();
-    QVERIFY(writeParams(data("INFO.orvex"), {{"NOM_PROPRIETAIRE", "Brasserie du Port"},
-                                             {"ADRESSE1_PROPRIETAIRE", "12 quai de la Fontaine"},
-                                             {"CODEPOSTAL_PROPRIETAIRE", "34000"},
-                                             {"VILLE_PROPRIETAIRE", "Montpellier"},
-                                             {"NOMCONTACT_PROPRIETAIRE", "Claire Martin"},
-                                             {"EMAIL_PROPRIETAIRE", "contact@example.com"},
-                                             {"TEL_PROPRIETAIRE", "04 67 00 00 00"},
-                                             {"NOM_POSITION", "Borne d'accueil"},
-                                             {"EMPLACEMENT_POSITION", "Rez-de-chaussée"},
-                                             {"ADRESSE1_POSITION", "12 quai de la Fontaine"},
-                                             {"CODEPOSTAL_POSITION", "34000"},
-                                             {"VILLE_POSITION", "Montpellier"}}));
+    QVERIFY(writeParams(data("INFO.orvex"), demoBoxInfo("Borne d'accueil")));
     classInfo page;
     page.resize(size);
     page.slotResize(size.width(), size.height(), 0);
