@@ -224,10 +224,16 @@ void classAdmin::slotAccountDeployed(int status)
 
 void classAdmin::slotLoginStored()
 {
-    for (const auto &user : m_login.takeSentNewUsers())
-        showMessage(tr("Mot de passe de l'utilisateur %1: %2").arg(user.first, user.second) + QLatin1Char('\n') +
-                        tr("Notez-le, il ne sera plus affiché."),
-                    ClassBox::Information);
+    // Told as soon as the server holds it, wherever the console is: the save
+    // has most often taken the user back to the panel, this page hidden.
+    QWidget *over = isVisible() ? static_cast<QWidget *>(this) : window();
+    for (const auto &user : m_login.takeSentNewUsers()) {
+        auto *box = new ClassBox(tr("Mot de passe de l'utilisateur %1: %2").arg(user.first, user.second) +
+                                     QLatin1Char('\n') + tr("Notez-le, il ne sera plus affiché."),
+                                 ClassBox::Information, over->width(), over->height(), over);
+        box->exec();
+        delete box;
+    }
 }
 
 bool classAdmin::administratorOnly()

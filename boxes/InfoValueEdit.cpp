@@ -27,10 +27,27 @@ QRect InfoValueEdit::textArea() const
     return contents.marginsRemoved(textMargins());
 }
 
+QFont InfoValueEdit::shownFont() const
+{
+    // A value wider than the field takes a smaller font, down to two thirds
+    // of the field's, before it is cut.
+    const int width = textArea().width();
+    QFont shown = font();
+    if (QFontMetrics(shown).horizontalAdvance(text()) <= width || shown.pointSize() < 1)
+        return shown;
+    const int floor = qMax(6, shown.pointSize() * 2 / 3);
+    for (int size = shown.pointSize() - 1; size >= floor; --size) {
+        shown.setPointSize(size);
+        if (QFontMetrics(shown).horizontalAdvance(text()) <= width - TextMargin)
+            return shown;
+    }
+    return shown;
+}
+
 QString InfoValueEdit::shownText() const
 {
     const int width = textArea().width();
-    const QFontMetrics metrics = fontMetrics();
+    const QFontMetrics metrics(shownFont());
     // What QLineEdit shows but for a pixel or two of its last letter stays.
     if (metrics.horizontalAdvance(text()) <= width)
         return text();
@@ -46,11 +63,13 @@ void InfoValueEdit::updateTip()
 void InfoValueEdit::paintEvent(QPaintEvent *event)
 {
     const QString shown = shownText();
-    if (hasFocus() || shown == text() || echoMode() != Normal) {
+    const QFont smaller = shownFont();
+    if (hasFocus() || (shown == text() && smaller == font()) || echoMode() != Normal) {
         QLineEdit::paintEvent(event);
         return;
     }
     QPainter painter(this);
+    painter.setFont(smaller);
     QStyleOptionFrame option;
     initStyleOption(&option);
     style()->drawPrimitive(QStyle::PE_PanelLineEdit, &option, &painter, this);

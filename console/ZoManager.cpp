@@ -318,41 +318,58 @@ void ZoManager::updateScreens()
     emit signalMinimumSize(w, h);
 }
 
-void ZoManager::closeEvent(QCloseEvent *event)
+QString ZoManager::quitText() const
 {
     QString text = QStringLiteral("Voulez-vous vraiment quitter?\nSi vous n'avez pas déployé toutes les modifications "
                                   "seront perdues!!!");
     if (PendingAdminDeploy::isPending(ApplicationPath))
         text += QStringLiteral("\nLa dernière modification de l'administration n'a pas été envoyée au serveur: elle "
                                "sera perdue.");
-    // The screens a box deployment has not yet sent to, the one under way
-    // first: named by the question and, once quit, by the next start. The
-    // run goes on while the question is open: what it has not finished is
-    // looked at again when the answer comes.
-    BoxDeployment *deployment = m_principal->boxDeployment();
-    const auto unfinishedNow = [deployment] {
-        return deployment && deployment->running() ? deployment->targets() : QStringList();
-    };
-    const QStringList named = unfinishedNow();
+    const QStringList named = unfinishedDeployment();
     if (!named.isEmpty())
         text += QStringLiteral("\nUn déploiement est en cours: il sera arrêté sans être terminé pour: ")
             + named.join(QStringLiteral(", ")) + QLatin1Char('.');
-    // The import holds still while the question is asked: the files it
-    // names as copied are those kept.
-    const bool importing = m_media->importing();
-    if (importing) {
+    if (m_media->importing())
         text += QStringLiteral("\nUn import de médias est en cours: il sera arrêté; les fichiers déjà copiés restent "
                                "dans la médiathèque.");
+    return text;
+}
+
+QStringList ZoManager::unfinishedDeployment() const
+{
+    // The screens a box deployment has not yet sent to, the one under way
+    // first: named by the question and, once quit, by the next start.
+    BoxDeployment *deployment = m_principal->boxDeployment();
+    return deployment && deployment->running() ? deployment->targets() : QStringList();
+}
+
+void ZoManager::closeEvent(QCloseEvent *event)
+{
+    // The import holds still while the question is asked: the files it
+    // names as copied are those kept.
+    if (m_media->importing())
         m_media->pauseImport(true);
-    }
-    QMessageBox question(QMessageBox::Question, QStringLiteral("Quitter?"), text,
+    QMessageBox question(QMessageBox::Question, QStringLiteral("Quitter?"), quitText(),
                          QMessageBox::Yes | QMessageBox::No, this);
     // Without a default Qt gives Return to "Oui": a stray key must not drop undeployed work.
     question.setDefaultButton(QMessageBox::No);
     question.setEscapeButton(QMessageBox::No);
+    // The runs go on while the question is open: its words follow them (a
+    // deployment that ends is no longer named), and what they have not
+    // finished is looked at again when the answer comes.
+    QTimer follow;
+    connect(&follow, &QTimer::timeout, &question, [this, &question] {
+        const QString text = quitText();
+        if (question.text() != text)
+            question.setText(text);
+    });
+    follow.start(100);
+    BoxDeployment *deployment = m_principal->boxDeployment();
     if (deployment)
         deployment->holdEnd();
-    if (question.exec() != QMessageBox::Yes) {
+    const int answer = question.exec();
+    follow.stop();
+    if (answer != QMessageBox::Yes) {
         m_media->pauseImport(false);
         event->ignore();
         if (deployment)
@@ -363,7 +380,7 @@ void ZoManager::closeEvent(QCloseEvent *event)
         deployment->dropEnd();
     // Stopped between two files, the ones copied indexed and journalled.
     m_media->cancelImport();
-    const QStringList unfinished = unfinishedNow();
+    const QStringList unfinished = unfinishedDeployment();
     if (!unfinished.isEmpty()) {
         const QString work = m_principal->workFolder();
         if (!UnfinishedDeployment::record(work, unfinished))

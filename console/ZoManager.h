@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QStringList>
 #include <QWidget>
 
 class AnimationStackedWidget;
@@ -60,6 +61,9 @@ protected:
     void closeEvent(QCloseEvent *event) override;
 
 private:
+    // The quit question's words, as the runs stand now.
+    QString quitText() const;
+    QStringList unfinishedDeployment() const;
     void showOnly(QWidget *page);
     void wirePages();
 

@@ -1,6 +1,7 @@
 #include "TextFormatBar.h"
 
 #include "AppGlobals.h"
+#include "ComboPopupWidth.h"
 
 #include <QAction>
 #include <QActionGroup>
@@ -138,6 +139,7 @@ TextFormatBar::TextFormatBar(QTextEdit *editor, QWidget *page, const Options &op
     m_sizeList->setFont(options.listFont);
     m_sizeList->addItems(options.sizes);
     m_sizeList->setCurrentIndex(0);
+    ComboPopupWidth::keepWhole(m_sizeList);
     addWidget(m_sizeList);
     connect(m_sizeList, &QComboBox::textActivated, this, &TextFormatBar::textSize);
 

@@ -1,6 +1,7 @@
 #include "classWidget.h"
 
 #include "AppGlobals.h"
+#include "ComboPopupWidth.h"
 #include "PosterEntries.h"
 #include "SettingsPageLook.h"
 #include "TypedValue.h"
@@ -35,6 +36,8 @@ classWidget::classWidget(QWidget *parent)
     m_languageField = SettingsPageLook::valueField(QStringLiteral("fr"));
     m_rssPresetList = new QComboBox;
     m_rssPresetList->addItems(m_rssNames);
+    for (QComboBox *list : {m_languageList, m_rssPresetList, m_page.kindList})
+        ComboPopupWidth::keepWhole(list);
     m_rssButton = SettingsPageLook::toolButton(tr("Adresse du Flux RSS"), QStringLiteral(":/images/Rss.png"),
                                                SettingsPageLook::largeIcon());
     m_rssField = SettingsPageLook::valueField();

@@ -34,7 +34,9 @@ void StartupSequence::slotCheckFile()
     const QString connexion = m_work + QLatin1String("CONNEXION.txt");
     switch (m_step) {
     case 0: {
-        emit signalMessageOnlyON(tr("Démarrage du programme..."), 0, 0, false, false);
+        // The window covers the splash from here on: its band turns while
+        // the start waits.
+        emit signalMessageOnlyON(tr("Démarrage du programme..."), 0, 0, false, true);
         ClassLog().log(QStringLiteral("OrvexLog"),
                        QStringLiteral("*********************** DEMARRAGE DU PROGRAMME *****************************"));
         const QString product = QSysInfo::productType();

@@ -128,7 +128,8 @@ ClassBox::ClassBox(QString text, int type, int width, int height, QWidget *paren
     m_text->setObjectName(QStringLiteral("texte"));
     m_text->setStyleSheet(QStringLiteral("color:black;"));
     m_text->setFont(m_font);
-    m_text->setWordWrap(false);
+    m_text->setWordWrap(true);
+    m_text->setAlignment(Qt::AlignCenter);
     m_text->setTextFormat(Qt::PlainText);
 
     m_passwordButton = new QPushButton(this);
@@ -154,7 +155,7 @@ ClassBox::ClassBox(QString text, int type, int width, int height, QWidget *paren
     if (type == Question) {
         m_cancel->show();
         m_grid->addWidget(m_icon, 0, 0, 1, 2, Qt::AlignCenter);
-        m_grid->addWidget(m_text, 1, 0, 1, 2, Qt::AlignCenter);
+        m_grid->addWidget(m_text, 1, 0, 1, 2);
         m_grid->addWidget(m_cancel, 2, 0);
         m_grid->addWidget(m_confirm, 2, 1);
     } else if (type == Password) {
@@ -162,7 +163,7 @@ ClassBox::ClassBox(QString text, int type, int width, int height, QWidget *paren
         m_lock->show();
         m_userButton->show();
         m_passwordButton->show();
-        m_grid->addWidget(m_text, 0, 0, 1, 2, Qt::AlignCenter);
+        m_grid->addWidget(m_text, 0, 0, 1, 2);
         m_grid->addWidget(m_icon, 1, 0, Qt::AlignRight);
         m_grid->addWidget(m_userButton, 1, 1, Qt::AlignLeft);
         m_grid->addWidget(m_lock, 2, 0, Qt::AlignRight);
@@ -171,9 +172,10 @@ ClassBox::ClassBox(QString text, int type, int width, int height, QWidget *paren
         m_grid->addWidget(m_confirm, 3, 1);
     } else {
         m_grid->addWidget(m_icon, 0, 0, 1, 2, Qt::AlignCenter);
-        m_grid->addWidget(m_text, 1, 0, 1, 2, Qt::AlignCenter);
+        m_grid->addWidget(m_text, 1, 0, 1, 2);
         m_grid->addWidget(m_confirm, 2, 0, 1, 2);
     }
+    fitText(w, h);
 
     connect(m_confirm, &QPushButton::clicked, this, &ClassBox::slotValider);
     connect(m_cancel, &QPushButton::clicked, this, &ClassBox::slotAnnuler);
@@ -186,6 +188,39 @@ ClassBox::ClassBox(QString text, int type, int width, int height, QWidget *paren
     setFocusPolicy(Qt::StrongFocus);
     setFocus();
     raise();
+}
+
+void ClassBox::fitText(int width, int height)
+{
+    // The text wraps at the band's width. A text taller than the band makes
+    // the band taller, centred on the area, up to the whole area; a word
+    // wider than the band, or a text taller than the area, takes a smaller
+    // font. When nothing fits (an area too small for any text) the band
+    // keeps its place.
+    const int band = height / 3;
+    const int textWidth = width - 50;
+    if (textWidth < 1)
+        return;
+    QFont font = m_text->font();
+    const int floor = qMin(font.pointSize(), 7);
+    for (;;) {
+        const QFontMetrics metrics(font);
+        const QRect shown = metrics.boundingRect(QRect(0, 0, textWidth, 1 << 20),
+                                                 Qt::TextWordWrap | Qt::AlignHCenter, m_text->text());
+        m_text->setFont(font);
+        m_grid->invalidate();
+        const int needed = m_grid->totalHeightForWidth(width);
+        if (shown.width() <= textWidth && needed <= height) {
+            if (needed > band)
+                setGeometry(0, (height - needed) / 2, width, needed);
+            return;
+        }
+        if (font.pointSize() <= floor) {
+            m_text->setFont(m_font);
+            return;
+        }
+        font.setPointSize(font.pointSize() - 1);
+    }
 }
 
 void ClassBox::askPassword(int width, int height)

@@ -59,6 +59,8 @@ protected:
 private:
     // Background label and the confirm and cancel buttons of both forms.
     void buildCommon();
+    // Lays the text out whole over an area of width x height.
+    void fitText(int width, int height);
     void askPassword(int width, int height);
     // A screen box's label: the name, a blank and the serial in brackets.
     static QString screenLabel(const QString &name, const QString &serial);

@@ -2,6 +2,7 @@
 #include "AnimationStackedWidget.h"
 #include "ClassStartPhoto.h"
 #include "ConsoleStart.h"
+#include "MessageOverlay.h"
 #include "ModalAnswerer.h"
 #include "QProgressIndicator.h"
 #include "UnfinishedDeployment.h"
@@ -31,6 +32,7 @@ private slots:
     void startOrder_data();
     void startOrder();
     void splashMovesWhileTheWindowIsBuilt();
+    void startStillOnceTheWindowCoveredTheSplash();
     void pagesStyledOnceWhileBuilt();
     void panelBuiltInParts();
     void relayoutBackgroundsMadeBeforeTheShow();
@@ -137,6 +139,23 @@ void TestConsoleStart::splashMovesWhileTheWindowIsBuilt()
     connect(&start, &ConsoleStart::windowShown, this, [&] { stopStartup(start.window()->panel()); });
     QVERIFY(shown.wait());
     QVERIFY(start.splash()->isVisible());
+}
+
+// The maximised window covers the splash while the start-up machine waits
+// before its first read: the band it shows meanwhile turns.
+void TestConsoleStart::startStillOnceTheWindowCoveredTheSplash()
+{
+    WorkDirFixture work;
+    QVERIFY(work.isValid());
+    ConsoleStart start;
+    QSignalSpy shown(&start, &ConsoleStart::windowShown);
+    start.start();
+    QVERIFY(shown.wait());
+    MessageOverlay *band = start.window()->panel()->messageOverlay();
+    QTRY_VERIFY(band->isVisible());
+    const bool turning = band->spinner()->isVisible() && band->spinner()->isAnimated();
+    stopStartup(start.window()->panel());
+    QVERIFY2(turning, "the start's band stands still");
 }
 
 namespace {

@@ -1,12 +1,12 @@
 # Box files, the box information and status pages, the box simulator.
 zo_add_test(boxes_files SOURCES tst_boxfiles.cpp ../sync/ParamFixture.h LIBS boxes)
-zo_add_test(boxes_pages SOURCES tst_boxpages.cpp ../sync/ParamFixture.h LIBS boxes testcommon
+zo_add_test(boxes_pages SOURCES tst_boxpages.cpp DemoBoxInfo.h ../sync/ParamFixture.h LIBS boxes testcommon
             ENV ZOMANAGER_TIME_SCALE=1000)
 zo_add_test(boxes_status_standin SOURCES tst_boxstatus_standin.cpp ../sync/ParamFixture.h
             ../transfer/StandIn.h ../transfer/SequenceFixture.h
             LIBS boxes sync testcommon ENV ZOMANAGER_TIME_SCALE=50 LABELS standin)
 add_dependencies(boxes_status_standin zoboxsim)
-zo_add_test(boxes_pages_xvfb SOURCES tst_boxpages_xvfb.cpp ../sync/ParamFixture.h LIBS boxes testcommon XVFB)
+zo_add_test(boxes_pages_xvfb SOURCES tst_boxpages_xvfb.cpp DemoBoxInfo.h ../sync/ParamFixture.h LIBS boxes testcommon XVFB)
 zo_add_test(boxes_pages_console SOURCES tst_boxpages_console.cpp ../console/ConsoleFixture.h LIBS console testcommon
             ENV ZOMANAGER_TIME_SCALE=50 DEMO)
 add_dependencies(boxes_pages_console paramtool)

@@ -5,6 +5,7 @@
 #include "ModalAnswerer.h"
 #include "TimeScale.h"
 #include "ZoTestInit.h"
+#include "DemoBoxInfo.h"
 #include "InfoValueEdit.h"
 #include "classInfo.h"
 #include "classStatistiques.h"
@@ -32,6 +33,8 @@ private slots:
     void infoNextBoxWithoutRecordShowsNoOldValues();
     void infoValuesCutFromTheLeft();
     void infoValueCutAtTheRightUnreadable();
+    void demoValuesWhole_data();
+    void demoValuesWhole();
 
     void checkAsksAndWaits();
     void completionShowsRows_data();
@@ -216,6 +219,36 @@ void BoxPagesTest::infoValuesCutFromTheLeft()
     QCOMPARE(fromStart(), QStringList());
 }
 
+void BoxPagesTest::demoValuesWhole_data()
+{
+    QTest::addColumn<QSize>("size");
+    QTest::newRow("demo address and e-mail cut at 1280x720") << QSize(1280, 720);
+    QTest::newRow("demo address and e-mail cut at 1366x768") << QSize(1366, 768);
+    QTest::newRow("demo address and e-mail cut at 1920x1080") << QSize(1920, 1080);
+}
+
+// The values of the demo's boxes show whole on the page at every size of
+// window a desk has.
+void BoxPagesTest::demoValuesWhole()
+{
+    QFETCH(QSize, size);
+    writeBox();
+    QVERIFY(writeParams(data("INFO.orvex"), demoBoxInfo("Borne d'accueil")));
+    classInfo page;
+    page.resize(size);
+    page.slotResize(size.width(), size.height(), 0);
+    page.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&page));
+    page.AfficheINFO();
+    QStringList cut;
+    for (QLineEdit *field : page.ownerFields() + page.positionFields()) {
+        const QString shown = qobject_cast<InfoValueEdit *>(field)->shownText();
+        if (shown != field->text())
+            cut << shown;
+    }
+    QVERIFY2(cut.isEmpty(), qPrintable(cut.join(QStringLiteral(", "))));
+}
+
 void BoxPagesTest::infoValueCutAtTheRightUnreadable()
 {
     writeBox();
@@ -233,7 +266,10 @@ void BoxPagesTest::infoValueCutAtTheRightUnreadable()
     QCOMPARE(cut->toolTip(), address);
     const QString shown = qobject_cast<InfoValueEdit *>(cut)->shownText();
     QVERIFY2(shown.endsWith(QChar(0x2026)) && address.startsWith(shown.chopped(1)), qPrintable(shown));
-    QVERIFY(cut->fontMetrics().horizontalAdvance(shown) < cut->width());
+    // In the smaller font the field gives a value too wide for it.
+    const QFont smaller = qobject_cast<InfoValueEdit *>(cut)->shownFont();
+    QVERIFY(smaller.pointSize() < cut->font().pointSize());
+    QVERIFY(QFontMetrics(smaller).horizontalAdvance(shown) < cut->width());
     QCOMPARE(city->toolTip(), QString());
     QCOMPARE(qobject_cast<InfoValueEdit *>(city)->shownText(), QStringLiteral("Sète"));
     // Typed or loaded, the tooltip follows the value.

@@ -1,6 +1,7 @@
 // The box information and status pages on a real X server after a check,
 // grabbed for review.
 #include "../sync/ParamFixture.h"
+#include "DemoBoxInfo.h"
 #include "AppGlobals.h"
 #include "ZoScreenshot.h"
 #include "ZoTestInit.h"
@@ -42,20 +43,10 @@ void BoxPagesXvfbTest::initTestCase()
                                             {"DATEFABRICATION", "12/03/2021"},
                                             {"DATEMISEAJOUR", "02/05/2024"},
                                             {"CODE", "4F7K"}}));
-    QVERIFY(writeParams(data("INFO.orvex"), {{"NOM_PROPRIETAIRE", "Brasserie du Port"},
-                                             {"ADRESSE1_PROPRIETAIRE", "12 quai de la Fontaine"},
-                                             {"CODEPOSTAL_PROPRIETAIRE", "34000"},
-                                             {"VILLE_PROPRIETAIRE", "Montpellier"},
-                                             {"NOMCONTACT_PROPRIETAIRE", "Claire Martin"},
-                                             {"EMAIL_PROPRIETAIRE", "contact@example.com"},
-                                             {"TEL_PROPRIETAIRE", "04 67 00 00 00"},
-                                             {"NOM_POSITION", "Vitrine"},
-                                             {"EMPLACEMENT_POSITION", "Rez-de-chaussée"},
-                                             {"ADRESSE1_POSITION", "12 quai de la Fontaine"},
-                                             {"CODEPOSTAL_POSITION", "34000"},
-                                             {"VILLE_POSITION", "Montpellier"},
-                                             {"LATITUDE_POSITION", "43.6108"},
-                                             {"LONGITUDE_POSITION", "3.8767"}}));
+    ParamList info = demoBoxInfo("Vitrine");
+    info << qMakePair(QString("LATITUDE_POSITION"), QString("43.6108"));
+    info << qMakePair(QString("LONGITUDE_POSITION"), QString("3.8767"));
+    QVERIFY(writeParams(data("INFO.orvex"), info));
     QVERIFY(writeParams(data("PLAYER.orvex"), {{"SLIDETYPE", "IMAGE"}}));
     const QString print = ClassParam().getParamCrypt(data("PLAYER.orvex"), QString("EMPREINTE"), 0);
     QFile status(data("STATUS.orvex"));

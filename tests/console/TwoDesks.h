@@ -264,6 +264,7 @@ protected:
     Desk m_a;
     Desk m_b;
     QStringList m_dialogs;
+    QStringList m_unseen; // the boxes of m_dialogs that opened where they could not be seen
     QStringList m_typing; // texts for the next keyboards, in order
     bool m_dialogsFromLogin = true;
 
@@ -304,6 +305,8 @@ private:
             }
             const QString text = ModalAnswerer::dialogText(d);
             m_dialogs << who + ": " + text;
+            if (!d->isVisible())
+                m_unseen << who + ": " + text;
             if (auto *box = qobject_cast<QMessageBox *>(d))
                 box->buttons().value(0)->click();
             else

@@ -7,6 +7,7 @@
 #include "TextFormatBar.h"
 #include "ZoManager.h"
 #include "ZoPlayer.h"
+#include "InfoValueEdit.h"
 #include "ZoScreenshot.h"
 #include "classInfo.h"
 #include "classPrincipal.h"
@@ -192,10 +193,11 @@ void TestNewcomerLook::information(const QString &suffix)
             cut << field->text();
     }
     QCOMPARE(cut, QStringList());
-    // A value wider than its field is whole in the field's tooltip.
+    // A value the field shows cut is whole in the field's tooltip.
     QStringList unreadable;
     for (QLineEdit *field : page->ownerFields() + page->positionFields()) {
-        if (field->fontMetrics().horizontalAdvance(field->text()) >= field->width() && field->toolTip() != field->text())
+        const auto *edit = qobject_cast<InfoValueEdit *>(field);
+        if (edit && edit->shownText() != field->text() && field->toolTip() != field->text())
             unreadable << field->text();
     }
     QCOMPARE(unreadable, QStringList());

@@ -507,6 +507,7 @@ void TwoConsolesTest::administrators_data()
         << "anna" << false << "";
     QTest::newRow("page open while another administrator added a user: its right change was refused")
         << "berta" << true << "";
+    QTest::newRow("new user's password shown only once the administration was opened again") << "greta" << false << "";
     QTest::newRow("slow login upload replaced at once: the user was lost after its password was shown")
         << "dora" << true << "A first";
     QTest::newRow("slow login upload replaced at once: the right change was lost until it was done again")
@@ -536,7 +537,25 @@ void TwoConsolesTest::administrators()
         administratorsAtOnce(link, user, pageA, pageB, shown);
         return;
     }
-    QVERIFY(validate(m_a, pageA));
+    // Stored once the save has taken the console back to the panel, as on
+    // a link of every day: the password shows there, at once.
+    const QString held = m_account + "/LoginCrypt.orvex";
+    QVERIFY(StandIn::fault("/zobox/upload.php", "hold", held, 1, 120000));
+    m_unseen.clear();
+    QSignalSpy stored(m_a.panel()->accountDeployment(), &AccountDeployment::signalLoginStored);
+    QSignalSpy finished(m_a.panel()->accountDeployment(), &JournalDeployment::signalResult);
+    pageA->widgets()->validate->click();
+    const bool back = QTest::qWaitFor([&] { return !pageA->isVisible(); }, 30000);
+    QVERIFY(StandIn::release("hold", held));
+    QVERIFY(back);
+    QVERIFY(stored.wait(30000));
+    QVERIFY(QTest::qWaitFor([&] { return !m_dialogs.filter(shown).isEmpty(); }, 30000));
+    QVERIFY2(m_unseen.isEmpty(), qPrintable(m_unseen.join(" / ")));
+    QVERIFY(QTest::qWaitFor([&] {
+        return finished.count() > 0 && !m_a.panel()->accountDeployment()->running()
+            && ModalAnswerer::openDialogs().isEmpty();
+    }, 30000));
+    QCOMPARE(m_dialogs.filter(shown).size(), 1);
     ClassParam read;
     QVERIFY(read.getParamCrypt(server("LoginCrypt.orvex"), "USERLIST", 0).split('|').contains(user));
 
@@ -1419,8 +1438,9 @@ void TwoConsolesTest::quitPostedDuringDeployment()
 }
 
 // The deployment ends while the quit question is open, and "Oui" comes
-// after: the console stops at once (no success box to dismiss first) and
-// the next start names no screen, the deployment being whole.
+// after: the question stops naming it as under way, the console stops at
+// once (no success box to dismiss first) and the next start names no
+// screen, the deployment being whole.
 void TwoConsolesTest::deploymentEndedWhileAskedToQuit()
 {
     Desk &d = m_a;
@@ -1432,15 +1452,21 @@ void TwoConsolesTest::deploymentEndedWhileAskedToQuit()
     BoxDeployment *run = d.panel()->boxDeployment();
     closeWhenSendingTo(d, "10234");
     bool askedWhileRunning = false;
-    m_quitAnswer = [run, slow, &askedWhileRunning](QMessageBox *question) {
+    bool named = false;
+    bool namedAfterTheEnd = true;
+    m_quitAnswer = [run, slow, &askedWhileRunning, &named, &namedAfterTheEnd](QMessageBox *question) {
         askedWhileRunning = run->running();
+        const QString running = QStringLiteral("Un déploiement est en cours");
+        named = question->text().contains(running);
         StandIn::release("hold", slow);
-        // "Oui" once the run has ended under the open question.
+        // "Oui" once the run has ended under the open question, and its
+        // words have caught up with it.
         auto *end = new QTimer(question);
-        QObject::connect(end, &QTimer::timeout, question, [run, question, end] {
+        QObject::connect(end, &QTimer::timeout, question, [run, question, end, running, &namedAfterTheEnd] {
             if (run->running())
                 return;
             end->stop();
+            namedAfterTheEnd = !QTest::qWaitFor([&] { return !question->text().contains(running); });
             question->button(QMessageBox::Yes)->click();
         });
         end->start(10);
@@ -1453,6 +1479,8 @@ void TwoConsolesTest::deploymentEndedWhileAskedToQuit()
     StandIn::release("hold", slow); // when the question never came
     QVERIFY(quit);
     QVERIFY(askedWhileRunning);
+    QVERIFY(named);
+    QVERIFY2(!namedAfterTheEnd, "the quit question still names the ended deployment as under way");
     const QString seen = m_dialogs.join(" / ");
     // Nothing after the question.
     QVERIFY2(m_dialogs.last().startsWith("A: Voulez-vous vraiment quitter?"), qPrintable(seen));

@@ -14,4 +14,4 @@ zo_add_test(pages_settingspages_xvfb SOURCES tst_settingspages_xvfb.cpp LIBS con
             ENV ZOMANAGER_TIME_SCALE=10 DEMO)
 add_dependencies(pages_settingspages_xvfb paramtool)
 # Every drop-down list of the widget, publication and touch pages opens readable.
-zo_add_test(pages_combopopups SOURCES tst_combopopups.cpp PagesFixture.h LIBS pages testcommon)
+zo_add_test(pages_combopopups SOURCES tst_combopopups.cpp PagesFixture.h LIBS pages editor testcommon)

@@ -214,7 +214,7 @@ void ClassBoxTest::layoutByType()
     auto *text = box.findChild<QLabel *>(QStringLiteral("texte"));
     QVERIFY(text);
     QCOMPARE(text->text(), QStringLiteral("Ligne 1\nLigne 2"));
-    QVERIFY(!text->wordWrap());
+    QVERIFY(text->wordWrap());
 
     QList<QLabel *> pictures;
     for (QLabel *label : box.findChildren<QLabel *>()) {

@@ -1,0 +1,114 @@
+#include "AppGlobals.h"
+#include "ClassBox.h"
+#include "KeptLoginRows.h"
+#include "LocalWriteError.h"
+#include "LoginFileRepair.h"
+#include "LoginRows.h"
+#include "MachineResult.h"
+#include "ResultTexts.h"
+#include "SentMediaRecords.h"
+#include "WholeText.h"
+#include "ZoScreenshot.h"
+#include "ZoTestInit.h"
+#include "classVersion.h"
+
+#include <QLabel>
+#include <QtTest>
+
+#include <memory>
+
+// The longest texts the console's boxes tell, each shown in its box over a
+// window of each size a desk has, grabbed and read back whole.
+class WholeTextsTest : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void boxesShowTheirTextWhole_data();
+    void boxesShowTheirTextWhole();
+};
+
+void WholeTextsTest::initTestCase()
+{
+    zoInitWidgetTest();
+}
+
+void WholeTextsTest::boxesShowTheirTextWhole_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<int>("type");
+    QTest::addColumn<QSize>("window");
+
+    MachineResult damaged(MachineResult::Login, MachineResult::Failed);
+    damaged.reason = MachineResult::ServerLoginDamaged;
+
+    KeptChanges::Change category{KeptChanges::LoginRow, QStringLiteral("CATEGORYLIST:Restaurant"),
+                                 QStringLiteral("a"), QStringLiteral("b")};
+    KeptChanges::Change user{KeptChanges::LoginRow, QStringLiteral("USERLIST:anna"), QStringLiteral("a"), QString()};
+    LoginRows server;
+
+    SentMediaRecords::Reverted picture{{KeptChanges::MediaRecord, QStringLiteral("IMAGE/bienvenue-au-salon.jpg"),
+                                        QStringLiteral("a"), QStringLiteral("b")},
+                                       QStringLiteral("c")};
+    SentMediaRecords::Reverted categories{{KeptChanges::AdminRecord, QStringLiteral("IMAGE/carte-des-vins.jpg"),
+                                           QStringLiteral("a"), QStringLiteral("b")},
+                                          QStringLiteral("c")};
+
+    const QString path = QStringLiteral("/home/utilisateur-du-poste/ZoManager/comptes/restaurant-du-port/TEMP/"
+                                        "MEDIA.orvex");
+    const struct {
+        const char *name;
+        QString text;
+        int type;
+    } texts[] = {
+        {"damaged login file: both ways to put it back cut", ResultTexts::text(damaged), ClassBox::Error},
+        {"login file put-back question: what another desk changed since cut",
+         LoginFileRepair::questionText(QStringLiteral("12/12/2026 09:41")), ClassBox::Question},
+        {"administration rows question: who changed them cut",
+         KeptLoginRows::revertedQuestion({category, user}, server), ClassBox::Question},
+        {"media question: who changed the file cut", SentMediaRecords::revertedQuestion({picture, categories}),
+         ClassBox::Question},
+        {"a path wider than the box", LocalWriteError::text(path, QStringLiteral("Aucun espace disponible")),
+         ClassBox::Error},
+    };
+    for (const QSize window : {QSize(1280, 720), QSize(1366, 768), QSize(1920, 1080)}) {
+        for (const auto &t : texts) {
+            QVERIFY(!t.text.isEmpty());
+            QTest::addRow("%s at %dx%d", t.name, window.width(), window.height()) << t.text << t.type << window;
+        }
+    }
+}
+
+void WholeTextsTest::boxesShowTheirTextWhole()
+{
+    QFETCH(QString, text);
+    QFETCH(int, type);
+    QFETCH(QSize, window);
+
+    QWidget host;
+    host.setStyleSheet(classVersion().Style());
+    host.resize(window);
+    host.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&host));
+    auto *box = new ClassBox(text, type, window.width(), window.height(), &host);
+    box->show();
+    QCoreApplication::processEvents();
+    auto *label = box->findChild<QLabel *>(QStringLiteral("texte"));
+    QVERIFY(label);
+    QCOMPARE(label->text(), text);
+    const QString cut = cutWord(label, box, host.rect());
+    const QString name = QString::fromLatin1(QTest::currentDataTag()).section(QLatin1Char(':'), 0, 0);
+    QVERIFY(saveScreenshot(box, QStringLiteral("box-%1x%2-%3.png")
+                                    .arg(window.width())
+                                    .arg(window.height())
+                                    .arg(name.section(QStringLiteral(" at "), 0, 0).replace(' ', '-'))));
+    QVERIFY2(cut.isEmpty(), qPrintable(cut));
+    // Its buttons are still there to answer it.
+    for (QWidget *button : box->findChildren<QWidget *>(QStringLiteral("valider")))
+        QVERIFY(QRect(QPoint(0, 0), box->size()).contains(QRect(button->mapTo(box, QPoint(0, 0)), button->size())));
+    delete box;
+}
+
+QTEST_MAIN(WholeTextsTest)
+#include "tst_wholetexts.moc"
