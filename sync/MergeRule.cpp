@@ -15,6 +15,7 @@ const QString kList = QStringLiteral("liste");
 const QString kCategory = QStringLiteral("catégorie=");
 // The mark of a put-back among a change's extra items.
 const QString kPutBack = QStringLiteral("\x1Dremis");
+const QString kUnchecked = QStringLiteral("\x1Dnon vérifié");
 
 bool same(const QString &a, const QString &b)
 {
@@ -105,6 +106,17 @@ bool MergeRule::isPutBack(const KeptChanges::Change &change)
     return change.extra.contains(kPutBack);
 }
 
+void MergeRule::markUnchecked(KeptChanges::Change *change)
+{
+    if (!change->seen && !isUnchecked(*change))
+        change->extra << kUnchecked;
+}
+
+bool MergeRule::isUnchecked(const KeptChanges::Change &change)
+{
+    return change.extra.contains(kUnchecked);
+}
+
 QString MergeRule::merge(KeptChanges::Kind kind, const QString &key, const Fields &mine, const Fields &theirs,
                          const QHash<QString, bool> &take)
 {
@@ -122,8 +134,7 @@ QString MergeRule::merge(KeptChanges::Kind kind, const QString &key, const Field
     return state(kind, key, out);
 }
 
-MergeRule::Decision MergeRule::decide(const KeptChanges::Change &change, const QString &theirs, bool builtOn,
-                                      bool gone)
+MergeRule::Decision MergeRule::decide(const KeptChanges::Change &change, const QString &theirs, bool builtOn, bool gone)
 {
     Decision d;
     d.verdict = KeptChanges::judge(change, theirs, builtOn, gone);
@@ -136,6 +147,8 @@ MergeRule::Decision MergeRule::decide(const KeptChanges::Change &change, const Q
         d.tell = Gone;
         return d;
     case KeptChanges::Missing:
+        if (isUnchecked(change))
+            break;
         d.sends = true;
         d.send = change.after;
         d.tell = Resent;
@@ -145,6 +158,7 @@ MergeRule::Decision MergeRule::decide(const KeptChanges::Change &change, const Q
         break;
     }
     const bool putBack = isPutBack(change);
+    const bool landed = change.seen || isUnchecked(change);
     // One side has no item: the item is the field.
     if (change.after.isNull() || theirs.isNull()) {
         if (putBack && same(theirs, change.before)) {
@@ -152,7 +166,12 @@ MergeRule::Decision MergeRule::decide(const KeptChanges::Change &change, const Q
             d.toldFields << QString(QLatin1String(""));
             return d;
         }
-        d.ask << Conflict{QString(QLatin1String("")), change.after, theirs, same(theirs, change.before)};
+        const Conflict item{QString(QLatin1String("")), change.after, theirs, same(theirs, change.before)};
+        if (!landed && !item.setBack) {
+            d.named << item;
+            return d;
+        }
+        d.ask << item;
         d.putBack = change.after;
         return d;
     }
@@ -180,10 +199,12 @@ MergeRule::Decision MergeRule::decide(const KeptChanges::Change &change, const Q
         const QString tv = t.value(f);
         if (same(mv, bv) || same(tv, mv))
             continue;
-        if (!change.seen && same(tv, bv)) {
+        if (!landed && same(tv, bv)) {
             take.insert(f, true);
         } else if (putBack && same(tv, bv)) {
             d.toldFields << f;
+        } else if (!landed) {
+            d.named << Conflict{f, mv, tv, false};
         } else {
             d.ask << Conflict{f, mv, tv, same(tv, bv)};
             asked.insert(f, true);
@@ -204,14 +225,25 @@ MergeRule::Decision MergeRule::decide(const KeptChanges::Change &change, const Q
     return d;
 }
 
+namespace {
+
+// A change made on the server's item `theirs`, to be sent and read back.
+KeptChanges::Change madeOn(KeptChanges::Change change, const QString &theirs, const QString &after)
+{
+    change.before = theirs;
+    change.after = after;
+    change.seen = false;
+    change.resend = true;
+    change.extra.removeAll(kUnchecked);
+    return change;
+}
+
+} // namespace
+
 KeptChanges::Change MergeRule::putBackChange(const KeptChanges::Change &change, const QString &theirs,
                                              const Decision &decision)
 {
-    KeptChanges::Change c = change;
-    c.before = theirs;
-    c.after = decision.putBack;
-    c.seen = false;
-    c.resend = true;
+    KeptChanges::Change c = madeOn(change, theirs, decision.putBack);
     if (!isPutBack(c))
         c.extra << kPutBack;
     return c;
@@ -220,10 +252,5 @@ KeptChanges::Change MergeRule::putBackChange(const KeptChanges::Change &change, 
 KeptChanges::Change MergeRule::sentChange(const KeptChanges::Change &change, const QString &theirs,
                                           const Decision &decision)
 {
-    KeptChanges::Change c = change;
-    c.before = theirs;
-    c.after = decision.send;
-    c.seen = false;
-    c.resend = true;
-    return c;
+    return madeOn(change, theirs, decision.send);
 }

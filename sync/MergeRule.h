@@ -23,6 +23,10 @@
 // entry's checksum and its categories one by one; a box file is one field
 // (its poster list is put back whole or not at all).
 //
+// A field both changed where this console's change never reached the
+// server (the other console's came first) is named, not asked: the server's
+// version stays.
+//
 // A field this console changed and found set back to its base is another
 // console's decision when the change was seen on the server (a revert, a
 // late upload, a put-back): asked, never re-sent unasked. Set back on a
@@ -52,12 +56,12 @@ public:
         bool setBack = false;
     };
     enum Tell {
-        Nothing,     // said nothing of
-        Resent,      // this console's fields that never arrived go again
+        Nothing, // said nothing of
+        Resent, // this console's fields that never arrived go again
         PutBackOver, // another console put its version back over this
                      // console's put-back: "remis par un autre poste après
                      // votre modification", settled
-        Gone,        // the item's holder is gone (a box removed)
+        Gone, // the item's holder is gone (a box removed)
     };
     struct Decision {
         KeptChanges::Verdict verdict = KeptChanges::Shown;
@@ -69,6 +73,9 @@ public:
         // changed; "Oui" sends `putBack`.
         QList<Conflict> ask;
         QString putBack;
+        // Fields both changed where this console's change never reached the
+        // server: named, the server's version kept, never overwritten.
+        QList<Conflict> named;
         Tell tell = Nothing;
         // The fields this console set back to what the server shows after
         // its own put-back (told with PutBackOver).
@@ -88,6 +95,11 @@ public:
     static KeptChanges::Change sentChange(const KeptChanges::Change &change, const QString &theirs,
                                           const Decision &decision);
     static bool isPutBack(const KeptChanges::Change &change);
+    // A change sent whose read-back never answered: it may have landed, so
+    // the server's item as before it is another console's decision too
+    // (asked, never re-sent unasked).
+    static void markUnchecked(KeptChanges::Change *change);
+    static bool isUnchecked(const KeptChanges::Change &change);
 
 private:
     // `theirs` with this console's value of each field of `take`.

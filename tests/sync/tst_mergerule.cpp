@@ -21,11 +21,11 @@ struct Shape {
     const char *name;
     KeptChanges::Kind kind;
     QString key;
-    Fields full;          // a whole item
-    QStringList scalars;  // fields edited in place
-    QStringList values;   // values they take
-    QString entry;        // the prefix of list entries
-    QStringList entries;  // entries added, dropped, renamed
+    Fields full; // a whole item
+    QStringList scalars; // fields edited in place
+    QStringList values; // values they take
+    QString entry; // the prefix of list entries
+    QStringList entries; // entries added, dropped, renamed
 };
 
 Fields userRow()
@@ -43,24 +43,62 @@ Fields userRow()
 const QList<Shape> &shapes()
 {
     static const QList<Shape> all{
-        {"box file", KeptChanges::BoxFile, "10001/PLAYER.orvex", {{"", "1"}, {"liste", "L1"}}, {"liste"},
-         {"L1", "L2", "L3", "L4"}, QString(), {}},
-        {"user", KeptChanges::LoginRow, "USERLIST:anna", userRow(),
+        {"box file",
+         KeptChanges::BoxFile,
+         "10001/PLAYER.orvex",
+         {{"", "1"}, {"liste", "L1"}},
+         {"liste"},
+         {"L1", "L2", "L3", "L4"},
+         QString(),
+         {}},
+        {"user",
+         KeptChanges::LoginRow,
+         "USERLIST:anna",
+         userRow(),
          {"USERPERMISSION#0", "USERPERMISSION#1", "USERPERMISSION#2", "USERPERMISSION;1", "USERPASSWORD"},
-         {"0", "1", "30"}, "PLAYPERMISSION=", {"Hall", "Bar", "PLAYLIST-Matin", "[Sud]Cour"}},
-        {"category", KeptChanges::LoginRow, "CATEGORYLIST:Accueil",
-         {{"", "1"}, {"CATEGORYELEMENTS=10001", "1"}, {"CATEGORYELEMENTS=10002", "1"}}, {}, {}, "CATEGORYELEMENTS=",
+         {"0", "1", "30"},
+         "PLAYPERMISSION=",
+         {"Hall", "Bar", "PLAYLIST-Matin", "[Sud]Cour"}},
+        {"category",
+         KeptChanges::LoginRow,
+         "CATEGORYLIST:Accueil",
+         {{"", "1"}, {"CATEGORYELEMENTS=10001", "1"}, {"CATEGORYELEMENTS=10002", "1"}},
+         {},
+         {},
+         "CATEGORYELEMENTS=",
          {"10001", "10002", "10003", "10004"}},
-        {"box row", KeptChanges::LoginRow, "PLAYERLIST:10001",
-         {{"", "1"}, {"PLAYERLISTNAME", "Hall"}, {"PLAYERLISTTOPLAYLIST", ""}}, {"PLAYERLISTNAME", "PLAYERLISTTOPLAYLIST"},
-         {"Hall", "Bar", "Matin"}, QString(), {}},
-        {"account key", KeptChanges::LoginRow, "MOTDEPASSE", {{"", "1"}, {"MOTDEPASSE", "Secret1"}}, {"MOTDEPASSE"},
-         {"Secret1", "Secret2", "Secret3"}, QString(), {}},
-        {"media record", KeptChanges::MediaRecord, "IMAGE/a.png",
-         {{"", "1"}, {"fichier", "c1"}, {"catégorie=Hall", "1"}}, {"fichier"}, {"c1", "c2", "c3"}, "catégorie=",
+        {"box row",
+         KeptChanges::LoginRow,
+         "PLAYERLIST:10001",
+         {{"", "1"}, {"PLAYERLISTNAME", "Hall"}, {"PLAYERLISTTOPLAYLIST", ""}},
+         {"PLAYERLISTNAME", "PLAYERLISTTOPLAYLIST"},
+         {"Hall", "Bar", "Matin"},
+         QString(),
+         {}},
+        {"account key",
+         KeptChanges::LoginRow,
+         "MOTDEPASSE",
+         {{"", "1"}, {"MOTDEPASSE", "Secret1"}},
+         {"MOTDEPASSE"},
+         {"Secret1", "Secret2", "Secret3"},
+         QString(),
+         {}},
+        {"media record",
+         KeptChanges::MediaRecord,
+         "IMAGE/a.png",
+         {{"", "1"}, {"fichier", "c1"}, {"catégorie=Hall", "1"}},
+         {"fichier"},
+         {"c1", "c2", "c3"},
+         "catégorie=",
          {"Hall", "Bar", "Cour", "ADMINISTRATEUR"}},
-        {"admin record", KeptChanges::AdminRecord, "IMAGE/a.png", {{"", "1"}, {"catégorie=Hall", "1"}}, {}, {},
-         "catégorie=", {"Hall", "Bar", "Restaurant", "Cantine"}},
+        {"admin record",
+         KeptChanges::AdminRecord,
+         "IMAGE/a.png",
+         {{"", "1"}, {"catégorie=Hall", "1"}},
+         {},
+         {},
+         "catégorie=",
+         {"Hall", "Bar", "Restaurant", "Cantine"}},
     };
     return all;
 }
@@ -82,6 +120,7 @@ struct Case {
     enum From { FromBase, FromMine, FromNothing } from = FromBase;
     QList<Edit> theirs;
     bool seen = false;
+    bool unchecked = false; // sent, its read-back never answered
     bool resend = true;
     bool builtOn = false;
     bool gone = false;
@@ -142,6 +181,8 @@ Triple triple(const Case &c)
     t.change.after = stateOf(s, mine);
     t.change.seen = c.seen;
     t.change.resend = c.resend;
+    if (c.unchecked)
+        MergeRule::markUnchecked(&t.change);
     t.theirs = stateOf(s, apply(s, start, c.theirs));
     return t;
 }
@@ -193,6 +234,7 @@ Case randomCase(int shape, QRandomGenerator &rng)
     if (edits > 0)
         c.theirs = randomEdits(s, rng, c.from == Case::FromNothing || (c.from == Case::FromBase && c.baseAbsent));
     c.seen = rng.bounded(2) == 0;
+    c.unchecked = !c.seen && rng.bounded(4) == 0;
     c.resend = rng.bounded(4) != 0;
     c.builtOn = c.from == Case::FromMine && !c.theirs.isEmpty() && rng.bounded(2) == 0;
     c.gone = rng.bounded(16) == 0;
@@ -229,13 +271,18 @@ QSet<QString> differ(KeptChanges::Kind kind, const QString &key, const QString &
     return out;
 }
 
-const MergeRule::Conflict *asked(const MergeRule::Decision &d, const QString &field)
+const MergeRule::Conflict *find(const QList<MergeRule::Conflict> &list, const QString &field)
 {
-    for (const MergeRule::Conflict &c : d.ask) {
+    for (const MergeRule::Conflict &c : list) {
         if (c.field == field)
             return &c;
     }
     return nullptr;
+}
+
+const MergeRule::Conflict *asked(const MergeRule::Decision &d, const QString &field)
+{
+    return find(d.ask, field);
 }
 
 // The first property the case breaks, empty when it keeps them all.
@@ -254,23 +301,23 @@ QString broken(const Case &c)
     reading.builtOn = [&](const Change &, const QString &) { return c.builtOn; };
     reading.gone = [&](const Change &) { return c.gone; };
     const KeptChanges::Check check = desk.check(ch.kind, reading);
-    const QList<Change> *lists[] = {&check.shown,   &check.missing,   &check.notSent, &check.builtOn,
+    const QList<Change> *lists[] = {&check.shown,    &check.missing,   &check.notSent, &check.builtOn,
                                     &check.reverted, &check.overtaken, &check.removed};
     if (lists[d.verdict]->size() != 1)
         return "the check routes the change elsewhere than the rule's verdict";
     const bool settles = d.verdict == KeptChanges::Shown || d.verdict == KeptChanges::NotSent
         || d.verdict == KeptChanges::BuiltOn || d.verdict == KeptChanges::Removed;
     if (settles)
-        return d.sends || !d.ask.isEmpty() ? "a settled change sends or asks" : QString();
-    if (d.ask.size() > 1 && asked(d, QString()))
+        return d.sends || !d.ask.isEmpty() || !d.named.isEmpty() ? "a settled change sends, asks or names" : QString();
+    if ((d.ask.size() > 1 && asked(d, QString())) || (d.named.size() > 1 && find(d.named, QString())))
         return "the item and its fields asked apart";
     QSet<QString> named;
-    for (const MergeRule::Conflict &q : d.ask) {
+    for (const MergeRule::Conflict &q : d.ask + d.named) {
         if (named.contains(q.field))
-            return "one field asked twice";
+            return "one field asked or named twice";
         named.insert(q.field);
     }
-    const bool whole = asked(d, QString()) != nullptr;
+    const bool whole = asked(d, QString()) || find(d.named, QString());
     const QString noAnswer = d.sends ? d.send : t.theirs;
     const QString yes = d.ask.isEmpty() ? noAnswer : d.putBack;
     const QSet<QString> mine = differ(ch.kind, ch.key, ch.before, ch.after);
@@ -283,17 +330,19 @@ QString broken(const Case &c)
         if (same(m.value(f), n.value(f)) || whole)
             continue;
         if (theirs.contains(f)) {
-            // Both changed it, differently: the question names both.
-            const MergeRule::Conflict *q = asked(d, f);
+            // Both changed it, differently: the question (or, where this
+            // desk's never arrived, the message) names both.
+            const MergeRule::Conflict *q = ch.seen || MergeRule::isUnchecked(ch) ? asked(d, f) : find(d.named, f);
             if (!q || !same(q->mine, m.value(f)) || !same(q->theirs, n.value(f)))
-                return "a field both changed is not asked with both versions";
+                return "a field both changed is not asked or named with both versions";
             if (!same(a.value(f), n.value(f)))
                 return "a field both changed is overwritten unasked";
-        } else if (!ch.seen) {
+        } else if (!ch.seen && !MergeRule::isUnchecked(ch)) {
             if (!same(a.value(f), m.value(f)))
                 return "this desk's change that never arrived is neither kept nor sent";
         } else if (!asked(d, f) && !d.toldFields.contains(f)) {
-            return "this desk's change set back after it was seen is dropped unasked";
+            return "this desk's change set back after it may have landed is dropped "
+                   "unasked";
         }
         if (asked(d, f) && !same(y.value(f), m.value(f)))
             return "\"Oui\" does not put this desk's field back";
@@ -310,7 +359,7 @@ QString broken(const Case &c)
                 return "the item replaced whole where only some fields are this desk's";
         }
     }
-    if (whole && !same(yes, ch.after))
+    if (asked(d, QString()) && !same(yes, ch.after))
         return "\"Oui\" to the item does not put this desk's item back";
     // Deciding again on the result changes nothing.
     const MergeRule::Decision again = MergeRule::decide(ch, yes);
@@ -332,10 +381,10 @@ QString editsText(const QList<Edit> &edits)
 {
     QStringList out;
     for (const Edit &e : edits) {
-        out << (e.type == Edit::Remove ? QString("remove")
-                : e.type == Edit::Add  ? QString("add")
-                : e.type == Edit::Drop ? QString("drop %1").arg(e.field)
-                                       : QString("%1=%2").arg(e.field, e.value));
+        out << (e.type == Edit::Remove     ? QString("remove")
+                    : e.type == Edit::Add  ? QString("add")
+                    : e.type == Edit::Drop ? QString("drop %1").arg(e.field)
+                                           : QString("%1=%2").arg(e.field, e.value));
     }
     return "{" + out.join(", ") + "}";
 }
@@ -361,9 +410,10 @@ QString row(const Case &c, const QString &why)
     const auto flag = [](bool on) { return QString(on ? "true" : "false"); };
     return QString("QTest::newRow(\"%1: %2\") << \"%3\"").arg(s.name, why, s.key) + " << " + flag(c.baseAbsent)
         + " /*base absent*/ << \"" + editsText(c.mine) + "\" /*mine*/ << \"" + from[c.from] + "\" /*theirs from*/ << \""
-        + editsText(c.theirs) + "\" /*theirs*/ << " + flag(c.seen) + " /*seen*/ << " + flag(c.resend) + " /*resend*/ << "
-        + flag(c.builtOn) + " /*builtOn*/ << " + flag(c.gone) + " /*gone*/;\n  base " + fieldsText(s, t.change.before)
-        + "\n  mine " + fieldsText(s, t.change.after) + "\n  theirs " + fieldsText(s, t.theirs);
+        + editsText(c.theirs) + "\" /*theirs*/ << " + flag(c.seen) + " /*seen*/ << " + flag(c.resend)
+        + " /*resend*/ << " + flag(c.builtOn) + " /*builtOn*/ << " + flag(c.gone) + " /*gone*/;\n  base "
+        + fieldsText(s, t.change.before) + "\n  mine " + fieldsText(s, t.change.after) + "\n  theirs "
+        + fieldsText(s, t.theirs);
 }
 
 // Drops edits and flags while the case still fails.
@@ -387,7 +437,7 @@ Case shrink(Case c)
             d.theirs.removeAt(i);
             tryCase(d);
         }
-        for (bool Case::*flag : {&Case::builtOn, &Case::gone, &Case::baseAbsent, &Case::seen}) {
+        for (bool Case::*flag : {&Case::builtOn, &Case::gone, &Case::baseAbsent, &Case::seen, &Case::unchecked}) {
             if (c.*flag) {
                 Case d = c;
                 d.*flag = false;
@@ -531,8 +581,9 @@ void MergeRuleTest::twoDesksConverge()
                 }
                 if (!c.key.isEmpty())
                     c.seen = true; // its read-back showed it
-                QVERIFY2(questions[desk] <= 1, qPrintable(s.name + QString(", seed %1 case %2: asked twice\n  ").arg(seed).arg(n)
-                                                          + story.join("\n  ")));
+                QVERIFY2(questions[desk] <= 1,
+                         qPrintable(s.name + QString(", seed %1 case %2: asked twice\n  ").arg(seed).arg(n)
+                                    + story.join("\n  ")));
             }
             // A further login of each: nothing sent, nothing asked.
             for (Change &c : kept) {
