@@ -250,6 +250,10 @@ void AccountDeployment::readBackLogin()
         // Sent, but whether the server holds it is not known: it stays to be
         // checked, and a new user's password waits for that check.
         logLine(QStringLiteral("LoginCrypt.orvex relu: %1, non vérifié").arg(why));
+        // It may have landed: the server's rows as before them are no
+        // longer taken as "never arrived" without a question.
+        if (QString kept; !KeptLoginRows::markUnchecked(m_work, &kept))
+            logLine(keptPath() + QLatin1String(": ") + kept);
         m_loginUnchecked =
             QString::fromLatin1(QCryptographicHash::hash(m_loginSent, QCryptographicHash::Md5).toHex().toUpper());
         m_driver->stop();

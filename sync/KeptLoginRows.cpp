@@ -1,6 +1,7 @@
 #include "KeptLoginRows.h"
 
 #include "LoginRows.h"
+#include "MergeRule.h"
 
 #include <QCoreApplication>
 #include <QFileInfo>
@@ -12,8 +13,15 @@ QString KeptLoginRows::path(const QString &work)
 
 void KeptLoginRows::record(KeptChanges &kept, const LoginRows &before, const LoginRows &after)
 {
-    for (const QString &key : LoginRows::changed(before, after))
-        kept.replace({KeptChanges::LoginRow, key, before.state(key), after.state(key), {}});
+    for (const QString &key : LoginRows::changed(before, after)) {
+        const QString state = after.state(key);
+        // A put-back sent as it was answered stays one: the other desk's
+        // own put-back over it is then told, not asked again.
+        const KeptChanges::Change was = kept.find(KeptChanges::LoginRow, key);
+        const bool same = was.after == state && was.after.isNull() == state.isNull();
+        const QStringList extra = MergeRule::isPutBack(was) && same ? was.extra : QStringList();
+        kept.replace({KeptChanges::LoginRow, key, before.state(key), state, extra});
+    }
 }
 
 bool KeptLoginRows::keep(const QString &work, const QString &beforeFile, const QString &afterFile, QString *file,
@@ -68,6 +76,19 @@ bool KeptLoginRows::markSeen(const QString &work, const QString &readBackFile, Q
     return kept.save(why);
 }
 
+bool KeptLoginRows::markUnchecked(const QString &work, QString *why)
+{
+    KeptChanges kept(path(work));
+    kept.load(why);
+    for (KeptChanges::Change c : kept.changes(KeptChanges::LoginRow)) {
+        if (c.seen || MergeRule::isUnchecked(c))
+            continue;
+        MergeRule::markUnchecked(&c);
+        kept.replace(c);
+    }
+    return kept.save(why);
+}
+
 KeptLoginRows::Settled KeptLoginRows::settle(KeptChanges &kept, const LoginRows &server)
 {
     KeptChanges::Reading reading;
@@ -88,24 +109,30 @@ KeptLoginRows::Settled KeptLoginRows::settle(KeptChanges &kept, const LoginRows 
     kept.drop(check.notSent);
     kept.drop(check.builtOn);
     Settled out;
-    out.missing = check.missing;
-    // Changed by another console before this one's change arrived: named,
-    // never overwritten. A list of boxes takes this console's boxes on the
-    // other's list instead, so that a box put back stays in its category.
-    for (const KeptChanges::Change &c : check.overtaken) {
+    for (const KeptChanges::Change &c : check.missing)
+        (MergeRule::isUnchecked(c) ? out.reverted : out.missing) << c;
+    // Changed by another console: only the fields this console changed
+    // count. Those it alone changed and that never arrived go again on the
+    // server's row; those both changed are asked once this console's had
+    // landed, named otherwise (the server's kept); the other console's
+    // put-back over this console's own is told; the rest is settled silently.
+    for (const KeptChanges::Change &c : check.overtaken + check.reverted) {
         const QString now = server.state(c.key);
-        const QString merged = mergedOn(c, now);
-        if (merged.isNull() || merged == now) {
-            kept.drop(c.kind, c.key);
-            if (merged.isNull())
-                out.changed << LoginRows::lostText(c.key, now);
+        const MergeRule::Decision d = MergeRule::decide(c, now);
+        if (!d.ask.isEmpty()) {
+            out.reverted << c;
             continue;
         }
-        const KeptChanges::Change again{KeptChanges::LoginRow, c.key, now, merged, {}};
-        kept.replace(again);
-        out.missing << again;
+        kept.drop(c.kind, c.key);
+        if (d.tell == MergeRule::PutBackOver)
+            out.changed << putBackOverText(c.key);
+        if (!d.named.isEmpty())
+            out.changed << LoginRows::lostText(c.key, now);
+        if (d.sends) {
+            out.missing << MergeRule::sentChange(c, now, d);
+            kept.replace(out.missing.last());
+        }
     }
-    out.reverted = check.reverted;
     return out;
 }
 
@@ -116,13 +143,29 @@ QList<KeptChanges::Change> KeptLoginRows::answerReverted(KeptChanges &kept,
     QList<KeptChanges::Change> again;
     for (const KeptChanges::Change &c : reverted) {
         kept.drop(c.kind, c.key);
-        if (!putBack)
-            continue;
         const QString theirs = server.state(c.key);
-        again << KeptChanges::Change{KeptChanges::LoginRow, c.key, theirs, putBackState(c, theirs), {}};
+        const MergeRule::Decision d = MergeRule::decide(c, theirs);
+        if (putBack && !d.ask.isEmpty())
+            again << MergeRule::putBackChange(c, theirs, d);
+        else if (d.sends)
+            again << MergeRule::sentChange(c, theirs, d);
+        else
+            continue;
         kept.replace(again.last());
     }
     return again;
+}
+
+QString KeptLoginRows::putBackState(const KeptChanges::Change &change, const QString &theirs)
+{
+    const MergeRule::Decision d = MergeRule::decide(change, theirs);
+    return !d.ask.isEmpty() ? d.putBack : d.sends ? d.send : theirs;
+}
+
+QString KeptLoginRows::putBackOverText(const QString &key)
+{
+    return QCoreApplication::translate("KeptLoginRows", "%1 : remis par un autre poste après votre modification")
+        .arg(LoginRows::rowName(key));
 }
 
 QStringList KeptLoginRows::putBackTexts(const QList<KeptChanges::Change> &missing, const LoginRows &server)
@@ -143,21 +186,48 @@ QStringList KeptLoginRows::putBackTexts(const QList<KeptChanges::Change> &missin
     return texts;
 }
 
+namespace {
+
+// A field's value as the user reads it: a right or a list entry is there
+// or not; a password is never shown.
+QString valueText(const QString &field, const QString &value)
+{
+    if (field == QLatin1String("USERPASSWORD"))
+        return QCoreApplication::translate("KeptLoginRows", "un autre");
+    if (field.contains(QLatin1Char('=')) || field.contains(QLatin1Char('#')))
+        return QCoreApplication::translate("KeptLoginRows", value == QLatin1String("1") ? "oui" : "non");
+    return value.isEmpty() ? QCoreApplication::translate("KeptLoginRows", "vide") : value;
+}
+
+} // namespace
+
 QString KeptLoginRows::revertedText(const KeptChanges::Change &change, const LoginRows &server)
 {
     const QString now = server.state(change.key);
-    const bool feminine = LoginRows::feminine(change.key);
-    const char *text = now.isNull()
-        ? (feminine ? QT_TRANSLATE_NOOP("KeptLoginRows", "%1 a été retirée depuis par un autre administrateur")
-                    : QT_TRANSLATE_NOOP("KeptLoginRows", "%1 a été retiré depuis par un autre administrateur"))
-        : change.after.isNull()
-        ? (feminine ? QT_TRANSLATE_NOOP("KeptLoginRows", "%1, retirée sur ce poste, a été remise depuis par un "
-                                                         "autre administrateur")
-                    : QT_TRANSLATE_NOOP("KeptLoginRows", "%1, retiré sur ce poste, a été remis depuis par un "
-                                                         "autre administrateur"))
-        : (feminine ? QT_TRANSLATE_NOOP("KeptLoginRows", "%1 a été modifiée depuis par un autre administrateur")
-                    : QT_TRANSLATE_NOOP("KeptLoginRows", "%1 a été modifié depuis par un autre administrateur"));
-    return QCoreApplication::translate("KeptLoginRows", text).arg(LoginRows::rowName(change.key));
+    const QString row = LoginRows::rowName(change.key);
+    const auto tr = [](const char *text) { return QCoreApplication::translate("KeptLoginRows", text); };
+    // The row is gone: all this desk knows is that a version without it was stored.
+    if (now.isNull())
+        return tr("%1 n'est plus sur le serveur : un autre poste a enregistré une version sans elle").arg(row);
+    if (change.after.isNull()) {
+        return tr(LoginRows::feminine(change.key)
+                      ? QT_TRANSLATE_NOOP("KeptLoginRows", "%1, retirée sur ce poste, a été remise depuis par un "
+                                                           "autre administrateur")
+                      : QT_TRANSLATE_NOOP("KeptLoginRows", "%1, retiré sur ce poste, a été remis depuis par un "
+                                                           "autre administrateur"))
+            .arg(row);
+    }
+    // Each field both changed, with both versions.
+    QStringList fields;
+    for (const MergeRule::Conflict &c : MergeRule::decide(change, now).ask) {
+        const QString versions = c.field == QLatin1String("USERPASSWORD")
+            ? QString()
+            : tr(" (ce poste : %1, serveur : %2)").arg(valueText(c.field, c.mine), valueText(c.field, c.theirs));
+        fields << (c.setBack ? tr("%1%2 remis par un autre poste après votre modification")
+                             : tr("%1%2 modifié depuis par un autre poste"))
+                      .arg(LoginRows::fieldName(c.field), versions);
+    }
+    return tr("%1 : %2").arg(row, fields.join(QLatin1String(", ")));
 }
 
 QString KeptLoginRows::revertedQuestion(const QList<KeptChanges::Change> &reverted, const LoginRows &server)

@@ -35,13 +35,22 @@ public:
     // false with `why` when either cannot be read or written.
     static bool markSeen(const QString &work, const QString &readBackFile, QString *why);
 
-    // What a fetched server file tells of the kept rows. The shown ones,
-    // those of a run told failed that never arrived, and those another
-    // console changed before this one's reached the server are settled
-    // (the last named in `changed`) and dropped: no known state of a row is
-    // kept once settled; the others are left to the caller:
-    // `missing` never arrived and go again, `reverted` arrived and another
-    // console changed them since, on purpose or by a late upload.
+    // The kept rows not seen went up but their read-back never answered:
+    // marked so (MergeRule::markUnchecked). False with `why` when the kept
+    // file cannot be written.
+    static bool markUnchecked(const QString &work, QString *why);
+
+    // What a fetched server file tells of the kept rows, row by row through
+    // MergeRule: the shown ones, those of a run told failed that never
+    // arrived and those whose every field this console changed the server
+    // now shows are settled and dropped (no known state of a row is kept
+    // once settled); another console's put-back over this console's own, and
+    // a field both changed before this console's change arrived (the server's
+    // kept), are settled and told in `changed`. Left to the caller: `missing`, rows
+    // whose fields this console alone changed that are not on the server
+    // (the whole row, or those fields on the server's row: kept again so),
+    // and `reverted`, rows with a field both consoles changed, or sent
+    // unchecked and not on the server, to ask.
     struct Settled {
         QList<KeptChanges::Change> missing;
         QList<KeptChanges::Change> reverted;
@@ -52,15 +61,16 @@ public:
     // console's state of it; null for any other row.
     static QString mergedOn(const KeptChanges::Change &change, const QString &theirs);
     // What goes back for a row the user chose to put back over `theirs`.
-    static QString putBackState(const KeptChanges::Change &change, const QString &theirs)
-    {
-        const QString merged = mergedOn(change, theirs);
-        return merged.isNull() ? change.after : merged;
-    }
+    // (The server's row with this console's fields put back, MergeRule.)
+    static QString putBackState(const KeptChanges::Change &change, const QString &theirs);
+    // Another console put its version of the row back over this console's
+    // own put-back: told once, settled.
+    static QString putBackOverText(const QString &key);
     // The user's answer to revertedQuestion(): every reverted row is
-    // settled; with `putBack`, this console's version of each is kept again
-    // over the server's (a list of boxes merged on theirs) and returned, to
-    // be set on that copy and sent.
+    // settled; with `putBack`, the server's row with this console's fields
+    // put back is kept again, marked as a put-back, and returned, to be set
+    // on that copy and sent (without, only the fields this console alone
+    // changed, if any).
     static QList<KeptChanges::Change> answerReverted(KeptChanges &kept, const QList<KeptChanges::Change> &reverted,
                                                      const LoginRows &server, bool putBack);
     // The rows put back, as told: those the server's file lacks, then those

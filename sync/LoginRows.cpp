@@ -225,6 +225,135 @@ QString LoginRows::merged(const QString &key, const QString &base, const QString
     return seal(out.join(kBoxes));
 }
 
+namespace {
+
+// The items of a row that are ';' lists whose entries two consoles add and
+// remove one by one.
+bool isEntryList(const QString &list)
+{
+    return list == QLatin1String("PLAYPERMISSION") || list == QLatin1String("CATEGORYELEMENTS")
+        || list == QLatin1String("PLAYLISTELEMENTS") || list == QLatin1String("FILTRESELEMENTS");
+}
+
+const QString kRights = QStringLiteral("USERPERMISSION");
+const QChar kEntry = QLatin1Char(';');
+
+} // namespace
+
+QList<QPair<QString, QString>> LoginRows::fields(const QString &key, const QString &state)
+{
+    QList<QPair<QString, QString>> out;
+    if (state.isNull())
+        return out;
+    out.append(qMakePair(QString(QLatin1String("")), QStringLiteral("1")));
+    const QString text = unseal(state);
+    const QStringList table = tableOf(key);
+    if (table.isEmpty()) {
+        out.append(qMakePair(key, text));
+        return out;
+    }
+    const QStringList items = text.split(kRows);
+    for (int l = 1; l < table.size(); ++l) {
+        const QString &list = table.at(l);
+        const QString item = items.value(l - 1);
+        if (list == kRights) {
+            const QStringList parts = item.split(kEntry);
+            for (int c = 0; c < parts.first().size(); ++c)
+                out.append(qMakePair(list + QLatin1Char('#') + QString::number(c), QString(parts.first().at(c))));
+            for (int p = 1; p < parts.size(); ++p)
+                out.append(qMakePair(list + kEntry + QString::number(p), parts.at(p)));
+        } else if (isEntryList(list)) {
+            if (!item.isEmpty()) {
+                for (const QString &entry : item.split(kEntry))
+                    out.append(qMakePair(list + QLatin1Char('=') + entry, QStringLiteral("1")));
+            }
+        } else {
+            out.append(qMakePair(list, item));
+        }
+    }
+    return out;
+}
+
+QString LoginRows::fromFields(const QString &key, const QList<QPair<QString, QString>> &fields)
+{
+    QMap<QString, QString> named;
+    for (const auto &f : fields) {
+        if (!f.second.isNull())
+            named.insert(f.first, f.second);
+    }
+    if (!named.contains(QLatin1String("")))
+        return QString();
+    const QStringList table = tableOf(key);
+    if (table.isEmpty())
+        return seal(named.value(key));
+    QStringList items;
+    for (int l = 1; l < table.size(); ++l) {
+        const QString &list = table.at(l);
+        if (list == kRights) {
+            QMap<int, QString> rights;
+            QMap<int, QString> limits;
+            for (auto it = named.cbegin(); it != named.cend(); ++it) {
+                if (it.key().startsWith(list + QLatin1Char('#')))
+                    rights.insert(it.key().mid(list.size() + 1).toInt(), it.value());
+                else if (it.key().startsWith(list + kEntry))
+                    limits.insert(it.key().mid(list.size() + 1).toInt(), it.value());
+            }
+            QStringList parts{QStringList(rights.values()).join(QString())};
+            parts += limits.values();
+            items.append(parts.join(kEntry));
+        } else if (isEntryList(list)) {
+            // In the order the fields come: the server's entries first.
+            QStringList entries;
+            const QString prefix = list + QLatin1Char('=');
+            for (const auto &f : fields) {
+                if (!f.second.isNull() && f.first.startsWith(prefix) && !entries.contains(f.first.mid(prefix.size())))
+                    entries.append(f.first.mid(prefix.size()));
+            }
+            items.append(entries.join(kEntry));
+        } else {
+            items.append(named.value(list, QLatin1String("")));
+        }
+    }
+    return seal(items.join(kRows));
+}
+
+QString LoginRows::fieldName(const QString &field)
+{
+    static const char *const rights[] = {
+        QT_TRANSLATE_NOOP("LoginRows", "Médiathèque"),  QT_TRANSLATE_NOOP("LoginRows", "Statistiques"),
+        QT_TRANSLATE_NOOP("LoginRows", "Informations"), QT_TRANSLATE_NOOP("LoginRows", "Orientation"),
+        QT_TRANSLATE_NOOP("LoginRows", "Alimentation"), QT_TRANSLATE_NOOP("LoginRows", "Ajouter"),
+        QT_TRANSLATE_NOOP("LoginRows", "Supprimer"),    QT_TRANSLATE_NOOP("LoginRows", "Monter"),
+        QT_TRANSLATE_NOOP("LoginRows", "Descendre"),    QT_TRANSLATE_NOOP("LoginRows", "Renommer"),
+        QT_TRANSLATE_NOOP("LoginRows", "Editer"),       QT_TRANSLATE_NOOP("LoginRows", "Date/Heure"),
+        QT_TRANSLATE_NOOP("LoginRows", "Réseaux"),      QT_TRANSLATE_NOOP("LoginRows", "Spéciales"),
+        QT_TRANSLATE_NOOP("LoginRows", "Visualiser"),   QT_TRANSLATE_NOOP("LoginRows", "Déployer")};
+    const auto tr = [](const char *text) { return QCoreApplication::translate("LoginRows", text); };
+    if (field.startsWith(kRights + QLatin1Char('#'))) {
+        const int at = field.mid(kRights.size() + 1).toInt();
+        return tr("le droit %1").arg(at < 16 ? tr(rights[at]) : QString::number(at + 1));
+    }
+    if (field == kRights + QLatin1String(";1"))
+        return tr("la durée maximale d'affichage");
+    if (field == kRights + QLatin1String(";2"))
+        return tr("le nombre maximal d'affiches");
+    const QString list = field.section(QLatin1Char('='), 0, 0);
+    const QString entry = field.section(QLatin1Char('='), 1);
+    if (list == QLatin1String("PLAYPERMISSION"))
+        return tr("l'accès à %1").arg(entry);
+    if (isEntryList(list))
+        return tr("l'écran %1").arg(entry);
+    const char *what = field == QLatin1String("USERTYPE")   ? QT_TRANSLATE_NOOP("LoginRows", "le type")
+        : field == QLatin1String("USERNOM")                  ? QT_TRANSLATE_NOOP("LoginRows", "le nom")
+        : field == QLatin1String("USEREMAIL")                ? QT_TRANSLATE_NOOP("LoginRows", "l'adresse électronique")
+        : field == QLatin1String("USERTELEPHONE")            ? QT_TRANSLATE_NOOP("LoginRows", "le téléphone")
+        : field == QLatin1String("USERPASSWORD")             ? QT_TRANSLATE_NOOP("LoginRows", "le mot de passe")
+        : field == QLatin1String("PLAYERLISTNAME")           ? QT_TRANSLATE_NOOP("LoginRows", "le nom")
+        : field == QLatin1String("PLAYERLISTTOPLAYLIST")     ? QT_TRANSLATE_NOOP("LoginRows", "les listes de lecture")
+                                                             : QT_TRANSLATE_NOOP("LoginRows", "la valeur");
+    return tr(what);
+}
+
 QStringList LoginRows::changed(const LoginRows &before, const LoginRows &after)
 {
     QStringList keys = after.keys();

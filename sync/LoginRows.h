@@ -2,6 +2,7 @@
 
 #include <QHash>
 #include <QMap>
+#include <QPair>
 #include <QString>
 #include <QStringList>
 
@@ -40,6 +41,18 @@ public:
     static QString merged(const QString &key, const QString &base, const QString &mine, const QString &theirs);
     // Whether the row is a list of boxes merged that way.
     static bool isBoxList(const QString &key);
+
+    // A row's state as fields that two consoles change one by one: the
+    // row itself (named "", "1" while the row exists), each of its items
+    // (named by its list), a user's rights one character each
+    // ("USERPERMISSION#3") and its limits ("USERPERMISSION;1"), an entry of
+    // a ';' list (categories, boxes) each on its own ("PLAYPERMISSION=Hall",
+    // "1"). A null state has no fields.
+    static QList<QPair<QString, QString>> fields(const QString &key, const QString &state);
+    // The state of a row made of such fields; null without the row's own.
+    static QString fromFields(const QString &key, const QList<QPair<QString, QString>> &fields);
+    // A field as the user reads it ("le droit Déployer", "la catégorie Hall").
+    static QString fieldName(const QString &field);
 
     // The rows whose state differs between two copies of the file.
     static QStringList changed(const LoginRows &before, const LoginRows &after);

@@ -447,8 +447,8 @@ LoginSequence::KeptRows LoginSequence::settleKeptRows(bool settle)
     // the user chooses; settled either way.
     if (!check.reverted.isEmpty()) {
         const bool putBack = m_dialogs->ask(KeptLoginRows::revertedQuestion(check.reverted, server));
-        KeptLoginRows::answerReverted(kept, check.reverted, server, putBack);
-        send = send || putBack;
+        // Declined, the fields this desk alone changed may still go.
+        send = !KeptLoginRows::answerReverted(kept, check.reverted, server, putBack).isEmpty() || send;
     }
     if (!kept.save(&why))
         logLine(why);

@@ -317,7 +317,8 @@ void TwoDesksLoginTest::revertedByTheOtherDesk_data()
     QTest::newRow("a user renamed, shown, named back on purpose by the other desk: back as a second account")
         << "rename" << "l'utilisateur hall";
     QTest::newRow("a category's boxes changed, shown, set back on purpose by the other desk: back at the next login")
-        << "category" << "la catégorie Accueil a été modifiée depuis";
+        << "category"
+        << "la catégorie Accueil : l'écran 10502 (ce poste : oui, serveur : non) remis par un autre poste";
     QTest::newRow("a category renamed, shown, renamed back on purpose by the other desk: its pictures renamed again "
                   "at the next login")
         << "categoryName" << "la catégorie Cantine";

@@ -391,9 +391,9 @@ void DeploymentsTest::loginFileReadBack_data()
     // The rows this console changed go back on the other's file.
     QTest::newRow("login file replaced by another console right after its upload lost its boxes")
         << "other" << "" << 0 << QString();
+    // Only the field this console changed goes on the other console's row.
     QTest::newRow("box changed by another console right after the upload overwritten or lost unseen")
-        << "same box" << "" << 0
-        << AccountDeployment::lostRowsText({LoginRows::lostText("PLAYERLIST:B1", "changed")});
+        << "same box" << "" << 0 << QString();
     // Another console's save made after this one still holds the change.
     QTest::newRow("another console's file holding the change") << "on top" << "" << 0 << QString();
     // Broken on the server: the good copy goes again.
@@ -487,7 +487,7 @@ void DeploymentsTest::loginFileReadBack()
         QCOMPARE(read.getParamCrypt(remote, "PLAYERLIST", 0), QString(server == "other" ? "B1|B9|B2" : "B1|B2"));
         QCOMPARE(read.getParamCrypt(remote, "PLAYERLISTNAME", 0), QString(server == "other" ? "||" : "Hall|"));
         QCOMPARE(read.getParamCrypt(remote, "PLAYERLISTTOPLAYLIST", 0),
-                 QString(server == "other" ? "PLAYLIST-Matin;PLAYLIST-Soir||" : "|"));
+                 QString(server == "other" ? "PLAYLIST-Matin;PLAYLIST-Soir||" : "PLAYLIST-Matin;PLAYLIST-Soir|"));
         QCOMPARE(SequenceFixture::readFile(m_fx.work("LoginCrypt.orvex")), SequenceFixture::readFile(remote));
         QCOMPARE(stored.count(), 1);
         QCOMPARE(deployed.count(), 1);

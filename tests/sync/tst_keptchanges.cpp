@@ -36,12 +36,6 @@ Change seen(Change c)
     return c;
 }
 
-Change toldFailed(Change c)
-{
-    c.resend = false;
-    return c;
-}
-
 // `write` run with the process's files limited to 64 bytes: a full disk.
 bool onFullDisk(const std::function<bool()> &write)
 {
@@ -78,8 +72,6 @@ private slots:
     void init();
     void judge_data();
     void judge();
-    void rule_data();
-    void rule();
     void restart_data();
     void restart();
     void keepHoldsFirstState();
@@ -138,77 +130,6 @@ void KeptChangesTest::judge()
     QFETCH(QString, fetched);
     QFETCH(KeptChanges::Verdict, verdict);
     QCOMPARE(KeptChanges::judge(kept, fetched), verdict);
-}
-
-// Each kind against each verdict: `builtOn` and `gone` are what the kind
-// reads from the fetched copy besides the item's state.
-void KeptChangesTest::rule_data()
-{
-    QTest::addColumn<Change>("kept");
-    QTest::addColumn<QString>("fetched");
-    QTest::addColumn<bool>("builtOn");
-    QTest::addColumn<bool>("gone");
-    QTest::addColumn<KeptChanges::Verdict>("verdict");
-    const struct {
-        const char *name;
-        Change change;
-        QString other;
-    } kinds[] = {
-        {"box file", change(KeptChanges::BoxFile, "10001/PLAYER.orvex", "OLD", "SENT", {"7"}), "B-LIST"},
-        {"login row", change(KeptChanges::LoginRow, "USER:anna", QString(), "anna;x;1"), "anna;y;2"},
-        {"media record", change(KeptChanges::MediaRecord, "IMAGE/a.png", "Hall", "Hall;Bar"), "Cantine"},
-        {"admin record", change(KeptChanges::AdminRecord, "CATEGORY:Restaurant", "Restaurant", QString()), "Bar"},
-    };
-    for (const auto &k : kinds) {
-        const Change c = k.change;
-        const auto row = [&](const char *what) -> QTestData & { return QTest::newRow(qPrintable(QString("%1: %2").arg(k.name, what))); };
-        row("never seen, sent state shown") << c << c.after << false << false << KeptChanges::Shown;
-        row("seen, sent state shown") << seen(c) << c.after << false << false << KeptChanges::Shown;
-        row("never seen, replaced state: did not arrive, sent again") << c << c.before << false << false
-                                                                     << KeptChanges::Missing;
-        row("never seen, replaced state, run told failed: dropped") << toldFailed(c) << c.before << false << false
-                                                                   << KeptChanges::NotSent;
-        row("never seen, later state built on it is still another's") << c << k.other << true << false
-                                                                       << KeptChanges::Overtaken;
-        row("seen, later state built on it: settled silently") << seen(c) << k.other << true << false
-                                                               << KeptChanges::BuiltOn;
-        row("seen, replaced state back: another desk's revert") << seen(c) << c.before << false << false
-                                                                << KeptChanges::Reverted;
-        row("seen, run told failed, replaced state back: still a revert")
-            << toldFailed(seen(c)) << c.before << false << false << KeptChanges::Reverted;
-        row("seen, another state: another desk's change") << seen(c) << k.other << false << false
-                                                          << KeptChanges::Reverted;
-        row("never seen, another state: named, never overwritten") << c << k.other << false << false
-                                                                   << KeptChanges::Overtaken;
-        row("holder gone") << seen(c) << QString() << false << true << KeptChanges::Removed;
-        row("holder gone before any read-back") << c << QString() << false << true << KeptChanges::Removed;
-    }
-}
-
-void KeptChangesTest::rule()
-{
-    QFETCH(Change, kept);
-    QFETCH(QString, fetched);
-    QFETCH(bool, builtOn);
-    QFETCH(bool, gone);
-    QFETCH(KeptChanges::Verdict, verdict);
-    QCOMPARE(KeptChanges::judge(kept, fetched, builtOn, gone), verdict);
-    // The same through a check, with the reading a kind plugs in.
-    KeptChanges desk(KeptChanges::path(m_work, QStringLiteral("X")));
-    desk.replace(kept);
-    KeptChanges::Reading reading;
-    reading.state = [&](const Change &) { return fetched; };
-    reading.builtOn = [&](const Change &, const QString &state) { return builtOn && state == fetched; };
-    reading.gone = [&](const Change &) { return gone; };
-    const KeptChanges::Check found = desk.check(kept.kind, reading);
-    const QList<Change> *lists[] = {&found.shown,    &found.missing,  &found.notSent, &found.builtOn,
-                                    &found.reverted, &found.overtaken, &found.removed};
-    const KeptChanges::Verdict order[] = {KeptChanges::Shown,    KeptChanges::Missing,   KeptChanges::NotSent,
-                                          KeptChanges::BuiltOn,  KeptChanges::Reverted,  KeptChanges::Overtaken,
-                                          KeptChanges::Removed};
-    for (int i = 0; i < 7; ++i)
-        QCOMPARE(lists[i]->size(), order[i] == verdict ? 1 : 0);
-    QVERIFY(found.fetched.value(kept.key) == fetched);
 }
 
 void KeptChangesTest::restart_data()

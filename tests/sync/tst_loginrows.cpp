@@ -20,6 +20,8 @@ private slots:
     void stateFollowsEachChange();
     void keptFileAcrossSaves_data();
     void keptFileAcrossSaves();
+    void twoDesksConverge_data();
+    void twoDesksConverge();
 
 private:
     QTemporaryDir m_dir;
@@ -131,10 +133,13 @@ void LoginRowsTest::keptRowAgainstAFetch_data()
         << "l'utilisateur anna, retiré sur ce poste, a été remis depuis par un autre administrateur" << "" << "";
     QTest::newRow("right set back by another desk after it was seen: re-applied silently")
         << "USERLIST:bob" << bobChanged << true << kBase << "asked"
-        << "l'utilisateur bob a été modifié depuis par un autre administrateur" << "" << "";
+        << "l'utilisateur bob : le droit Statistiques (ce poste : oui, serveur : non) remis par un autre poste après "
+           "votre modification, le droit Orientation (ce poste : oui, serveur : non) remis"
+        << "autre administrateur" << "";
     QTest::newRow("category changed by another desk told 'modifié'")
         << "CATEGORYLIST:Accueil" << ourBox << true << with(kBase, "CATEGORYELEMENTS", "|10002") << "asked"
-        << "la catégorie Accueil a été modifiée depuis" << "modifié " << "10003|10002";
+        << "la catégorie Accueil : l'écran 10003 (ce poste : oui, serveur : non) remis par un autre poste"
+        << "modifié " << "10003|10002";
     QTest::newRow("box added to a category lost to a late upload: put back in no category")
         << "CATEGORYLIST:Accueil" << ourBox << false << theirBox << "put back"
         << "le fichier du serveur montre la catégorie Accueil sans la modification" << "" << "10001;10004;10003|10002";
@@ -142,10 +147,9 @@ void LoginRowsTest::keptRowAgainstAFetch_data()
         << "CATEGORYLIST:Accueil" << ourBox << true << bothBoxes << "settled" << "" << "" << "";
     QTest::newRow("changed user shown") << "USERLIST:bob" << bobChanged << true << bobChanged << "settled" << ""
                                         << "" << "";
-    QTest::newRow("user changed by another desk before this one's arrived: named, kept as it is")
+    QTest::newRow("rights this desk alone changed lost to another desk's change of another right")
         << "USERLIST:bob" << bobChanged << false << with(kBase, "USERPERMISSION", "1111;60;20|1000;60;20")
-        << "named" << "l'utilisateur bob a été modifié depuis par un autre administrateur: votre modification"
-        << "" << "";
+        << "put back" << "le fichier du serveur montre l'utilisateur bob sans la modification" << "" << "";
 }
 
 // One kept row of the login file against a later fetch, through what the
@@ -319,6 +323,211 @@ void LoginRowsTest::keptFileAcrossSaves()
     QVERIFY(kept.save());
     QVERIFY(kept.isEmpty());
     QVERIFY(!QFile::exists(path));
+}
+
+namespace {
+
+// A desk of the two: its work folder, the answers it gives, what it was
+// asked and told.
+struct Desk {
+    QString work;
+    QStringList answers;
+    int asked = 0;
+    QStringList said;
+};
+
+QByteArray bytesOf(const QString &path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+// What a desk's save keeps and sends: its rows changed from `base`, the
+// whole file sent, read back (or its read-back never answered).
+void save(Desk &desk, const QString &base, const QString &mine, const QString &server, bool unchecked = false)
+{
+    LoginRows before, after;
+    QVERIFY(before.read(base) && after.read(mine));
+    KeptChanges kept(KeptLoginRows::path(desk.work));
+    QVERIFY(kept.load());
+    KeptLoginRows::record(kept, before, after);
+    QFile::remove(server);
+    QVERIFY(QFile::copy(mine, server));
+    LoginRows readBack;
+    QVERIFY(readBack.read(server));
+    if (!unchecked)
+        KeptLoginRows::markSeen(kept, readBack);
+    QVERIFY(kept.save());
+    QString why;
+    QVERIFY2(!unchecked || KeptLoginRows::markUnchecked(desk.work, &why), qPrintable(why));
+}
+
+// A desk's login as the login and the account deployment settle the kept
+// rows: told, asked (answered with the desk's next answer), the rows that go
+// set on the server's file, kept as the deployment keeps them, read back.
+void login(Desk &desk, const QString &server)
+{
+    KeptChanges kept(KeptLoginRows::path(desk.work));
+    QVERIFY(kept.load());
+    LoginRows fetched;
+    QVERIFY(fetched.read(server));
+    const KeptLoginRows::Settled settled = KeptLoginRows::settle(kept, fetched);
+    desk.said += settled.changed + KeptLoginRows::putBackTexts(settled.missing, fetched);
+    QList<KeptChanges::Change> again = settled.missing;
+    if (!settled.reverted.isEmpty()) {
+        ++desk.asked;
+        desk.said << KeptLoginRows::revertedQuestion(settled.reverted, fetched);
+        QVERIFY2(!desk.answers.isEmpty(), qPrintable(desk.said.last()));
+        again += KeptLoginRows::answerReverted(kept, settled.reverted, fetched, desk.answers.takeFirst() == "Oui");
+    }
+    if (!again.isEmpty()) {
+        const QString before = desk.work + "fetched.orvex";
+        QFile::remove(before);
+        QVERIFY(QFile::copy(server, before));
+        LoginRows sent;
+        QVERIFY(sent.read(server));
+        for (const KeptChanges::Change &c : again)
+            sent.setState(c.key, c.after);
+        QVERIFY(sent.write(server));
+        LoginRows was, now;
+        QVERIFY(was.read(before) && now.read(server));
+        KeptLoginRows::record(kept, was, now);
+        KeptLoginRows::markSeen(kept, now);
+    }
+    QVERIFY(kept.save());
+}
+
+} // namespace
+
+void LoginRowsTest::twoDesksConverge_data()
+{
+    QTest::addColumn<ParamList>("a");      // desk A's save of kBase, read back
+    QTest::addColumn<ParamList>("b");      // desk B's save of kBase, landing after it
+    // The logins that follow; a leading 'u': A's read-back never answered.
+    QTest::addColumn<QString>("order");
+    QTest::addColumn<QStringList>("answersA");
+    QTest::addColumn<QStringList>("answersB");
+    QTest::addColumn<ParamList>("result"); // keys of the server's file at the end
+    QTest::addColumn<QString>("told");     // said to a desk on the way
+    QTest::addColumn<QString>("notTold");
+
+    const auto rows = [](const char *users, const char *rights) {
+        return ParamList{{"USERLIST", users}, {"USERPERMISSION", rights}};
+    };
+    const ParamList aRight = with(kBase, "USERPERMISSION", "1111;60;20|1000;60;20");
+    const ParamList bRight = with(kBase, "USERPERMISSION", "1111;60;20|0100;60;20");
+    const ParamList aLimit = with(kBase, "USERPERMISSION", "1111;60;20|0000;30;20");
+    const ParamList bLimit = with(kBase, "USERPERMISSION", "1111;60;20|0000;90;20");
+    const ParamList aCarla = withCarla();
+    const ParamList aNoBob = with(with(with(kBase, "USERLIST", "anna"), "USERPERMISSION", "1111;60;20"),
+                                  "USERPASSWORD", "pa");
+    const QString dropped = "n'est plus sur le serveur : un autre poste a enregistré une version sans elle";
+    const QString putBackOver = "remis par un autre poste après votre modification";
+    for (const QString order : {"ABAB", "BABA"}) {
+        for (const QString first : {"Oui", "Non"}) {
+            for (const QString second : {"Oui", "Non"}) {
+                const bool aFirst = order.startsWith('A');
+                // Named with B's answer where B is asked.
+                const auto row = [&](const char *name, bool bAnswers) -> QTestData & {
+                    const QString answers = bAnswers ? QString(" (%1, A %2, B %3)").arg(order, first, second)
+                                                     : QString(" (%1, A %2)").arg(order, first);
+                    return QTest::newRow(qPrintable(name + answers));
+                };
+                // Rows where B is never asked: once per answer of A.
+                if (second == "Oui") {
+                    row("a user dropped by a late upload told as removed by another administrator", false)
+                        << aCarla << bRight << order << QStringList{first} << QStringList{}
+                        << (first == "Oui" ? rows("anna|bob|carla", "1111;60;20|0100;60;20|1010;30;10")
+                                           : rows("anna|bob", "1111;60;20|0100;60;20"))
+                        << "l'utilisateur carla " + dropped << "retiré depuis";
+                    // A's right: asked of A alone; B's stays whatever A answers.
+                    row("two rights ticked at once: the put-back took the other desk's right", false)
+                        << aRight << bRight << order << QStringList{first} << QStringList{}
+                        << rows("anna|bob", first == "Oui" ? "1111;60;20|1100;60;20" : "1111;60;20|0100;60;20")
+                        << (first == "Oui" ? "le droit Médiathèque (ce poste : oui, serveur : non) remis" : "")
+                        << "autre administrateur";
+                }
+                // Both changed one field: only in the order where B has not
+                // settled its own change before A's put-back (B is not told
+                // of a put-back over a change it saw settled).
+                if (!aFirst)
+                    continue;
+                // A asked; B asked after A's put-back; never a third time.
+                const bool bAsked = first == "Oui";
+                const bool aWins = first == "Oui" && !(bAsked && second == "Oui");
+                if (!bAsked && second == "Non")
+                    continue; // B is not asked: one row per answer of A
+                row("one limit both desks put back flipped at every login", bAsked)
+                    << aLimit << bLimit << order << QStringList{first} << (bAsked ? QStringList{second} : QStringList{})
+                    << rows("anna|bob", aWins ? "1111;60;20|0000;30;20" : "1111;60;20|0000;90;20")
+                    << (bAsked && second == "Oui" ? putBackOver : "") << "autre administrateur";
+                // A removed bob, B changed his rights: B is asked after A's
+                // put-back, told after its own was put back over.
+                const bool bobAsked = first == "Oui";
+                const bool bobGone = first == "Oui" && second == "Non";
+                row("a user both desks put back flipped at every login", bobAsked)
+                    << aNoBob << bRight << order << QStringList{first}
+                    << (bobAsked ? QStringList{second} : QStringList{})
+                    << (bobGone ? rows("anna", "1111;60;20") : rows("anna|bob", "1111;60;20|0100;60;20"))
+                    << (bobAsked ? "l'utilisateur bob " + dropped : "") << "autre administrateur:";
+            }
+        }
+        const QString row = QString("a user sent unchecked and removed by another desk put back unasked (u%1, A %2)");
+        for (const QString answer : {"Oui", "Non"}) {
+            QTest::newRow(qPrintable(row.arg(order, answer)))
+                << aCarla << bRight << "u" + order << QStringList{answer} << QStringList{}
+                << (answer == "Oui" ? rows("anna|bob|carla", "1111;60;20|0100;60;20|1010;30;10")
+                                    : rows("anna|bob", "1111;60;20|0100;60;20"))
+                << "l'utilisateur carla " + dropped << "ces lignes y sont remises";
+        }
+    }
+}
+
+// Two desks save one login file at once, the later upload dropping the
+// other's rows; then they log in in turn, answering "Oui" or "Non". Only
+// the fields each desk changed go back, no desk is asked twice, and a
+// further login of each changes no byte on the server and asks nothing.
+void LoginRowsTest::twoDesksConverge()
+{
+    QFETCH(ParamList, a);
+    QFETCH(ParamList, b);
+    QFETCH(QString, order);
+    QFETCH(QStringList, answersA);
+    QFETCH(QStringList, answersB);
+    QFETCH(ParamList, result);
+    QFETCH(QString, told);
+    QFETCH(QString, notTold);
+    QTemporaryDir dir;
+    const QString root = dir.path() + "/";
+    Desk desks[2];
+    for (int d = 0; d < 2; ++d) {
+        desks[d].work = root + (d ? "B/" : "A/");
+        QVERIFY(QDir(desks[d].work).mkpath("TEMP"));
+    }
+    desks[0].answers = answersA;
+    desks[1].answers = answersB;
+    const QString server = root + "LoginCrypt.orvex";
+    QVERIFY(writeParams(root + "base.orvex", kBase) && writeParams(root + "a.orvex", a)
+            && writeParams(root + "b.orvex", b));
+    const bool unchecked = order.startsWith('u');
+    save(desks[0], root + "base.orvex", root + "a.orvex", server, unchecked);
+    save(desks[1], root + "base.orvex", root + "b.orvex", server);
+    for (const QChar d : order.mid(unchecked ? 1 : 0))
+        login(desks[d == 'B'], server);
+    const QByteArray settledBytes = bytesOf(server);
+    const int asked[2] = {desks[0].asked, desks[1].asked};
+    for (Desk &desk : desks)
+        login(desk, server);
+    QCOMPARE(bytesOf(server), settledBytes);
+    QCOMPARE(desks[0].asked, asked[0]);
+    QCOMPARE(desks[1].asked, asked[1]);
+    QCOMPARE(desks[0].asked, answersA.size());
+    QCOMPARE(desks[1].asked, answersB.size());
+    for (const auto &kv : result)
+        QCOMPARE(ClassParam().getParamCrypt(server, kv.first, 0), kv.second);
+    const QString said = (desks[0].said + desks[1].said).join(" / ");
+    QVERIFY2(told.isEmpty() || said.contains(told), qPrintable(said));
+    QVERIFY2(!said.contains(notTold), qPrintable(said));
 }
 
 QTEST_GUILESS_MAIN(LoginRowsTest)

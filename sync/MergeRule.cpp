@@ -1,0 +1,256 @@
+#include "MergeRule.h"
+
+#include "LoginRows.h"
+
+#include <QCoreApplication>
+#include <QHash>
+#include <QSet>
+
+namespace {
+
+const QChar kSep(0x1F);
+const QChar kEntry = QLatin1Char(';');
+const QString kFile = QStringLiteral("fichier");
+const QString kList = QStringLiteral("liste");
+const QString kCategory = QStringLiteral("catégorie=");
+// The mark of a put-back among a change's extra items.
+const QString kPutBack = QStringLiteral("\x1Dremis");
+const QString kUnchecked = QStringLiteral("\x1Dnon vérifié");
+
+bool same(const QString &a, const QString &b)
+{
+    return a.isNull() == b.isNull() && a == b;
+}
+
+QHash<QString, QString> byName(const MergeRule::Fields &fields)
+{
+    QHash<QString, QString> out;
+    for (const auto &f : fields)
+        out.insert(f.first, f.second);
+    return out;
+}
+
+void addCategories(MergeRule::Fields *out, const QString &row)
+{
+    if (row.isEmpty())
+        return;
+    for (const QString &entry : row.split(kEntry))
+        out->append(qMakePair(kCategory + entry, QStringLiteral("1")));
+}
+
+QString categories(const MergeRule::Fields &fields)
+{
+    QStringList entries;
+    for (const auto &f : fields) {
+        if (!f.second.isNull() && f.first.startsWith(kCategory) && !entries.contains(f.first.mid(kCategory.size())))
+            entries << f.first.mid(kCategory.size());
+    }
+    return entries.join(kEntry);
+}
+
+} // namespace
+
+MergeRule::Fields MergeRule::fields(KeptChanges::Kind kind, const QString &key, const QString &state)
+{
+    if (kind == KeptChanges::LoginRow)
+        return LoginRows::fields(key, state);
+    Fields out;
+    if (state.isNull())
+        return out;
+    out.append(qMakePair(QString(QLatin1String("")), QStringLiteral("1")));
+    switch (kind) {
+    case KeptChanges::BoxFile:
+        out.append(qMakePair(kList, state));
+        break;
+    case KeptChanges::MediaRecord:
+        out.append(qMakePair(kFile, state.section(kSep, 0, 0)));
+        addCategories(&out, state.section(kSep, 1));
+        break;
+    default:
+        addCategories(&out, state);
+        break;
+    }
+    return out;
+}
+
+QString MergeRule::state(KeptChanges::Kind kind, const QString &key, const Fields &fields)
+{
+    if (kind == KeptChanges::LoginRow)
+        return LoginRows::fromFields(key, fields);
+    const QHash<QString, QString> named = byName(fields);
+    if (named.value(QLatin1String("")).isNull())
+        return QString();
+    switch (kind) {
+    case KeptChanges::BoxFile:
+        return named.value(kList, QLatin1String(""));
+    case KeptChanges::MediaRecord:
+        return named.value(kFile, QLatin1String("")) + kSep + categories(fields);
+    default:
+        return categories(fields);
+    }
+}
+
+QString MergeRule::fieldName(KeptChanges::Kind kind, const QString &field)
+{
+    if (field.isEmpty())
+        return QString(QLatin1String(""));
+    if (kind == KeptChanges::LoginRow)
+        return LoginRows::fieldName(field);
+    if (field.startsWith(kCategory))
+        return QCoreApplication::translate("MergeRule", "la catégorie %1").arg(field.mid(kCategory.size()));
+    return QCoreApplication::translate("MergeRule", field == kFile ? "le fichier" : "la liste des affiches");
+}
+
+bool MergeRule::isPutBack(const KeptChanges::Change &change)
+{
+    return change.extra.contains(kPutBack);
+}
+
+void MergeRule::markUnchecked(KeptChanges::Change *change)
+{
+    if (!change->seen && !isUnchecked(*change))
+        change->extra << kUnchecked;
+}
+
+bool MergeRule::isUnchecked(const KeptChanges::Change &change)
+{
+    return change.extra.contains(kUnchecked);
+}
+
+QString MergeRule::merge(KeptChanges::Kind kind, const QString &key, const Fields &mine, const Fields &theirs,
+                         const QHash<QString, bool> &take)
+{
+    const QHash<QString, QString> ours = byName(mine);
+    Fields out;
+    QSet<QString> placed;
+    for (const auto &f : theirs) {
+        placed.insert(f.first);
+        out.append(take.contains(f.first) ? qMakePair(f.first, ours.value(f.first)) : f);
+    }
+    for (const auto &f : mine) {
+        if (take.contains(f.first) && !placed.contains(f.first))
+            out.append(f);
+    }
+    return state(kind, key, out);
+}
+
+MergeRule::Decision MergeRule::decide(const KeptChanges::Change &change, const QString &theirs, bool builtOn, bool gone)
+{
+    Decision d;
+    d.verdict = KeptChanges::judge(change, theirs, builtOn, gone);
+    switch (d.verdict) {
+    case KeptChanges::Shown:
+    case KeptChanges::NotSent:
+    case KeptChanges::BuiltOn:
+        return d;
+    case KeptChanges::Removed:
+        d.tell = Gone;
+        return d;
+    case KeptChanges::Missing:
+        if (isUnchecked(change))
+            break;
+        d.sends = true;
+        d.send = change.after;
+        d.tell = Resent;
+        return d;
+    case KeptChanges::Reverted:
+    case KeptChanges::Overtaken:
+        break;
+    }
+    const bool putBack = isPutBack(change);
+    const bool landed = change.seen || isUnchecked(change);
+    // One side has no item: the item is the field.
+    if (change.after.isNull() || theirs.isNull()) {
+        if (putBack && same(theirs, change.before)) {
+            d.tell = PutBackOver;
+            d.toldFields << QString(QLatin1String(""));
+            return d;
+        }
+        const Conflict item{QString(QLatin1String("")), change.after, theirs, same(theirs, change.before)};
+        if (!landed && !item.setBack) {
+            d.named << item;
+            return d;
+        }
+        d.ask << item;
+        d.putBack = change.after;
+        return d;
+    }
+    const Fields base = fields(change.kind, change.key, change.before);
+    const Fields mine = fields(change.kind, change.key, change.after);
+    const Fields now = fields(change.kind, change.key, theirs);
+    const QHash<QString, QString> b = byName(base);
+    const QHash<QString, QString> m = byName(mine);
+    const QHash<QString, QString> t = byName(now);
+    QStringList names;
+    QSet<QString> listed;
+    for (const Fields *list : {&now, &mine, &base}) {
+        for (const auto &f : *list) {
+            if (!listed.contains(f.first)) {
+                listed.insert(f.first);
+                names << f.first;
+            }
+        }
+    }
+    QHash<QString, bool> take;
+    QHash<QString, bool> asked;
+    for (const QString &f : qAsConst(names)) {
+        const QString bv = b.value(f);
+        const QString mv = m.value(f);
+        const QString tv = t.value(f);
+        if (same(mv, bv) || same(tv, mv))
+            continue;
+        if (!landed && same(tv, bv)) {
+            take.insert(f, true);
+        } else if (putBack && same(tv, bv)) {
+            d.toldFields << f;
+        } else if (!landed) {
+            d.named << Conflict{f, mv, tv, false};
+        } else {
+            d.ask << Conflict{f, mv, tv, same(tv, bv)};
+            asked.insert(f, true);
+        }
+    }
+    if (!take.isEmpty()) {
+        d.sends = true;
+        d.send = merge(change.kind, change.key, mine, now, take);
+        d.tell = Resent;
+    }
+    if (!d.toldFields.isEmpty() && d.ask.isEmpty())
+        d.tell = PutBackOver;
+    if (!d.ask.isEmpty()) {
+        for (auto it = take.cbegin(); it != take.cend(); ++it)
+            asked.insert(it.key(), true);
+        d.putBack = merge(change.kind, change.key, mine, now, asked);
+    }
+    return d;
+}
+
+namespace {
+
+// A change made on the server's item `theirs`, to be sent and read back.
+KeptChanges::Change madeOn(KeptChanges::Change change, const QString &theirs, const QString &after)
+{
+    change.before = theirs;
+    change.after = after;
+    change.seen = false;
+    change.resend = true;
+    change.extra.removeAll(kUnchecked);
+    return change;
+}
+
+} // namespace
+
+KeptChanges::Change MergeRule::putBackChange(const KeptChanges::Change &change, const QString &theirs,
+                                             const Decision &decision)
+{
+    KeptChanges::Change c = madeOn(change, theirs, decision.putBack);
+    if (!isPutBack(c))
+        c.extra << kPutBack;
+    return c;
+}
+
+KeptChanges::Change MergeRule::sentChange(const KeptChanges::Change &change, const QString &theirs,
+                                          const Decision &decision)
+{
+    return madeOn(change, theirs, decision.send);
+}

@@ -1,0 +1,602 @@
+// The merge rule over generated cases: for every kind, a base item, this
+// desk's change and the server's current item derived from it by random
+// edits (deletes, renames, same-field and other-field edits), checked
+// against what no desk may lose. A failing case is shrunk and printed as a
+// table row. ZO_MERGE_SEED runs one more seed.
+#include "KeptChanges.h"
+#include "MergeRule.h"
+
+#include <QRandomGenerator>
+#include <QTemporaryDir>
+#include <QtTest>
+
+using Change = KeptChanges::Change;
+using Fields = MergeRule::Fields;
+
+namespace {
+
+// The fields one kind's items are made of, with the values each may take:
+// few, so that two desks often meet on one field.
+struct Shape {
+    const char *name;
+    KeptChanges::Kind kind;
+    QString key;
+    Fields full; // a whole item
+    QStringList scalars; // fields edited in place
+    QStringList values; // values they take
+    QString entry; // the prefix of list entries
+    QStringList entries; // entries added, dropped, renamed
+};
+
+Fields userRow()
+{
+    Fields f{{"", "1"}};
+    for (int c = 0; c < 16; ++c)
+        f << qMakePair(QString("USERPERMISSION#%1").arg(c), QString(c % 2 ? "1" : "0"));
+    f << qMakePair(QString("USERPERMISSION;1"), QString("60")) << qMakePair(QString("USERPERMISSION;2"), QString("20"))
+      << qMakePair(QString("USERTYPE"), QString("UTILISATEUR")) << qMakePair(QString("USERNOM"), QString("Anna"))
+      << qMakePair(QString("USEREMAIL"), QString("")) << qMakePair(QString("USERTELEPHONE"), QString(""))
+      << qMakePair(QString("USERPASSWORD"), QString("pa")) << qMakePair(QString("PLAYPERMISSION=Hall"), QString("1"));
+    return f;
+}
+
+const QList<Shape> &shapes()
+{
+    static const QList<Shape> all{
+        {"box file",
+         KeptChanges::BoxFile,
+         "10001/PLAYER.orvex",
+         {{"", "1"}, {"liste", "L1"}},
+         {"liste"},
+         {"L1", "L2", "L3", "L4"},
+         QString(),
+         {}},
+        {"user",
+         KeptChanges::LoginRow,
+         "USERLIST:anna",
+         userRow(),
+         {"USERPERMISSION#0", "USERPERMISSION#1", "USERPERMISSION#2", "USERPERMISSION;1", "USERPASSWORD"},
+         {"0", "1", "30"},
+         "PLAYPERMISSION=",
+         {"Hall", "Bar", "PLAYLIST-Matin", "[Sud]Cour"}},
+        {"category",
+         KeptChanges::LoginRow,
+         "CATEGORYLIST:Accueil",
+         {{"", "1"}, {"CATEGORYELEMENTS=10001", "1"}, {"CATEGORYELEMENTS=10002", "1"}},
+         {},
+         {},
+         "CATEGORYELEMENTS=",
+         {"10001", "10002", "10003", "10004"}},
+        {"box row",
+         KeptChanges::LoginRow,
+         "PLAYERLIST:10001",
+         {{"", "1"}, {"PLAYERLISTNAME", "Hall"}, {"PLAYERLISTTOPLAYLIST", ""}},
+         {"PLAYERLISTNAME", "PLAYERLISTTOPLAYLIST"},
+         {"Hall", "Bar", "Matin"},
+         QString(),
+         {}},
+        {"account key",
+         KeptChanges::LoginRow,
+         "MOTDEPASSE",
+         {{"", "1"}, {"MOTDEPASSE", "Secret1"}},
+         {"MOTDEPASSE"},
+         {"Secret1", "Secret2", "Secret3"},
+         QString(),
+         {}},
+        {"media record",
+         KeptChanges::MediaRecord,
+         "IMAGE/a.png",
+         {{"", "1"}, {"fichier", "c1"}, {"catégorie=Hall", "1"}},
+         {"fichier"},
+         {"c1", "c2", "c3"},
+         "catégorie=",
+         {"Hall", "Bar", "Cour", "ADMINISTRATEUR"}},
+        {"admin record",
+         KeptChanges::AdminRecord,
+         "IMAGE/a.png",
+         {{"", "1"}, {"catégorie=Hall", "1"}},
+         {},
+         {},
+         "catégorie=",
+         {"Hall", "Bar", "Restaurant", "Cantine"}},
+    };
+    return all;
+}
+
+// One edit of an item.
+struct Edit {
+    enum Type { Set, Drop, Remove, Add } type = Set;
+    QString field;
+    QString value;
+};
+
+// A generated case: the base (or none), then each side's edits; the
+// server's start from the base, from this desk's item (later work on it)
+// or from nothing (the item dropped).
+struct Case {
+    int shape = 0;
+    bool baseAbsent = false;
+    QList<Edit> mine;
+    enum From { FromBase, FromMine, FromNothing } from = FromBase;
+    QList<Edit> theirs;
+    bool seen = false;
+    bool unchecked = false; // sent, its read-back never answered
+    bool resend = true;
+    bool builtOn = false;
+    bool gone = false;
+};
+
+Fields apply(const Shape &s, Fields item, const QList<Edit> &edits)
+{
+    for (const Edit &e : edits) {
+        switch (e.type) {
+        case Edit::Remove:
+            item.clear();
+            break;
+        case Edit::Add:
+            item = s.full;
+            break;
+        case Edit::Set:
+        case Edit::Drop: {
+            if (item.isEmpty())
+                break;
+            int at = 0;
+            while (at < item.size() && item.at(at).first != e.field)
+                ++at;
+            if (e.type == Edit::Drop) {
+                if (at < item.size())
+                    item.removeAt(at);
+            } else if (at < item.size()) {
+                item[at].second = e.value;
+            } else {
+                item << qMakePair(e.field, e.value);
+            }
+            break;
+        }
+        }
+    }
+    return item;
+}
+
+QString stateOf(const Shape &s, const Fields &item)
+{
+    return MergeRule::state(s.kind, s.key, item);
+}
+
+struct Triple {
+    Change change;
+    QString theirs;
+};
+
+Triple triple(const Case &c)
+{
+    const Shape &s = shapes().at(c.shape);
+    const Fields base = c.baseAbsent ? Fields() : s.full;
+    const Fields mine = apply(s, base, c.mine);
+    const Fields start = c.from == Case::FromBase ? base : c.from == Case::FromMine ? mine : Fields();
+    Triple t;
+    t.change.kind = s.kind;
+    t.change.key = s.key;
+    t.change.before = stateOf(s, base);
+    t.change.after = stateOf(s, mine);
+    t.change.seen = c.seen;
+    t.change.resend = c.resend;
+    if (c.unchecked)
+        MergeRule::markUnchecked(&t.change);
+    t.theirs = stateOf(s, apply(s, start, c.theirs));
+    return t;
+}
+
+QList<Edit> randomEdits(const Shape &s, QRandomGenerator &rng, bool absent)
+{
+    QList<Edit> edits;
+    const int count = 1 + int(rng.bounded(3));
+    for (int i = 0; i < count; ++i) {
+        if (absent) {
+            edits << Edit{Edit::Add, {}, {}};
+            absent = false;
+            continue;
+        }
+        const int pick = int(rng.bounded(10));
+        if (pick == 0) {
+            edits << Edit{Edit::Remove, {}, {}};
+            absent = true;
+        } else if (pick < 5 && !s.scalars.isEmpty()) {
+            edits << Edit{Edit::Set, s.scalars.at(int(rng.bounded(s.scalars.size()))),
+                          s.values.at(int(rng.bounded(s.values.size())))};
+        } else if (!s.entries.isEmpty()) {
+            const QString one = s.entry + s.entries.at(int(rng.bounded(s.entries.size())));
+            const QString other = s.entry + s.entries.at(int(rng.bounded(s.entries.size())));
+            if (pick < 7) {
+                edits << Edit{Edit::Set, one, "1"};
+            } else if (pick < 9) {
+                edits << Edit{Edit::Drop, one, {}};
+            } else { // renamed
+                edits << Edit{Edit::Drop, one, {}} << Edit{Edit::Set, other, "1"};
+            }
+        } else {
+            edits << Edit{Edit::Set, s.scalars.first(), s.values.at(int(rng.bounded(s.values.size())))};
+        }
+    }
+    return edits;
+}
+
+Case randomCase(int shape, QRandomGenerator &rng)
+{
+    const Shape &s = shapes().at(shape);
+    Case c;
+    c.shape = shape;
+    c.baseAbsent = rng.bounded(6) == 0;
+    c.mine = randomEdits(s, rng, c.baseAbsent);
+    const int from = int(rng.bounded(10));
+    c.from = from < 6 ? Case::FromBase : from < 9 ? Case::FromMine : Case::FromNothing;
+    const int edits = int(rng.bounded(3));
+    if (edits > 0)
+        c.theirs = randomEdits(s, rng, c.from == Case::FromNothing || (c.from == Case::FromBase && c.baseAbsent));
+    c.seen = rng.bounded(2) == 0;
+    c.unchecked = !c.seen && rng.bounded(4) == 0;
+    c.resend = rng.bounded(4) != 0;
+    c.builtOn = c.from == Case::FromMine && !c.theirs.isEmpty() && rng.bounded(2) == 0;
+    c.gone = rng.bounded(16) == 0;
+    return c;
+}
+
+QHash<QString, QString> byName(const KeptChanges::Kind kind, const QString &key, const QString &state)
+{
+    QHash<QString, QString> out;
+    for (const auto &f : MergeRule::fields(kind, key, state))
+        out.insert(f.first, f.second);
+    return out;
+}
+
+bool same(const QString &a, const QString &b)
+{
+    return a.isNull() == b.isNull() && a == b;
+}
+
+// The fields whose value differs between two states.
+QSet<QString> differ(KeptChanges::Kind kind, const QString &key, const QString &a, const QString &b)
+{
+    const QHash<QString, QString> x = byName(kind, key, a);
+    const QHash<QString, QString> y = byName(kind, key, b);
+    QSet<QString> out;
+    for (auto it = x.cbegin(); it != x.cend(); ++it) {
+        if (!same(it.value(), y.value(it.key())))
+            out.insert(it.key());
+    }
+    for (auto it = y.cbegin(); it != y.cend(); ++it) {
+        if (!x.contains(it.key()))
+            out.insert(it.key());
+    }
+    return out;
+}
+
+const MergeRule::Conflict *find(const QList<MergeRule::Conflict> &list, const QString &field)
+{
+    for (const MergeRule::Conflict &c : list) {
+        if (c.field == field)
+            return &c;
+    }
+    return nullptr;
+}
+
+const MergeRule::Conflict *asked(const MergeRule::Decision &d, const QString &field)
+{
+    return find(d.ask, field);
+}
+
+// The first property the case breaks, empty when it keeps them all.
+QString broken(const Case &c)
+{
+    const Triple t = triple(c);
+    const Change &ch = t.change;
+    if (same(ch.before, ch.after))
+        return QString(); // no change: nothing kept
+    const MergeRule::Decision d = MergeRule::decide(ch, t.theirs, c.builtOn, c.gone);
+    // The check a kind runs routes the change to the same verdict.
+    KeptChanges desk(QString("/nonexistent/kept.json"));
+    desk.replace(ch);
+    KeptChanges::Reading reading;
+    reading.state = [&](const Change &) { return t.theirs; };
+    reading.builtOn = [&](const Change &, const QString &) { return c.builtOn; };
+    reading.gone = [&](const Change &) { return c.gone; };
+    const KeptChanges::Check check = desk.check(ch.kind, reading);
+    const QList<Change> *lists[] = {&check.shown,    &check.missing,   &check.notSent, &check.builtOn,
+                                    &check.reverted, &check.overtaken, &check.removed};
+    if (lists[d.verdict]->size() != 1)
+        return "the check routes the change elsewhere than the rule's verdict";
+    const bool settles = d.verdict == KeptChanges::Shown || d.verdict == KeptChanges::NotSent
+        || d.verdict == KeptChanges::BuiltOn || d.verdict == KeptChanges::Removed;
+    if (settles)
+        return d.sends || !d.ask.isEmpty() || !d.named.isEmpty() ? "a settled change sends, asks or names" : QString();
+    if ((d.ask.size() > 1 && asked(d, QString())) || (d.named.size() > 1 && find(d.named, QString())))
+        return "the item and its fields asked apart";
+    QSet<QString> named;
+    for (const MergeRule::Conflict &q : d.ask + d.named) {
+        if (named.contains(q.field))
+            return "one field asked or named twice";
+        named.insert(q.field);
+    }
+    const bool whole = asked(d, QString()) || find(d.named, QString());
+    const QString noAnswer = d.sends ? d.send : t.theirs;
+    const QString yes = d.ask.isEmpty() ? noAnswer : d.putBack;
+    const QSet<QString> mine = differ(ch.kind, ch.key, ch.before, ch.after);
+    const QSet<QString> theirs = differ(ch.kind, ch.key, ch.before, t.theirs);
+    const QHash<QString, QString> m = byName(ch.kind, ch.key, ch.after);
+    const QHash<QString, QString> n = byName(ch.kind, ch.key, t.theirs);
+    const QHash<QString, QString> a = byName(ch.kind, ch.key, noAnswer);
+    const QHash<QString, QString> y = byName(ch.kind, ch.key, yes);
+    for (const QString &f : mine) {
+        if (same(m.value(f), n.value(f)) || whole)
+            continue;
+        if (theirs.contains(f)) {
+            // Both changed it, differently: the question (or, where this
+            // desk's never arrived, the message) names both.
+            const MergeRule::Conflict *q = ch.seen || MergeRule::isUnchecked(ch) ? asked(d, f) : find(d.named, f);
+            if (!q || !same(q->mine, m.value(f)) || !same(q->theirs, n.value(f)))
+                return "a field both changed is not asked or named with both versions";
+            if (!same(a.value(f), n.value(f)))
+                return "a field both changed is overwritten unasked";
+        } else if (!ch.seen && !MergeRule::isUnchecked(ch)) {
+            if (!same(a.value(f), m.value(f)))
+                return "this desk's change that never arrived is neither kept nor sent";
+        } else if (!asked(d, f) && !d.toldFields.contains(f)) {
+            return "this desk's change set back after it may have landed is dropped "
+                   "unasked";
+        }
+        if (asked(d, f) && !same(y.value(f), m.value(f)))
+            return "\"Oui\" does not put this desk's field back";
+    }
+    for (const QString &f : theirs) {
+        if (mine.contains(f) || whole)
+            continue;
+        if (!same(a.value(f), n.value(f)) || !same(y.value(f), n.value(f)))
+            return "another desk's change undone without a question naming it";
+    }
+    if (!whole) {
+        for (const QString &f : differ(ch.kind, ch.key, t.theirs, noAnswer) + differ(ch.kind, ch.key, t.theirs, yes)) {
+            if (!mine.contains(f))
+                return "the item replaced whole where only some fields are this desk's";
+        }
+    }
+    if (asked(d, QString()) && !same(yes, ch.after))
+        return "\"Oui\" to the item does not put this desk's item back";
+    // Deciding again on the result changes nothing.
+    const MergeRule::Decision again = MergeRule::decide(ch, yes);
+    if (again.sends || (!again.ask.isEmpty() && !d.ask.isEmpty()))
+        return "deciding again on the put-back sends or asks";
+    const MergeRule::Decision afterNo = MergeRule::decide(ch, noAnswer);
+    if (afterNo.sends)
+        return "deciding again on the merge sends again";
+    if (!d.ask.isEmpty()) {
+        Change back = MergeRule::putBackChange(ch, t.theirs, d);
+        back.seen = true;
+        if (MergeRule::decide(back, yes).verdict != KeptChanges::Shown)
+            return "the put-back is not shown by what it sent";
+    }
+    return QString();
+}
+
+QString editsText(const QList<Edit> &edits)
+{
+    QStringList out;
+    for (const Edit &e : edits) {
+        out << (e.type == Edit::Remove     ? QString("remove")
+                    : e.type == Edit::Add  ? QString("add")
+                    : e.type == Edit::Drop ? QString("drop %1").arg(e.field)
+                                           : QString("%1=%2").arg(e.field, e.value));
+    }
+    return "{" + out.join(", ") + "}";
+}
+
+QString fieldsText(const Shape &s, const QString &state)
+{
+    if (state.isNull())
+        return "absent";
+    QStringList out;
+    for (const auto &f : MergeRule::fields(s.kind, s.key, state)) {
+        if (!f.first.isEmpty())
+            out << f.first + "=" + f.second;
+    }
+    return "[" + out.join(", ") + "]";
+}
+
+// A table row that holds the case.
+QString row(const Case &c, const QString &why)
+{
+    const Shape &s = shapes().at(c.shape);
+    const Triple t = triple(c);
+    const char *from[] = {"base", "mine", "nothing"};
+    const auto flag = [](bool on) { return QString(on ? "true" : "false"); };
+    return QString("QTest::newRow(\"%1: %2\") << \"%3\"").arg(s.name, why, s.key) + " << " + flag(c.baseAbsent)
+        + " /*base absent*/ << \"" + editsText(c.mine) + "\" /*mine*/ << \"" + from[c.from] + "\" /*theirs from*/ << \""
+        + editsText(c.theirs) + "\" /*theirs*/ << " + flag(c.seen) + " /*seen*/ << " + flag(c.resend)
+        + " /*resend*/ << " + flag(c.builtOn) + " /*builtOn*/ << " + flag(c.gone) + " /*gone*/;\n  base "
+        + fieldsText(s, t.change.before) + "\n  mine " + fieldsText(s, t.change.after) + "\n  theirs "
+        + fieldsText(s, t.theirs);
+}
+
+// Drops edits and flags while the case still fails.
+Case shrink(Case c)
+{
+    for (bool smaller = true; smaller;) {
+        smaller = false;
+        const auto tryCase = [&](const Case &candidate) {
+            if (!smaller && !broken(candidate).isEmpty()) {
+                c = candidate;
+                smaller = true;
+            }
+        };
+        for (int i = 0; i < c.mine.size(); ++i) {
+            Case d = c;
+            d.mine.removeAt(i);
+            tryCase(d);
+        }
+        for (int i = 0; i < c.theirs.size(); ++i) {
+            Case d = c;
+            d.theirs.removeAt(i);
+            tryCase(d);
+        }
+        for (bool Case::*flag : {&Case::builtOn, &Case::gone, &Case::baseAbsent, &Case::seen, &Case::unchecked}) {
+            if (c.*flag) {
+                Case d = c;
+                d.*flag = false;
+                tryCase(d);
+            }
+        }
+        if (!c.resend) {
+            Case d = c;
+            d.resend = true;
+            tryCase(d);
+        }
+        if (c.from != Case::FromBase) {
+            Case d = c;
+            d.from = Case::FromBase;
+            tryCase(d);
+        }
+    }
+    return c;
+}
+
+} // namespace
+
+class MergeRuleTest : public QObject
+{
+    Q_OBJECT
+private slots:
+    void fieldsRoundTrip();
+    void properties_data();
+    void properties();
+    void twoDesksConverge_data();
+    void twoDesksConverge();
+};
+
+// An item read as fields and made again is the same item.
+void MergeRuleTest::fieldsRoundTrip()
+{
+    for (const Shape &s : shapes()) {
+        const QString state = stateOf(s, s.full);
+        QVERIFY2(!state.isNull(), s.name);
+        QCOMPARE(stateOf(s, MergeRule::fields(s.kind, s.key, state)), state);
+        QCOMPARE(MergeRule::fields(s.kind, s.key, state), s.full);
+        QVERIFY(stateOf(s, {}).isNull());
+    }
+}
+
+void MergeRuleTest::properties_data()
+{
+    QTest::addColumn<quint32>("seed");
+    QTest::newRow("seed 1") << quint32(1);
+    QTest::newRow("seed 2") << quint32(2);
+    QTest::newRow("seed 3") << quint32(20261213);
+    const QByteArray extra = qgetenv("ZO_MERGE_SEED");
+    if (!extra.isEmpty())
+        QTest::newRow("seed from ZO_MERGE_SEED") << quint32(extra.toUInt());
+}
+
+void MergeRuleTest::properties()
+{
+    QFETCH(quint32, seed);
+    QRandomGenerator rng(seed);
+    // Every kind meets every verdict.
+    QHash<QString, QSet<int>> verdicts;
+    for (int shape = 0; shape < shapes().size(); ++shape) {
+        for (int n = 0; n < 600; ++n) {
+            const Case c = randomCase(shape, rng);
+            const QString why = broken(c);
+            if (!why.isEmpty()) {
+                const Case small = shrink(c);
+                QFAIL(qPrintable(QString("seed %1, case %2:\n%3").arg(seed).arg(n).arg(row(small, broken(small)))));
+            }
+            const Triple t = triple(c);
+            if (!same(t.change.before, t.change.after))
+                verdicts[QLatin1String(shapes().at(shape).name)].insert(
+                    MergeRule::decide(t.change, t.theirs, c.builtOn, c.gone).verdict);
+        }
+    }
+    for (const Shape &s : shapes())
+        QVERIFY2(verdicts.value(QLatin1String(s.name)).size() == 7, s.name);
+}
+
+void MergeRuleTest::twoDesksConverge_data()
+{
+    properties_data();
+}
+
+// Two desks change one item from one base; the later upload drops the
+// other's change; then each logs in in turn and answers every question at
+// random. Both converge: once each was asked at most once, a further login
+// of each sends nothing and asks nothing.
+void MergeRuleTest::twoDesksConverge()
+{
+    QFETCH(quint32, seed);
+    QRandomGenerator rng(seed);
+    for (int shape = 0; shape < shapes().size(); ++shape) {
+        const Shape &s = shapes().at(shape);
+        for (int n = 0; n < 300; ++n) {
+            const QString base = stateOf(s, s.full);
+            QString server;
+            Change kept[2];
+            QStringList story;
+            for (int desk = 0; desk < 2; ++desk) {
+                Change &c = kept[desk];
+                c.kind = s.kind;
+                c.key = s.key;
+                c.before = base;
+                c.after = stateOf(s, apply(s, s.full, randomEdits(s, rng, false)));
+                c.seen = true;
+                server = c.after; // read back, then the other's late upload lands
+                story << QString("desk %1 sends %2").arg(desk).arg(fieldsText(s, c.after));
+                if (same(c.before, c.after))
+                    c = Change(); // nothing changed, nothing kept
+            }
+            int questions[2] = {0, 0};
+            int first = int(rng.bounded(2));
+            for (int turn = 0; turn < 6; ++turn) {
+                const int desk = (first + turn) % 2;
+                Change &c = kept[desk];
+                if (c.key.isEmpty())
+                    continue;
+                const MergeRule::Decision d = MergeRule::decide(c, server);
+                const QString was = server;
+                if (!d.ask.isEmpty()) {
+                    ++questions[desk];
+                    const bool yes = rng.bounded(2) == 0;
+                    story << QString("desk %1 asked, answers %2").arg(desk).arg(yes ? "Oui" : "Non");
+                    if (yes) {
+                        server = d.putBack;
+                        c = MergeRule::putBackChange(c, was, d);
+                    } else if (d.sends) {
+                        server = d.send;
+                        c = MergeRule::sentChange(c, was, d);
+                    } else {
+                        c = Change();
+                    }
+                } else if (d.sends) {
+                    story << QString("desk %1 sends again").arg(desk);
+                    server = d.send;
+                    c = MergeRule::sentChange(c, was, d);
+                } else {
+                    c = Change();
+                }
+                if (!c.key.isEmpty())
+                    c.seen = true; // its read-back showed it
+                QVERIFY2(questions[desk] <= 1,
+                         qPrintable(s.name + QString(", seed %1 case %2: asked twice\n  ").arg(seed).arg(n)
+                                    + story.join("\n  ")));
+            }
+            // A further login of each: nothing sent, nothing asked.
+            for (Change &c : kept) {
+                if (c.key.isEmpty())
+                    continue;
+                const MergeRule::Decision d = MergeRule::decide(c, server);
+                QVERIFY2(!d.sends && d.ask.isEmpty(),
+                         qPrintable(s.name + QString(", seed %1 case %2: no convergence\n  ").arg(seed).arg(n)
+                                    + story.join("\n  ")));
+            }
+        }
+    }
+}
+
+QTEST_GUILESS_MAIN(MergeRuleTest)
+#include "tst_mergerule.moc"
