@@ -1,6 +1,8 @@
 #pragma once
 
+#include <QHash>
 #include <QJsonObject>
+#include <QSet>
 #include <QString>
 
 // What this console last saw on the server of each box's shared files
@@ -41,8 +43,12 @@ private:
     QByteArray note(const QString &box, const QString &name, const QString &path);
     bool append(const QByteArray &lines, QString *why);
     bool rewrite(QString *why);
+    // `box`'s file `name`, as `files` (the box's record) holds it, leaves the index by checksum.
+    void unindex(const QString &box, const QString &name, const QJsonObject &files);
 
     QString m_work;
     QJsonObject m_boxes;
     int m_lines = 0;
+    // "<name>\n<checksum>" -> the boxes whose file `name` was last seen with that checksum.
+    QHash<QString, QSet<QString>> m_bySum;
 };

@@ -1,6 +1,7 @@
 #include "BoxFolderDownload.h"
 
 #include "BoxFileOrigin.h"
+#include "Checksum.h"
 #include "ClassLog.h"
 #include "HttpFileApi.h"
 #include "ListTransfers.h"
@@ -108,6 +109,7 @@ void BoxFolderDownload::runBoxStep()
     switch (m_boxStep) {
     case Begin:
         emit signalBegin();
+        m_firstRead.clear();
         m_boxStep = Clear;
         break;
     case Clear:
@@ -191,10 +193,26 @@ void BoxFolderDownload::offerPutBack()
 
 bool BoxFolderDownload::refuseForeignFiles(const QString &box)
 {
-    // Another box's file or an older copy answered in the box's place: a
+    // Another box's file or an older copy answered in the box's place may
+    // be a cache's or a replica's answer: the folder is read again. The
+    // same files twice are the server's; other files still doubtful are a
     // failed load, which no deployment may send on.
-    const QString why = BoxFileOrigin(m_work).refusal(box, m_work + QLatin1String("DATA/"));
+    const QString data = m_work + QLatin1String("DATA/");
+    const QString why = BoxFileOrigin(m_work).refusal(box, data);
     if (why.isEmpty())
+        return false;
+    QString read = box;
+    for (const char *name : {"PLAYER.orvex", "INFO.orvex"}) {
+        const QString file = data + QLatin1String(name);
+        read += QLatin1Char('\n') + (QFile::exists(file) ? CalculChecksum(file) : QString());
+    }
+    if (m_firstRead.isEmpty()) {
+        ClassLog().log(QStringLiteral("OrvexLog"), QStringLiteral("Chargement lu à nouveau: ") + why);
+        m_firstRead = read;
+        m_boxStep = Clear;
+        return true;
+    }
+    if (std::exchange(m_firstRead, QString()) == read)
         return false;
     ClassLog().log(QStringLiteral("OrvexLog"), QStringLiteral("Chargement refusé: ") + why);
     emptyData();

@@ -212,5 +212,21 @@ QString SentBoxesCheck::messageText(const QList<QPair<QString, QString>> &replac
     QStringList lines;
     for (const auto &r : replaced)
         lines << BoxFolderDownload::replacedHead(r.first, r.second) + QLatin1Char('.');
-    return lines.join(QLatin1Char('\n'));
+    return fewLines(lines);
+}
+
+QString SentBoxesCheck::fewLines(const QStringList &lines)
+{
+    if (lines.size() <= Few)
+        return lines.join(QLatin1Char('\n'));
+    return QStringList(lines.mid(0, Few)).join(QLatin1Char('\n')) + QLatin1Char('\n')
+        + tr("(et %1 autres)").arg(lines.size() - Few);
+}
+
+QString SentBoxesCheck::fewBoxes(const QStringList &boxes)
+{
+    if (boxes.size() <= Few)
+        return boxes.join(QLatin1String(", "));
+    return QStringList(boxes.mid(0, Few)).join(QLatin1String(", "))
+        + tr(" et %1 autres").arg(boxes.size() - Few);
 }

@@ -52,6 +52,12 @@ public:
     bool running() const { return m_running; }
     // `box` is fetched before the boxes still waiting.
     void checkFirst(const QString &box);
+    // Boxes or lines a message names in full; the rest are counted.
+    static constexpr int Few = 5;
+    // The first Few of `lines`, then how many more there are.
+    static QString fewLines(const QStringList &lines);
+    // The first Few of `boxes`, comma separated, then how many more there are.
+    static QString fewBoxes(const QStringList &boxes);
     // The lines naming each (box, file) another desk replaced.
     static QString messageText(const QList<QPair<QString, QString>> &replaced);
     // The files (box, file) another desk replaced since they were seen,
