@@ -89,17 +89,17 @@ QString BoxFileOrigin::refusalOf(const QString &box, const QString &name, const 
 {
     if (!QFileInfo(path).isFile())
         return QString();
+    // A box never seen here is judged too: another box's file at its first
+    // load is not its own.
     const QJsonObject known = m_boxes.value(box).toObject().value(name).toObject();
-    if (known.isEmpty())
-        return QString();
     const QString sum = CalculChecksum(path);
-    if (name == QLatin1String("PLAYER.orvex")) {
+    if (name == QLatin1String("PLAYER.orvex") && !known.isEmpty()) {
         const int counter = RevisionCounters::fileCounter(path);
         const int seen = known.value(kId).toInt();
         if (counter < seen)
             return olderText(box, counter, seen);
     }
-    if (sum == known.value(kSum).toString())
+    if (!known.isEmpty() && sum == known.value(kSum).toString())
         return QString();
     // The first by name of the other boxes seen with these bytes.
     QString other;
@@ -119,6 +119,16 @@ void BoxFileOrigin::unindex(const QString &box, const QString &name, const QJson
     it->remove(box);
     if (it->isEmpty())
         m_bySum.erase(it);
+}
+
+QString BoxFileOrigin::sums(const QString &folder)
+{
+    QString lines;
+    for (const QString &name : sharedFiles()) {
+        const QString file = QDir(folder).filePath(name);
+        lines += (QFileInfo(file).isFile() ? CalculChecksum(file) : QString()) + QLatin1Char('\n');
+    }
+    return lines;
 }
 
 QString BoxFileOrigin::refusal(const QString &box, const QString &folder) const

@@ -14,7 +14,8 @@
 // now that is the file this console saw in another box's folder (and not
 // the one it saw in this box's), or a poster list whose counter is lower
 // than the one it saw there, is not the box's file on the server now: a
-// proxy or a replica answered another box's copy or an older one. Box
+// proxy or a replica answered another box's copy or an older one, or the
+// same box's list was put there on purpose: a reason to read again. Box
 // names are keys only, never paths. No widgets.
 class BoxFileOrigin
 {
@@ -33,6 +34,9 @@ public:
     bool seen(const QString &box, const QString &folder, QString *why = nullptr);
     // One file of `box`, `path` holding the bytes the server now holds.
     bool seenFile(const QString &box, const QString &name, const QString &path, QString *why = nullptr);
+
+    // The checksums of the shared files in `folder`, one line each (empty: absent).
+    static QString sums(const QString &folder);
 
     static QString path(const QString &work);
     static QString otherBoxText(const QString &box, const QString &name, const QString &other);

@@ -1,7 +1,6 @@
 #include "BoxFolderDownload.h"
 
 #include "BoxFileOrigin.h"
-#include "Checksum.h"
 #include "ClassLog.h"
 #include "HttpFileApi.h"
 #include "ListTransfers.h"
@@ -201,11 +200,7 @@ bool BoxFolderDownload::refuseForeignFiles(const QString &box)
     const QString why = BoxFileOrigin(m_work).refusal(box, data);
     if (why.isEmpty())
         return false;
-    QString read = box;
-    for (const char *name : {"PLAYER.orvex", "INFO.orvex"}) {
-        const QString file = data + QLatin1String(name);
-        read += QLatin1Char('\n') + (QFile::exists(file) ? CalculChecksum(file) : QString());
-    }
+    const QString read = box + QLatin1Char('\n') + BoxFileOrigin::sums(data);
     if (m_firstRead.isEmpty()) {
         ClassLog().log(QStringLiteral("OrvexLog"), QStringLiteral("Chargement lu à nouveau: ") + why);
         m_firstRead = read;

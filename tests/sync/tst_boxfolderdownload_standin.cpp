@@ -208,25 +208,28 @@ void BoxFolderDownloadTest::answeredByAnotherCopy_data()
     QTest::addColumn<QString>("kind");   // "replica": always; "cache": unless asked to revalidate
     QTest::addColumn<QString>("copy");   // what answers, in turn: "B2" (its file), "older" (B1's before)
     QTest::addColumn<int>("count");      // answers in the server's place
+    QTest::addColumn<bool>("first");     // B1 never loaded before
     QTest::addColumn<QStringList>("seen"); // empty: a failed load
     const QStringList once{"begin", "cleared", "arrived 1", "layout"};
     // Read again: the box's own files.
     const QStringList twice{"begin", "cleared", "cleared", "arrived 1", "layout"};
     QTest::newRow("another box's poster list at the load shown for this box")
-        << "PLAYER.orvex" << "replica" << "B2" << 1 << twice;
+        << "PLAYER.orvex" << "replica" << "B2" << 1 << false << twice;
     QTest::newRow("another box's owner record at the load shown for this box")
-        << "INFO.orvex" << "replica" << "B2" << 1 << twice;
+        << "INFO.orvex" << "replica" << "B2" << 1 << false << twice;
     QTest::newRow("replica poster list older than the one seen loaded") << "PLAYER.orvex" << "replica" << "older"
-                                                                        << 1 << twice;
+                                                                        << 1 << false << twice;
     // The same list at both reads is the server's, whatever its counter
     // (another desk's put over this one's on purpose).
     QTest::newRow("older poster list read the same twice refused for good")
-        << "PLAYER.orvex" << "replica" << "older" << 2 << twice;
+        << "PLAYER.orvex" << "replica" << "older" << 2 << false << twice;
+    QTest::newRow("another box's poster list at the first load of a box taken for its own")
+        << "PLAYER.orvex" << "replica" << "B2" << 1 << true << twice;
     QTest::newRow("another box's poster list, then an older one: a failed load")
-        << "PLAYER.orvex" << "replica" << "B2 older" << 1 << QStringList();
+        << "PLAYER.orvex" << "replica" << "B2 older" << 1 << false << QStringList();
     // Asked to revalidate, the cache gives the server's newer list.
     QTest::newRow("cached poster list from before another console's deployment loaded")
-        << "PLAYER.orvex" << "cache" << "older" << 1 << once;
+        << "PLAYER.orvex" << "cache" << "older" << 1 << false << once;
 }
 
 void BoxFolderDownloadTest::answeredByAnotherCopy()
@@ -235,6 +238,7 @@ void BoxFolderDownloadTest::answeredByAnotherCopy()
     QFETCH(QString, kind);
     QFETCH(QString, copy);
     QFETCH(int, count);
+    QFETCH(bool, first);
     QFETCH(QStringList, seen);
     const QString b1 = m_fx.tree(m_fx.account() + "/B1/");
     const QString b2 = m_fx.tree(m_fx.account() + "/B2/");
@@ -242,13 +246,14 @@ void BoxFolderDownloadTest::answeredByAnotherCopy()
     QVERIFY(writeParams(b2 + "PLAYER.orvex", {{"SLIDETYPE", "WIDGETMETEO"}, {"ID", "9"}}));
     QVERIFY(writeParams(b2 + "INFO.orvex", {{"NOM_PROPRIETAIRE", "autre"}}));
     build();
-    for (const QString &box : {"B2", "B1"}) {
+    for (const QString &box : first ? QStringList{"B2"} : QStringList{"B2", "B1"}) {
         m_selected = box;
         m_seen.clear();
         m_results.clear();
         m_rig.download->start();
         QTRY_COMPARE_WITH_TIMEOUT(m_seen, (QStringList{"begin", "cleared", "arrived 1", "layout"}), 10000);
     }
+    m_selected = "B1";
     // Another console's deployment to B1 since: the copy from before is kept aside.
     QVERIFY(QFile::copy(b1 + "PLAYER.orvex", m_fx.tree(m_fx.account() + "/old/PLAYER.orvex")));
     QVERIFY(writeParams(b1 + "PLAYER.orvex", {{"SLIDETYPE", "WIDGETRSS"}, {"ID", "4"}}));
