@@ -249,19 +249,17 @@ QString ResultTexts::boxCheck(const MachineResult &result)
 {
     // What the boxes judged showed, whether the check went to its end or a
     // fetch stopped it (that failure is not told).
-    QList<QPair<QString, QString>> replaced;
+    QStringList replaced;
     QStringList lines;
     for (const MachineResult::Found &found : result.found) {
         if (found.what == MachineResult::Replaced)
-            replaced << qMakePair(found.box, found.file);
+            replaced << BoxFolderDownload::replacedHead(found.box, found.file) + QLatin1Char('.');
         else if (found.what == MachineResult::NotArrived)
             lines << notArrivedText(found.box);
         else
             lines << removedText(found.box);
     }
-    if (!replaced.isEmpty())
-        lines.prepend(SentBoxesCheck::messageText(replaced));
-    return lines.join(QLatin1Char('\n'));
+    return SentBoxesCheck::fewLines(replaced + lines);
 }
 
 QString ResultTexts::notArrivedText(const QString &box)
@@ -353,7 +351,7 @@ QString ResultTexts::boxDeploy(const MachineResult &result)
             lines << tr("Le déploiement est arrêté: les écrans suivants gardent leur ancienne liste.");
         return lines.join(QLatin1Char(' '));
     case MachineResult::ReadBackFailed:
-        return lines.join(QLatin1Char('\n'));
+        return SentBoxesCheck::fewLines(lines);
     case MachineResult::NotWrittenBefore:
         return notWritten() + tr("Le déploiement est arrêté: rien n'a été envoyé aux écrans.");
     case MachineResult::NotWrittenSending:

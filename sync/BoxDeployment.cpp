@@ -9,6 +9,7 @@
 #include "KeptChanges.h"
 #include "ListTransfers.h"
 #include "RevisionCounters.h"
+#include "SentBoxesCheck.h"
 #include "SharePage.h"
 #include "StepDriver.h"
 #include "TransferLists.h"
@@ -131,6 +132,7 @@ void BoxDeployment::connecting()
 {
     emit signalMessageOnlyON(tr("Connexion en cours..."), 0, 0, false, true);
     m_fetchTries = 0;
+    m_selectedFirstRead = QString();
     m_expected.clear();
     m_expectedSum.clear();
     m_overwritten.clear();
@@ -351,6 +353,7 @@ void BoxDeployment::runStep()
         connecting();
         m_lists->setFolder(m_selected ? m_selected() : QString());
         m_changed.clear();
+        m_revisions->startRun();
         m_step = FetchSelected;
         break;
     case FetchSelected:
@@ -366,12 +369,15 @@ void BoxDeployment::runStep()
         // write the same counter): asked.
         const QString box = m_lists->folder();
         const QString copy = m_work + QLatin1String("PLAYER.orvex");
-        if (refuseCopy(box, copy))
+        if (const int doubt = doubtful(box, copy, &m_selectedFirstRead); doubt != 0) {
+            if (doubt > 0)
+                m_step = FetchSelected;
             return;
+        }
         m_expected.insert(box, RevisionCounters::fileCounter(copy));
         m_expectedSum.insert(box, CalculChecksum(copy));
         const bool changed = m_expected.value(box) != m_revisions->playerCounter()
-            || m_revisions->serverChanged(box, copy);
+            || m_revisions->serverChanged(box, copy) || m_revisions->changedWhileAwaited(box);
         if (changed && !m_revisions->ask(RevisionCounters::questionText())) {
             emit signalMessageOnlyOFF();
             halt();
@@ -395,6 +401,7 @@ void BoxDeployment::runStep()
         m_checkList.removeDuplicates();
         m_checkIndex = m_checkStarted = 0;
         m_checkTries.fill(0, CheckParallel);
+        m_checkFirstRead.fill(QString(), CheckParallel);
         m_checkFetches = std::make_unique<FetchSlots>(*m_api, CheckParallel,
                                                       m_work + QLatin1String("TEMP/TARGETCHECK/"));
         connect(m_checkFetches.get(), &FetchSlots::ended, m_driver, &StepDriver::wake);
@@ -949,8 +956,15 @@ bool BoxDeployment::checkTargets()
             stop();
             return false;
         }
-        if (!judgeTarget(m_checkList.at(m_checkIndex), fetches.copy(slot, name)))
+        const int doubt = doubtful(m_checkList.at(m_checkIndex), fetches.copy(slot, name), &m_checkFirstRead[slot]);
+        if (doubt < 0)
             return false;
+        if (doubt > 0) {
+            fetches.fetch(slot, m_checkList.at(m_checkIndex), name);
+            moved = true;
+            break;
+        }
+        judgeTarget(m_checkList.at(m_checkIndex), fetches.copy(slot, name));
         moved = true;
     }
     // The next boxes go as slots are freed, each named as it goes.
@@ -958,6 +972,7 @@ bool BoxDeployment::checkTargets()
         const int slot = m_checkStarted % CheckParallel;
         emit signalDeployBox(m_checkList.at(m_checkStarted));
         m_checkTries[slot] = 0;
+        m_checkFirstRead[slot] = QString();
         fetches.fetch(slot, m_checkList.at(m_checkStarted), name);
         moved = true;
     }
@@ -968,30 +983,37 @@ bool BoxDeployment::checkTargets()
     return true;
 }
 
-bool BoxDeployment::judgeTarget(const QString &box, const QString &copy)
+void BoxDeployment::judgeTarget(const QString &box, const QString &copy)
 {
-    if (refuseCopy(box, copy))
-        return false;
     m_expected.insert(box, RevisionCounters::fileCounter(copy));
     m_expectedSum.insert(box, CalculChecksum(copy));
-    // A box this console has not seen holds a list another desk deployed
-    // (it carries a counter): asked as well, in the targets' order.
-    if (m_revisions->serverChanged(box, copy) || (m_revisions->unseen(box) && RevisionCounters::fileCounter(copy) > 0))
+    // A box this console never saw has no list of its own here to be
+    // replaced: its copy is the one it knows from now on.
+    if (m_revisions->serverChanged(box, copy) || m_revisions->changedWhileAwaited(box))
         m_changed << box;
-    return true;
 }
 
-bool BoxDeployment::refuseCopy(const QString &box, const QString &copy)
+int BoxDeployment::doubtful(const QString &box, const QString &copy, QString *firstRead)
 {
-    // Another box's list or one older than this console saw there: no base
-    // to compare with, nothing goes.
+    // Another box's list or one older than this console saw there may be
+    // a cache's or a replica's answer: read again. The same bytes twice
+    // are the server's; other bytes still doubtful leave no base to
+    // compare with, and nothing goes.
     const QString why = origins().refusalOf(box, QStringLiteral("PLAYER.orvex"), copy);
     if (why.isEmpty())
-        return false;
+        return 0;
+    const QString sum = CalculChecksum(copy);
+    if (firstRead->isNull()) {
+        logLine(QStringLiteral("Lu à nouveau: ") + why);
+        *firstRead = sum;
+        return 1;
+    }
+    if (*firstRead == sum)
+        return 0;
     logLine(QStringLiteral("Déploiement refusé: ") + why);
     emit signalMessageOnlyOFF();
     refuse(MachineResult::Failed, MachineResult::CopyRefused, why);
-    return true;
+    return -1;
 }
 
 BoxFileOrigin &BoxDeployment::origins()
@@ -1099,8 +1121,12 @@ int BoxDeployment::fetchPlayer(const QString &box, const QString &name, bool rea
 
 QString BoxDeployment::changedText(const QStringList &boxes)
 {
-    return tr("Ces écrans ont été modifiés par un autre utilisateur: %1. Voulez-vous continuer?")
-        .arg(boxes.join(QLatin1String(", ")));
+    if (boxes.size() <= SentBoxesCheck::Few)
+        return tr("Ces écrans ont été modifiés par un autre utilisateur: %1. Voulez-vous continuer?")
+            .arg(boxes.join(QLatin1String(", ")));
+    return tr("Ces %1 écrans ont été modifiés par un autre utilisateur: %2. Voulez-vous continuer?")
+        .arg(boxes.size())
+        .arg(SentBoxesCheck::fewBoxes(boxes));
 }
 
 qint64 BoxDeployment::sentBytes() const

@@ -245,13 +245,16 @@ private:
     bool remembers(const QString &box) const;
     // The read-back had no answer, or a damaged one, every try: the run ends saying so.
     void unchecked();
-    // True (told, stopped) when `copy` may not stand for `box`'s list.
-    bool refuseCopy(const QString &box, const QString &copy);
+    // Whether `copy`, `box`'s list as fetched, may stand for the server's:
+    // 0 it may; 1 read it again (its checksum kept in `firstRead`, null
+    // until then); -1 it may not (told, stopped): the read again brought
+    // other bytes, as doubtful.
+    int doubtful(const QString &box, const QString &copy, QString *firstRead);
     // The other targets' server copies, CheckParallel at a time, judged in
     // the targets' order as they arrive; false once the run has ended.
     bool checkTargets();
-    // `copy`, `box`'s list as fetched, recorded; false when refused.
-    bool judgeTarget(const QString &box, const QString &copy);
+    // `copy`, `box`'s list as fetched, recorded.
+    void judgeTarget(const QString &box, const QString &copy);
     // What the read-back showed on `box` (its copies in `folder`) is what
     // this console saw there last.
     void seenOnServer(const QString &box, const QString &folder);
@@ -334,6 +337,9 @@ private:
     int m_checkIndex = 0;
     int m_checkStarted = 0;
     QVector<int> m_checkTries;
+    // The checksum of a doubtful first read, per slot and of the selected box.
+    QVector<QString> m_checkFirstRead;
+    QString m_selectedFirstRead;
     std::unique_ptr<FetchSlots> m_checkFetches;
     int m_sent = 0;
     bool m_withPlayer = false;

@@ -50,10 +50,13 @@ BoxFileOrigin::BoxFileOrigin(const QString &work)
             continue;
         ++m_lines;
         QJsonObject files = m_boxes.value(box).toObject();
-        if (line.contains(kSum))
+        unindex(box, name, files);
+        if (line.contains(kSum)) {
             files.insert(name, QJsonObject{{kSum, line.value(kSum)}, {kId, line.value(kId)}});
-        else
+            m_bySum[name + QLatin1Char('\n') + line.value(kSum).toString()].insert(box);
+        } else {
             files.remove(name);
+        }
         m_boxes.insert(box, files);
     }
     if (m_lines > 2 * known(m_boxes))
@@ -86,23 +89,46 @@ QString BoxFileOrigin::refusalOf(const QString &box, const QString &name, const 
 {
     if (!QFileInfo(path).isFile())
         return QString();
+    // A box never seen here is judged too: another box's file at its first
+    // load is not its own.
     const QJsonObject known = m_boxes.value(box).toObject().value(name).toObject();
-    if (known.isEmpty())
-        return QString();
     const QString sum = CalculChecksum(path);
-    if (name == QLatin1String("PLAYER.orvex")) {
+    if (name == QLatin1String("PLAYER.orvex") && !known.isEmpty()) {
         const int counter = RevisionCounters::fileCounter(path);
         const int seen = known.value(kId).toInt();
         if (counter < seen)
             return olderText(box, counter, seen);
     }
-    if (sum == known.value(kSum).toString())
+    if (!known.isEmpty() && sum == known.value(kSum).toString())
         return QString();
-    for (auto it = m_boxes.constBegin(); it != m_boxes.constEnd(); ++it) {
-        if (it.key() != box && it.value().toObject().value(name).toObject().value(kSum).toString() == sum)
-            return otherBoxText(box, name, it.key());
+    // The first by name of the other boxes seen with these bytes.
+    QString other;
+    for (const QString &holder : m_bySum.value(name + QLatin1Char('\n') + sum)) {
+        if (holder != box && (other.isEmpty() || holder < other))
+            other = holder;
     }
-    return QString();
+    return other.isEmpty() ? QString() : otherBoxText(box, name, other);
+}
+
+void BoxFileOrigin::unindex(const QString &box, const QString &name, const QJsonObject &files)
+{
+    const QString key = name + QLatin1Char('\n') + files.value(name).toObject().value(kSum).toString();
+    const auto it = m_bySum.find(key);
+    if (it == m_bySum.end())
+        return;
+    it->remove(box);
+    if (it->isEmpty())
+        m_bySum.erase(it);
+}
+
+QString BoxFileOrigin::sums(const QString &folder)
+{
+    QString lines;
+    for (const QString &name : sharedFiles()) {
+        const QString file = QDir(folder).filePath(name);
+        lines += (QFileInfo(file).isFile() ? CalculChecksum(file) : QString()) + QLatin1Char('\n');
+    }
+    return lines;
 }
 
 QString BoxFileOrigin::refusal(const QString &box, const QString &folder) const
@@ -119,10 +145,12 @@ QByteArray BoxFileOrigin::note(const QString &box, const QString &name, const QS
 {
     QJsonObject files = m_boxes.value(box).toObject();
     QJsonObject line{{kBox, box}, {kName, name}};
+    unindex(box, name, files);
     if (!QFileInfo(path).isFile()) {
         files.remove(name);
     } else {
         QJsonObject known{{kSum, CalculChecksum(path)}};
+        m_bySum[name + QLatin1Char('\n') + known.value(kSum).toString()].insert(box);
         if (name == QLatin1String("PLAYER.orvex"))
             known.insert(kId, RevisionCounters::fileCounter(path));
         files.insert(name, known);

@@ -1,6 +1,8 @@
 #pragma once
 
+#include <QHash>
 #include <QJsonObject>
+#include <QSet>
 #include <QString>
 
 // What this console last saw on the server of each box's shared files
@@ -12,7 +14,8 @@
 // now that is the file this console saw in another box's folder (and not
 // the one it saw in this box's), or a poster list whose counter is lower
 // than the one it saw there, is not the box's file on the server now: a
-// proxy or a replica answered another box's copy or an older one. Box
+// proxy or a replica answered another box's copy or an older one, or the
+// same box's list was put there on purpose: a reason to read again. Box
 // names are keys only, never paths. No widgets.
 class BoxFileOrigin
 {
@@ -32,6 +35,9 @@ public:
     // One file of `box`, `path` holding the bytes the server now holds.
     bool seenFile(const QString &box, const QString &name, const QString &path, QString *why = nullptr);
 
+    // The checksums of the shared files in `folder`, one line each (empty: absent).
+    static QString sums(const QString &folder);
+
     static QString path(const QString &work);
     static QString otherBoxText(const QString &box, const QString &name, const QString &other);
     static QString olderText(const QString &box, int counter, int seen);
@@ -41,8 +47,12 @@ private:
     QByteArray note(const QString &box, const QString &name, const QString &path);
     bool append(const QByteArray &lines, QString *why);
     bool rewrite(QString *why);
+    // `box`'s file `name`, as `files` (the box's record) holds it, leaves the index by checksum.
+    void unindex(const QString &box, const QString &name, const QJsonObject &files);
 
     QString m_work;
     QJsonObject m_boxes;
     int m_lines = 0;
+    // "<name>\n<checksum>" -> the boxes whose file `name` was last seen with that checksum.
+    QHash<QString, QSet<QString>> m_bySum;
 };

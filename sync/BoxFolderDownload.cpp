@@ -108,6 +108,7 @@ void BoxFolderDownload::runBoxStep()
     switch (m_boxStep) {
     case Begin:
         emit signalBegin();
+        m_firstRead.clear();
         m_boxStep = Clear;
         break;
     case Clear:
@@ -191,10 +192,22 @@ void BoxFolderDownload::offerPutBack()
 
 bool BoxFolderDownload::refuseForeignFiles(const QString &box)
 {
-    // Another box's file or an older copy answered in the box's place: a
+    // Another box's file or an older copy answered in the box's place may
+    // be a cache's or a replica's answer: the folder is read again. The
+    // same files twice are the server's; other files still doubtful are a
     // failed load, which no deployment may send on.
-    const QString why = BoxFileOrigin(m_work).refusal(box, m_work + QLatin1String("DATA/"));
+    const QString data = m_work + QLatin1String("DATA/");
+    const QString why = BoxFileOrigin(m_work).refusal(box, data);
     if (why.isEmpty())
+        return false;
+    const QString read = box + QLatin1Char('\n') + BoxFileOrigin::sums(data);
+    if (m_firstRead.isEmpty()) {
+        ClassLog().log(QStringLiteral("OrvexLog"), QStringLiteral("Chargement lu à nouveau: ") + why);
+        m_firstRead = read;
+        m_boxStep = Clear;
+        return true;
+    }
+    if (std::exchange(m_firstRead, QString()) == read)
         return false;
     ClassLog().log(QStringLiteral("OrvexLog"), QStringLiteral("Chargement refusé: ") + why);
     emptyData();

@@ -109,7 +109,8 @@ signals:
 private:
     void runBoxStep();
     // True when the fetched files are another box's or older than known:
-    // the load fails and is told.
+    // the folder is read again, and when the second read brings other
+    // files as doubtful the load fails and is told.
     bool refuseForeignFiles(const QString &box);
     // One question for the files held: put back, or the server's kept.
     void offerPutBack();
@@ -135,6 +136,8 @@ private:
     QString m_failure;
     // The box whose folder the run fetches.
     QString m_box;
+    // The box and its shared files' checksums at a doubtful first read, until read again.
+    QString m_firstRead;
     QString m_replacedFile;
     // The files the user is asked to put back, their copies held until then.
     QStringList m_offered;

@@ -725,8 +725,10 @@ void LoginSequence::step()
             if (name != QLatin1String("INFOMEDIA.orvex") && name != QLatin1String("INFOADMIN.orvex") && name != renaming
                 && name != SentMediaRecords::oldFileName(SentMediaRecords::Media)
                 && name != SentMediaRecords::oldFileName(SentMediaRecords::Admin)
-                // The kept changes, and the copies of damaged ones set aside.
-                && !name.startsWith(QLatin1String("KEPT-")))
+                // The kept changes, and the copies of damaged ones set aside;
+                // what this desk saw of each box and the media it refused.
+                && !name.startsWith(QLatin1String("KEPT-")) && name != QLatin1String("SEEN-BOXES.json")
+                && name != QLatin1String("REFUSED-MEDIA.txt"))
                 QFile::remove(temp.filePath(name));
         }
         m_step = 11;

@@ -278,6 +278,10 @@ void RevisionCounters::failedSent(const QString &box)
 
 void RevisionCounters::settleSent(const QString &box, const QString &folder, const QStringList &held)
 {
+    // A run waiting for this box chose it on what this desk knew before:
+    // a list other than that one is asked there, whatever is settled here.
+    if (m_awaitedByRun.remove(box) && serverChanged(box, folder + QLatin1String("PLAYER.orvex")))
+        m_changedWhileAwaited.insert(box);
     for (const char *file : {"PLAYER.orvex", "INFO.orvex"}) {
         const KeptChanges::Change kept = m_sent.find(KeptChanges::BoxFile, keyOf(box, QLatin1String(file)));
         if (!kept.key.isEmpty())
@@ -306,10 +310,13 @@ bool RevisionCounters::unseen(const QString &box) const
 QStringList RevisionCounters::sentBoxes() const
 {
     QStringList boxes;
+    QSet<QString> listed;
     for (const KeptChanges::Change &c : m_sent.changes(KeptChanges::BoxFile)) {
         const QString box = c.key.section(QLatin1Char('/'), 0, 0);
-        if (!boxes.contains(box))
+        if (!listed.contains(box)) {
+            listed.insert(box);
             boxes << box;
+        }
     }
     return boxes;
 }
@@ -360,6 +367,8 @@ RevisionCounters::SentVerdict RevisionCounters::judgeSent(const QString &box, co
 void RevisionCounters::setAwaitingCheck(const QStringList &boxes)
 {
     m_awaitingCheck = QSet<QString>(boxes.cbegin(), boxes.cend());
+    // A box the check leaves unjudged is judged by the run itself.
+    m_awaitedByRun.intersect(m_awaitingCheck);
 }
 
 bool RevisionCounters::checkPending(const QStringList &boxes)
@@ -369,6 +378,7 @@ bool RevisionCounters::checkPending(const QStringList &boxes)
         if (!m_awaitingCheck.contains(box))
             continue;
         pending = true;
+        m_awaitedByRun.insert(box);
         emit signalCheckFirst(box);
     }
     return pending;

@@ -145,6 +145,11 @@ public:
     // True while one of `boxes` still awaits that check: each such box is
     // asked for first (signalCheckFirst), and the caller waits.
     bool checkPending(const QStringList &boxes);
+    // A run starts choosing its boxes: what the check settled for the last one is forgotten.
+    void startRun() { m_changedWhileAwaited.clear(); }
+    // The check judged `box` while a run waited for it, and found a list
+    // other than the one this desk knew when the run was chosen.
+    bool changedWhileAwaited(const QString &box) const { return m_changedWhileAwaited.contains(box); }
 
 signals:
     void signalCheckFirst(QString box);
@@ -173,4 +178,6 @@ private:
     QString m_keptError;
     QString m_folderFailure;
     QSet<QString> m_awaitingCheck;
+    QSet<QString> m_awaitedByRun;
+    QSet<QString> m_changedWhileAwaited;
 };

@@ -1,5 +1,6 @@
 #include "SentBoxesCheck.h"
 
+#include "BoxFileOrigin.h"
 #include "BoxFolderDownload.h"
 #include "ClassLog.h"
 #include "FetchSlots.h"
@@ -22,6 +23,7 @@ SentBoxesCheck::SentBoxesCheck(HttpFileApi *api, RevisionCounters *revisions, QO
     , m_revisions(revisions)
     , m_slotBox(Parallel)
     , m_slotFile(Parallel, 0)
+    , m_slotFirstRead(Parallel)
 {
     MachineResult::registerType();
     connect(revisions, &RevisionCounters::signalCheckFirst, this, &SentBoxesCheck::checkFirst);
@@ -55,6 +57,7 @@ void SentBoxesCheck::start()
     m_failed = false;
     m_running = true;
     m_revisions->setAwaitingCheck(m_queue);
+    m_origins = std::make_unique<BoxFileOrigin>(m_work);
     m_fetch = std::make_unique<FetchSlots>(*m_api, Parallel, m_work + QLatin1String("TEMP/SENTCHECK/"));
     // Queued: a local-mode fetch ends inside its call, and a fleet of boxes
     // must not nest one call per box.
@@ -88,6 +91,7 @@ void SentBoxesCheck::next(int slot)
     if (!m_failed && !m_queue.isEmpty()) {
         m_slotBox[slot] = m_queue.takeFirst();
         m_slotFile[slot] = 0;
+        m_slotFirstRead[slot].clear();
         fetch(slot);
         return;
     }
@@ -128,6 +132,25 @@ void SentBoxesCheck::fetched(int slot)
     }
     // The poster list and the owner record are named each.
     const QString folder = m_fetch->copy(slot, QString());
+    // Another box's files or an older list than this console saw there (a
+    // cache's or a replica's answer) are read again: the same files twice
+    // are the server's; other files still doubtful leave the box unjudged,
+    // kept for its next selection or login.
+    if (const QString why = m_origins->refusal(box, folder); !why.isEmpty()) {
+        const QString read = BoxFileOrigin::sums(folder);
+        if (m_slotFirstRead.at(slot).isEmpty()) {
+            m_slotFirstRead[slot] = read;
+            m_slotFile[slot] = 0;
+            fetch(slot);
+            return;
+        }
+        if (m_slotFirstRead.at(slot) != read) {
+            ClassLog().log(QStringLiteral("OrvexLog"), QStringLiteral("Verification des ecrans: ") + why);
+            m_revisions->checkedBox(box);
+            next(slot);
+            return;
+        }
+    }
     const RevisionCounters::SentVerdict verdict = m_revisions->judgeSent(box, folder);
     m_verdicts.insert(box, Verdict{verdict.replaced, verdict.offered, verdict.notArrived, verdict.removed});
     // Shown or told: settled either way, what was fetched known from now on.
@@ -212,5 +235,21 @@ QString SentBoxesCheck::messageText(const QList<QPair<QString, QString>> &replac
     QStringList lines;
     for (const auto &r : replaced)
         lines << BoxFolderDownload::replacedHead(r.first, r.second) + QLatin1Char('.');
-    return lines.join(QLatin1Char('\n'));
+    return fewLines(lines);
+}
+
+QString SentBoxesCheck::fewLines(const QStringList &lines)
+{
+    if (lines.size() <= Few)
+        return lines.join(QLatin1Char('\n'));
+    return QStringList(lines.mid(0, Few)).join(QLatin1Char('\n')) + QLatin1Char('\n')
+        + tr("(et %1 autres)").arg(lines.size() - Few);
+}
+
+QString SentBoxesCheck::fewBoxes(const QStringList &boxes)
+{
+    if (boxes.size() <= Few)
+        return boxes.join(QLatin1String(", "));
+    return QStringList(boxes.mid(0, Few)).join(QLatin1String(", "))
+        + tr(" et %1 autres").arg(boxes.size() - Few);
 }

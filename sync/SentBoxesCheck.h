@@ -11,6 +11,7 @@
 #include <QVector>
 #include <memory>
 
+class BoxFileOrigin;
 class FetchSlots;
 class HttpFileApi;
 class RevisionCounters;
@@ -18,7 +19,9 @@ class RevisionCounters;
 // After the login has handed the panel over, the boxes this console
 // deployed and whose files it still keeps (RevisionCounters): each box's
 // PLAYER.orvex and INFO.orvex fetched into TEMP/SENTCHECK/ and judged
-// against what was kept (RevisionCounters::judgeSent), Parallel boxes at
+// against what was kept (RevisionCounters::judgeSent; another box's files
+// or an older list than this console saw there read again first, the same
+// files twice taken as the server's), Parallel boxes at
 // a time, each through a transfer object of its own (the panel's shared
 // download stays free for the user's work). Every box judged is settled:
 // what the server shows is what this console knows of it from then on.
@@ -52,6 +55,12 @@ public:
     bool running() const { return m_running; }
     // `box` is fetched before the boxes still waiting.
     void checkFirst(const QString &box);
+    // Boxes or lines a message names in full; the rest are counted.
+    static constexpr int Few = 5;
+    // The first Few of `lines`, then how many more there are.
+    static QString fewLines(const QStringList &lines);
+    // The first Few of `boxes`, comma separated, then how many more there are.
+    static QString fewBoxes(const QStringList &boxes);
     // The lines naming each (box, file) another desk replaced.
     static QString messageText(const QList<QPair<QString, QString>> &replaced);
     // The files (box, file) another desk replaced since they were seen,
@@ -87,6 +96,10 @@ private:
     std::unique_ptr<FetchSlots> m_fetch;
     QVector<QString> m_slotBox;
     QVector<int> m_slotFile;
+    // The checksums of a slot's doubtful first read, until read again.
+    QVector<QString> m_slotFirstRead;
+    // What this console saw of each box, read once per check.
+    std::unique_ptr<BoxFileOrigin> m_origins;
     QStringList m_queue;
     QSet<QString> m_first;
     // The kept boxes in their order, and what the check found of each.

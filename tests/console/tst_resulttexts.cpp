@@ -1,7 +1,9 @@
 // The words told at the end of a run, from its result alone: which text
 // for which result, and nothing for a failure told already or a cancel.
+#include "BoxDeployment.h"
 #include "MachineResult.h"
 #include "ResultTexts.h"
+#include "SentBoxesCheck.h"
 
 #include <QtTest>
 
@@ -11,6 +13,8 @@ class ResultTextsTest : public QObject
 private slots:
     void told_data();
     void told();
+    void fleetNamedInAFewLines_data();
+    void fleetNamedInAFewLines();
 };
 
 namespace {
@@ -400,6 +404,44 @@ void ResultTextsTest::told()
     QCOMPARE(ResultTexts::panelError(result), title == "(panel error)");
     if (!ResultTexts::panelError(result))
         QCOMPARE(ResultTexts::title(result), title);
+}
+
+void ResultTextsTest::fleetNamedInAFewLines_data()
+{
+    // Every box of a fleet of 5,002 in one text: the first few named, the
+    // rest counted, the question last.
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QString>("ending");
+    QStringList boxes;
+    QList<QPair<QString, QString>> files;
+    MachineResult check(MachineResult::BoxCheck, MachineResult::Done);
+    MachineResult reads(MachineResult::BoxDeploy, MachineResult::Failed);
+    reads.reason = MachineResult::ReadBackFailed;
+    for (int i = 0; i < 5002; ++i) {
+        boxes << QString::number(10235 + i);
+        files << qMakePair(boxes.last(), QStringLiteral("PLAYER.orvex"));
+        check.found << MachineResult::Found{MachineResult::Replaced, boxes.last(), "PLAYER.orvex"};
+        reads.found << MachineResult::Found{MachineResult::ListNotStored, boxes.last(), QString()};
+    }
+    QTest::newRow("question about every box another desk changed cut at the dialog's edge")
+        << BoxDeployment::changedText(boxes) << "10239 et 4997 autres. Voulez-vous continuer?";
+    QTest::newRow("offer to put back every list another desk replaced hid its question")
+        << SentBoxesCheck::putBackText(files)
+        << "(et 4997 autres)\nRemettre la version de ce poste? (Sinon, celle du serveur est gardée.)";
+    QTest::newRow("login's check naming every replaced list in one line per box")
+        << ResultTexts::text(check) << "(et 4997 autres)";
+    QTest::newRow("read-back failures of every box in one line per box") << ResultTexts::text(reads)
+                                                                          << "(et 4997 autres)";
+}
+
+void ResultTextsTest::fleetNamedInAFewLines()
+{
+    QFETCH(QString, text);
+    QFETCH(QString, ending);
+    QVERIFY2(text.size() <= 2000, qPrintable(QString::number(text.size())));
+    QVERIFY(text.contains("10239"));
+    QVERIFY(!text.contains("10240"));
+    QVERIFY2(text.endsWith(ending), qPrintable(text.right(200)));
 }
 
 QTEST_GUILESS_MAIN(ResultTextsTest)

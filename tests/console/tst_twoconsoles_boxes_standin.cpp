@@ -2,11 +2,14 @@
 // them on a slow link: its list lands after the other console was told its
 // success. The console whose list was replaced is told by the box's name at
 // its next login, after a restart in the same work folder, without
-// selecting the box.
+// selecting the box. What a console saw of each box survives its logins,
+// and a deployment chosen before the login's check reached its boxes asks
+// about the list another console put there.
 #include "BoxDeployment.h"
 #include "HttpFileApi.h"
 #include "KeptChanges.h"
 #include "TwoDesks.h"
+#include "../transfer/SequenceFixture.h"
 #include "classPrincipal.h"
 
 #include <QtTest>
@@ -26,16 +29,26 @@ private slots:
     void initTestCase();
     void cleanupTestCase();
     void replacedListToldAtLogin();
+    void whatTheDeskSawKeptAcrossLogins();
+    void deploymentChosenBeforeTheLoginCheckReachedItsBox();
 
 private:
     bool start(Desk &d) { return startDesk(d); }
     bool select(Desk &d, const QString &serial) { return TwoDesks::select(d, serial) && mark(d); }
-    // Deploys `box` from `d` (every question answered OK) and waits for its end.
-    bool deploy(Desk &d, const QString &box);
-    // The box choice ticks m_box alone, unrecorded.
+    // Deploys `boxes` from `d` (every question answered OK but the one
+    // naming boxes another desk changed) and waits for its end; `waiting`
+    // runs once the run waits for the login's check.
+    bool deploy(Desk &d, const QStringList &boxes, const std::function<bool()> &waiting = nullptr);
+    bool deploy(Desk &d, const QString &box) { return deploy(d, QStringList{box}); }
+    // The console started in its work folder, its panel shown, its login's
+    // check perhaps still under way.
+    bool startUnchecked(Desk &d);
+    // The box chosen on the desk's panel and its folder's load over, whether it arrived or not.
+    bool load(Desk &d, const QString &serial);
+    // The box choice ticks m_boxes alone, unrecorded.
     bool answerOwn(QDialog *d, Desk *, const QString &) override
     {
-        if (!tickScreens(d, [this](const QString &serial) { return serial == m_box; }))
+        if (!tickScreens(d, [this](const QString &serial) { return m_boxes.contains(serial); }))
             return false;
         click(d, "valider");
         return true;
@@ -43,10 +56,12 @@ private:
     // The offer to put a list back is declined: the server's list stays.
     const char *button(Desk *, const QString &text) override
     {
-        return text.startsWith("Votre dernier déploiement") && text.endsWith(kPutBackQuestion) ? "annuler" : "valider";
+        if (text.startsWith("Votre dernier déploiement") && text.endsWith(kPutBackQuestion))
+            return "annuler";
+        return text.startsWith(BoxDeployment::changedText(QStringList()).section(':', 0, 0)) ? "annuler" : "valider";
     }
 
-    QString m_box; // the screen ticked in the box choice
+    QStringList m_boxes; // the screens ticked in the box choice
 };
 
 void TwoConsolesBoxesTest::initTestCase()
@@ -62,10 +77,14 @@ void TwoConsolesBoxesTest::cleanupTestCase()
     closeDesks();
 }
 
-bool TwoConsolesBoxesTest::deploy(Desk &d, const QString &box)
+bool TwoConsolesBoxesTest::deploy(Desk &d, const QStringList &boxes, const std::function<bool()> &waiting)
 {
-    m_box = box;
+    m_boxes = boxes;
     d.panel()->slotDeploiement();
+    if (waiting && !(QTest::qWaitFor([&] {
+            return d.panel()->boxDeployment()->step() == BoxDeployment::FetchSelected;
+        }, 30000) && waiting()))
+        return false;
     return QTest::qWaitFor([&] {
         return !d.panel()->boxDeployment()->running() && ModalAnswerer::openDialogs().isEmpty();
     }, 60000);
@@ -111,6 +130,89 @@ void TwoConsolesBoxesTest::replacedListToldAtLogin()
     QVERIFY(select(m_b, "10234"));
     QCOMPARE(m_dialogs.size(), 3);
     StandIn::reset("/10234/");
+}
+
+bool TwoConsolesBoxesTest::startUnchecked(Desk &d)
+{
+    qputenv("ZOMANAGER_WORKDIR", d.work.toLocal8Bit());
+    d.window.reset(new ZoManager);
+    d.window->resize(1280, 800);
+    d.window->show();
+    auto *stack = d.panel()->findChild<QWidget *>("panelStack");
+    return QTest::qWaitFor([&] { return stack->isVisible() && !d.panel()->mediaDeployment()->running(); }, 40000);
+}
+
+bool TwoConsolesBoxesTest::load(Desk &d, const QString &serial)
+{
+    QListWidget *groups = d.panel()->findChild<QListWidget *>("groupList");
+    QListWidget *screens = d.panel()->findChild<QListWidget *>("screensList");
+    for (int g = 0; g < groups->count(); ++g) {
+        groups->setCurrentRow(g);
+        const QList<QListWidgetItem *> found = screens->findItems(serial, Qt::MatchExactly);
+        if (found.isEmpty())
+            continue;
+        screens->setCurrentItem(nullptr);
+        QSignalSpy ended(d.panel()->boxDownload(), &BoxFolderDownload::signalResult);
+        screens->setCurrentItem(found.first());
+        return QTest::qWaitFor([&] {
+            return ended.count() > 0 && !d.panel()->boxDownload()->running()
+                && ModalAnswerer::openDialogs().isEmpty();
+        }, 40000);
+    }
+    return false;
+}
+
+void TwoConsolesBoxesTest::whatTheDeskSawKeptAcrossLogins()
+{
+    // A saw both boxes' lists, and refused a medium once.
+    QVERIFY(select(m_a, "10235"));
+    QVERIFY(select(m_a, "10234"));
+    const QString refused = m_a.work + "/TEMP/REFUSED-MEDIA.txt";
+    SequenceFixture::writeFile(refused, "Medias/refused.png|0|1\n");
+    const QByteArray other = SequenceFixture::readFile(server("10235/PLAYER.orvex"));
+    QVERIFY(other != SequenceFixture::readFile(server("10234/PLAYER.orvex")));
+
+    // A restarts: its login keeps what it saw. A replica then answers
+    // 10235's list once for 10234's: never taken for 10234's list.
+    m_a.window.reset();
+    QVERIFY(start(m_a));
+    QVERIFY(QFile::exists(m_a.work + "/TEMP/SEEN-BOXES.json"));
+    QCOMPARE(SequenceFixture::readFile(refused), QByteArray("Medias/refused.png|0|1\n"));
+    const QString list = m_account + "/10234/PLAYER.orvex";
+    QVERIFY(StandIn::fault("/zobox/" + list, "replica", list, 1, 0, m_account + "/10235/PLAYER.orvex"));
+    QVERIFY(load(m_a, "10234"));
+    StandIn::reset(list);
+    QVERIFY(SequenceFixture::readFile(m_a.work + "/DATA/PLAYER.orvex") != other);
+    QFile::remove(refused);
+}
+
+void TwoConsolesBoxesTest::deploymentChosenBeforeTheLoginCheckReachedItsBox()
+{
+    // A deploys 10234 and 10235; B then replaces 10235's list on purpose.
+    QVERIFY(select(m_a, "10235"));
+    QVERIFY(select(m_a, "10234"));
+    QVERIFY(deploy(m_a, QStringList{"10234", "10235"}));
+    QVERIFY(select(m_b, "10235"));
+    QVERIFY(deploy(m_b, "10235"));
+    QCOMPARE(ClassParam().getParamCrypt(server("10235/PLAYER.orvex"), "MARK", 0), QString("B"));
+    const QByteArray others = SequenceFixture::readFile(server("10235/PLAYER.orvex"));
+
+    // A restarts; its login's check is held on 10235 while A chooses both
+    // boxes again, then goes on (the offer to put A's list back declined).
+    m_a.window.reset();
+    const QString list = m_account + "/10235/PLAYER.orvex";
+    QVERIFY(StandIn::fault("/zobox/" + list, "hold", list));
+    QVERIFY(startUnchecked(m_a));
+    QVERIFY(QTest::qWaitFor([&] { return !StandIn::armed(list); }, 30000));
+    QVERIFY(select(m_a, "10234"));
+    m_dialogs.clear();
+    QVERIFY(deploy(m_a, QStringList{"10234", "10235"}, [&] { return StandIn::release("hold", list); }));
+    QVERIFY(QTest::qWaitFor([&] { return !m_a.panel()->loginSequence()->checkingBoxes(); }, 30000));
+
+    // B's list is named in the deployment's one question (declined): nothing sent.
+    QVERIFY2(m_dialogs.contains("A: " + BoxDeployment::changedText(QStringList{"10235"})), qPrintable(m_dialogs.join('\n')));
+    QCOMPARE(SequenceFixture::readFile(server("10235/PLAYER.orvex")), others);
+    StandIn::reset(list);
 }
 
 QTEST_MAIN(TwoConsolesBoxesTest)

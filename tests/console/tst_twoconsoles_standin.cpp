@@ -390,12 +390,12 @@ void TwoConsolesTest::boxDeployments_data()
                        "A deploy 10234,10235"}
         << QStringList{"A: choix", "A: " + kSuccess, "B: choix", "B: " + kSuccess, "A: choix", changed10235} << "A"
         << "B" << "";
-    QTest::newRow("multi-box push replaced a list this desk never saw unasked")
+    // Whoever wrote a list this desk never saw, it is no change made since
+    // this desk's own: nothing to ask.
+    QTest::newRow("multi-box push to a list this desk never saw blamed another user")
         << QStringList{"- restore 10417", "- restore 10418", "B select 10417", "B deploy 10417", "A select 10418",
                        "A deploy 10418,10417"}
-        << QStringList{"B: choix", "B: " + kSuccess, "A: choix",
-                       "A: Ces écrans ont été modifiés par un autre utilisateur: 10417."}
-        << "" << "" << "";
+        << QStringList{"B: choix", "B: " + kSuccess, "A: choix", "A: " + kSuccess} << "" << "" << "";
 }
 
 void TwoConsolesTest::boxDeployments()

@@ -12,8 +12,11 @@ zo_add_test(console_keptrecords_standin SOURCES tst_keptrecords_standin.cpp TwoD
 add_dependencies(console_keptrecords_standin paramtool)
 set_tests_properties(console_keptrecords_standin PROPERTIES COST 30)
 # One console's slow box upload replaces the other's list after its success:
-# told at that console's next login, after a restart.
+# told at that console's next login, after a restart; what a console saw of
+# each box kept across its logins; a deployment chosen while the login's
+# check has still to reach its boxes.
 zo_add_test(console_twoconsoles_boxes_standin SOURCES tst_twoconsoles_boxes_standin.cpp TwoDesks.h ConsoleDesk.h ServerDesk.h ConsoleFixture.h
+            ../transfer/SequenceFixture.h
             ../sync/ParamFixture.h ../transfer/StandIn.h LIBS console admin testcommon ENV ZOMANAGER_TIME_SCALE=50
             LABELS standin DEMO)
 add_dependencies(console_twoconsoles_boxes_standin paramtool)

@@ -370,7 +370,7 @@ void BoxDeploymentTest::concurrentChange_data()
     QTest::addColumn<QString>("counter"); // of the other console's list
     // What answers the deployment's fetch: "" the server, "cache" the list as
     // this console loaded it unless asked to revalidate, "replica" a copy
-    // older than that (ID 2), always.
+    // older than that (ID 2), once.
     QTest::addColumn<QString>("answer");
     QTest::newRow("OK overwrites") << true << true << "6" << "";
     QTest::newRow("Cancel uploads nothing") << false << true << "6" << "";
@@ -413,18 +413,7 @@ void BoxDeploymentTest::concurrentChange()
                                answer == "cache" ? 9 : 1, 0, m_fx.account() + "/old/PLAYER.orvex"));
     m_overwrite = overwrite;
     const qint64 mark = StandIn::mark();
-    if (answer == "replica") {
-        // Not the server's list: no base to ask about, nothing sent.
-        QVERIFY(!run());
-        StandIn::reset(QString());
-        QCOMPARE(m_questions, 0);
-        QCOMPARE(uploads(mark), QStringList{});
-        QCOMPARE(SequenceFixture::readFile(server("B1/PLAYER.orvex")), before);
-        QCOMPARE(m_errors->count(), 1);
-        QCOMPARE(m_errors->first().at(0).toString(),
-                 BoxDeployment::refusedCopyText(BoxFileOrigin::olderText("B1", 2, 3)));
-        return;
-    }
+    // The replica's older list is read again: the server's is the one asked about.
     QCOMPARE(run(), overwrite);
     StandIn::reset(QString());
     QCOMPARE(m_questions, 1);
@@ -453,12 +442,13 @@ void BoxDeploymentTest::targetsCheckedSideBySide_data()
         << "B5" << "noanswer" << "connection";
     QTest::newRow("one box's list fed at a drip past its deadline: nothing sent") << "B5" << "drip" << "connection";
     QTest::newRow("an HTML page in one box's list's place: nothing sent") << "B5" << "body" << "connection";
-    QTest::newRow("another box's list in one box's place while the others were fetched: refused")
-        << "B5" << "replica" << BoxDeployment::refusedCopyText(BoxFileOrigin::otherBoxText("B5", "PLAYER.orvex", "B7"));
-    // B3's list, older than seen, answers last: its refusal is still the
-    // one told, as box after box.
-    QTest::newRow("an earlier box refused and a later one failing first: the refusal told")
-        << "B3 B6" << "older 500" << BoxDeployment::refusedCopyText(BoxFileOrigin::olderText("B3", 2, 3));
+    // Read again, the box's own list is the one judged.
+    QTest::newRow("another box's list answered once in one box's place refused the deployment")
+        << "B5" << "replica" << "";
+    // B3's list, older than seen, the same at both reads, is the server's:
+    // B6's failure, though it came first, is told as box after box.
+    QTest::newRow("an older list read the same twice refused while a later box failed")
+        << "B3 B6" << "older 500" << "connection";
 }
 
 void BoxDeploymentTest::targetsCheckedSideBySide()
@@ -479,6 +469,9 @@ void BoxDeploymentTest::targetsCheckedSideBySide()
     for (const char *seen : {"B3", "B5", "B7"})
         QVERIFY(BoxFileOrigin(m_fx.work()).seen(seen, server(seen)));
     build();
+    // This console deployed B3 to B8 an earlier list each.
+    for (int i = 3; i <= 8; ++i)
+        m_revisions->rememberPlayer(QStringLiteral("B%1").arg(i), i - 1, false, QStringLiteral("earlier"));
     const QStringList faulty = failing.split(' ', Qt::SkipEmptyParts);
     const QStringList kinds = kind.split(' ', Qt::SkipEmptyParts);
     for (int i = 2; i <= 8; ++i) {

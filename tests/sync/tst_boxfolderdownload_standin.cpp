@@ -206,17 +206,30 @@ void BoxFolderDownloadTest::answeredByAnotherCopy_data()
     // again while something answers in the server's place for one file.
     QTest::addColumn<QString>("file");
     QTest::addColumn<QString>("kind");   // "replica": always; "cache": unless asked to revalidate
-    QTest::addColumn<QString>("copy");   // what answers: "B2" (its file), "older" (B1's before)
-    QTest::addColumn<bool>("loaded");
+    QTest::addColumn<QString>("copy");   // what answers, in turn: "B2" (its file), "older" (B1's before)
+    QTest::addColumn<int>("count");      // answers in the server's place
+    QTest::addColumn<bool>("first");     // B1 never loaded before
+    QTest::addColumn<QStringList>("seen"); // empty: a failed load
+    const QStringList once{"begin", "cleared", "arrived 1", "layout"};
+    // Read again: the box's own files.
+    const QStringList twice{"begin", "cleared", "cleared", "arrived 1", "layout"};
     QTest::newRow("another box's poster list at the load shown for this box")
-        << "PLAYER.orvex" << "replica" << "B2" << false;
+        << "PLAYER.orvex" << "replica" << "B2" << 1 << false << twice;
     QTest::newRow("another box's owner record at the load shown for this box")
-        << "INFO.orvex" << "replica" << "B2" << false;
+        << "INFO.orvex" << "replica" << "B2" << 1 << false << twice;
     QTest::newRow("replica poster list older than the one seen loaded") << "PLAYER.orvex" << "replica" << "older"
-                                                                        << false;
+                                                                        << 1 << false << twice;
+    // The same list at both reads is the server's, whatever its counter
+    // (another desk's put over this one's on purpose).
+    QTest::newRow("older poster list read the same twice refused for good")
+        << "PLAYER.orvex" << "replica" << "older" << 2 << false << twice;
+    QTest::newRow("another box's poster list at the first load of a box taken for its own")
+        << "PLAYER.orvex" << "replica" << "B2" << 1 << true << twice;
+    QTest::newRow("another box's poster list, then an older one: a failed load")
+        << "PLAYER.orvex" << "replica" << "B2 older" << 1 << false << QStringList();
     // Asked to revalidate, the cache gives the server's newer list.
     QTest::newRow("cached poster list from before another console's deployment loaded")
-        << "PLAYER.orvex" << "cache" << "older" << true;
+        << "PLAYER.orvex" << "cache" << "older" << 1 << false << once;
 }
 
 void BoxFolderDownloadTest::answeredByAnotherCopy()
@@ -224,41 +237,48 @@ void BoxFolderDownloadTest::answeredByAnotherCopy()
     QFETCH(QString, file);
     QFETCH(QString, kind);
     QFETCH(QString, copy);
-    QFETCH(bool, loaded);
+    QFETCH(int, count);
+    QFETCH(bool, first);
+    QFETCH(QStringList, seen);
     const QString b1 = m_fx.tree(m_fx.account() + "/B1/");
     const QString b2 = m_fx.tree(m_fx.account() + "/B2/");
     QVERIFY(QDir().mkpath(b2) && QDir().mkpath(m_fx.tree(m_fx.account() + "/old")));
     QVERIFY(writeParams(b2 + "PLAYER.orvex", {{"SLIDETYPE", "WIDGETMETEO"}, {"ID", "9"}}));
     QVERIFY(writeParams(b2 + "INFO.orvex", {{"NOM_PROPRIETAIRE", "autre"}}));
     build();
-    for (const QString &box : {"B2", "B1"}) {
+    for (const QString &box : first ? QStringList{"B2"} : QStringList{"B2", "B1"}) {
         m_selected = box;
         m_seen.clear();
         m_results.clear();
         m_rig.download->start();
         QTRY_COMPARE_WITH_TIMEOUT(m_seen, (QStringList{"begin", "cleared", "arrived 1", "layout"}), 10000);
     }
+    m_selected = "B1";
     // Another console's deployment to B1 since: the copy from before is kept aside.
     QVERIFY(QFile::copy(b1 + "PLAYER.orvex", m_fx.tree(m_fx.account() + "/old/PLAYER.orvex")));
     QVERIFY(writeParams(b1 + "PLAYER.orvex", {{"SLIDETYPE", "WIDGETRSS"}, {"ID", "4"}}));
-    if (copy == "older" && kind == "replica")
+    if (copy.contains("older") && kind == "replica")
         QVERIFY(writeParams(m_fx.tree(m_fx.account() + "/old/PLAYER.orvex"), {{"SLIDETYPE", "IMAGE"}, {"ID", "2"}}));
-    const QString answer = copy == "B2" ? m_fx.account() + "/B2/" + file : m_fx.account() + "/old/PLAYER.orvex";
-    QVERIFY(StandIn::fault("/zobox/" + m_fx.account() + "/B1/" + file, kind, QString(), 1, 0, answer));
+    QString answer;
+    for (const QString &c : copy.split(' ')) {
+        answer = c == "B2" ? m_fx.account() + "/B2/" + file : m_fx.account() + "/old/PLAYER.orvex";
+        QVERIFY(StandIn::fault("/zobox/" + m_fx.account() + "/B1/" + file, kind, QString(), count, 0, answer));
+    }
     m_seen.clear();
     m_results.clear();
     m_rig.download->start();
     QTRY_VERIFY_WITH_TIMEOUT(!m_rig.download->running() && !m_seen.isEmpty() && m_seen.last() != "cleared", 10000);
     StandIn::reset(QString());
-    if (loaded) {
-        QCOMPARE(m_seen, (QStringList{"begin", "cleared", "arrived 1", "layout"}));
-        QCOMPARE(SequenceFixture::readFile(m_fx.work("DATA/PLAYER.orvex")), SequenceFixture::readFile(b1 + "PLAYER.orvex"));
+    if (!seen.isEmpty()) {
+        QCOMPARE(m_seen, seen);
+        const QString server = count > 1 ? m_fx.tree(answer) : b1 + file;
+        QCOMPARE(SequenceFixture::readFile(m_fx.work("DATA/" + file)), SequenceFixture::readFile(server));
         QCOMPARE(m_rig.revisions->folderFailure(), QString());
         QCOMPARE(m_results.last().files, QStringList());
         return;
     }
     // A failed load: nothing of it shown or left for a deployment to send.
-    QCOMPARE(m_seen, (QStringList{"begin", "cleared", "failed"}));
+    QCOMPARE(m_seen, (QStringList{"begin", "cleared", "cleared", "failed"}));
     QVERIFY(!m_rig.revisions->folderFailure().isEmpty());
     const MachineResult refused = m_results.last();
     QCOMPARE(refused.code, MachineResult::Refused);

@@ -97,6 +97,8 @@ void FileOriginsTest::boxFiles_data()
     QTest::newRow("the box's own list") << "10234" << "PLAYER.orvex" << "own" << true;
     // Never seen here: nothing to judge by, the template all boxes start from.
     QTest::newRow("a box seen for the first time") << "10236" << "INFO.orvex" << "template" << true;
+    QTest::newRow("another box's list at a box's first load taken") << "10236" << "PLAYER.orvex" << "other box"
+                                                                    << false;
 }
 
 void FileOriginsTest::boxFiles()

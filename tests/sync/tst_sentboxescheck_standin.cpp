@@ -3,6 +3,7 @@
 // another console replaced is told once by box, and a fetch that fails or
 // brings a damaged copy keeps the record and tells nothing.
 #include "../transfer/SequenceFixture.h"
+#include "BoxFileOrigin.h"
 #include "BoxFolderDownload.h"
 #include "Checksum.h"
 #include "ClassParam.h"
@@ -49,7 +50,9 @@ void SentBoxesCheckTest::check_data()
     // What became of this console's send to B1: "seen" (its read-back
     // showed it), "failed" (the run was told failed), "unchecked".
     QTest::addColumn<QString>("sent");
-    QTest::addColumn<QString>("fault"); // of the fetch of B1's PLAYER.orvex
+    // Of the fetch of B1's PLAYER.orvex; "older": a replica's list older
+    // than the one this console sent and saw there, once.
+    QTest::addColumn<QString>("fault");
     QTest::addColumn<QString>("told");
     // The bytes sent kept beside the record: "" none, "whole", "damaged";
     // and the files of B1 then offered back, comma-separated.
@@ -75,6 +78,8 @@ void SentBoxesCheckTest::check_data()
     QTest::newRow("fetch answered 500: kept, nothing told") << false << "list" << "seen" << "500" << "" << "" << "";
     QTest::newRow("fetch held past the stall limit: kept, nothing told") << false << "list" << "seen" << "noanswer"
                                                                           << "" << "" << "";
+    QTest::newRow("older list answered once: told as replaced by another console")
+        << false << "mine" << "seen" << "older" << "" << "" << "";
     QTest::newRow("HTML page in the list's place: kept, not told as another console's")
         << false << "mine" << "seen" << "body" << "" << "" << "";
     QTest::newRow("list replaced after it was seen, its copy whole: offered back, not named")
@@ -154,8 +159,14 @@ void SentBoxesCheckTest::check()
         }
     }
     const QString target = m_fx.account() + "/B1/PLAYER.orvex";
-    if (!fault.isEmpty())
+    if (fault == "older") {
+        QVERIFY(BoxFileOrigin(m_fx.work()).seenFile("B1", "PLAYER.orvex", files + "PLAYER.orvex"));
+        QDir().mkpath(this->server("old"));
+        QVERIFY(writeParams(this->server("old/PLAYER.orvex"), {{"MARK", "B"}, {"ID", "2"}}));
+        QVERIFY(StandIn::fault("/zobox/" + target, "replica", target, 1, 0, m_fx.account() + "/old/PLAYER.orvex"));
+    } else if (!fault.isEmpty()) {
         QVERIFY(StandIn::fault("/zobox/" + target, fault, target, 1, 3000, "<html><body>Erreur</body></html>"));
+    }
 
     SentBoxesCheck check(api, &revisions);
     check.setWorkFolder(m_fx.work());
@@ -180,12 +191,13 @@ void SentBoxesCheckTest::check()
     QCOMPARE(offeredFiles.join(','), offered);
     // A copy stays while its record is kept, or for the question offering it back.
     for (const char *name : {"PLAYER.orvex", "INFO.orvex"}) {
-        const bool held = offered.split(',').contains(name) || (!copy.isEmpty() && !fault.isEmpty());
+        const bool unchecked = !fault.isEmpty() && fault != "older";
+        const bool held = offered.split(',').contains(name) || (!copy.isEmpty() && unchecked);
         QVERIFY2(QFileInfo::exists(copyOf("B1", name)) == held, name);
         QVERIFY2(!QFileInfo::exists(copyOf("B2", name)), name);
     }
     // B2 showed what was sent: settled. B1 stays kept while unchecked.
-    QCOMPARE(revisions.sentBoxes(), fault.isEmpty() ? QStringList{} : QStringList{"B1"});
+    QCOMPARE(revisions.sentBoxes(), fault.isEmpty() || fault == "older" ? QStringList{} : QStringList{"B1"});
     RevisionCounters restarted(&player, &media);
     restarted.setWorkFolder(m_fx.work());
     QCOMPARE(restarted.sentBoxes(), revisions.sentBoxes());
