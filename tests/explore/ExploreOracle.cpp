@@ -14,6 +14,8 @@ const QRegularExpression kFailure(
     "pas été|n'a pas|n'ont pas|pas pu|Problème|endommag|pas appliqu|pas arrivé|vérifi|autre administrateur|"
     "ne sont pas|n'est pas|n'est plus|Impossible|impossible|refus|erreur|Erreur");
 const QString kDeployed = QStringLiteral("Déploiement terminé avec succés!!");
+const QRegularExpression kBlame("autre utilisateur|autre administrateur");
+const QRegularExpression kNamed("\\butilisateur (\\w+)|\\b(1\\d{4})\\b");
 const QRegularExpression kPassword("Mot de passe de l'utilisateur (\\S+): (\\S+)");
 
 QString loginValue(const QString &server, const QString &key)
@@ -31,6 +33,19 @@ ExploreOracle::ExploreOracle(const QString &serverFolder)
 void ExploreOracle::told(const QString &desk, const QString &text, bool question)
 {
     m_told << Told{desk, m_stepOf.value(desk, -1), m_order++, text, question};
+    if (!kBlame.match(text).hasMatch())
+        return;
+    QRegularExpressionMatchIterator it = kNamed.globalMatch(text);
+    while (it.hasNext()) {
+        const QRegularExpressionMatch m = it.next();
+        const QString named = m.captured(1).isEmpty() ? m.captured(2) : m.captured(1);
+        bool other = false;
+        for (const QString &by : m_touched.value(named))
+            other = other || by != desk;
+        if (!other)
+            m_violations << QString("I7 desk %1 was told another user changed %2, which no other desk touched: %3")
+                                .arg(desk, named, QString(text).replace('\n', ' ').left(300));
+    }
 }
 
 void ExploreOracle::stepBegins(const QString &desk, int step)
@@ -170,5 +185,6 @@ QStringList ExploreOracle::checked() const
 {
     return {"I1 told stored, then held", "I2/I3 last stored change of each item holds or its desk told",
             "I4 a further login changes no byte and asks nothing",
-            "I5 files whole, index entries present, every start reaches the panel", "I6 passwords shown log in"};
+            "I5 files whole, index entries present, every start reaches the panel", "I6 passwords shown log in",
+            "I7 another desk blamed only for what another desk touched"};
 }

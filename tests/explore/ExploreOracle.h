@@ -14,7 +14,9 @@
 //      nothing;
 //   I5 the login file and the media index read whole, every index entry names
 //      a present file, every start reaches the panel;
-//   I6 a password shown logs in: its user is on the server with it.
+//   I6 a password shown logs in: its user is on the server with it;
+//   I7 a box telling that another user or administrator changed a user
+//      or a box names only what another desk of the run set out to change.
 #include <QMap>
 #include <QString>
 #include <QStringList>
@@ -38,6 +40,8 @@ public:
 
     // A box shown on `desk`; `question` when it offered a choice.
     void told(const QString &desk, const QString &text, bool question);
+    // `desk` sets out to change the item a box would name `named`.
+    void touched(const QString &desk, const QString &named) { m_touched[named] << desk; }
     // Where the next boxes of `desk` belong.
     void stepBegins(const QString &desk, int step);
     // The change `desk` made in step `step`, once that step ended; judged
@@ -74,6 +78,7 @@ private:
     QVector<Told> m_told;
     QVector<Change> m_changes;
     QMap<QString, int> m_stepOf;
+    QMap<QString, QStringList> m_touched;
     int m_order = 0;
     QStringList m_violations;
 };

@@ -69,7 +69,7 @@ ExplorePlan ExplorePlan::draw(quint32 seed, int desks, int steps)
         // One step in three meets a fault of the stand-in.
         if (step.op != "restart" && random.bounded(3) == 0) {
             step.fault = kFaults.at(random.bounded(kFaults.size()));
-            if (step.op == "deploy" && step.fault != "late" && step.fault != "500")
+            if (step.op == "deploy" && step.fault == "drip")
                 step.fault.clear();
         }
         const int answers = random.bounded(3);

@@ -37,7 +37,8 @@ public:
 
     // The plan without step `index`.
     ExplorePlan without(int index) const;
-    // Greedy shrink: each step dropped in turn while `fails` still holds.
+    // Greedy shrink while `fails` still holds: each step dropped in turn,
+    // then each step's fault and answers.
     template <typename Fails> ExplorePlan shrunk(Fails fails) const
     {
         ExplorePlan plan = *this;
@@ -45,6 +46,16 @@ public:
             const ExplorePlan smaller = plan.without(i);
             if (fails(smaller))
                 plan = smaller;
+        }
+        for (int i = 0; i < plan.steps.size(); ++i) {
+            for (QString Step::*part : {&Step::fault, &Step::answers}) {
+                if ((plan.steps.at(i).*part).isEmpty())
+                    continue;
+                ExplorePlan simpler = plan;
+                (simpler.steps[i].*part).clear();
+                if (fails(simpler))
+                    plan = simpler;
+            }
         }
         return plan;
     }

@@ -27,7 +27,7 @@ struct ExploreRun::Pending {
     QString match; // of the fault armed
     std::unique_ptr<QSignalSpy> finished;
     QVector<ExploreOracle::Change> changes;
-    QByteArray loginBefore;
+    QByteArray before; // the server's file the step changes, as it began
 };
 
 ExploreRun::ExploreRun(QObject *context)
@@ -88,6 +88,12 @@ bool ExploreRun::restart(Desk &d)
     return startOne(d);
 }
 
+QByteArray ExploreRun::serverBytes(const QString &path)
+{
+    QFile file(StandIn::root() + "/" + path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
 QMap<QString, QByteArray> ExploreRun::tree() const
 {
     QMap<QString, QByteArray> files;
@@ -101,8 +107,12 @@ QMap<QString, QByteArray> ExploreRun::tree() const
 
 void ExploreRun::armFault(const ExplorePlan::Step &step, const QString &match)
 {
-    const QString login = "/zobox/" + m_account + "/LoginCrypt.orvex";
-    const QString stale = "explore-old/" + m_account + "/LoginCrypt.orvex";
+    // A stale answer to the read of the file the step changes: the login
+    // file as the account started, or another box's list.
+    const QString file = "/zobox/" + match;
+    const QString stale = match.endsWith("LoginCrypt.orvex")
+        ? "explore-old/" + m_account + "/LoginCrypt.orvex"
+        : m_account + "/" + (match.contains("/10235/") ? "10234" : "10235") + "/PLAYER.orvex";
     if (step.fault == "late")
         StandIn::fault("/zobox/upload.php", "delay", match, 1, 2500);
     else if (step.fault == "500")
@@ -112,9 +122,9 @@ void ExploreRun::armFault(const ExplorePlan::Step &step, const QString &match)
     else if (step.fault == "kill")
         StandIn::fault("/zobox/upload.php", "holdreply", match, 1, 60000);
     else if (step.fault == "cache" || step.fault == "replica")
-        StandIn::fault(login, step.fault, QString(), 3, 0, stale);
+        StandIn::fault(file, step.fault, QString(), 3, 0, stale);
     else if (step.fault == "drip")
-        StandIn::fault(login, "drip", QString(), 2, 1);
+        StandIn::fault(file, "drip", QString(), 2, 1);
 }
 
 std::unique_ptr<ExploreRun::Pending> ExploreRun::begin(int index)
@@ -136,16 +146,19 @@ std::unique_ptr<ExploreRun::Pending> ExploreRun::begin(int index)
     if (step.op == "deploy") {
         const QStringList boxes = step.arg.split('+');
         const QString mark = d.name + QString::number(index);
+        p->match = m_account + "/" + boxes.first() + "/PLAYER.orvex";
+        p->before = serverBytes(p->match);
+        armFault(step, p->match);
         if (!select(d, boxes.first()) || !ClassParam().setParamCrypt(d.work + "/DATA/PLAYER.orvex", "MARK", mark)) {
             m_oracle->violation(QString("I5 step %1: desk %2 could not load box %3").arg(index).arg(d.name, boxes.first()));
             return nullptr;
         }
         // The boxes the choice offers of those drawn get the list.
-        for (const QString &box : boxes)
+        for (const QString &box : boxes) {
+            m_oracle->touched(d.name, box);
             p->changes << ExploreOracle::Change{d.name, index, "box:" + box, mark, box};
+        }
         m_ticked.remove(d.name);
-        p->match = m_account + "/" + boxes.first() + "/PLAYER.orvex";
-        armFault(step, p->match);
         d.choice = boxes;
         p->finished.reset(new QSignalSpy(d.panel()->boxDeployment(), &BoxDeployment::signalResult));
         QTimer::singleShot(0, d.panel(), [panel = d.panel()] { panel->slotDeploiement(); });
@@ -160,6 +173,7 @@ std::unique_ptr<ExploreRun::Pending> ExploreRun::begin(int index)
         return QTest::qWaitFor([&] { return !page->listManager()->busy() && ModalAnswerer::openDialogs().isEmpty(); },
                                kStepWaitMs);
     };
+    m_oracle->touched(d.name, step.op == "right" ? QString("accueil") : step.arg);
     const auto users = [page] { return page->loginFile().list(LoginFile::UserList); };
     AdminWidgets *w = page->widgets();
     if (step.op == "add") {
@@ -207,8 +221,7 @@ std::unique_ptr<ExploreRun::Pending> ExploreRun::begin(int index)
     }
     m_typing.clear();
     p->match = m_account + "/LoginCrypt.orvex";
-    QFile login(server("LoginCrypt.orvex"));
-    p->loginBefore = login.open(QIODevice::ReadOnly) ? login.readAll() : QByteArray();
+    p->before = serverBytes(p->match);
     armFault(step, p->match);
     p->finished.reset(new QSignalSpy(d.panel()->accountDeployment(), &JournalDeployment::signalResult));
     w->validate->click();
@@ -222,10 +235,8 @@ void ExploreRun::end(std::unique_ptr<Pending> p, bool alone)
     Desk &d = *p->desk;
     if (p->step.fault == "kill") {
         // Killed once its upload is stored, before its read-back.
-        const bool stored = QTest::qWaitFor([&] {
-            QFile login(server("LoginCrypt.orvex"));
-            return !StandIn::armed(p->match) && login.open(QIODevice::ReadOnly) && login.readAll() != p->loginBefore;
-        }, 20000);
+        const bool stored = QTest::qWaitFor(
+            [&] { return !StandIn::armed(p->match) && serverBytes(p->match) != p->before; }, 20000);
         if (!stored)
             qWarning().noquote() << "step" << p->index << "killed before its upload was stored";
         d.window.reset();

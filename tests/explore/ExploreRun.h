@@ -43,6 +43,8 @@ private:
     void end(std::unique_ptr<Pending> pending, bool alone);
     void armFault(const ExplorePlan::Step &step, const QString &match);
     QMap<QString, QByteArray> tree() const;
+    // A file of the stand-in's tree, by its path below the tree.
+    static QByteArray serverBytes(const QString &path);
     void answerBoxes();
 
     QObject *m_context;

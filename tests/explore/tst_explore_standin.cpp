@@ -54,7 +54,7 @@ void ExploreTest::initTestCase()
 void ExploreTest::seeds_data()
 {
     QTest::addColumn<quint32>("seed");
-    for (quint32 seed : {1u, 2u})
+    for (quint32 seed : {100u, 106u})
         QTest::newRow(qPrintable(QString("seed %1").arg(seed))) << seed;
 }
 
@@ -72,6 +72,15 @@ void ExploreTest::found_data()
 {
     QTest::addColumn<QString>("plan");
     QTest::addColumn<QString>("unmended"); // the fault still open on this code, empty when mended
+    QTest::newRow("save's fetch answered by a stale replica: the other desk's stored right dropped, never told")
+        << "A right 2; A catbox 10417; B catbox 10418 fault=replica"
+        << "I3: a stale copy answered to the save's fetch decides what is uploaded; A's right goes untold";
+    QTest::newRow("\"Oui\" to put a row back at a login: the other desk's later right undone, never told")
+        << "B right 4; A add u1; A right 4"
+        << "I3: the put-back sends B's whole row over A's right; A is never told";
+    QTest::newRow("several boxes deployed on a fresh account: 10235 blamed on another user")
+        << "A deploy 10234+10235"
+        << "I7: \"modifiés par un autre utilisateur: 10235\" with no other desk";
 }
 
 // A plan the explorer found failing, shrunk: no violation any more.
@@ -109,6 +118,21 @@ static int explore(int seconds, quint32 firstSeed, const QString &reportPath)
     report << "invariants checked:\n";
     for (const QString &line : ExploreOracle(QString()).checked())
         report << "  " << line << "\n";
+    // One plan, as a row holds it, run once.
+    if (qEnvironmentVariableIsSet("EXPLORE_PLAN")) {
+        QString error;
+        const ExplorePlan plan = ExplorePlan::parse(qEnvironmentVariable("EXPLORE_PLAN"), &error);
+        if (!error.isEmpty()) {
+            std::fprintf(stderr, "explore: %s\n", qPrintable(error));
+            return 2;
+        }
+        const QStringList violations = run.run(plan);
+        report << "\nplan:\n  " << plan.text().replace('\n', "\n  ") << "\n  violations:\n    "
+               << violations.join("\n    ") << "\n  told:\n    " << run.dialogs().join("\n    ") << "\n";
+        std::printf("%s\nexplore: 1 seeds, %d operations, %d faults drawn, %d violations\n",
+                    qPrintable(violations.join('\n')), int(plan.steps.size()), plan.faults(), int(violations.size()));
+        return violations.isEmpty() ? 0 : 1;
+    }
     for (quint32 seed = firstSeed; seeds == 0 || clock.elapsed() < qint64(seconds) * 1000; ++seed) {
         const ExplorePlan plan = ExplorePlan::draw(seed, desksOf(seed), stepsOf(seed));
         ++seeds;
