@@ -39,8 +39,12 @@ void ExploreOracle::told(const QString &desk, const QString &text, bool question
     while (it.hasNext()) {
         const QRegularExpressionMatch m = it.next();
         const QString named = m.captured(1).isEmpty() ? m.captured(2) : m.captured(1);
+        // A category renamed may touch every user's row.
+        QStringList touchedBy = m_touched.value(named);
+        if (!m.captured(1).isEmpty())
+            touchedBy += m_touched.value("*");
         bool other = false;
-        for (const QString &by : m_touched.value(named))
+        for (const QString &by : touchedBy)
             other = other || by != desk;
         if (!other)
             m_violations << QString("I7 desk %1 was told another user changed %2, which no other desk touched: %3")

@@ -40,7 +40,7 @@ public:
 
     // A box shown on `desk`; `question` when it offered a choice.
     void told(const QString &desk, const QString &text, bool question);
-    // `desk` sets out to change the item a box would name `named`.
+    // `desk` sets out to change the item a box would name `named` ("*": any user).
     void touched(const QString &desk, const QString &named) { m_touched[named] << desk; }
     // Where the next boxes of `desk` belong.
     void stepBegins(const QString &desk, int step);

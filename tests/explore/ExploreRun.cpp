@@ -173,7 +173,7 @@ std::unique_ptr<ExploreRun::Pending> ExploreRun::begin(int index)
         return QTest::qWaitFor([&] { return !page->listManager()->busy() && ModalAnswerer::openDialogs().isEmpty(); },
                                kStepWaitMs);
     };
-    m_oracle->touched(d.name, step.op == "right" ? QString("accueil") : step.arg);
+    m_oracle->touched(d.name, step.op == "right" ? QString("accueil") : step.op == "catname" ? QString("*") : step.arg);
     const auto users = [page] { return page->loginFile().list(LoginFile::UserList); };
     AdminWidgets *w = page->widgets();
     if (step.op == "add") {

@@ -54,7 +54,7 @@ void ExploreTest::initTestCase()
 void ExploreTest::seeds_data()
 {
     QTest::addColumn<quint32>("seed");
-    for (quint32 seed : {100u, 106u})
+    for (quint32 seed : {100u, 102u, 106u})
         QTest::newRow(qPrintable(QString("seed %1").arg(seed))) << seed;
 }
 
@@ -75,6 +75,10 @@ void ExploreTest::found_data()
     QTest::newRow("save's fetch answered by a stale replica: the other desk's stored right dropped, never told")
         << "A right 2; A catbox 10417; B catbox 10418 fault=replica"
         << "I3: a stale copy answered to the save's fetch decides what is uploaded; A's right goes untold";
+    QTest::newRow("save's fetch answered by a stale replica: the desk's own user asked back as removed by another "
+                  "administrator")
+        << "A add u1; A add u2 fault=replica"
+        << "I7: a loss caused by this desk's own upload is worded \"retiré depuis par un autre administrateur\"";
     QTest::newRow("\"Oui\" to put a row back at a login: the other desk's later right undone, never told")
         << "B right 4; A add u1; A right 4"
         << "I3: the put-back sends B's whole row over A's right; A is never told";
