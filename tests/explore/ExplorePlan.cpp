@@ -5,7 +5,7 @@
 
 namespace {
 
-const QStringList kOps{"add", "remove", "right", "catbox", "catname", "deploy", "restart"};
+const QStringList kOps{"add", "remove", "right", "catbox", "catname", "deploy", "restart", "select", "visit"};
 const QStringList kFaults{"late", "500", "shortstore", "cache", "replica", "drip", "kill"};
 const QStringList kBoxes{"10234", "10235", "10417", "10418", "10502"};
 
@@ -37,7 +37,7 @@ ExplorePlan ExplorePlan::draw(quint32 seed, int desks, int steps)
     int users = 0;
     int names = 0;
     // Changes gathered on few rows, so that desks meet on them.
-    const int weights[] = {4, 2, 4, 2, 1, 4, 2};
+    const int weights[] = {4, 2, 4, 2, 1, 4, 2, 1, 1};
     int total = 0;
     for (int w : weights)
         total += w;
@@ -62,12 +62,14 @@ ExplorePlan ExplorePlan::draw(quint32 seed, int desks, int steps)
             step.arg = kBoxes.at(2 + random.bounded(3));
         } else if (step.op == "catname") {
             step.arg = "Salle" + QString::number(++names);
+        } else if (step.op == "select") {
+            step.arg = kBoxes.at(random.bounded(2));
         } else if (step.op == "deploy") {
             const int shape = random.bounded(4);
             step.arg = shape == 3 ? kBoxes.join('+') : shape == 2 ? "10234+10235" : kBoxes.at(shape);
         }
         // One step in three meets a fault of the stand-in.
-        if (step.op != "restart" && random.bounded(3) == 0) {
+        if (step.op != "restart" && step.op != "select" && step.op != "visit" && random.bounded(3) == 0) {
             step.fault = kFaults.at(random.bounded(kFaults.size()));
             if (step.op == "deploy" && step.fault == "drip")
                 step.fault.clear();

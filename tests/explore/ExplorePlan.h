@@ -7,7 +7,8 @@
 //
 // One step a line: `<desk> <op> [<arg>] [fault=<kind>] [answers=<O|N|C...>]`
 //   ops: add <user>, remove <user>, right <n>, catbox <serial>,
-//        catname <name>, deploy <serial>[+<serial>...], restart
+//        catname <name>, deploy <serial>[+<serial>...], restart, select <serial>
+//        (the box loaded on the panel), visit (the media page opened and left)
 //   faults: late (the upload is slowed and the next step runs meanwhile),
 //        500, shortstore, cache, replica (a stale copy answered), drip,
 //        kill (the desk dies once its upload is stored, before its read-back)

@@ -143,6 +143,11 @@ std::unique_ptr<ExploreRun::Pending> ExploreRun::begin(int index)
         restart(d);
         return nullptr;
     }
+    if (step.op == "select" || step.op == "visit") {
+        if (!(step.op == "select" ? select(d, step.arg) : visitMedia(d)))
+            m_oracle->violation(QString("I5 step %1 (%2) did not end").arg(index).arg(step.text()));
+        return nullptr;
+    }
     if (step.op == "deploy") {
         const QStringList boxes = step.arg.split('+');
         const QString mark = d.name + QString::number(index);
@@ -150,7 +155,8 @@ std::unique_ptr<ExploreRun::Pending> ExploreRun::begin(int index)
         p->before = serverBytes(p->match);
         armFault(step, p->match);
         if (!select(d, boxes.first()) || !ClassParam().setParamCrypt(d.work + "/DATA/PLAYER.orvex", "MARK", mark)) {
-            m_oracle->violation(QString("I5 step %1: desk %2 could not load box %3").arg(index).arg(d.name, boxes.first()));
+            m_oracle->violation(
+                QString("I5 step %1: desk %2 could not load box %3").arg(index).arg(d.name, boxes.first()));
             return nullptr;
         }
         // The boxes the choice offers of those drawn get the list.

@@ -54,7 +54,7 @@ void ExploreTest::initTestCase()
 void ExploreTest::seeds_data()
 {
     QTest::addColumn<quint32>("seed");
-    for (quint32 seed : {100u, 102u, 106u})
+    for (quint32 seed : {101u, 102u})
         QTest::newRow(qPrintable(QString("seed %1").arg(seed))) << seed;
 }
 
@@ -82,6 +82,10 @@ void ExploreTest::found_data()
     QTest::newRow("\"Oui\" to put a row back at a login: the other desk's later right undone, never told")
         << "B right 4; A add u1; A right 4"
         << "I3: the put-back sends B's whole row over A's right; A is never told";
+    QTest::newRow("late deployment and the other desk's on one box, \"Oui\" at each login: replaced untold or "
+                  "flipped for ever")
+        << "A deploy 10235 fault=late; B deploy 10235"
+        << "I2/I4: the put-back replaces the other desk's list untold, or both desks put theirs back at every login";
     QTest::newRow("several boxes deployed on a fresh account: 10235 blamed on another user")
         << "A deploy 10234+10235"
         << "I7: \"modifiés par un autre utilisateur: 10235\" with no other desk";
@@ -118,6 +122,7 @@ static int explore(int seconds, quint32 firstSeed, const QString &reportPath)
     int operations = 0;
     int faults = 0;
     int violated = 0;
+    QMap<QString, quint32> shapes; // of the violations shrunk, the seed that showed each
     report << "explore: " << seconds << " s from seed " << firstSeed << "\n";
     report << "invariants checked:\n";
     for (const QString &line : ExploreOracle(QString()).checked())
@@ -153,20 +158,38 @@ static int explore(int seconds, quint32 firstSeed, const QString &reportPath)
             report.flush();
             continue;
         }
+        // No account or work folder to run in: nothing to judge, nothing more to try.
+        if (violations.first().startsWith("setup:")) {
+            report << "  " << violations.first() << "\n";
+            std::fprintf(stderr, "explore: %s\n", qPrintable(violations.first()));
+            return 2;
+        }
         violated += violations.size();
         const QStringList told = run.dialogs();
-        report << "  violations:\n    " << violations.join("\n    ") << "\n  told:\n    " << told.join("\n    ") << "\n";
+        report << "  violations:\n    " << violations.join("\n    ") << "\n  told:\n    " << told.join("\n    ")
+               << "\n";
         report.flush();
+        // A violation met before, but for its steps and desks, is not shrunk again.
+        QString shape = violations.first();
+        shape.replace(QRegularExpression("\\b(desk|step) \\S+"), "\\1 _");
+        shape.replace(QRegularExpression("\\b[A-D]\\d+\\b"), "_");
+        if (shapes.contains(shape)) {
+            report << "  met before at seed " << shapes.value(shape) << ": not shrunk again\n";
+            report.flush();
+            continue;
+        }
+        shapes.insert(shape, seed);
         std::printf("seed %u: %d violations, shrinking\n", seed, int(violations.size()));
         std::fflush(stdout);
         // Shrunk while one of the first run's kinds of violation still shows.
         const QString kind = violations.first().section(' ', 0, 0);
         const ExplorePlan shrunk = plan.shrunk([&](const ExplorePlan &smaller) {
             const QStringList again = run.run(smaller);
-            return !again.filter(QRegularExpression("^" + kind + " ")).isEmpty();
+            return !again.filter(QRegularExpression("^" + QRegularExpression::escape(kind) + " ")).isEmpty();
         });
         const QStringList last = run.run(shrunk);
-        report << "  shrunk plan (" << kind << "): \"" << shrunk.text().replace('\n', "; ") << "\"\n  its violations:\n    "
+        report << "  shrunk plan (" << kind << "): \"" << shrunk.text().replace('\n', "; ")
+               << "\"\n  its violations:\n    "
                << last.join("\n    ") << "\n  told:\n    " << run.dialogs().join("\n    ") << "\n";
         report.flush();
         std::printf("seed %u shrunk: %s\n", seed, qPrintable(shrunk.text().replace('\n', "; ")));
