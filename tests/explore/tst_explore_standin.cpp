@@ -27,6 +27,14 @@ int stepsOf(quint32 seed)
     return 5 + int(seed % 4);
 }
 
+// A violation but for the steps, desks and marks it names.
+QString shapeOf(QString violation)
+{
+    violation.replace(QRegularExpression("\\b(desk|step) \\S+"), "\\1 _");
+    violation.replace(QRegularExpression("\\b[A-D]-?\\d+\\b"), "_");
+    return violation;
+}
+
 } // namespace
 
 class ExploreTest : public QObject
@@ -169,23 +177,30 @@ static int explore(int seconds, quint32 firstSeed, const QString &reportPath)
         report << "  violations:\n    " << violations.join("\n    ") << "\n  told:\n    " << told.join("\n    ")
                << "\n";
         report.flush();
-        // A violation met before, but for its steps and desks, is not shrunk again.
-        QString shape = violations.first();
-        shape.replace(QRegularExpression("\\b(desk|step) \\S+"), "\\1 _");
-        shape.replace(QRegularExpression("\\b[A-D]\\d+\\b"), "_");
-        if (shapes.contains(shape)) {
-            report << "  met before at seed " << shapes.value(shape) << ": not shrunk again\n";
+        // The first violation not met before (but for its steps, desks and
+        // marks) is shrunk: the plan kept smaller while one of its shape shows.
+        QString fresh;
+        for (const QString &violation : violations) {
+            if (!shapes.contains(shapeOf(violation))) {
+                fresh = shapeOf(violation);
+                break;
+            }
+        }
+        if (fresh.isEmpty()) {
+            report << "  met before at seed " << shapes.value(shapeOf(violations.first())) << ": not shrunk again\n";
             report.flush();
             continue;
         }
-        shapes.insert(shape, seed);
+        shapes.insert(fresh, seed);
         std::printf("seed %u: %d violations, shrinking\n", seed, int(violations.size()));
         std::fflush(stdout);
-        // Shrunk while one of the first run's kinds of violation still shows.
-        const QString kind = violations.first().section(' ', 0, 0);
+        const QString kind = fresh.section(' ', 0, 0);
         const ExplorePlan shrunk = plan.shrunk([&](const ExplorePlan &smaller) {
-            const QStringList again = run.run(smaller);
-            return !again.filter(QRegularExpression("^" + QRegularExpression::escape(kind) + " ")).isEmpty();
+            for (const QString &violation : run.run(smaller)) {
+                if (shapeOf(violation) == fresh)
+                    return true;
+            }
+            return false;
         });
         const QStringList last = run.run(shrunk);
         report << "  shrunk plan (" << kind << "): \"" << shrunk.text().replace('\n', "; ")
