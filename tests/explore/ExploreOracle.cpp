@@ -157,9 +157,18 @@ void ExploreOracle::finish()
         if (c.stored && (!last.contains(c.item) || last.value(c.item).order < c.order))
             last.insert(c.item, c);
     }
+    // A later change of the item that landed though its desk was not told
+    // so is that desk's decision all the same.
+    const auto landedLater = [this](const Change &c, const QString &now) {
+        for (const Change &later : m_changes) {
+            if (later.item == c.item && later.order > c.order && later.value == now)
+                return true;
+        }
+        return false;
+    };
     for (const Change &c : last) {
         const QString now = serverValue(c.item);
-        if (now == c.value || toldOf(c.desk, c.order, c.named))
+        if (now == c.value || toldOf(c.desk, c.order, c.named) || landedLater(c, now))
             continue;
         const bool undone = c.value == "absent" || c.value == "out" || c.item.startsWith("right:");
         m_violations << QString("%1 %2 = %3 told stored to desk %4 at step %5, the server holds %6, "

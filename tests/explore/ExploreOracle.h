@@ -9,7 +9,8 @@
 //   I1 a change its desk was told stored is on the server when its step ends;
 //   I2/I3 at the end, the last change of each item a desk was told stored
 //      holds, or that desk was told since by a box naming the item (a loss,
-//      or a removal or revert undone by another desk);
+//      or a removal or revert undone by another desk), or a later change of
+//      the item, told stored or not, is what landed;
 //   I4 (by the run) a further login of every desk changes no byte and asks
 //      nothing;
 //   I5 the login file and the media index read whole, every index entry names
