@@ -1,0 +1,203 @@
+#include "ExploreOracle.h"
+
+#include "ClassParam.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QRegularExpression>
+
+namespace {
+
+// Words of a box telling its desk that a change did not go, or went only in
+// part, or is not known to be there.
+const QRegularExpression kFailure(
+    "pas été|n'a pas|n'ont pas|pas pu|Problème|endommag|pas appliqu|pas arrivé|vérifi|autre administrateur|"
+    "ne sont pas|n'est pas|n'est plus|Impossible|impossible|refus|erreur|Erreur");
+const QString kDeployed = QStringLiteral("Déploiement terminé avec succés!!");
+const QRegularExpression kBlame("autre utilisateur|autre administrateur");
+const QRegularExpression kNamed("\\butilisateur (\\w+)|\\b(1\\d{4})\\b");
+const QRegularExpression kPassword("Mot de passe de l'utilisateur (\\S+): (\\S+)");
+
+QString loginValue(const QString &server, const QString &key)
+{
+    return ClassParam().getParamCrypt(server + "/LoginCrypt.orvex", key, 0);
+}
+
+} // namespace
+
+ExploreOracle::ExploreOracle(const QString &serverFolder)
+    : m_server(serverFolder)
+{
+}
+
+void ExploreOracle::told(const QString &desk, const QString &text, bool question)
+{
+    m_told << Told{desk, m_stepOf.value(desk, -1), m_order++, text, question};
+    if (!kBlame.match(text).hasMatch())
+        return;
+    QRegularExpressionMatchIterator it = kNamed.globalMatch(text);
+    while (it.hasNext()) {
+        const QRegularExpressionMatch m = it.next();
+        const QString named = m.captured(1).isEmpty() ? m.captured(2) : m.captured(1);
+        // A category renamed may touch every user's row.
+        QStringList touchedBy = m_touched.value(named);
+        if (!m.captured(1).isEmpty())
+            touchedBy += m_touched.value("*");
+        bool other = false;
+        for (const QString &by : touchedBy)
+            other = other || by != desk;
+        if (!other)
+            m_violations << QString("I7 desk %1 was told another user changed %2, which no other desk touched: %3")
+                                .arg(desk, named, QString(text).replace('\n', ' ').left(300));
+    }
+}
+
+void ExploreOracle::stepBegins(const QString &desk, int step)
+{
+    m_stepOf[desk] = step;
+}
+
+QStringList ExploreOracle::dialogs() const
+{
+    QStringList lines;
+    for (const Told &t : m_told)
+        lines << QString("%1 (step %2): %3").arg(t.desk).arg(t.step).arg(QString(t.text).replace('\n', ' '));
+    return lines;
+}
+
+bool ExploreOracle::toldFailure(const QString &desk, int step) const
+{
+    for (const Told &t : m_told) {
+        if (t.desk == desk && t.step == step && (t.question || kFailure.match(t.text).hasMatch()))
+            return true;
+    }
+    return false;
+}
+
+bool ExploreOracle::toldOf(const QString &desk, int after, const QString &needle) const
+{
+    for (const Told &t : m_told) {
+        if (t.desk == desk && t.order > after && t.text.contains(needle))
+            return true;
+    }
+    return false;
+}
+
+QString ExploreOracle::serverValue(const QString &item) const
+{
+    const QString kind = item.section(':', 0, 0);
+    const QString key = item.section(':', 1);
+    if (kind == "user")
+        return loginValue(m_server, "USERLIST").split('|').contains(key) ? "present" : "absent";
+    if (kind == "right") {
+        const int row = loginValue(m_server, "USERLIST").split('|').indexOf("accueil");
+        const QString rights = loginValue(m_server, "USERPERMISSION").split('|').value(row).section(';', 0, 0);
+        return row < 0 ? QString("no accueil") : rights.mid(key.toInt(), 1);
+    }
+    if (kind == "catbox")
+        return loginValue(m_server, "CATEGORYELEMENTS").split('|').value(0).split(';').contains(key) ? "in" : "out";
+    if (kind == "catname")
+        return loginValue(m_server, "CATEGORYLIST").split('|').value(2);
+    if (kind == "box")
+        return ClassParam().getParamCrypt(m_server + "/" + key + "/PLAYER.orvex", "MARK", 0);
+    return QString();
+}
+
+void ExploreOracle::changed(Change change, const QString &op, bool checkNow)
+{
+    // Told stored: a deployment by its success, a new user by its password,
+    // any other change by a step that told nothing of a failure or a choice.
+    bool stored = !toldFailure(change.desk, change.step);
+    if (op == "deploy") {
+        stored = false;
+        for (const Told &t : m_told) {
+            if (t.desk == change.desk && t.step == change.step && t.text.startsWith(kDeployed))
+                stored = true;
+        }
+    } else if (op == "add") {
+        stored = stored && toldOf(change.desk, -1, "Mot de passe de l'utilisateur " + change.item.mid(5) + ":");
+    }
+    change.stored = stored;
+    change.order = m_order++;
+    m_changes << change;
+    if (!checkNow)
+        return;
+    if (stored && serverValue(change.item) != change.value)
+        m_violations << QString("I1 step %1: desk %2 was told %3 = %4 stored, the server holds %5")
+                            .arg(change.step)
+                            .arg(change.desk, change.item, change.value, serverValue(change.item));
+    checkPasswords(change.desk, change.step, "when shown");
+}
+
+void ExploreOracle::checkPasswords(const QString &desk, int step, const QString &why)
+{
+    const QStringList users = loginValue(m_server, "USERLIST").split('|');
+    const QStringList passwords = loginValue(m_server, "USERPASSWORD").split('|');
+    for (const Told &t : m_told) {
+        if ((!desk.isEmpty() && (t.desk != desk || t.step != step)))
+            continue;
+        const QRegularExpressionMatch shown = kPassword.match(t.text);
+        if (!shown.hasMatch())
+            continue;
+        const int row = users.indexOf(shown.captured(1));
+        // At the end, a user removed on purpose since no longer logs in.
+        if (desk.isEmpty() && row < 0)
+            continue;
+        if (row < 0 || passwords.value(row) != shown.captured(2))
+            m_violations << QString("I6 %1: desk %2 was shown the password of %3, which does not log in")
+                                .arg(why, t.desk, shown.captured(1));
+    }
+}
+
+void ExploreOracle::finish()
+{
+    // I2/I3: by item, the last change told stored.
+    QMap<QString, Change> last;
+    for (const Change &c : m_changes) {
+        if (c.stored && (!last.contains(c.item) || last.value(c.item).order < c.order))
+            last.insert(c.item, c);
+    }
+    // A later change of the item that landed though its desk was not told
+    // so is that desk's decision all the same.
+    const auto landedLater = [this](const Change &c, const QString &now) {
+        for (const Change &later : m_changes) {
+            if (later.item == c.item && later.order > c.order && later.value == now)
+                return true;
+        }
+        return false;
+    };
+    for (const Change &c : last) {
+        const QString now = serverValue(c.item);
+        if (now == c.value || toldOf(c.desk, c.order, c.named) || landedLater(c, now))
+            continue;
+        const bool undone = c.value == "absent" || c.value == "out" || c.item.startsWith("right:");
+        m_violations << QString("%1 %2 = %3 told stored to desk %4 at step %5, the server holds %6, "
+                                "desk %4 never told of %7")
+                            .arg(undone ? "I3" : "I2", c.item, c.value, c.desk)
+                            .arg(c.step)
+                            .arg(now.isEmpty() ? QString("nothing") : now, c.named);
+    }
+    // I5: whole files, every index entry present.
+    ClassParam login;
+    if (!login.getParamCrypt(m_server + "/LoginCrypt.orvex", QStringList{"ALL"}, 0)
+        || loginValue(m_server, "USERLIST").isEmpty())
+        m_violations << "I5 the server's LoginCrypt.orvex does not read whole";
+    ClassParam index;
+    if (QFileInfo::exists(m_server + "/MEDIA.orvex")) {
+        if (!index.getParamCrypt(m_server + "/MEDIA.orvex", QStringList{"ALL"}, 0))
+            m_violations << "I5 the server's MEDIA.orvex does not read whole";
+        for (const QString &path : ClassParam().getParamCrypt(m_server + "/MEDIA.orvex", "FILEPATH", 0).split('|')) {
+            if (!path.isEmpty() && !QFileInfo::exists(m_server + "/" + path))
+                m_violations << "I5 the media index names " + path + ", absent from the server";
+        }
+    }
+    checkPasswords(QString(), -1, "at the end");
+}
+
+QStringList ExploreOracle::checked() const
+{
+    return {"I1 told stored, then held", "I2/I3 last stored change of each item holds or its desk told",
+            "I4 a further login changes no byte and asks nothing",
+            "I5 files whole, index entries present, every start reaches the panel", "I6 passwords shown log in",
+            "I7 another desk blamed only for what another desk touched"};
+}

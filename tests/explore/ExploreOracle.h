@@ -1,0 +1,85 @@
+#pragma once
+
+// What no desk may lose, judged from outside the console: from what each
+// desk did, what it was told (the texts of its boxes, in order) and the
+// server's tree. It knows nothing of how the console keeps, merges or sends
+// its changes.
+//
+// Checked:
+//   I1 a change its desk was told stored is on the server when its step ends;
+//   I2/I3 at the end, the last change of each item a desk was told stored
+//      holds, or that desk was told since by a box naming the item (a loss,
+//      or a removal or revert undone by another desk), or a later change of
+//      the item, told stored or not, is what landed;
+//   I4 (by the run) a further login of every desk changes no byte and asks
+//      nothing;
+//   I5 the login file and the media index read whole, every index entry names
+//      a present file, every start reaches the panel;
+//   I6 a password shown logs in: its user is on the server with it;
+//   I7 a box telling that another user or administrator changed a user
+//      or a box names only what another desk of the run set out to change.
+#include <QMap>
+#include <QString>
+#include <QStringList>
+#include <QVector>
+
+class ExploreOracle
+{
+public:
+    struct Change {
+        QString desk;
+        int step = -1;
+        QString item;  // "user:u3", "right:2", "catbox:10417", "catname", "box:10234"
+        QString value; // as serverValue() reads it once stored
+        QString named; // a word a box telling of this item holds
+        bool stored = false;
+        int order = -1; // when its desk was told
+    };
+
+    // The account's folder on the server.
+    explicit ExploreOracle(const QString &serverFolder);
+
+    // A box shown on `desk`; `question` when it offered a choice.
+    void told(const QString &desk, const QString &text, bool question);
+    // `desk` sets out to change the item a box would name `named` ("*": any user).
+    void touched(const QString &desk, const QString &named) { m_touched[named] << desk; }
+    // Where the next boxes of `desk` belong.
+    void stepBegins(const QString &desk, int step);
+    // The change `desk` made in step `step`, once that step ended; judged
+    // stored from what the step told the desk. I1 and I6 checked at once when
+    // `checkNow` (no other desk wrote meanwhile).
+    void changed(Change change, const QString &op, bool checkNow);
+    // The end: I2/I3, I5 and I6 over the server's tree.
+    void finish();
+    // A violation the run saw itself (I4, a start that did not reach the panel).
+    void violation(const QString &text) { m_violations << text; }
+
+    QStringList violations() const { return m_violations; }
+    QStringList checked() const;
+    // What the desk was told, "desk: text", in order.
+    QStringList dialogs() const;
+    int toldCount() const { return m_told.size(); }
+
+    // The item's value on the server now.
+    QString serverValue(const QString &item) const;
+
+private:
+    struct Told {
+        QString desk;
+        int step;
+        int order;
+        QString text;
+        bool question;
+    };
+    bool toldFailure(const QString &desk, int step) const;
+    bool toldOf(const QString &desk, int step, const QString &needle) const;
+    void checkPasswords(const QString &desk, int step, const QString &why);
+
+    QString m_server;
+    QVector<Told> m_told;
+    QVector<Change> m_changes;
+    QMap<QString, int> m_stepOf;
+    QMap<QString, QStringList> m_touched;
+    int m_order = 0;
+    QStringList m_violations;
+};

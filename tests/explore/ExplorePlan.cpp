@@ -1,0 +1,154 @@
+#include "ExplorePlan.h"
+
+#include <QRandomGenerator>
+#include <QRegularExpression>
+
+namespace {
+
+const QStringList kOps{"add", "remove", "right", "catbox", "catname", "deploy", "restart", "select", "visit"};
+const QStringList kFaults{"late", "500", "shortstore", "cache", "replica", "drip", "kill"};
+const QStringList kBoxes{"10234", "10235", "10417", "10418", "10502"};
+
+} // namespace
+
+QString ExplorePlan::Step::text() const
+{
+    QStringList words{desk, op};
+    if (!arg.isEmpty())
+        words << arg;
+    if (!fault.isEmpty())
+        words << "fault=" + fault;
+    if (!answers.isEmpty())
+        words << "answers=" + answers;
+    return words.join(' ');
+}
+
+bool ExplorePlan::savesLogin(const QString &op)
+{
+    return op == "add" || op == "remove" || op == "right" || op == "catbox" || op == "catname";
+}
+
+ExplorePlan ExplorePlan::draw(quint32 seed, int desks, int steps)
+{
+    QRandomGenerator random(seed);
+    ExplorePlan plan;
+    plan.deskCount = qBound(2, desks, 4);
+    QStringList added;
+    int users = 0;
+    int names = 0;
+    // Changes gathered on few rows, so that desks meet on them.
+    const int weights[] = {4, 2, 4, 2, 1, 4, 2, 1, 1};
+    int total = 0;
+    for (int w : weights)
+        total += w;
+    while (plan.steps.size() < steps) {
+        Step step;
+        step.desk = deskName(random.bounded(plan.deskCount));
+        int pick = random.bounded(total);
+        int op = 0;
+        while (pick >= weights[op])
+            pick -= weights[op++];
+        step.op = kOps.at(op);
+        if (step.op == "add") {
+            step.arg = "u" + QString::number(++users);
+            added << step.arg;
+        } else if (step.op == "remove") {
+            if (added.isEmpty())
+                continue;
+            step.arg = added.at(random.bounded(added.size()));
+        } else if (step.op == "right") {
+            step.arg = QString::number(2 + random.bounded(3));
+        } else if (step.op == "catbox") {
+            step.arg = kBoxes.at(2 + random.bounded(3));
+        } else if (step.op == "catname") {
+            step.arg = "Salle" + QString::number(++names);
+        } else if (step.op == "select") {
+            step.arg = kBoxes.at(random.bounded(2));
+        } else if (step.op == "deploy") {
+            const int shape = random.bounded(4);
+            step.arg = shape == 3 ? kBoxes.join('+') : shape == 2 ? "10234+10235" : kBoxes.at(shape);
+        }
+        // One step in three meets a fault of the stand-in.
+        if (step.op != "restart" && step.op != "select" && step.op != "visit" && random.bounded(3) == 0) {
+            step.fault = kFaults.at(random.bounded(kFaults.size()));
+            if (step.op == "deploy" && step.fault == "drip")
+                step.fault.clear();
+        }
+        const int answers = random.bounded(3);
+        for (int i = 0; i < answers; ++i)
+            step.answers += QStringLiteral("ONC").at(random.bounded(3));
+        plan.steps << step;
+    }
+    // A late step needs a next one to run meanwhile.
+    if (!plan.steps.isEmpty() && plan.steps.last().fault == "late")
+        plan.steps.last().fault.clear();
+    return plan;
+}
+
+ExplorePlan ExplorePlan::parse(const QString &lines, QString *error)
+{
+    ExplorePlan plan;
+    int highest = 1;
+    const QRegularExpression desk("^[A-D]$");
+    for (const QString &raw : lines.split(QRegularExpression("[\n;]"), Qt::SkipEmptyParts)) {
+        const QStringList words = raw.simplified().split(' ', Qt::SkipEmptyParts);
+        if (words.isEmpty())
+            continue;
+        Step step;
+        if (words.size() < 2 || !desk.match(words.at(0)).hasMatch() || !kOps.contains(words.at(1))) {
+            if (error)
+                *error = "not a step: " + raw;
+            return ExplorePlan();
+        }
+        step.desk = words.at(0);
+        step.op = words.at(1);
+        for (const QString &word : words.mid(2)) {
+            if (word.startsWith("fault="))
+                step.fault = word.mid(6);
+            else if (word.startsWith("answers="))
+                step.answers = word.mid(8);
+            else
+                step.arg = word;
+        }
+        if (!step.fault.isEmpty() && !kFaults.contains(step.fault)) {
+            if (error)
+                *error = "unknown fault: " + raw;
+            return ExplorePlan();
+        }
+        highest = qMax(highest, step.desk.at(0).unicode() - 'A');
+        plan.steps << step;
+    }
+    plan.deskCount = highest + 1;
+    return plan;
+}
+
+QString ExplorePlan::text() const
+{
+    QStringList lines;
+    for (const Step &step : steps)
+        lines << step.text();
+    return lines.join('\n');
+}
+
+ExplorePlan ExplorePlan::without(int index) const
+{
+    ExplorePlan plan = *this;
+    plan.steps.removeAt(index);
+    return plan;
+}
+
+QStringList ExplorePlan::desks() const
+{
+    QStringList names;
+    for (int i = 0; i < deskCount; ++i)
+        names << deskName(i);
+    return names;
+}
+
+int ExplorePlan::faults() const
+{
+    int count = 0;
+    for (const Step &step : steps)
+        count += step.fault.isEmpty() ? 0 : 1;
+    return count;
+}

@@ -1,0 +1,74 @@
+#pragma once
+
+// A plan of the explorer: what each desk does, in order, with the server's
+// misbehaviour on that step and the answers its questions get. Drawn from a
+// seed (the same seed, the same plan), written as lines a test row can hold
+// and read back from them, and shrunk by dropping steps.
+//
+// One step a line: `<desk> <op> [<arg>] [fault=<kind>] [answers=<O|N|C...>]`
+//   ops: add <user>, remove <user>, right <n>, catbox <serial>,
+//        catname <name>, deploy <serial>[+<serial>...], restart, select <serial>
+//        (the box loaded on the panel), visit (the media page opened and left)
+//   faults: late (the upload is slowed and the next step runs meanwhile),
+//        500, shortstore, cache, replica (a stale copy answered), drip,
+//        kill (the desk dies once its upload is stored, before its read-back)
+//   answers, in the order the step's questions come: O "Oui" (valider),
+//        N "Non" (annuler), C the box closed; a question past them gets O.
+#include <QString>
+#include <QStringList>
+#include <QVector>
+
+class ExplorePlan
+{
+public:
+    struct Step {
+        QString desk;
+        QString op;
+        QString arg;
+        QString fault;
+        QString answers;
+        QString text() const;
+    };
+
+    // `desks` desks (2 to 4) and `steps` steps drawn from `seed`.
+    static ExplorePlan draw(quint32 seed, int desks, int steps);
+    // The plan written by text(); empty with `error` set when a line is not one.
+    static ExplorePlan parse(const QString &lines, QString *error = nullptr);
+    QString text() const;
+
+    // The plan without step `index`.
+    ExplorePlan without(int index) const;
+    // Greedy shrink while `fails` still holds: each step dropped in turn,
+    // then each step's fault and answers.
+    template <typename Fails> ExplorePlan shrunk(Fails fails) const
+    {
+        ExplorePlan plan = *this;
+        for (int i = plan.steps.size() - 1; i >= 0; --i) {
+            const ExplorePlan smaller = plan.without(i);
+            if (fails(smaller))
+                plan = smaller;
+        }
+        for (int i = 0; i < plan.steps.size(); ++i) {
+            for (QString Step::*part : {&Step::fault, &Step::answers}) {
+                if ((plan.steps.at(i).*part).isEmpty())
+                    continue;
+                ExplorePlan simpler = plan;
+                (simpler.steps[i].*part).clear();
+                if (fails(simpler))
+                    plan = simpler;
+            }
+        }
+        return plan;
+    }
+
+    QStringList desks() const;
+    int faults() const;
+
+    QVector<Step> steps;
+    int deskCount = 2;
+
+    // The desks' names, A to D.
+    static QString deskName(int index) { return QString(QChar('A' + index)); }
+    // The admin steps whose upload a fault can reach.
+    static bool savesLogin(const QString &op);
+};

@@ -1,0 +1,415 @@
+#include "ExploreRun.h"
+
+#include "BoxDeployment.h"
+#include "KeptChanges.h"
+#include "KeptLoginRows.h"
+#include "ListManager.h"
+#include "LoginFile.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDirIterator>
+#include <QElapsedTimer>
+#include <QListWidget>
+
+int ExploreRun::s_runs = 0;
+
+namespace {
+
+const int kStepWaitMs = 60000;
+
+} // namespace
+
+struct ExploreRun::Pending {
+    int index = -1;
+    Desk *desk = nullptr;
+    ExplorePlan::Step step;
+    QString match; // of the fault armed
+    std::unique_ptr<QSignalSpy> finished;
+    QVector<ExploreOracle::Change> changes;
+    QByteArray before; // the server's file the step changes, as it began
+};
+
+ExploreRun::ExploreRun(QObject *context)
+    : m_context(context)
+{
+    zoInitWidgetTest();
+    Q_INIT_RESOURCE(qml);
+    QObject::connect(&m_timer, &QTimer::timeout, context, [this] { answerBoxes(); });
+}
+
+ExploreRun::~ExploreRun()
+{
+    m_timer.stop();
+}
+
+Desk *ExploreRun::desk(const QString &name)
+{
+    for (const auto &d : m_desks) {
+        if (d->name == name)
+            return d.get();
+    }
+    return nullptr;
+}
+
+bool ExploreRun::quiet(Desk &d) const
+{
+    if (!d.window)
+        return true;
+    KeptChanges kept(KeptLoginRows::path(d.work + "/"));
+    kept.load();
+    for (const KeptChanges::Change &c : kept.changes(KeptChanges::LoginRow)) {
+        if (!c.seen)
+            return false;
+    }
+    classPrincipal *panel = d.panel();
+    return !panel->accountDeployment()->running() && !panel->mediaDeployment()->running()
+        && !panel->boxDeployment()->running() && !panel->loginSequence()->checkingBoxes()
+        && ModalAnswerer::openDialogs().isEmpty();
+}
+
+bool ExploreRun::startOne(Desk &d)
+{
+    m_oracle->stepBegins(d.name, -1);
+    if (!startServerConsole(d.window, d.work)) {
+        m_oracle->violation("I5 desk " + d.name + ": a start did not reach the panel");
+        return false;
+    }
+    if (!QTest::qWaitFor([&] { return quiet(d); }, kStepWaitMs)) {
+        m_oracle->violation("I5 desk " + d.name + ": its login did not end");
+        return false;
+    }
+    return true;
+}
+
+bool ExploreRun::restart(Desk &d)
+{
+    d.window.reset();
+    return startOne(d);
+}
+
+QByteArray ExploreRun::serverBytes(const QString &path)
+{
+    QFile file(StandIn::root() + "/" + path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+QMap<QString, QByteArray> ExploreRun::tree() const
+{
+    QMap<QString, QByteArray> files;
+    QDirIterator it(server(), QDir::Files | QDir::Hidden, QDirIterator::Subdirectories);
+    while (it.hasNext()) {
+        QFile file(it.next());
+        files.insert(file.fileName(), file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("unreadable"));
+    }
+    return files;
+}
+
+void ExploreRun::armFault(const ExplorePlan::Step &step, const QString &match)
+{
+    // A stale answer to the read of the file the step changes: the login
+    // file as the account started, or another box's list.
+    const QString file = "/zobox/" + match;
+    const QString stale = match.endsWith("LoginCrypt.orvex")
+        ? "explore-old/" + m_account + "/LoginCrypt.orvex"
+        : m_account + "/" + (match.contains("/10235/") ? "10234" : "10235") + "/PLAYER.orvex";
+    if (step.fault == "late")
+        StandIn::fault("/zobox/upload.php", "delay", match, 1, 2500);
+    else if (step.fault == "500")
+        StandIn::fault("/zobox/upload.php", "500", match, 1);
+    else if (step.fault == "shortstore")
+        StandIn::fault("/zobox/upload.php", "shortstore", match, 1);
+    else if (step.fault == "kill")
+        StandIn::fault("/zobox/upload.php", "holdreply", match, 1, 60000);
+    else if (step.fault == "cache" || step.fault == "replica")
+        StandIn::fault(file, step.fault, QString(), 3, 0, stale);
+    else if (step.fault == "drip")
+        StandIn::fault(file, "drip", QString(), 2, 1);
+}
+
+std::unique_ptr<ExploreRun::Pending> ExploreRun::begin(int index)
+{
+    auto p = std::make_unique<Pending>();
+    p->index = index;
+    p->step = m_plan.steps.at(index);
+    p->desk = desk(p->step.desk);
+    Desk &d = *p->desk;
+    if (!d.window && !startOne(d))
+        return nullptr;
+    m_oracle->stepBegins(d.name, index);
+    m_answers[d.name] = p->step.answers;
+    const ExplorePlan::Step &step = p->step;
+    if (step.op == "restart") {
+        restart(d);
+        return nullptr;
+    }
+    if (step.op == "select" || step.op == "visit") {
+        if (!(step.op == "select" ? select(d, step.arg) : visitMedia(d)))
+            m_oracle->violation(QString("I5 step %1 (%2) did not end").arg(index).arg(step.text()));
+        return nullptr;
+    }
+    if (step.op == "deploy") {
+        const QStringList boxes = step.arg.split('+');
+        const QString mark = d.name + QString::number(index);
+        p->match = m_account + "/" + boxes.first() + "/PLAYER.orvex";
+        p->before = serverBytes(p->match);
+        armFault(step, p->match);
+        if (!select(d, boxes.first()) || !ClassParam().setParamCrypt(d.work + "/DATA/PLAYER.orvex", "MARK", mark)) {
+            m_oracle->violation(
+                QString("I5 step %1: desk %2 could not load box %3").arg(index).arg(d.name, boxes.first()));
+            return nullptr;
+        }
+        // The boxes the choice offers of those drawn get the list.
+        for (const QString &box : boxes) {
+            m_oracle->touched(d.name, box);
+            p->changes << ExploreOracle::Change{d.name, index, "box:" + box, mark, box};
+        }
+        m_ticked.remove(d.name);
+        d.choice = boxes;
+        p->finished.reset(new QSignalSpy(d.panel()->boxDeployment(), &BoxDeployment::signalResult));
+        QTimer::singleShot(0, d.panel(), [panel = d.panel()] { panel->slotDeploiement(); });
+        return p;
+    }
+    classAdmin *page = openAdministration(d);
+    if (!page) {
+        m_oracle->violation(QString("I5 step %1: desk %2's administration did not open").arg(index).arg(d.name));
+        return nullptr;
+    }
+    const auto idle = [&] {
+        return QTest::qWaitFor([&] { return !page->listManager()->busy() && ModalAnswerer::openDialogs().isEmpty(); },
+                               kStepWaitMs);
+    };
+    m_oracle->touched(d.name, step.op == "right" ? QString("accueil") : step.op == "catname" ? QString("*") : step.arg);
+    const auto users = [page] { return page->loginFile().list(LoginFile::UserList); };
+    AdminWidgets *w = page->widgets();
+    if (step.op == "add") {
+        m_typing = QStringList{step.arg};
+        w->actions.at(0)->click();
+        idle();
+        if (users().contains(step.arg))
+            p->changes << ExploreOracle::Change{d.name, index, "user:" + step.arg, "present", step.arg};
+    } else if (step.op == "remove") {
+        const int row = users().indexOf(step.arg);
+        if (row >= 0) {
+            w->usersList->setCurrentRow(row);
+            w->actions.at(1)->click();
+            idle();
+            if (!users().contains(step.arg))
+                p->changes << ExploreOracle::Change{d.name, index, "user:" + step.arg, "absent", step.arg};
+        }
+    } else if (step.op == "right") {
+        const int row = users().indexOf("accueil");
+        w->usersList->setCurrentRow(row);
+        QCheckBox *right = w->rights.value(step.arg.toInt());
+        if (row >= 0 && right) {
+            right->click();
+            const QString bits = page->loginFile().list(LoginFile::UserPermission).value(row).section(';', 0, 0);
+            p->changes << ExploreOracle::Change{d.name, index, "right:" + step.arg, bits.mid(step.arg.toInt(), 1),
+                                                "accueil"};
+        }
+    } else if (step.op == "catbox") {
+        const int box = page->loginFile().list(LoginFile::PlayerList).indexOf(step.arg);
+        const bool in = page->loginFile().list(LoginFile::CategoryElements).value(0).split(';').contains(step.arg);
+        w->categoriesList->setCurrentRow(0);
+        w->boxChooser->setCurrentIndex(box);
+        w->actions.at(in ? 12 : 11)->click();
+        idle();
+        const bool now = page->loginFile().list(LoginFile::CategoryElements).value(0).split(';').contains(step.arg);
+        if (now != in)
+            p->changes << ExploreOracle::Change{d.name, index, "catbox:" + step.arg, now ? "in" : "out", step.arg};
+    } else if (step.op == "catname") {
+        w->categoriesList->setCurrentRow(2);
+        m_typing = QStringList{step.arg};
+        w->actions.at(10)->click();
+        idle();
+        if (page->loginFile().list(LoginFile::CategoryList).value(2) == step.arg)
+            p->changes << ExploreOracle::Change{d.name, index, "catname", step.arg, step.arg};
+    }
+    m_typing.clear();
+    p->match = m_account + "/LoginCrypt.orvex";
+    p->before = serverBytes(p->match);
+    armFault(step, p->match);
+    p->finished.reset(new QSignalSpy(d.panel()->accountDeployment(), &JournalDeployment::signalResult));
+    w->validate->click();
+    return p;
+}
+
+void ExploreRun::end(std::unique_ptr<Pending> p, bool alone)
+{
+    if (!p)
+        return;
+    Desk &d = *p->desk;
+    if (p->step.fault == "kill") {
+        // Killed once its upload is stored, before its read-back.
+        const bool stored = QTest::qWaitFor(
+            [&] { return !StandIn::armed(p->match) && serverBytes(p->match) != p->before; }, 20000);
+        if (!stored)
+            qWarning().noquote() << "step" << p->index << "killed before its upload was stored";
+        d.window.reset();
+        StandIn::release("holdreply", p->match);
+        StandIn::reset(p->match);
+        return;
+    }
+    const bool ended = QTest::qWaitFor([&] {
+        return p->finished->count() > 0 && d.window && !d.panel()->accountDeployment()->running()
+            && !d.panel()->boxDeployment()->running() && ModalAnswerer::openDialogs().isEmpty();
+    }, kStepWaitMs);
+    StandIn::reset(p->match);
+    StandIn::reset(QString());
+    if (!ended) {
+        m_oracle->violation(QString("I5 step %1 (%2) did not end").arg(p->index).arg(p->step.text()));
+        return;
+    }
+    for (const ExploreOracle::Change &c : p->changes) {
+        if (p->step.op != "deploy" || m_ticked.value(d.name).contains(c.named))
+            m_oracle->changed(c, p->step.op, alone);
+    }
+}
+
+QStringList ExploreRun::run(const ExplorePlan &plan)
+{
+    ++s_runs;
+    m_plan = plan;
+    m_name = QString("x%1r%2").arg(QCoreApplication::applicationPid()).arg(s_runs);
+    m_account = "zo_" + m_name;
+    m_oracle.reset(new ExploreOracle(server()));
+    m_desks.clear();
+    m_seen.clear();
+    m_answers.clear();
+    StandIn::reset(QString());
+    const QString folder = m_dir.filePath(m_name);
+    for (const QString &name : plan.desks()) {
+        auto d = std::make_unique<Desk>();
+        d->name = name;
+        d->work = folder + "/" + name;
+        if (!makeServerDesk(d->work, m_name))
+            return {"setup: no work folder for desk " + name};
+        m_desks.push_back(std::move(d));
+    }
+    if (!copyServerAccount(m_desks.front()->work, server()))
+        return {"setup: no server account"};
+    // What a stale cache or replica answers: the account's login file as it starts.
+    const QString stale = StandIn::root() + "/explore-old/" + m_account;
+    if (!QDir().mkpath(stale) || !QFile::copy(server("LoginCrypt.orvex"), stale + "/LoginCrypt.orvex"))
+        return {"setup: no stale copy"};
+    qputenv("ZOMANAGER_BASE_URL", StandIn::url().toUtf8());
+    m_timer.start(10);
+    for (const auto &d : m_desks)
+        startOne(*d);
+
+    QElapsedTimer clock;
+    clock.start();
+    for (int i = 0; i < plan.steps.size(); ++i) {
+        qInfo().noquote() << clock.elapsed() << "ms: step" << i << plan.steps.at(i).text();
+        std::unique_ptr<Pending> p = begin(i);
+        // A late upload: the next step of another desk runs while it is on its way.
+        if (p && p->step.fault == "late" && i + 1 < plan.steps.size() && plan.steps.at(i + 1).desk != p->step.desk) {
+            if (!QTest::qWaitFor([&] { return !StandIn::armed(p->match) || p->finished->count() > 0; }, 20000))
+                qWarning().noquote() << "step" << i << "sent nothing to slow down";
+            end(begin(++i), true);
+            end(std::move(p), false);
+        } else {
+            end(std::move(p), true);
+        }
+    }
+
+    qInfo().noquote() << clock.elapsed() << "ms: quiet logins";
+    // One quiet login of each desk; then a further one changes nothing and asks nothing.
+    m_answers.clear();
+    for (const auto &d : m_desks)
+        restart(*d);
+    const QMap<QString, QByteArray> settled = tree();
+    const int toldBefore = m_oracle->toldCount();
+    for (const auto &d : m_desks)
+        restart(*d);
+    const QMap<QString, QByteArray> again = tree();
+    QStringList changed;
+    for (const QString &path : settled.keys() + again.keys()) {
+        if (settled.value(path) != again.value(path) && !changed.contains(path))
+            changed << QDir(server()).relativeFilePath(path);
+    }
+    if (!changed.isEmpty())
+        m_oracle->violation("I4 a further login of every desk changed " + changed.join(", "));
+    const QStringList told = m_oracle->dialogs().mid(toldBefore);
+    if (!told.isEmpty())
+        m_oracle->violation("I4 a further login of every desk told: " + told.join(" / "));
+    qInfo().noquote() << clock.elapsed() << "ms: end";
+    m_oracle->finish();
+
+    m_timer.stop();
+    m_dialogLines = m_oracle->dialogs();
+    const QStringList violations = m_oracle->violations();
+    for (const auto &d : m_desks)
+        d->window.reset();
+    m_desks.clear();
+    qunsetenv("ZOMANAGER_WORKDIR");
+    StandIn::reset(QString());
+    QDir(server()).removeRecursively();
+    QDir(stale).removeRecursively();
+    QDir(folder).removeRecursively();
+    return violations;
+}
+
+void ExploreRun::answerBoxes()
+{
+    QDialog *dialog = nullptr;
+    for (QDialog *candidate : ModalAnswerer::openDialogs()) {
+        if (!m_seen.contains(candidate))
+            dialog = candidate;
+    }
+    if (!dialog)
+        return;
+    m_seen.append(dialog);
+    QPointer<QDialog> guard(dialog);
+    QTimer::singleShot(30, m_context, [this, guard] {
+        if (!guard || guard->isHidden())
+            return;
+        QDialog *box = guard.data();
+        Desk *owner = nullptr;
+        for (const auto &k : m_desks) {
+            for (QWidget *w = box; k->window && w; w = w->parentWidget()) {
+                if (w == k->window.get())
+                    owner = k.get();
+            }
+        }
+        const QString who = owner ? owner->name : QStringLiteral("?");
+        const auto tick = [this, owner](const QString &serial) {
+            const bool ticked = owner->choice.contains(serial);
+            if (ticked)
+                m_ticked[owner->name] << serial;
+            return ticked;
+        };
+        if (owner && tickScreens(box, tick)) {
+            click(box, "valider");
+            return;
+        }
+        auto *line = box->findChild<QLineEdit *>();
+        if (line && !m_typing.isEmpty()) {
+            line->selectAll();
+            line->insert(m_typing.takeFirst());
+            click(box, "valider");
+            return;
+        }
+        const QString text = ModalAnswerer::dialogText(box);
+        auto *no = box->findChild<QAbstractButton *>("annuler");
+        const bool question = no && !no->isHidden();
+        m_oracle->told(who, text, question);
+        if (auto *message = qobject_cast<QMessageBox *>(box)) {
+            message->buttons().value(0)->click();
+            return;
+        }
+        if (!question) {
+            click(box, "valider");
+            return;
+        }
+        QString &answers = m_answers[who];
+        const QChar answer = answers.isEmpty() ? QChar('O') : answers.at(0);
+        answers = answers.mid(1);
+        if (answer == 'N')
+            click(box, "annuler");
+        else if (answer == 'C')
+            box->reject();
+        else
+            click(box, "valider");
+    });
+}

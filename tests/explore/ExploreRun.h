@@ -1,0 +1,60 @@
+#pragma once
+
+// One run of a plan: two to four whole consoles, each in its own work
+// folder, on a fresh account of the stand-in, doing the plan's steps with
+// the stand-in's faults armed as the plan says and every box answered as
+// its step says. Then one quiet login of each desk and a further one, and
+// the oracle's verdict.
+#include "../console/TwoDesks.h"
+#include "ExploreOracle.h"
+#include "ExplorePlan.h"
+
+#include <QMap>
+#include <QObject>
+
+#include <memory>
+#include <vector>
+
+class ExploreRun : protected TwoDesks
+{
+public:
+    // Boxes are answered in the event loop of `context`.
+    explicit ExploreRun(QObject *context);
+    ~ExploreRun() override;
+
+    // Runs `plan`; the oracle's violations (empty when none), the last
+    // "setup: ..." when the run could not start.
+    QStringList run(const ExplorePlan &plan);
+    // What the last run's desks were told, in order.
+    QStringList dialogs() const { return m_dialogLines; }
+
+    static int runs() { return s_runs; }
+
+private:
+    struct Pending; // a step under way
+    Desk *desk(const QString &name);
+    bool startOne(Desk &d);
+    // The desk quit and started again, its login and what it started over.
+    bool restart(Desk &d);
+    bool quiet(Desk &d) const;
+    // Starts step `index`; null when it did nothing.
+    std::unique_ptr<Pending> begin(int index);
+    // Waits for its end and tells the oracle; `alone`: no other step ran meanwhile.
+    void end(std::unique_ptr<Pending> pending, bool alone);
+    void armFault(const ExplorePlan::Step &step, const QString &match);
+    QMap<QString, QByteArray> tree() const;
+    // A file of the stand-in's tree, by its path below the tree.
+    static QByteArray serverBytes(const QString &path);
+    void answerBoxes();
+
+    QObject *m_context;
+    QTimer m_timer;
+    std::vector<std::unique_ptr<Desk>> m_desks;
+    QMap<QString, QString> m_answers; // by desk, the answers left for its step
+    QMap<QString, QStringList> m_ticked; // by desk, the boxes its last box choice ticked
+    ExplorePlan m_plan;
+    std::unique_ptr<ExploreOracle> m_oracle;
+    QList<QPointer<QDialog>> m_seen;
+    QStringList m_dialogLines;
+    static int s_runs;
+};

@@ -1,0 +1,8 @@
+# Two to four whole consoles on one stand-in under plans drawn from seeds,
+# judged by an oracle of what no desk may lose; EXPLORE_SECONDS set, the
+# same binary explores for that long (scripts/explore).
+zo_add_test(explore_standin SOURCES tst_explore_standin.cpp ExplorePlan.cpp ExploreOracle.cpp ExploreRun.cpp
+            ExplorePlan.h ExploreOracle.h ExploreRun.h ../console/TwoDesks.h LIBS console admin testcommon
+            ENV ZOMANAGER_TIME_SCALE=50 LABELS standin DEMO)
+add_dependencies(explore_standin paramtool)
+set_tests_properties(explore_standin PROPERTIES COST 50) # long: start it early

@@ -1,0 +1,243 @@
+// Whole consoles under random plans: a fixed set of seeds, and the plans the
+// explorer found failing, shrunk, each a row named after what broke.
+//
+// Run with EXPLORE_SECONDS set (scripts/explore), the same binary explores:
+// seeds one after another for that long, each failing plan shrunk and
+// written to the report.
+#include "ExplorePlan.h"
+#include "ExploreRun.h"
+
+#include <QApplication>
+#include <QDateTime>
+#include <QElapsedTimer>
+#include <QTextStream>
+#include <QtTest>
+
+#include <cstdio>
+
+namespace {
+
+// The shape of the plan a seed draws.
+int desksOf(quint32 seed)
+{
+    return 2 + int(seed % 3);
+}
+int stepsOf(quint32 seed)
+{
+    return 5 + int(seed % 4);
+}
+
+// A violation but for the steps, desks and marks it names.
+QString shapeOf(QString violation)
+{
+    violation.replace(QRegularExpression("\\b(desk|step) \\S+"), "\\1 _");
+    violation.replace(QRegularExpression("\\b[A-D]-?\\d+\\b"), "_");
+    return violation;
+}
+
+} // namespace
+
+class ExploreTest : public QObject
+{
+    Q_OBJECT
+private slots:
+    void initTestCase();
+    void cleanupTestCase() { m_run.reset(); }
+    void seeds_data();
+    void seeds();
+    void found_data();
+    void found();
+
+private:
+    std::unique_ptr<ExploreRun> m_run;
+};
+
+void ExploreTest::initTestCase()
+{
+    ZO_NEED_STANDIN();
+    QVERIFY(qEnvironmentVariableIntValue("ZOMANAGER_TIME_SCALE") >= 10);
+    m_run.reset(new ExploreRun(this));
+}
+
+void ExploreTest::seeds_data()
+{
+    QTest::addColumn<quint32>("seed");
+    for (quint32 seed : {101u, 102u})
+        QTest::newRow(qPrintable(QString("seed %1").arg(seed))) << seed;
+}
+
+// The plan a seed draws runs with no violation.
+void ExploreTest::seeds()
+{
+    QFETCH(quint32, seed);
+    const ExplorePlan plan = ExplorePlan::draw(seed, desksOf(seed), stepsOf(seed));
+    qInfo().noquote() << "seed" << seed << "plan:" << plan.text().replace('\n', "; ");
+    const QStringList violations = m_run->run(plan);
+    QVERIFY2(violations.isEmpty(), qPrintable(violations.join('\n') + "\n" + m_run->dialogs().join('\n')));
+}
+
+void ExploreTest::found_data()
+{
+    QTest::addColumn<QString>("plan");
+    QTest::addColumn<QString>("unmended"); // the fault still open on this code, empty when mended
+    QTest::newRow("save's fetch answered by a stale replica: the other desk's stored right dropped, never told")
+        << "A right 2; A catbox 10417; B catbox 10418 fault=replica"
+        << "I3: a stale copy answered to the save's fetch decides what is uploaded; A's right goes untold";
+    QTest::newRow("save's fetch answered by a stale replica: the desk's own user asked back as removed by another "
+                  "administrator")
+        << "A add u1; A add u2 fault=replica"
+        << "I7: a loss caused by this desk's own upload is worded \"retiré depuis par un autre administrateur\"";
+    QTest::newRow("\"Oui\" to put a row back at a login: the other desk's later right undone, never told")
+        << "B right 4; A add u1; A right 4"
+        << "I3: the put-back sends B's whole row over A's right; A is never told";
+    QTest::newRow("late deployment and the other desk's on one box, \"Oui\" at each login: replaced untold or "
+                  "flipped for ever")
+        << "A deploy 10235 fault=late; B deploy 10235"
+        << "I2/I4: the put-back replaces the other desk's list untold, or both desks put theirs back at every login";
+    QTest::newRow("several boxes deployed on a fresh account: 10235 blamed on another user")
+        << "A deploy 10234+10235"
+        << "I7: \"modifiés par un autre utilisateur: 10235\" with no other desk";
+}
+
+// A plan the explorer found failing, shrunk: no violation any more.
+void ExploreTest::found()
+{
+    QFETCH(QString, plan);
+    QFETCH(QString, unmended);
+    QString error;
+    const ExplorePlan steps = ExplorePlan::parse(plan, &error);
+    QVERIFY2(error.isEmpty(), qPrintable(error));
+    const QStringList violations = m_run->run(steps);
+    if (!unmended.isEmpty())
+        QEXPECT_FAIL("", qPrintable(unmended), Continue);
+    QVERIFY2(violations.isEmpty(), qPrintable(violations.join('\n') + "\n" + m_run->dialogs().join('\n')));
+}
+
+// The explorer: seeds for `seconds`, a report in `reportPath`.
+static int explore(int seconds, quint32 firstSeed, const QString &reportPath)
+{
+    QFile reportFile(reportPath);
+    if (!reportFile.open(QIODevice::WriteOnly | QIODevice::Text)) {
+        std::fprintf(stderr, "explore: cannot write %s\n", qPrintable(reportPath));
+        return 2;
+    }
+    QTextStream report(&reportFile);
+    QObject context;
+    ExploreRun run(&context);
+    QElapsedTimer clock;
+    clock.start();
+    int seeds = 0;
+    int operations = 0;
+    int faults = 0;
+    int violated = 0;
+    QMap<QString, quint32> shapes; // of the violations shrunk, the seed that showed each
+    report << "explore: " << seconds << " s from seed " << firstSeed << "\n";
+    report << "invariants checked:\n";
+    for (const QString &line : ExploreOracle(QString()).checked())
+        report << "  " << line << "\n";
+    // One plan, as a row holds it, run once.
+    if (qEnvironmentVariableIsSet("EXPLORE_PLAN")) {
+        QString error;
+        const ExplorePlan plan = ExplorePlan::parse(qEnvironmentVariable("EXPLORE_PLAN"), &error);
+        if (!error.isEmpty()) {
+            std::fprintf(stderr, "explore: %s\n", qPrintable(error));
+            return 2;
+        }
+        const QStringList violations = run.run(plan);
+        report << "\nplan:\n  " << plan.text().replace('\n', "\n  ") << "\n  violations:\n    "
+               << violations.join("\n    ") << "\n  told:\n    " << run.dialogs().join("\n    ") << "\n";
+        std::printf("%s\nexplore: 1 seeds, %d operations, %d faults drawn, %d violations\n",
+                    qPrintable(violations.join('\n')), int(plan.steps.size()), plan.faults(), int(violations.size()));
+        return violations.isEmpty() ? 0 : 1;
+    }
+    for (quint32 seed = firstSeed; seeds == 0 || clock.elapsed() < qint64(seconds) * 1000; ++seed) {
+        const ExplorePlan plan = ExplorePlan::draw(seed, desksOf(seed), stepsOf(seed));
+        ++seeds;
+        operations += plan.steps.size();
+        faults += plan.faults();
+        std::printf("seed %u: %d desks, %d steps, %d faults\n", seed, plan.deskCount, int(plan.steps.size()),
+                    plan.faults());
+        std::fflush(stdout);
+        report << "\nseed " << seed << " (" << plan.deskCount << " desks):\n  " << plan.text().replace('\n', "\n  ")
+               << "\n";
+        const QStringList violations = run.run(plan);
+        if (violations.isEmpty()) {
+            report << "  no violation\n";
+            report.flush();
+            continue;
+        }
+        // No account or work folder to run in: nothing to judge, nothing more to try.
+        if (violations.first().startsWith("setup:")) {
+            report << "  " << violations.first() << "\n";
+            std::fprintf(stderr, "explore: %s\n", qPrintable(violations.first()));
+            return 2;
+        }
+        violated += violations.size();
+        const QStringList told = run.dialogs();
+        report << "  violations:\n    " << violations.join("\n    ") << "\n  told:\n    " << told.join("\n    ")
+               << "\n";
+        report.flush();
+        // The first violation not met before (but for its steps, desks and
+        // marks) is shrunk: the plan kept smaller while one of its shape shows.
+        QString fresh;
+        for (const QString &violation : violations) {
+            if (!shapes.contains(shapeOf(violation))) {
+                fresh = shapeOf(violation);
+                break;
+            }
+        }
+        if (fresh.isEmpty()) {
+            report << "  met before at seed " << shapes.value(shapeOf(violations.first())) << ": not shrunk again\n";
+            report.flush();
+            continue;
+        }
+        shapes.insert(fresh, seed);
+        std::printf("seed %u: %d violations, shrinking\n", seed, int(violations.size()));
+        std::fflush(stdout);
+        const QString kind = fresh.section(' ', 0, 0);
+        const ExplorePlan shrunk = plan.shrunk([&](const ExplorePlan &smaller) {
+            for (const QString &violation : run.run(smaller)) {
+                if (shapeOf(violation) == fresh)
+                    return true;
+            }
+            return false;
+        });
+        const QStringList last = run.run(shrunk);
+        report << "  shrunk plan (" << kind << "): \"" << shrunk.text().replace('\n', "; ")
+               << "\"\n  its violations:\n    "
+               << last.join("\n    ") << "\n  told:\n    " << run.dialogs().join("\n    ") << "\n";
+        report.flush();
+        std::printf("seed %u shrunk: %s\n", seed, qPrintable(shrunk.text().replace('\n', "; ")));
+        std::fflush(stdout);
+    }
+    const QString summary = QString("explore: %1 seeds, %2 operations, %3 faults drawn, %4 violations")
+                                .arg(seeds)
+                                .arg(operations)
+                                .arg(faults)
+                                .arg(violated);
+    report << "\n" << summary << "\n";
+    std::printf("report: %s\n%s\n", qPrintable(reportPath), qPrintable(summary));
+    return violated > 0 ? 1 : 0;
+}
+
+int main(int argc, char *argv[])
+{
+    QApplication app(argc, argv);
+    app.setAttribute(Qt::AA_Use96Dpi, true);
+    if (qEnvironmentVariableIsSet("EXPLORE_SECONDS")) {
+        if (!StandIn::running()) {
+            std::fprintf(stderr, "explore: no stand-in server\n");
+            return 2;
+        }
+        const quint32 seed = qEnvironmentVariableIsEmpty("EXPLORE_SEED")
+            ? quint32(QDateTime::currentSecsSinceEpoch() % 100000)
+            : quint32(qEnvironmentVariableIntValue("EXPLORE_SEED"));
+        return explore(qEnvironmentVariableIntValue("EXPLORE_SECONDS"), seed,
+                       qEnvironmentVariable("EXPLORE_REPORT", "explore-report.txt"));
+    }
+    ExploreTest test;
+    QTEST_SET_MAIN_SOURCE_PATH
+    return QTest::qExec(&test, argc, argv);
+}
+
+#include "tst_explore_standin.moc"
