@@ -4,6 +4,7 @@
 #include "LoginRows.h"
 
 #include <QFileInfo>
+#include <QSet>
 
 QString LoginFileOrigin::account(const QString &path)
 {
@@ -19,10 +20,28 @@ QString LoginFileOrigin::account(const QString &path)
         .join(QLatin1Char('\n'));
 }
 
+QSet<QString> LoginFileOrigin::members(const QString &path)
+{
+    LoginRows rows;
+    QSet<QString> found;
+    if (!rows.read(path))
+        return found;
+    for (const QString &key : rows.keys()) {
+        if (key.startsWith(QLatin1String("USERLIST:")) || key.startsWith(QLatin1String("PLAYERLIST:")))
+            found.insert(key);
+    }
+    return found;
+}
+
 bool LoginFileOrigin::sameAccount(const QString &fetched, const QString &known)
 {
     const QString theirs = account(fetched);
-    return !theirs.isEmpty() && theirs == account(known);
+    if (theirs.isEmpty() || theirs != account(known))
+        return false;
+    // A later state keeps some of the users and boxes this console knew:
+    // another account of the same main user shares none of them.
+    const QSet<QString> ours = members(known);
+    return ours.isEmpty() || members(fetched).intersects(ours);
 }
 
 QStringList LoginFileOrigin::rowsLost(const QString &fetched, const QString &seen, const QString &sent)

@@ -1,5 +1,7 @@
 #include "LoginSequence.h"
 
+#include "LoginFileOrigin.h"
+
 #include "PendingAdminDeploy.h"
 
 #include "ClassLog.h"
@@ -480,6 +482,7 @@ void LoginSequence::step()
     case 0:
         m_administrator = false;
         m_repairing = false;
+        m_damageChecking = false;
         m_reuseCredentials = false;
         m_leftoverPending = false;
         m_mediaNotice = KeptMediaNotice();
@@ -530,9 +533,28 @@ void LoginSequence::step()
                 || (m_api->lastSucceeded(HttpFileApi::OpDownload)
                     && QFileInfo::exists(m_work + QLatin1String("LoginCrypt.orvex")));
             // The account's own file, altered or cut on the server (not a page).
-            const bool broken = m_api->lastDownloadDamaged()
+            bool broken = m_api->lastDownloadDamaged()
                 ? m_api->lastFailure(HttpFileApi::OpDownload).contains(FetchedFileCheck::brokenFingerprint())
                 : arrived;
+            // Damaged on every read: read again, each failed try after a
+            // longer wait; no answer to the tries is no verdict of damage.
+            if (broken || m_damageChecking) {
+                if (!m_damageChecking)
+                    m_damageReads.start(LoginFileMs);
+                m_damageChecking = true;
+                if (broken)
+                    m_damageReads.shown(true);
+                else
+                    m_damageReads.failed();
+                if (m_damageReads.result() == ReadBack::Pending) {
+                    m_step = DamageReadStep;
+                    break;
+                }
+                m_damageChecking = false;
+                broken = m_damageReads.result() == ReadBack::Shown;
+                logLine(broken ? QStringLiteral("LoginCrypt.orvex endommagé à chaque lecture")
+                               : QStringLiteral("LoginCrypt.orvex illisible, sans réponse à la relecture"));
+            }
             // This console's last good copy of the account's file: the user
             // and the password are checked on it, and an administrator may
             // put it back.
@@ -554,6 +576,18 @@ void LoginSequence::step()
                 fail(MachineResult::ServerFileTooLarge, name);
             else
                 fail(MachineResult::NoConnection);
+            break;
+        }
+        m_damageChecking = false;
+        // Not a later state of the copy this console kept of the account's
+        // file: another account's answer (a misrouting proxy or replica).
+        if (const QString earlier = LoginFileRepair::goodCopy(m_work, m_api->accountFolder());
+            !earlier.isEmpty() && !LoginFileOrigin::sameAccount(m_work + QLatin1String("LoginCrypt.orvex"), earlier)) {
+            logLine(QStringLiteral("LoginCrypt.orvex reçu d'un autre compte: connexion refusée"));
+            MachineResult failure;
+            failure.reason = MachineResult::DownloadFailed;
+            failure.detail = LoginFileRepair::otherAccountText(LoginFileRepair::copyPath(m_work));
+            fail(failure);
             break;
         }
         // The account's file as the server holds it: this console's last
@@ -664,24 +698,27 @@ void LoginSequence::step()
             break;
         }
         m_timer->stop();
-        const bool putBack = m_dialogs->ask(LoginFileRepair::questionText(LoginFileRepair::keptOn(m_work)));
+        const QString question =
+            LoginFileRepair::questionText(LoginFileRepair::keptOn(m_work), LoginFileRepair::checked(m_work));
+        const bool putBack = m_dialogs->ask(question);
         m_timer->start();
-        QString why;
         if (!putBack) {
             fail(MachineResult::ServerLoginDamaged);
-        } else if (!m_repair.start(m_work, &why)) {
-            MachineResult failure;
-            failure.reason = MachineResult::LoginNotPutBack;
-            failure.files << m_work + QLatin1String("LoginCrypt.orvex");
-            failure.detail = why;
-            fail(failure);
         } else {
+            m_repair.start(m_work);
             m_step = RepairStep;
         }
         break;
     }
-    case RepairStep:
-        switch (m_repair.step()) {
+    case DamageReadStep:
+        if (m_damageReads.wantsRead()) {
+            m_timeout.Init(LoginFileMs);
+            m_step = 2;
+        }
+        break;
+    case RepairStep: {
+        const LoginFileRepair::Result result = m_repair.step();
+        switch (result) {
         case LoginFileRepair::Pending:
             break;
         case LoginFileRepair::Failed: {
@@ -692,8 +729,14 @@ void LoginSequence::step()
             break;
         }
         case LoginFileRepair::Repaired:
+        case LoginFileRepair::WholeBeforeSending:
+        case LoginFileRepair::OtherCopyKept:
             m_timer->stop();
-            m_dialogs->message(tr("Administration"), LoginFileRepair::repairedText(), false);
+            m_dialogs->message(tr("Administration"),
+                               result == LoginFileRepair::Repaired           ? LoginFileRepair::repairedText()
+                                   : result == LoginFileRepair::OtherCopyKept ? LoginFileRepair::otherCopyKeptText()
+                                                                              : LoginFileRepair::wholeBeforeSendingText(),
+                               false);
             m_timer->start();
             // Taken from the server again, as at any login; the user is
             // not asked again.
@@ -704,6 +747,7 @@ void LoginSequence::step()
             break;
         }
         break;
+    }
     case 9:
         m_reuseCredentials = false;
         restoreAccountFile();

@@ -63,6 +63,9 @@ private slots:
     void unreadableLoginFileNamed();
     void damagedLoginFilePutBack_data();
     void damagedLoginFilePutBack();
+    void damagedOnEveryRead_data();
+    void damagedOnEveryRead();
+    void otherAccountsFileRefused();
     void unsentAdministrationChangeIsTold_data();
     void unsentAdministrationChangeIsTold();
     void killedMediaDeploymentIsPublished();
@@ -637,11 +640,14 @@ void LoginStandInTest::damagedLoginFilePutBack_data()
     QTest::addColumn<bool>("accept");     // the answer to the offer
     QTest::addColumn<bool>("otherFolder"); // the copy was taken from another account's folder
     QTest::addColumn<bool>("offered");
+    QTest::addColumn<int>("logins");       // of this desk before the damage
     QTest::newRow("administrator's desk holding a good copy stopped on the damaged file for ever")
-        << "boss" << true << false << true;
-    QTest::newRow("administrator declined: the damaged file stays, told") << "boss" << false << false << true;
-    QTest::newRow("not an administrator: told, nothing offered") << "anna" << true << false << false;
-    QTest::newRow("copy of another account's folder offered") << "boss" << true << true << false;
+        << "boss" << true << false << true << 2;
+    QTest::newRow("administrator declined: the damaged file stays, told") << "boss" << false << false << true << 2;
+    QTest::newRow("not an administrator: told, nothing offered") << "anna" << true << false << false << 2;
+    QTest::newRow("copy of another account's folder offered") << "boss" << true << true << false << 2;
+    QTest::newRow("copy of the desk's first login offered as the account's, unchecked")
+        << "boss" << true << false << true << 1;
 }
 
 void LoginStandInTest::damagedLoginFilePutBack()
@@ -650,12 +656,16 @@ void LoginStandInTest::damagedLoginFilePutBack()
     QFETCH(bool, accept);
     QFETCH(bool, otherFolder);
     QFETCH(bool, offered);
+    QFETCH(int, logins);
     const QString server = m_fx.tree(m_fx.account() + "/LoginCrypt.orvex");
     const QString password = user + "-pw";
-    // An earlier login of this desk took the file whole.
-    m_dialogs.typed = QStringList{user, password};
+    // Earlier logins of this desk took the file whole.
     build();
-    QVERIFY2(runLogin(), qPrintable(m_dialogs.shown.join(" ## ")));
+    for (int login = 0; login < logins; ++login) {
+        m_dialogs = FakeDialogs();
+        m_dialogs.typed = QStringList{user, password};
+        QVERIFY2(runLogin(), qPrintable(m_dialogs.shown.join(" ## ")));
+    }
     const QByteArray whole = SequenceFixture::readFile(server);
     QCOMPARE(SequenceFixture::readFile(m_fx.work("LoginCrypt.orvex")), whole);
     SequenceFixture::writeFile(server, whole.left(whole.size() - 40));
@@ -673,6 +683,9 @@ void LoginStandInTest::damagedLoginFilePutBack()
     const bool loggedIn = runLogin();
     const QStringList questions = m_dialogs.shown.filter("question: ");
     QCOMPARE(!questions.isEmpty() && questions.first().contains("remettre cette copie"), offered);
+    if (offered)
+        QCOMPARE(questions.first(), "question: " + LoginFileRepair::questionText(LoginFileRepair::keptOn(m_fx.work()),
+                                                                                logins > 1));
     const bool putBack = offered && accept;
     QCOMPARE(loggedIn, putBack);
     if (putBack) {
@@ -693,6 +706,83 @@ void LoginStandInTest::damagedLoginFilePutBack()
     QVERIFY2(runLogin(), qPrintable(m_dialogs.shown.join(" ## ")));
     QCOMPARE(m_dialogs.shown.filter("question: ").size(), 1); // saving the credentials
     QCOMPARE(SequenceFixture::readFile(server), whole);
+}
+
+// Another administrator's desk added zed since this desk kept its copy: the
+// copy goes up only over a file every read shows damaged, the last read
+// just before it is sent.
+void LoginStandInTest::damagedOnEveryRead_data()
+{
+    QTest::addColumn<QString>("when"); // "login": one answer cut; "question": whole again meanwhile
+    QTest::newRow("one cut answer at the login put an older copy over another desk's user") << "login";
+    QTest::newRow("file whole again while the question was open overwritten by the older copy") << "question";
+}
+
+void LoginStandInTest::damagedOnEveryRead()
+{
+    QFETCH(QString, when);
+    const QString server = m_fx.tree(m_fx.account() + "/LoginCrypt.orvex");
+    m_dialogs.typed = QStringList{"boss", "boss-pw"};
+    build();
+    QVERIFY2(runLogin(), qPrintable(m_dialogs.shown.join(" ## ")));
+    QVERIFY(writeParams(server, {{"UTILISATEUR", "boss"},
+                                 {"MOTDEPASSE", "boss-pw"},
+                                 {"USERLIST", "anna|bob|zed"},
+                                 {"USERPASSWORD", "anna-pw|bob-pw|zed-pw"},
+                                 {"USERTYPE", "UTILISATEUR|UTILISATEUR|UTILISATEUR"},
+                                 {"USERPERMISSION", "1000011111010010;30;10|1111111111111111;60;20|1;1;1"},
+                                 {"PLAYPERMISSION", "Hall|Restaurant;Hall2|Hall"}}));
+    const QByteArray withZed = SequenceFixture::readFile(server);
+    if (when == "login") {
+        QVERIFY(StandIn::fault(QString(), "half", m_fx.account() + "/LoginCrypt.orvex", 1));
+    } else {
+        SequenceFixture::writeFile(server, withZed.left(withZed.size() - 40));
+        m_dialogs.onAsk = [&] { SequenceFixture::writeFile(server, withZed); };
+    }
+    const qint64 mark = StandIn::mark();
+    m_dialogs.shown.clear();
+    m_dialogs.typed = QStringList{"boss", "boss-pw"};
+    m_dialogs.answers = QList<bool>{true};
+    QVERIFY2(runLogin(), qPrintable(m_dialogs.shown.join(" ## ")));
+    QCOMPARE(SequenceFixture::readFile(server), withZed);
+    QVERIFY(StandIn::entries(mark, "\"name\":\"LoginCrypt.orvex\"", 0, 0).isEmpty());
+    const QStringList questions = m_dialogs.shown.filter("remettre cette copie");
+    QCOMPARE(questions.size(), when == "question" ? 1 : 0);
+    if (when == "question")
+        QVERIFY(m_dialogs.shown.contains("message: Administration / " + LoginFileRepair::wholeBeforeSendingText()));
+    QCOMPARE(SequenceFixture::readFile(m_fx.work("LoginCrypt.orvex")), withZed);
+}
+
+// A proxy answers once with another account's file of the same main user:
+// the login refuses it, and the copy this desk kept stays the account's.
+void LoginStandInTest::otherAccountsFileRefused()
+{
+    const QString server = m_fx.tree(m_fx.account() + "/LoginCrypt.orvex");
+    m_dialogs.typed = QStringList{"boss", "boss-pw"};
+    build();
+    QVERIFY2(runLogin(), qPrintable(m_dialogs.shown.join(" ## ")));
+    const QByteArray ours = SequenceFixture::readFile(server);
+    QVERIFY(QDir().mkpath(m_fx.tree(m_fx.account() + "/other")));
+    QVERIFY(writeParams(m_fx.tree(m_fx.account() + "/other/LoginCrypt.orvex"),
+                        {{"UTILISATEUR", "boss"},
+                         {"MOTDEPASSE", "boss-pw"},
+                         {"USERLIST", "ivan|jade"},
+                         {"USERPASSWORD", "ivan-pw|jade-pw"},
+                         {"USERTYPE", "ADMINISTRATEUR|UTILISATEUR"},
+                         {"PLAYERLIST", "55555"}}));
+    QVERIFY(StandIn::fault(QString(), "replica", m_fx.account() + "/LoginCrypt.orvex", 1, 0,
+                           m_fx.account() + "/other/LoginCrypt.orvex"));
+    m_dialogs = FakeDialogs();
+    m_dialogs.typed = QStringList{"boss", "boss-pw"};
+    QVERIFY(!runLogin());
+    const QString copy = LoginFileRepair::copyPath(m_fx.work());
+    QCOMPARE(m_dialogs.errors(), QStringList{"error: " + LoginFileRepair::otherAccountText(copy)});
+    QCOMPARE(SequenceFixture::readFile(copy), ours);
+    // The next try takes the account's own file.
+    m_dialogs = FakeDialogs();
+    m_dialogs.typed = QStringList{"boss", "boss-pw"};
+    QVERIFY2(runLogin(), qPrintable(m_dialogs.shown.join(" ## ")));
+    QCOMPARE(SequenceFixture::readFile(m_fx.work("LoginCrypt.orvex")), ours);
 }
 
 // Validated while the upload failed, then quit: the server's copy replaces
