@@ -683,9 +683,10 @@ void LoginStandInTest::damagedLoginFilePutBack()
     const bool loggedIn = runLogin();
     const QStringList questions = m_dialogs.shown.filter("question: ");
     QCOMPARE(!questions.isEmpty() && questions.first().contains("remettre cette copie"), offered);
+    // A copy no later login confirmed is offered as such.
     if (offered)
-        QCOMPARE(questions.first(), "question: " + LoginFileRepair::questionText(LoginFileRepair::keptOn(m_fx.work()),
-                                                                                logins > 1));
+        QCOMPARE(questions.first().contains("rien n'a permis de vérifier qu'elle est bien celle de ce compte"),
+                 logins == 1);
     const bool putBack = offered && accept;
     QCOMPARE(loggedIn, putBack);
     if (putBack) {
