@@ -714,9 +714,11 @@ void LoginStandInTest::damagedLoginFilePutBack()
 // just before it is sent.
 void LoginStandInTest::damagedOnEveryRead_data()
 {
-    QTest::addColumn<QString>("when"); // "login": one answer cut; "question": whole again meanwhile
+    QTest::addColumn<QString>("when"); // "login": one answer cut; "question": whole again meanwhile;
+                                       // "race": another desk's copy put back right after this one's
     QTest::newRow("one cut answer at the login put an older copy over another desk's user") << "login";
     QTest::newRow("file whole again while the question was open overwritten by the older copy") << "question";
+    QTest::newRow("two desks putting back at once: the other's good copy told as still damaged") << "race";
 }
 
 void LoginStandInTest::damagedOnEveryRead()
@@ -734,11 +736,28 @@ void LoginStandInTest::damagedOnEveryRead()
                                  {"USERPERMISSION", "1000011111010010;30;10|1111111111111111;60;20|1;1;1"},
                                  {"PLAYPERMISSION", "Hall|Restaurant;Hall2|Hall"}}));
     const QByteArray withZed = SequenceFixture::readFile(server);
+    const QByteArray ours = SequenceFixture::readFile(LoginFileRepair::copyPath(m_fx.work()));
+    const QString upload = m_fx.account() + "/LoginCrypt.orvex";
+    // The other desk's copy lands once this desk's is stored, before its
+    // reply comes back.
+    QTimer otherDesk;
+    connect(&otherDesk, &QTimer::timeout, this, [&] {
+        if (SequenceFixture::readFile(server) != ours)
+            return;
+        otherDesk.stop();
+        SequenceFixture::writeFile(server, withZed);
+        QVERIFY(StandIn::release("holdreply", upload));
+    });
     if (when == "login") {
         QVERIFY(StandIn::fault(QString(), "half", m_fx.account() + "/LoginCrypt.orvex", 1));
     } else {
         SequenceFixture::writeFile(server, withZed.left(withZed.size() - 40));
-        m_dialogs.onAsk = [&] { SequenceFixture::writeFile(server, withZed); };
+        if (when == "question")
+            m_dialogs.onAsk = [&] { SequenceFixture::writeFile(server, withZed); };
+    }
+    if (when == "race") {
+        QVERIFY(StandIn::fault("/zobox/upload.php", "holdreply", upload, 1));
+        otherDesk.start(1);
     }
     const qint64 mark = StandIn::mark();
     m_dialogs.shown.clear();
@@ -746,11 +765,13 @@ void LoginStandInTest::damagedOnEveryRead()
     m_dialogs.answers = QList<bool>{true};
     QVERIFY2(runLogin(), qPrintable(m_dialogs.shown.join(" ## ")));
     QCOMPARE(SequenceFixture::readFile(server), withZed);
-    QVERIFY(StandIn::entries(mark, "\"name\":\"LoginCrypt.orvex\"", 0, 0).isEmpty());
+    QCOMPARE(StandIn::entries(mark, "\"name\":\"LoginCrypt.orvex\"", 0, 0).size(), when == "race" ? 1 : 0);
     const QStringList questions = m_dialogs.shown.filter("remettre cette copie");
-    QCOMPARE(questions.size(), when == "question" ? 1 : 0);
-    if (when == "question")
-        QVERIFY(m_dialogs.shown.contains("message: Administration / " + LoginFileRepair::wholeBeforeSendingText()));
+    QCOMPARE(questions.size(), when == "login" ? 0 : 1);
+    if (when != "login")
+        QVERIFY(m_dialogs.shown.contains("message: Administration / "
+                                         + (when == "race" ? LoginFileRepair::otherCopyKeptText()
+                                                           : LoginFileRepair::wholeBeforeSendingText())));
     QCOMPARE(SequenceFixture::readFile(m_fx.work("LoginCrypt.orvex")), withZed);
 }
 
