@@ -168,6 +168,17 @@ void LoginFileRepair::start(const QString &work)
     m_step = 10;
 }
 
+LoginFileRepair::Result LoginFileRepair::readWhenDue(const ReadBack &read, int next)
+{
+    if (!read.wantsRead())
+        return Pending;
+    fetch(ReadBack::capFor(m_sent.size()), read.leftMs());
+    if (m_step == 0)
+        return Failed;
+    m_step = next;
+    return Pending;
+}
+
 void LoginFileRepair::fetch(qint64 cap, int leftMs)
 {
     const QString copy = readPath();
@@ -231,13 +242,7 @@ LoginFileRepair::Result LoginFileRepair::step()
 {
     switch (m_step) {
     case 10:
-        if (m_check.wantsRead()) {
-            fetch(ReadBack::capFor(m_sent.size()), m_check.leftMs());
-            if (m_step == 0)
-                return Failed;
-            m_step = 11;
-        }
-        return Pending;
+        return readWhenDue(m_check, 11);
     case 11:
         return m_api->doneFlag(1) ? checkServer() : Pending;
     case 1:
@@ -250,13 +255,7 @@ LoginFileRepair::Result LoginFileRepair::step()
         m_step = 2;
         return Pending;
     case 2:
-        if (m_readBack.wantsRead()) {
-            fetch(ReadBack::capFor(m_sent.size()), m_readBack.leftMs());
-            if (m_step == 0)
-                return Failed;
-            m_step = 3;
-        }
-        return Pending;
+        return readWhenDue(m_readBack, 3);
     case 3: {
         if (!m_api->doneFlag(1))
             return Pending;

@@ -71,6 +71,8 @@ public:
 private:
     Result fail(const QString &why);
     void fetch(qint64 cap, int leftMs);
+    // Fetches the server's file when `read` wants it, then goes to `next`.
+    Result readWhenDue(const ReadBack &read, int next);
     Result checkServer();
     Result send();
     // Where a read-back lands.

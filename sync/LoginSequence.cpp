@@ -730,13 +730,14 @@ void LoginSequence::step()
         }
         case LoginFileRepair::Repaired:
         case LoginFileRepair::WholeBeforeSending:
-        case LoginFileRepair::OtherCopyKept:
+        case LoginFileRepair::OtherCopyKept: {
+            QString told = LoginFileRepair::repairedText();
+            if (result == LoginFileRepair::OtherCopyKept)
+                told = LoginFileRepair::otherCopyKeptText();
+            else if (result == LoginFileRepair::WholeBeforeSending)
+                told = LoginFileRepair::wholeBeforeSendingText();
             m_timer->stop();
-            m_dialogs->message(tr("Administration"),
-                               result == LoginFileRepair::Repaired           ? LoginFileRepair::repairedText()
-                                   : result == LoginFileRepair::OtherCopyKept ? LoginFileRepair::otherCopyKeptText()
-                                                                              : LoginFileRepair::wholeBeforeSendingText(),
-                               false);
+            m_dialogs->message(tr("Administration"), told, false);
             m_timer->start();
             // Taken from the server again, as at any login; the user is
             // not asked again.
@@ -745,6 +746,7 @@ void LoginSequence::step()
             m_timeout.Init(LoginFileMs);
             m_step = 2;
             break;
+        }
         }
         break;
     }
