@@ -4,7 +4,6 @@
 #include "LoginRows.h"
 
 #include <QFileInfo>
-#include <QSet>
 
 QString LoginFileOrigin::account(const QString &path)
 {
@@ -20,28 +19,10 @@ QString LoginFileOrigin::account(const QString &path)
         .join(QLatin1Char('\n'));
 }
 
-QSet<QString> LoginFileOrigin::members(const QString &path)
-{
-    LoginRows rows;
-    QSet<QString> found;
-    if (!rows.read(path))
-        return found;
-    for (const QString &key : rows.keys()) {
-        if (key.startsWith(QLatin1String("USERLIST:")) || key.startsWith(QLatin1String("PLAYERLIST:")))
-            found.insert(key);
-    }
-    return found;
-}
-
 bool LoginFileOrigin::sameAccount(const QString &fetched, const QString &known)
 {
     const QString theirs = account(fetched);
-    if (theirs.isEmpty() || theirs != account(known))
-        return false;
-    // A later state keeps some of the users and boxes this console knew:
-    // another account of the same main user shares none of them.
-    const QSet<QString> ours = members(known);
-    return ours.isEmpty() || members(fetched).intersects(ours);
+    return !theirs.isEmpty() && theirs == account(known);
 }
 
 QStringList LoginFileOrigin::rowsLost(const QString &fetched, const QString &seen, const QString &sent)

@@ -1,6 +1,5 @@
 #pragma once
 
-#include <QSet>
 #include <QString>
 #include <QStringList>
 
@@ -8,9 +7,7 @@
 // file as this console knows it. The account's main user (UTILISATEUR,
 // MOTDEPASSE, TYPECOMPTE) is written when the account is made on the server
 // and by nothing in the console: every state of one account's file carries
-// the same. Another account may have a main user of the same words; a later
-// state of this account's file still holds some of the users and boxes this
-// console knew, that other account's none. A copy that lacks rows this
+// the same, another account's file another. A copy that lacks rows this
 // console read on the server a moment before is older than what it knows
 // (a cache or a lagging replica answering). Either is neither a base to
 // merge on nor a read-back that shows a change. No widgets.
@@ -20,8 +17,7 @@ public:
     // The account a copy belongs to; empty when it cannot be read.
     static QString account(const QString &path);
     // `fetched` is a state of the same account's file as `known` (the local
-    // login file, this account's as the login took it): the same main user,
-    // and a user or a box of `known` when it lists any.
+    // login file, this account's as the login took it).
     static bool sameAccount(const QString &fetched, const QString &known);
     // Rows of `seen` (read on the server a moment before) that `fetched`
     // does not hold, leaving out those `sent` removed itself.
@@ -30,8 +26,4 @@ public:
     // `seen` and `sent` may be empty (nothing read a moment before).
     static QString refusal(const QString &fetched, const QString &known, const QString &seen = QString(),
                            const QString &sent = QString());
-
-private:
-    // The user and box rows of a copy ("USERLIST:anna", "PLAYERLIST:10234").
-    static QSet<QString> members(const QString &path);
 };
