@@ -213,6 +213,18 @@ if ($fault === null || $kind === 'delay' || $kind === 'hold') {
     } else {
         standin_serve_file('/zobox/' . $fault['body']);
     }
+} elseif ($kind === 'urlcache') {
+    // A cache that ignores the revalidation headers and keeps answers by
+    // URL: it holds the bare path (the tree file named by `body`, from
+    // before) and each URL it answered once; only a URL it has never seen
+    // reaches the server.
+    $seen = standin_state_dir() . '/urlcache-' . md5($path . '?' . $rawQuery);
+    if ($rawQuery === '' || file_exists($seen)) {
+        standin_serve_file('/zobox/' . $fault['body']);
+    } else {
+        touch($seen);
+        standin_dispatch($path, $scripts);
+    }
 } elseif ($kind === 'shortstore') {
     // The upload runs, then the stored file loses its last `ms` bytes (40
     // when not given); the answer stays the script's.

@@ -12,15 +12,26 @@ class HttpFileApi;
 // good copy when the server keeps a damaged one (stored cut short), which
 // stops every login of the account. Each login that takes the server's file
 // keeps it (TEMP/KEPT-LoginCrypt-copie.orvex) with the account folder it came
-// from; only that account's copy is offered. The copy goes up as the work
-// folder's login file, then is read back by ReadBack's rule (two reads, a
-// failed try tried again, one bound from the size sent). Driven by the login
-// machine's ticks. No widgets.
+// from; only that account's copy is offered. The server's file is read once
+// more just before the copy goes up (a failed try tried again as a read-back
+// does): a file that reads whole by then is left alone. The copy goes up as
+// the work folder's login file, then is read back by ReadBack's rule (two
+// reads, a failed try tried again, one bound from the size sent). Driven by
+// the login machine's ticks. No widgets.
 class LoginFileRepair
 {
     Q_DECLARE_TR_FUNCTIONS(LoginFileRepair)
 public:
-    enum Result { Pending, Repaired, Failed };
+    enum Result {
+        Pending,
+        Repaired,
+        Failed,
+        // Nothing sent: the server's file reads whole again.
+        WholeBeforeSending,
+        // Sent, then replaced by another whole copy of the account's file
+        // (another desk putting its own back at the same time).
+        OtherCopyKept,
+    };
 
     explicit LoginFileRepair(HttpFileApi *api) : m_api(api) {}
 
@@ -38,19 +49,30 @@ public:
     // When the copy was kept, as shown to the user.
     static QString keptOn(const QString &work);
 
-    static QString questionText(const QString &keptOn);
-    static QString repairedText();
+    // Whether the copy was checked as a later state of an earlier one (the
+    // copy of a console's first login to the folder is not).
+    static bool checked(const QString &work);
 
-    // Puts the copy in place of the work folder's login file and sends it;
-    // false with `why` when the local copy cannot be written.
-    bool start(const QString &work, QString *why);
+    static QString questionText(const QString &keptOn, bool checked = true);
+    static QString repairedText();
+    // Told for WholeBeforeSending and OtherCopyKept.
+    static QString wholeBeforeSendingText();
+    static QString otherCopyKeptText();
+
+    // Reads the server's file again and, while it still reads damaged,
+    // puts the copy in place of the work folder's login file and sends it.
+    void start(const QString &work);
     // One tick; the reason of a failure in failure(), in a few words.
     Result step();
     QString failure() const { return m_failure; }
 
 private:
     Result fail(const QString &why);
-    void fetch();
+    void fetch(qint64 cap, int leftMs);
+    // Fetches the server's file when `read` wants it, then goes to `next`.
+    Result readWhenDue(const ReadBack &read, int next);
+    Result checkServer();
+    Result send();
     // Where a read-back lands.
     QString readPath() const;
 
@@ -58,6 +80,8 @@ private:
     QString m_work;
     QByteArray m_sent;
     ReadBack m_readBack;
+    // The read just before sending: one read, its failed tries spaced.
+    ReadBack m_check;
     int m_step = 0;
     QString m_failure;
 };

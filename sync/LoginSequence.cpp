@@ -1,5 +1,6 @@
 #include "LoginSequence.h"
 
+
 #include "PendingAdminDeploy.h"
 
 #include "ClassLog.h"
@@ -480,6 +481,7 @@ void LoginSequence::step()
     case 0:
         m_administrator = false;
         m_repairing = false;
+        m_damageChecking = false;
         m_reuseCredentials = false;
         m_leftoverPending = false;
         m_mediaNotice = KeptMediaNotice();
@@ -530,9 +532,28 @@ void LoginSequence::step()
                 || (m_api->lastSucceeded(HttpFileApi::OpDownload)
                     && QFileInfo::exists(m_work + QLatin1String("LoginCrypt.orvex")));
             // The account's own file, altered or cut on the server (not a page).
-            const bool broken = m_api->lastDownloadDamaged()
+            bool broken = m_api->lastDownloadDamaged()
                 ? m_api->lastFailure(HttpFileApi::OpDownload).contains(FetchedFileCheck::brokenFingerprint())
                 : arrived;
+            // Damaged on every read: read again, each failed try after a
+            // longer wait; no answer to the tries is no verdict of damage.
+            if (broken || m_damageChecking) {
+                if (!m_damageChecking)
+                    m_damageReads.start(LoginFileMs);
+                m_damageChecking = true;
+                if (broken)
+                    m_damageReads.shown(true);
+                else
+                    m_damageReads.failed();
+                if (m_damageReads.result() == ReadBack::Pending) {
+                    m_step = DamageReadStep;
+                    break;
+                }
+                m_damageChecking = false;
+                broken = m_damageReads.result() == ReadBack::Shown;
+                logLine(broken ? QStringLiteral("LoginCrypt.orvex endommagé à chaque lecture")
+                               : QStringLiteral("LoginCrypt.orvex illisible, sans réponse à la relecture"));
+            }
             // This console's last good copy of the account's file: the user
             // and the password are checked on it, and an administrator may
             // put it back.
@@ -556,6 +577,7 @@ void LoginSequence::step()
                 fail(MachineResult::NoConnection);
             break;
         }
+        m_damageChecking = false;
         // The account's file as the server holds it: this console's last
         // good copy from now on.
         if (QString why; !LoginFileRepair::keep(m_work, m_api->accountFolder(), &why))
@@ -664,24 +686,27 @@ void LoginSequence::step()
             break;
         }
         m_timer->stop();
-        const bool putBack = m_dialogs->ask(LoginFileRepair::questionText(LoginFileRepair::keptOn(m_work)));
+        const QString question =
+            LoginFileRepair::questionText(LoginFileRepair::keptOn(m_work), LoginFileRepair::checked(m_work));
+        const bool putBack = m_dialogs->ask(question);
         m_timer->start();
-        QString why;
         if (!putBack) {
             fail(MachineResult::ServerLoginDamaged);
-        } else if (!m_repair.start(m_work, &why)) {
-            MachineResult failure;
-            failure.reason = MachineResult::LoginNotPutBack;
-            failure.files << m_work + QLatin1String("LoginCrypt.orvex");
-            failure.detail = why;
-            fail(failure);
         } else {
+            m_repair.start(m_work);
             m_step = RepairStep;
         }
         break;
     }
-    case RepairStep:
-        switch (m_repair.step()) {
+    case DamageReadStep:
+        if (m_damageReads.wantsRead()) {
+            m_timeout.Init(LoginFileMs);
+            m_step = 2;
+        }
+        break;
+    case RepairStep: {
+        const LoginFileRepair::Result result = m_repair.step();
+        switch (result) {
         case LoginFileRepair::Pending:
             break;
         case LoginFileRepair::Failed: {
@@ -692,8 +717,15 @@ void LoginSequence::step()
             break;
         }
         case LoginFileRepair::Repaired:
+        case LoginFileRepair::WholeBeforeSending:
+        case LoginFileRepair::OtherCopyKept: {
+            QString told = LoginFileRepair::repairedText();
+            if (result == LoginFileRepair::OtherCopyKept)
+                told = LoginFileRepair::otherCopyKeptText();
+            else if (result == LoginFileRepair::WholeBeforeSending)
+                told = LoginFileRepair::wholeBeforeSendingText();
             m_timer->stop();
-            m_dialogs->message(tr("Administration"), LoginFileRepair::repairedText(), false);
+            m_dialogs->message(tr("Administration"), told, false);
             m_timer->start();
             // Taken from the server again, as at any login; the user is
             // not asked again.
@@ -703,7 +735,9 @@ void LoginSequence::step()
             m_step = 2;
             break;
         }
+        }
         break;
+    }
     case 9:
         m_reuseCredentials = false;
         restoreAccountFile();

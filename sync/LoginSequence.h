@@ -4,6 +4,7 @@
 #include "LoginFileRepair.h"
 #include "LoginRows.h"
 #include "MachineResult.h"
+#include "ReadBack.h"
 #include "SentMediaRecords.h"
 #include "SideFileSweep.h"
 #include "StepTimeout.h"
@@ -149,6 +150,11 @@ private:
     // this console's last good copy may put it back.
     static constexpr int RepairAskStep = 40;
     static constexpr int RepairStep = 41;
+    // The file read damaged: read again, with a read-back's spaced tries,
+    // before it is called damaged (one cut answer is not a damaged file).
+    static constexpr int DamageReadStep = 42;
+    ReadBack m_damageReads;
+    bool m_damageChecking = false;
     bool administratorOnFile() const;
     LoginFileRepair m_repair;
     bool m_repairing = false;

@@ -24,6 +24,7 @@
 #include <QNetworkRequest>
 #include <QSslSocket>
 #include <QUrl>
+#include <QUuid>
 
 
 namespace {
@@ -324,10 +325,17 @@ void HttpFileApi::downloadFileHttp(QString serverPath, QString name)
     // start: a longer announcement is refused, not waited for.
     const qint64 known = limit;
     const QString suffix = QFileInfo(name).suffix().toLower();
-    if (limit < 0 && (suffix == QLatin1String("orvex") || suffix == QLatin1String("txt") || suffix == QLatin1String("html")))
+    const bool paramFile =
+        suffix == QLatin1String("orvex") || suffix == QLatin1String("txt") || suffix == QLatin1String("html");
+    if (limit < 0 && paramFile)
         limit = ParamFileLimitBytes;
-    const QString url = TransferPaths::downloadUrl(m_base, m_ftpPath, serverPath, name);
+    QString url = TransferPaths::downloadUrl(m_base, m_ftpPath, serverPath, name);
     const QString line = QLatin1String("downloadFileHttp->URL:") + TransferPaths::maskUrl(url, m_base);
+    // A file several desks write decides what is overwritten: a cache that
+    // ignores the revalidation headers has never seen this URL and must ask
+    // the server (which ignores the query).
+    if (paramFile)
+        url += QLatin1String("?nocache=") + QUuid::createUuid().toString(QUuid::WithoutBraces);
     if (!file) {
         log(line);
         fail(OpDownload, QStringLiteral("aucun fichier local ouvert pour ") + name);

@@ -16,6 +16,7 @@ public:
     QString fileToOpen;     // the file dialog's choice
     QStringList shown;      // "keyboard: caption", "question: ...", "error: ...", "message: ..."
     std::function<void()> onError; // runs while an error is shown
+    std::function<void()> onAsk;   // runs while a question is shown
 
     QString askText(const QString &caption, bool password) override
     {
@@ -25,6 +26,8 @@ public:
     bool ask(const QString &question) override
     {
         shown << QStringLiteral("question: ") + question;
+        if (onAsk)
+            onAsk();
         return !answers.isEmpty() && answers.takeFirst();
     }
     void error(const QString &text) override

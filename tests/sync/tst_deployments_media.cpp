@@ -623,7 +623,8 @@ void DeploymentsTest::indexChangedByAnotherConsole_data()
                                        // "replaced": as "fetched", and what a kill leaves as the
                                        // fresh copy takes the index's place;
                                        // "cached": another console's index already there, a
-                                       // cache holding the copy from before it;
+                                       // cache holding the copy from before it; "urlcached": the
+                                       // same cache, deaf to the revalidation headers;
                                        // "drip", "huge": under a short deadline, the read-back
                                        // fed a byte at a time, announced as it is or 8 MB longer
     QTest::newRow("media: another console's index between the fetch and the upload was overwritten")
@@ -646,6 +647,10 @@ void DeploymentsTest::indexChangedByAnotherConsole_data()
     QTest::newRow("account: read-back answered 500 told as a damaged index") << true << "unread";
     QTest::newRow("media: cached index from before another console's import dropped it") << false << "cached";
     QTest::newRow("account: cached index from before another console's import dropped it") << true << "cached";
+    QTest::newRow("media: cache deaf to no-cache decided the index, another console's import dropped")
+        << false << "urlcached";
+    QTest::newRow("account: cache deaf to no-cache decided the index, another console's import dropped")
+        << true << "urlcached";
     QTest::newRow("media: read-back fed at a drip waited a deadline per try") << false << "drip";
     QTest::newRow("media: read-back announced far larger than sent waited for it") << false << "huge";
 }
@@ -730,11 +735,12 @@ void DeploymentsTest::indexChangedByAnotherConsole()
         m_fx.m_api->setDeadline(TransferDeadline{1500, 1000 * 1000});
     if (when == "unstored")
         QVERIFY(StandIn::fault("/zobox/upload.php", "body", indexUpload, 9));
-    if (when == "cached") {
+    if (when == "cached" || when == "urlcached") {
         QVERIFY(QDir().mkpath(server("old")));
         QVERIFY(QFile::copy(server("MEDIA.orvex"), server("old/MEDIA.orvex")));
         otherConsole();
-        QVERIFY(StandIn::fault("/zobox/" + indexUpload, "cache", '/' + indexUpload, 20, 0,
+        const QString kind = when == "cached" ? "cache" : "urlcache";
+        QVERIFY(StandIn::fault("/zobox/" + indexUpload, kind, '/' + indexUpload, 20, 0,
                                m_fx.account() + "/old/MEDIA.orvex"));
     }
     PanelErrors corrupt(machine);

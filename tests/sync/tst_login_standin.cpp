@@ -63,6 +63,8 @@ private slots:
     void unreadableLoginFileNamed();
     void damagedLoginFilePutBack_data();
     void damagedLoginFilePutBack();
+    void damagedOnEveryRead_data();
+    void damagedOnEveryRead();
     void unsentAdministrationChangeIsTold_data();
     void unsentAdministrationChangeIsTold();
     void killedMediaDeploymentIsPublished();
@@ -637,11 +639,14 @@ void LoginStandInTest::damagedLoginFilePutBack_data()
     QTest::addColumn<bool>("accept");     // the answer to the offer
     QTest::addColumn<bool>("otherFolder"); // the copy was taken from another account's folder
     QTest::addColumn<bool>("offered");
+    QTest::addColumn<int>("logins");       // of this desk before the damage
     QTest::newRow("administrator's desk holding a good copy stopped on the damaged file for ever")
-        << "boss" << true << false << true;
-    QTest::newRow("administrator declined: the damaged file stays, told") << "boss" << false << false << true;
-    QTest::newRow("not an administrator: told, nothing offered") << "anna" << true << false << false;
-    QTest::newRow("copy of another account's folder offered") << "boss" << true << true << false;
+        << "boss" << true << false << true << 2;
+    QTest::newRow("administrator declined: the damaged file stays, told") << "boss" << false << false << true << 2;
+    QTest::newRow("not an administrator: told, nothing offered") << "anna" << true << false << false << 2;
+    QTest::newRow("copy of another account's folder offered") << "boss" << true << true << false << 2;
+    QTest::newRow("copy of the desk's first login offered as the account's, unchecked")
+        << "boss" << true << false << true << 1;
 }
 
 void LoginStandInTest::damagedLoginFilePutBack()
@@ -650,12 +655,16 @@ void LoginStandInTest::damagedLoginFilePutBack()
     QFETCH(bool, accept);
     QFETCH(bool, otherFolder);
     QFETCH(bool, offered);
+    QFETCH(int, logins);
     const QString server = m_fx.tree(m_fx.account() + "/LoginCrypt.orvex");
     const QString password = user + "-pw";
-    // An earlier login of this desk took the file whole.
-    m_dialogs.typed = QStringList{user, password};
+    // Earlier logins of this desk took the file whole.
     build();
-    QVERIFY2(runLogin(), qPrintable(m_dialogs.shown.join(" ## ")));
+    for (int login = 0; login < logins; ++login) {
+        m_dialogs = FakeDialogs();
+        m_dialogs.typed = QStringList{user, password};
+        QVERIFY2(runLogin(), qPrintable(m_dialogs.shown.join(" ## ")));
+    }
     const QByteArray whole = SequenceFixture::readFile(server);
     QCOMPARE(SequenceFixture::readFile(m_fx.work("LoginCrypt.orvex")), whole);
     SequenceFixture::writeFile(server, whole.left(whole.size() - 40));
@@ -673,6 +682,10 @@ void LoginStandInTest::damagedLoginFilePutBack()
     const bool loggedIn = runLogin();
     const QStringList questions = m_dialogs.shown.filter("question: ");
     QCOMPARE(!questions.isEmpty() && questions.first().contains("remettre cette copie"), offered);
+    // A copy no later login confirmed is offered as such.
+    if (offered)
+        QCOMPARE(questions.first().contains("rien n'a permis de vérifier qu'elle est bien celle de ce compte"),
+                 logins == 1);
     const bool putBack = offered && accept;
     QCOMPARE(loggedIn, putBack);
     if (putBack) {
@@ -693,6 +706,72 @@ void LoginStandInTest::damagedLoginFilePutBack()
     QVERIFY2(runLogin(), qPrintable(m_dialogs.shown.join(" ## ")));
     QCOMPARE(m_dialogs.shown.filter("question: ").size(), 1); // saving the credentials
     QCOMPARE(SequenceFixture::readFile(server), whole);
+}
+
+// Another administrator's desk added zed since this desk kept its copy: the
+// copy goes up only over a file every read shows damaged, the last read
+// just before it is sent.
+void LoginStandInTest::damagedOnEveryRead_data()
+{
+    QTest::addColumn<QString>("when"); // "login": one answer cut; "question": whole again meanwhile;
+                                       // "race": another desk's copy put back right after this one's
+    QTest::newRow("one cut answer at the login put an older copy over another desk's user") << "login";
+    QTest::newRow("file whole again while the question was open overwritten by the older copy") << "question";
+    QTest::newRow("two desks putting back at once: the other's good copy told as still damaged") << "race";
+}
+
+void LoginStandInTest::damagedOnEveryRead()
+{
+    QFETCH(QString, when);
+    const QString server = m_fx.tree(m_fx.account() + "/LoginCrypt.orvex");
+    m_dialogs.typed = QStringList{"boss", "boss-pw"};
+    build();
+    QVERIFY2(runLogin(), qPrintable(m_dialogs.shown.join(" ## ")));
+    QVERIFY(writeParams(server, {{"UTILISATEUR", "boss"},
+                                 {"MOTDEPASSE", "boss-pw"},
+                                 {"USERLIST", "anna|bob|zed"},
+                                 {"USERPASSWORD", "anna-pw|bob-pw|zed-pw"},
+                                 {"USERTYPE", "UTILISATEUR|UTILISATEUR|UTILISATEUR"},
+                                 {"USERPERMISSION", "1000011111010010;30;10|1111111111111111;60;20|1;1;1"},
+                                 {"PLAYPERMISSION", "Hall|Restaurant;Hall2|Hall"}}));
+    const QByteArray withZed = SequenceFixture::readFile(server);
+    const QByteArray ours = SequenceFixture::readFile(LoginFileRepair::copyPath(m_fx.work()));
+    const QString upload = m_fx.account() + "/LoginCrypt.orvex";
+    // The other desk's copy lands once this desk's is stored, before its
+    // reply comes back.
+    QTimer otherDesk;
+    connect(&otherDesk, &QTimer::timeout, this, [&] {
+        if (SequenceFixture::readFile(server) != ours)
+            return;
+        otherDesk.stop();
+        SequenceFixture::writeFile(server, withZed);
+        QVERIFY(StandIn::release("holdreply", upload));
+    });
+    if (when == "login") {
+        QVERIFY(StandIn::fault(QString(), "half", m_fx.account() + "/LoginCrypt.orvex", 1));
+    } else {
+        SequenceFixture::writeFile(server, withZed.left(withZed.size() - 40));
+        if (when == "question")
+            m_dialogs.onAsk = [&] { SequenceFixture::writeFile(server, withZed); };
+    }
+    if (when == "race") {
+        QVERIFY(StandIn::fault("/zobox/upload.php", "holdreply", upload, 1));
+        otherDesk.start(1);
+    }
+    const qint64 mark = StandIn::mark();
+    m_dialogs.shown.clear();
+    m_dialogs.typed = QStringList{"boss", "boss-pw"};
+    m_dialogs.answers = QList<bool>{true};
+    QVERIFY2(runLogin(), qPrintable(m_dialogs.shown.join(" ## ")));
+    QCOMPARE(SequenceFixture::readFile(server), withZed);
+    QCOMPARE(StandIn::entries(mark, "\"name\":\"LoginCrypt.orvex\"", 0, 0).size(), when == "race" ? 1 : 0);
+    const QStringList questions = m_dialogs.shown.filter("remettre cette copie");
+    QCOMPARE(questions.size(), when == "login" ? 0 : 1);
+    if (when != "login")
+        QVERIFY(m_dialogs.shown.contains("message: Administration / "
+                                         + (when == "race" ? LoginFileRepair::otherCopyKeptText()
+                                                           : LoginFileRepair::wholeBeforeSendingText())));
+    QCOMPARE(SequenceFixture::readFile(m_fx.work("LoginCrypt.orvex")), withZed);
 }
 
 // Validated while the upload failed, then quit: the server's copy replaces

@@ -63,7 +63,8 @@ public:
     // gzip, half, long: the real body gzip'd, cut in half with a matching
     // length, or longer than announced; cache, replica: the tree file named by
     // `body` in place of the asked one, a cache only when the request does not
-    // ask it to revalidate; shortstore: an upload stored `ms` bytes short, 40
+    // ask it to revalidate; urlcache: that tree file for the bare path and
+    // any URL answered before, whatever the request says; shortstore: an upload stored `ms` bytes short, 40
     // when 0).
     static bool fault(const QString &path, const QString &kind, const QString &match, int count = 1, int ms = 0,
                       const QString &body = QString())

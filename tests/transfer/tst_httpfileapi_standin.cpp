@@ -22,8 +22,11 @@ QString sortedQuery(const QJsonObject &entry)
 {
     QStringList pairs;
     const QJsonObject query = entry.value("query").toObject();
-    for (auto it = query.begin(); it != query.end(); ++it)
-        pairs << it.key() + '=' + it.value().toString();
+    // A value no cache has seen: shown as %U.
+    for (auto it = query.begin(); it != query.end(); ++it) {
+        const QString value = it.value().toString();
+        pairs << it.key() + '=' + (it.key() == "nocache" && !value.isEmpty() ? "%U" : value);
+    }
     pairs.sort();
     return pairs.join('&');
 }
@@ -64,6 +67,7 @@ private slots:
     void failedDownload_data();
     void failedDownload();
     void uploadAnswered500();
+    void cacheDeafToRevalidation();
     void statusPollDuringDownload();
     void hostileNames_data();
     void hostileNames();
@@ -163,13 +167,13 @@ void HttpFileApiStandInTest::urlTable_data()
                                       << "/zobox/upload.php" << "Upload_Path=zo_%A/IMAGE/" << "" << "";
     // Built with two slashes after the base; Qt's HTTP layer sends one.
     QTest::newRow("download, double slash") << "download" << QStringList{"", "LoginCrypt.orvex"} << 1 << "GET"
-                                            << "/zobox/zo_%A/LoginCrypt.orvex" << "" << ""
+                                            << "/zobox/zo_%A/LoginCrypt.orvex" << "nocache=%U" << ""
                                             << "downloadFileHttp->URL:%M/zobox/zo_%A/LoginCrypt.orvex";
     QTest::newRow("download from a box folder") << "download" << QStringList{"BOX1", "PLAYER.orvex"} << 1 << "GET"
-                                                << "/zobox/zo_%A/BOX1/PLAYER.orvex" << "" << ""
+                                                << "/zobox/zo_%A/BOX1/PLAYER.orvex" << "nocache=%U" << ""
                                                 << "downloadFileHttp->URL:%M/zobox/zo_%A/BOX1/PLAYER.orvex";
     QTest::newRow("slotGetFile from DEFAULT") << "getFile" << QStringList{"/zolink/zobox/DEFAULT", "P%A.orvex"} << 1
-                                              << "GET" << "/zobox/DEFAULT/P%A.orvex" << "" << "" << "";
+                                              << "GET" << "/zobox/DEFAULT/P%A.orvex" << "nocache=%U" << "" << "";
     QTest::newRow("slotPutFile to Validation") << "putFile" << QStringList{"TEMP/V%A.orvex", "Validation", "V%A.orvex"}
                                                << 3 << "POST" << "/zobox/upload.php" << "Upload_Path=Validation/"
                                                << "V%A.orvex" << "";
@@ -347,6 +351,34 @@ void HttpFileApiStandInTest::failedDownload()
     QCOMPARE(removed.at(0).at(0).toString(), "IMAGE/x.png");
     QCOMPARE(api->statusLabel(), "Téléchargement du fichier x.png...");
     QCOMPARE(api->retryCounter(), 0);
+}
+
+// A cache keeps its answers by URL whatever the request asks: each fetch of a
+// file several desks write still gets the server's copy, a medium the cache's.
+void HttpFileApiStandInTest::cacheDeafToRevalidation()
+{
+    writeFile(tree(account() + "/old/LoginCrypt.orvex"), paramText("older login"));
+    writeFile(tree(account() + "/old/old.png"), "older picture");
+    QVERIFY(StandIn::fault(expand("/zobox/zo_%A/LoginCrypt.orvex"), "urlcache", QString(), 2, 0,
+                           account() + "/old/LoginCrypt.orvex"));
+    QVERIFY(StandIn::fault(expand("/zobox/zo_%A/IMAGE/old.png"), "urlcache", QString(), 1, 0,
+                           account() + "/old/old.png"));
+    HttpFileApi *api = makeApi();
+    const auto fetch = [&](const QString &folder, const QString &name) {
+        const QString local = m_work + "DATA/" + name;
+        QFile::remove(local);
+        api->openTransferFile(local);
+        api->downloadFileHttp(folder, name);
+        QTRY_VERIFY_WITH_TIMEOUT(api->doneFlag(1), 10000);
+        QVERIFY(api->lastSucceeded(HttpFileApi::OpDownload));
+    };
+    for (int read = 0; read < 2; ++read) {
+        fetch(QString(), "LoginCrypt.orvex");
+        QCOMPARE(readFile(m_work + "DATA/LoginCrypt.orvex"), paramText("login"));
+    }
+    // Media are checked by their checksum: a cache may keep them.
+    fetch("IMAGE", "old.png");
+    QCOMPARE(readFile(m_work + "DATA/old.png"), QByteArray("older picture"));
 }
 
 void HttpFileApiStandInTest::uploadAnswered500()
