@@ -4,6 +4,7 @@
 #include "ConsoleStart.h"
 #include "FontSubstitutes.h"
 #include "QtTranslations.h"
+#include "SlowReadPool.h"
 #include "StartupTiming.h"
 #include "classVersion.h"
 
@@ -16,7 +17,8 @@
 
 #include <memory>
 
-int main(int argc, char *argv[])
+// Not in a namespace: Q_INIT_RESOURCE declares the resources' functions.
+static int run(int argc, char *argv[])
 {
     Q_INIT_RESOURCE(resources);
     Q_INIT_RESOURCE(qml);
@@ -51,4 +53,12 @@ int main(int argc, char *argv[])
     ConsoleStart start;
     start.start();
     return app.exec();
+}
+
+int main(int argc, char *argv[])
+{
+    const int code = run(argc, argv);
+    // A box report that never answered may still be read on its own thread.
+    SlowReadPool::leaveIfReading(code);
+    return code;
 }

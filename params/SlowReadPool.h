@@ -18,4 +18,9 @@ public:
     static bool start(std::function<void()> read, std::function<void()> ended);
     // A read is in flight.
     static bool busy();
+    // The process's last step, once the application object is gone: with a
+    // read still running (a hung one wakes whenever it likes), the process
+    // ends here with `code`, without the static destructors that read could
+    // still be using; otherwise it returns and the exit goes on as usual.
+    static void leaveIfReading(int code);
 };

@@ -1,5 +1,6 @@
 #include "BoxStatusPoller.h"
 #include "HttpFileApi.h"
+#include "SlowReadPool.h"
 
 #include <QDir>
 #include <QProcess>
@@ -322,8 +323,11 @@ static int pollThenQuit(int argc, char *argv[])
 
 int main(int argc, char *argv[])
 {
-    if (argc == 3 && qstrcmp(argv[1], "--poll-then-quit") == 0)
-        return pollThenQuit(argc, argv);
+    if (argc == 3 && qstrcmp(argv[1], "--poll-then-quit") == 0) {
+        const int code = pollThenQuit(argc, argv);
+        SlowReadPool::leaveIfReading(code);
+        return code;
+    }
     QCoreApplication app(argc, argv);
     TestBoxStatusPoller test;
     return QTest::qExec(&test, argc, argv);

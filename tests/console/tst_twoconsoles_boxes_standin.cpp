@@ -210,7 +210,8 @@ void TwoConsolesBoxesTest::deploymentChosenBeforeTheLoginCheckReachedItsBox()
     QVERIFY(QTest::qWaitFor([&] { return !m_a.panel()->loginSequence()->checkingBoxes(); }, 30000));
 
     // B's list is named in the deployment's one question (declined): nothing sent.
-    QVERIFY2(m_dialogs.contains("A: " + BoxDeployment::changedText(QStringList{"10235"})), qPrintable(m_dialogs.join('\n')));
+    QVERIFY2(m_dialogs.contains("A: " + BoxDeployment::changedText(QStringList{"10235"})),
+             qPrintable(m_dialogs.join('\n')));
     QCOMPARE(SequenceFixture::readFile(server("10235/PLAYER.orvex")), others);
     StandIn::reset(list);
 }

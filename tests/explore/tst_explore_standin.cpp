@@ -86,7 +86,7 @@ void ExploreTest::found_data()
     QTest::newRow("save's fetch answered by a stale replica: the desk's own user asked back as removed by another "
                   "administrator")
         << "A add u1; A add u2 fault=replica"
-        << "I7: a loss caused by this desk's own upload is worded \"retiré depuis par un autre administrateur\"";
+        << QString();
     QTest::newRow("\"Oui\" to put a row back at a login: the other desk's later right undone, never told")
         << "B right 4; A add u1; A right 4"
         << "I3: the put-back sends B's whole row over A's right; A is never told";
@@ -96,7 +96,7 @@ void ExploreTest::found_data()
         << "I2/I4: the put-back replaces the other desk's list untold, or both desks put theirs back at every login";
     QTest::newRow("several boxes deployed on a fresh account: 10235 blamed on another user")
         << "A deploy 10234+10235"
-        << "I7: \"modifiés par un autre utilisateur: 10235\" with no other desk";
+        << QString();
 }
 
 // A plan the explorer found failing, shrunk: no violation any more.
