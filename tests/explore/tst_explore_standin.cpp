@@ -89,7 +89,7 @@ void ExploreTest::found_data()
         << QString();
     QTest::newRow("\"Oui\" to put a row back at a login: the other desk's later right undone, never told")
         << "B right 4; A add u1; A right 4"
-        << "I3: the put-back sends B's whole row over A's right; A is never told";
+        << "I3: B's \"Oui\" puts its right back over A's later edit of it; A's change had settled, A is never told";
     QTest::newRow("late deployment and the other desk's on one box, \"Oui\" at each login: replaced untold or "
                   "flipped for ever")
         << "A deploy 10235 fault=late; B deploy 10235"
