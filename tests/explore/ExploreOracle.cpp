@@ -65,6 +65,17 @@ QStringList ExploreOracle::dialogs() const
     return lines;
 }
 
+QStringList ExploreOracle::questionsFrom(int from) const
+{
+    const QStringList lines = dialogs();
+    QStringList asked;
+    for (int i = from; i < m_told.size(); ++i) {
+        if (m_told.at(i).question)
+            asked << lines.at(i);
+    }
+    return asked;
+}
+
 bool ExploreOracle::toldFailure(const QString &desk, int step) const
 {
     for (const Told &t : m_told) {
@@ -127,6 +138,13 @@ void ExploreOracle::changed(Change change, const QString &op, bool checkNow)
                             .arg(change.step)
                             .arg(change.desk, change.item, change.value, serverValue(change.item));
     checkPasswords(change.desk, change.step, "when shown");
+}
+
+void ExploreOracle::untold(Change change)
+{
+    change.stored = false;
+    change.order = m_order++;
+    m_changes << change;
 }
 
 void ExploreOracle::checkPasswords(const QString &desk, int step, const QString &why)

@@ -49,6 +49,9 @@ public:
     // stored from what the step told the desk. I1 and I6 checked at once when
     // `checkNow` (no other desk wrote meanwhile).
     void changed(Change change, const QString &op, bool checkNow);
+    // A change its desk made and was told nothing of (killed before its
+    // read-back): never told stored, but this desk's decision if it landed.
+    void untold(Change change);
     // The end: I2/I3, I5 and I6 over the server's tree.
     void finish();
     // A violation the run saw itself (I4, a start that did not reach the panel).
@@ -59,6 +62,8 @@ public:
     // What the desk was told, "desk: text", in order.
     QStringList dialogs() const;
     int toldCount() const { return m_told.size(); }
+    // The questions among the boxes told from the `from`-th on, as dialogs() words them.
+    QStringList questionsFrom(int from) const;
 
     // The item's value on the server now.
     QString serverValue(const QString &item) const;

@@ -248,6 +248,8 @@ void ExploreRun::end(std::unique_ptr<Pending> p, bool alone)
         d.window.reset();
         StandIn::release("holdreply", p->match);
         StandIn::reset(p->match);
+        for (const ExploreOracle::Change &c : p->changes)
+            m_oracle->untold(c);
         return;
     }
     const bool ended = QTest::qWaitFor([&] {
@@ -330,9 +332,10 @@ QStringList ExploreRun::run(const ExplorePlan &plan)
     }
     if (!changed.isEmpty())
         m_oracle->violation("I4 a further login of every desk changed " + changed.join(", "));
-    const QStringList told = m_oracle->dialogs().mid(toldBefore);
-    if (!told.isEmpty())
-        m_oracle->violation("I4 a further login of every desk told: " + told.join(" / "));
+    // Told once of a put-back the quiet logins made is the rule; asked is not.
+    const QStringList asked = m_oracle->questionsFrom(toldBefore);
+    if (!asked.isEmpty())
+        m_oracle->violation("I4 a further login of every desk asked: " + asked.join(" / "));
     qInfo().noquote() << clock.elapsed() << "ms: end";
     m_oracle->finish();
 
