@@ -135,8 +135,11 @@ void SentBoxesCheck::fetched(int slot)
     // Another box's files or an older list than this console saw there (a
     // cache's or a replica's answer) are read again: the same files twice
     // are the server's; other files still doubtful leave the box unjudged,
-    // kept for its next selection or login.
-    if (const QString why = m_origins->refusal(box, folder); !why.isEmpty()) {
+    // kept for its next selection or login. Files that are exactly what this
+    // console sent there settle it without a second read.
+    const RevisionCounters::SentVerdict first = m_revisions->judgeSent(box, folder);
+    const bool shown = first.replaced.isEmpty() && first.offered.isEmpty() && !first.notArrived && !first.removed;
+    if (const QString why = shown ? QString() : m_origins->refusal(box, folder); !why.isEmpty()) {
         const QString read = BoxFileOrigin::sums(folder);
         if (m_slotFirstRead.at(slot).isEmpty()) {
             m_slotFirstRead[slot] = read;
