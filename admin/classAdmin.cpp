@@ -327,11 +327,18 @@ void classAdmin::showMessage(const QString &text, int type)
     delete box;
 }
 
+QString classAdmin::warningText()
+{
+    return tr("Les changements sur cette opération seront automatiquement enregistrés!!!") + QLatin1Char('\n')
+        + tr("(Oui: la playlist est changée et enregistrée tout de suite; la page se quitte ensuite par sa "
+             "validation.)")
+        + QLatin1Char('\n') + tr("Etes-vous sûrs de vouloir continuer?") + QLatin1Char(' ')
+        + tr("(Sinon, rien n'est changé.)");
+}
+
 bool classAdmin::slotMessageWarning()
 {
-    auto *box = new ClassBox(tr("Les changements sur cette opération seront automatiquement enregistrés!!!") +
-                                 QLatin1Char('\n') + tr("Etes-vous sûrs de vouloir continuer?"),
-                             ClassBox::Question, width(), height(), this);
+    auto *box = new ClassBox(warningText(), ClassBox::Question, width(), height(), this);
     box->exec();
     setFocus(Qt::OtherFocusReason);
     const bool accepted = box->text() == 0;

@@ -57,6 +57,7 @@ public:
     // The warning before a playlist change; true (and the page locked) when
     // accepted.
     bool slotMessageWarning();
+    static QString warningText();
     static QString GetRandomString();
     static bool VerificationMotdePasse(QString password);
     // Type 0 rename, 1 removal, 2 addition of a category or playlist:

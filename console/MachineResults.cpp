@@ -9,6 +9,7 @@
 #include "CommandReport.h"
 #include "FolderOperations.h"
 #include "LargeFileUpload.h"
+#include "ListedText.h"
 #include "TransferProgress.h"
 #include "TransferSlots.h"
 #include "ListTransfers.h"
@@ -240,6 +241,21 @@ void MachineResults::show(const MachineResult &result)
                        QStringLiteral("ErreurLoginUtilisateur: ") + ResultTexts::text(result));
 }
 
+namespace {
+
+// The toolkit's box; a long list the text carries goes in its details,
+// which scroll.
+void standardBox(QMessageBox::Icon icon, QWidget *parent, const QString &title, const QString &text)
+{
+    QMessageBox box(icon, title, ListedText::shown(text), QMessageBox::Ok, parent);
+    const QStringList items = ListedText::items(text);
+    if (!items.isEmpty())
+        box.setDetailedText(items.join(QLatin1Char('\n')));
+    box.exec();
+}
+
+} // namespace
+
 void MachineResults::tell(const MachineResult &result)
 {
     if (result.connection > 0 && !result.told)
@@ -249,13 +265,13 @@ void MachineResults::tell(const MachineResult &result)
         return;
     const QString title = ResultTexts::title(result);
     if (ResultTexts::critical(result))
-        QMessageBox::critical(nullptr, title, text);
+        standardBox(QMessageBox::Critical, nullptr, title, text);
     else if (ResultTexts::panelError(result))
         p->showError(text);
     else if (title.isEmpty())
         p->showInfo(text);
     else
-        QMessageBox::information(p, title, text);
+        standardBox(QMessageBox::Information, p, title, text);
     // The box deployment's success told, the panel goes back to the screens.
     if (result.run == MachineResult::BoxDeploy && result.done())
         p->slotSwitch();

@@ -195,6 +195,51 @@ bool KeptChanges::setAside(QString *aside)
     return QFile::copy(m_path, *aside);
 }
 
+QString KeptChanges::troubleText(Trouble trouble, const QString &detail) const
+{
+    // What the file keeps, and where the user sees whether it is there.
+    QString what = tr("vos dernières modifications");
+    QString where = tr("que vos dernières modifications sont là où vous les avez faites");
+    if (m_path.endsWith(QLatin1String("KEPT-BOXES.json"))) {
+        what = tr("vos derniers déploiements d'écrans");
+        where = tr("les affiches des écrans que vous avez déployés dernièrement");
+    } else if (m_path.endsWith(QLatin1String("KEPT-LoginCrypt.orvex.json"))) {
+        what = tr("vos dernières modifications de l'administration");
+        where = tr("dans l'administration les utilisateurs, catégories et playlists que vous avez changés "
+                   "dernièrement");
+    } else if (m_path.endsWith(QLatin1String("KEPT-MEDIA.orvex.json"))) {
+        what = tr("vos dernières modifications de la médiathèque");
+        where = tr("dans la médiathèque les fichiers et catégories que vous avez changés dernièrement");
+    }
+    // Why it is kept: without it, another desk's change over the user's
+    // goes untold.
+    const QString lost = tr("ce poste ne pourra pas vous dire si un autre poste a remplacé ce que vous aviez fait.");
+    const QString check = tr("Vérifiez %1 et refaites ce qui manque.").arg(where);
+    // The copy set aside, named for the support, in the work folder's terms.
+    const QString copy = tr("Une copie du fichier est gardée pour l'assistance: %1.")
+                             .arg(QLatin1String("TEMP/") + detail.section(QLatin1Char('/'), -1));
+    switch (trouble) {
+    case TroubleUnreadable:
+        return tr("Ce poste n'a pas pu relire la trace qu'il garde de %1 (%2): %3")
+                   .arg(what, detail, lost) + QLatin1Char('\n')
+            + tr("Vérifiez que le dossier de travail de cet ordinateur est accessible, puis redémarrez le programme.");
+    case TroubleNotSetAside:
+        return tr("La trace que ce poste garde de %1 est endommagée et n'a pas pu être mise de côté: elle est "
+                  "laissée telle quelle.")
+                   .arg(what) + QLatin1Char('\n')
+            + tr("Vérifiez qu'il reste de la place sur le disque de cet ordinateur, puis redémarrez le programme.");
+    case TroubleEmpty:
+        return tr("La trace que ce poste garde de %1 a été trouvée vide (un arrêt brutal de l'ordinateur, par "
+                  "exemple): %2")
+                   .arg(what, lost) + QLatin1Char('\n') + check + QLatin1Char('\n') + copy;
+    case TroubleDamaged:
+        break;
+    }
+    return tr("La trace que ce poste garde de %1 a été trouvée endommagée (un arrêt brutal de l'ordinateur, par "
+              "exemple). Ce qui a pu en être lu est gardé; pour le reste, %2")
+               .arg(what, lost) + QLatin1Char('\n') + check + QLatin1Char('\n') + copy;
+}
+
 bool KeptChanges::load(QString *error)
 {
     m_order.clear();
@@ -209,7 +254,7 @@ bool KeptChanges::load(QString *error)
         return true;
     if (!file.open(QIODevice::ReadOnly)) {
         if (error)
-            *error = tr("Impossible de lire le fichier %1: %2.").arg(m_path, file.errorString());
+            *error = troubleText(TroubleUnreadable, file.errorString());
         return false;
     }
     const QByteArray bytes = file.readAll();
@@ -276,7 +321,7 @@ bool KeptChanges::load(QString *error)
     if (damaged && !setAside(&aside)) {
         // Nothing is written over a copy that could not be kept.
         if (error)
-            *error = tr("Le fichier %1 est endommagé et n'a pas pu être copié: il est laissé tel quel.").arg(m_path);
+            *error = troubleText(TroubleNotSetAside, QString());
         return false;
     }
     const int live = int(m_order.size()) + m_bases.size();
@@ -289,13 +334,7 @@ bool KeptChanges::load(QString *error)
     if (!damaged)
         return true;
     if (error) {
-        *error = bytes.trimmed().isEmpty()
-            ? tr("Le fichier %1 des modifications gardées est vide: ce qu'il gardait n'a pas pu être lu. "
-                 "Sa copie est gardée dans %2.")
-                  .arg(m_path, aside)
-            : tr("Le fichier %1 des modifications gardées est endommagé: ce qui a pu en être lu est gardé, "
-                 "sa copie entière est gardée dans %2.")
-                  .arg(m_path, aside);
+        *error = troubleText(bytes.trimmed().isEmpty() ? TroubleEmpty : TroubleDamaged, aside);
     }
     return false;
 }

@@ -164,6 +164,10 @@ private:
     void setBase(Kind kind, const QString &key, const QString &state);
     bool rewrite(QString *error);
     bool setAside(QString *aside);
+    enum Trouble { TroubleUnreadable, TroubleNotSetAside, TroubleEmpty, TroubleDamaged };
+    // What load() tells the user: what the file kept, what its loss means
+    // and what to check; `detail` is the read error or the copy set aside.
+    QString troubleText(Trouble trouble, const QString &detail) const;
 
     QString m_path;
     bool m_loaded = false;

@@ -183,7 +183,10 @@ bool LoginSequence::passwordOk() const
 void LoginSequence::saveLogin()
 {
     m_timer->stop();
-    const bool save = m_dialogs->ask(tr("Voulez-vous enregistrer vos informations?"));
+    const bool save = m_dialogs->ask(tr("Voulez-vous enregistrer vos informations?") + QLatin1Char('\n')
+                                     + tr("(Oui: votre nom et votre mot de passe sont gardés sur cet ordinateur et "
+                                          "la connexion se fait seule au prochain démarrage. Sinon, ils vous seront "
+                                          "demandés à nouveau.)"));
     if (save) {
         const QString file = m_work + QLatin1String("CONNEXION.txt");
         m_accountFile->setParamCrypt(file, QStringLiteral("USERLOGIN"), m_user);

@@ -5,6 +5,7 @@
 #include "ClassLog.h"
 #include "FetchSlots.h"
 #include "HttpFileApi.h"
+#include "ListedText.h"
 #include "RevisionCounters.h"
 #include "TransferPaths.h"
 
@@ -245,14 +246,16 @@ QString SentBoxesCheck::fewLines(const QStringList &lines)
 {
     if (lines.size() <= Few)
         return lines.join(QLatin1Char('\n'));
-    return QStringList(lines.mid(0, Few)).join(QLatin1Char('\n')) + QLatin1Char('\n')
-        + tr("(et %1 autres)").arg(lines.size() - Few);
+    return ListedText::attach(QStringList(lines.mid(0, Few)).join(QLatin1Char('\n')) + QLatin1Char('\n')
+                                  + tr("(et %1 autres)").arg(lines.size() - Few),
+                              lines);
 }
 
 QString SentBoxesCheck::fewBoxes(const QStringList &boxes)
 {
     if (boxes.size() <= Few)
         return boxes.join(QLatin1String(", "));
-    return QStringList(boxes.mid(0, Few)).join(QLatin1String(", "))
-        + tr(" et %1 autres").arg(boxes.size() - Few);
+    return ListedText::attach(QStringList(boxes.mid(0, Few)).join(QLatin1String(", "))
+                                  + tr(" et %1 autres").arg(boxes.size() - Few),
+                              boxes);
 }

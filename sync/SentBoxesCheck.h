@@ -57,9 +57,11 @@ public:
     void checkFirst(const QString &box);
     // Boxes or lines a message names in full; the rest are counted.
     static constexpr int Few = 5;
-    // The first Few of `lines`, then how many more there are.
+    // The first Few of `lines`, then how many more there are; a longer list
+    // rides along whole (ListedText) for the box to show.
     static QString fewLines(const QStringList &lines);
-    // The first Few of `boxes`, comma separated, then how many more there are.
+    // The first Few of `boxes`, comma separated, then how many more there
+    // are, the whole list riding along as with fewLines.
     static QString fewBoxes(const QStringList &boxes);
     // The lines naming each (box, file) another desk replaced.
     static QString messageText(const QList<QPair<QString, QString>> &replaced);

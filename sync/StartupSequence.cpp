@@ -70,7 +70,7 @@ void StartupSequence::slotCheckFile()
     case 3: {
         m_timer->stop();
         QFile::remove(connexion);
-        if (m_dialogs->ask(tr("Avez-vous un fichier de connexion du compte?"))) {
+        if (m_dialogs->ask(connectionFileQuestion())) {
             m_step = 100;
         } else {
             // The server copy comes from the server, never from LOCALPATH.
@@ -111,13 +111,37 @@ void StartupSequence::slotCheckFile()
     }
 }
 
+QString StartupSequence::connectionFileQuestion()
+{
+    return tr("Avez-vous un fichier de connexion du compte?") + QLatin1Char('\n')
+        + tr("(Oui: vous le choisissez sur cet ordinateur. Sinon, vous tapez le nom du compte et son fichier est "
+             "pris sur le serveur.)");
+}
+
+QString StartupSequence::removeAccountQuestion()
+{
+    return tr("Ce poste oubliera le compte: son fichier de connexion est effacé de cet ordinateur, puis le "
+              "programme doit être redémarré. Le compte et ses fichiers sur le serveur ne sont pas touchés.")
+        + QLatin1Char('\n') + tr("Voulez-vous supprimer le compte?") + QLatin1Char(' ')
+        + tr("(Sinon, rien n'est changé.)");
+}
+
+QString StartupSequence::removeMediaQuestion()
+{
+    return tr("Le fichier de connexion est effacé. Ce poste peut aussi effacer ses copies des médias, des affiches "
+              "et des listes des écrans (dossiers DATA, TEMP, IMAGE, VIDEO et TEXT de cet ordinateur); celles du "
+              "serveur restent.")
+        + QLatin1Char('\n') + tr("Voulez-vous supprimer tous les fichiers médias?") + QLatin1Char(' ')
+        + tr("(Sinon, elles restent sur cet ordinateur.)");
+}
+
 void StartupSequence::SlotSupprimerCompte()
 {
     ClassLog().log(QStringLiteral("OrvexLog"), QStringLiteral("Fonction: SlotSupprimerCompte()"));
-    if (!m_dialogs->ask(tr("Voulez-vous supprimer le compte?")))
+    if (!m_dialogs->ask(removeAccountQuestion()))
         return;
     QFile::remove(m_work + QLatin1String("CONNEXION.txt"));
-    if (m_dialogs->ask(tr("Voulez-vous supprimer tous les fichiers médias?"))) {
+    if (m_dialogs->ask(removeMediaQuestion())) {
         for (const char *folder : {"DATA", "TEMP", "IMAGE", "VIDEO", "TEXT"})
             QDir(m_work + QLatin1String(folder)).removeRecursively();
     }

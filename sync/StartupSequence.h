@@ -34,6 +34,11 @@ public:
     bool fetchedByName() const { return m_fetchedByName; }
 
     static QString missingFileText();
+    // The questions of the start and of the account's removal, each saying
+    // what either answer does.
+    static QString connectionFileQuestion();
+    static QString removeAccountQuestion();
+    static QString removeMediaQuestion();
 
 public slots:
     void slotCheckFile();

@@ -2,6 +2,7 @@
 
 #include "AppGlobals.h"
 #include "InputDialogGuard.h"
+#include "ListedText.h"
 #include "NumClavier.h"
 #include "PlatformType.h"
 #include "ScreenChoiceDelegate.h"
@@ -21,6 +22,7 @@
 #include <QScrollArea>
 #include <QSet>
 #include <QSignalMapper>
+#include <QStringListModel>
 
 namespace {
 
@@ -124,7 +126,7 @@ ClassBox::ClassBox(QString text, int type, int width, int height, QWidget *paren
     buildCommon();
     m_background->setStyleSheet(QStringLiteral("color:white;background-color:none;border:none;"));
 
-    m_text = new QLabel(text, this);
+    m_text = new QLabel(ListedText::shown(text), this);
     m_text->setObjectName(QStringLiteral("texte"));
     m_text->setStyleSheet(QStringLiteral("color:black;"));
     m_text->setFont(m_font);
@@ -152,12 +154,18 @@ ClassBox::ClassBox(QString text, int type, int width, int height, QWidget *paren
     m_grid->setContentsMargins(25, 10, 25, 10);
     m_grid->setSpacing(10);
 
+    // A long list the text only counts goes under it, in a view of a few
+    // rows that scrolls: the text and the buttons stay in sight.
+    const QStringList items = type == Password ? QStringList() : ListedText::items(text);
+    const int buttonRow = items.isEmpty() ? 2 : 3;
+    if (!items.isEmpty())
+        m_grid->addWidget(listView(items), 2, 0, 1, 2);
     if (type == Question) {
         m_cancel->show();
         m_grid->addWidget(m_icon, 0, 0, 1, 2, Qt::AlignCenter);
         m_grid->addWidget(m_text, 1, 0, 1, 2);
-        m_grid->addWidget(m_cancel, 2, 0);
-        m_grid->addWidget(m_confirm, 2, 1);
+        m_grid->addWidget(m_cancel, buttonRow, 0);
+        m_grid->addWidget(m_confirm, buttonRow, 1);
     } else if (type == Password) {
         m_cancel->show();
         m_lock->show();
@@ -173,7 +181,7 @@ ClassBox::ClassBox(QString text, int type, int width, int height, QWidget *paren
     } else {
         m_grid->addWidget(m_icon, 0, 0, 1, 2, Qt::AlignCenter);
         m_grid->addWidget(m_text, 1, 0, 1, 2);
-        m_grid->addWidget(m_confirm, 2, 0, 1, 2);
+        m_grid->addWidget(m_confirm, buttonRow, 0, 1, 2);
     }
     fitText(w, h);
 
@@ -188,6 +196,30 @@ ClassBox::ClassBox(QString text, int type, int width, int height, QWidget *paren
     setFocusPolicy(Qt::StrongFocus);
     setFocus();
     raise();
+}
+
+QListView *ClassBox::listView(const QStringList &items)
+{
+    auto *view = new QListView(this);
+    view->setObjectName(QStringLiteral("liste"));
+    view->setModel(new QStringListModel(items, view));
+    view->setUniformItemSizes(true);
+    view->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    view->setSelectionMode(QAbstractItemView::NoSelection);
+    view->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    view->setVerticalScrollMode(QAbstractItemView::ScrollPerPixel);
+    view->setWordWrap(false);
+    view->setTextElideMode(Qt::ElideMiddle);
+    view->setStyleSheet(QStringLiteral("QListView {color:black;background-color:rgba(255,255,255,70%);"
+                                       "border:1px solid rgba(0,0,0,40%);}"));
+    // Smaller than the text's: a line of the list is a whole sentence.
+    QFont font = m_font;
+    font.setWeight(QFont::Normal);
+    font.setPointSize(qMax(7, m_font.pointSize() * 3 / 4));
+    view->setFont(font);
+    const int rows = qMin(int(items.size()), kListRows);
+    view->setFixedHeight(rows * view->sizeHintForRow(0) + 2 * view->frameWidth());
+    return view;
 }
 
 void ClassBox::fitText(int width, int height)

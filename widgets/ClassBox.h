@@ -59,6 +59,9 @@ protected:
 private:
     // Background label and the confirm and cancel buttons of both forms.
     void buildCommon();
+    // The view of a list the text carries (ListedText), kListRows high.
+    QListView *listView(const QStringList &items);
+    static constexpr int kListRows = 6;
     // Lays the text out whole over an area of width x height.
     void fitText(int width, int height);
     void askPassword(int width, int height);

@@ -370,9 +370,7 @@ void AdminEditTest::playlistCodes()
     if (typed != QLatin1String("-"))
         m_f.answerer->enterText(typed);
     run(code);
-    QCOMPARE(m_f.answerer->texts().first(),
-             QStringLiteral("Les changements sur cette opération seront automatiquement enregistrés!!!\nEtes-vous "
-                            "sûrs de vouloir continuer?"));
+    QCOMPARE(m_f.answerer->texts().first(), classAdmin::warningText());
     QCOMPARE(LoginFile::joinRows(m_f.list(LoginFile::PlaylistName)), names);
     QCOMPARE(m_f.events, events);
     QCOMPARE(texts(ui()->playlistsList), m_f.list(LoginFile::PlaylistName));

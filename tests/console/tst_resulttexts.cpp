@@ -1,6 +1,7 @@
 // The words told at the end of a run, from its result alone: which text
 // for which result, and nothing for a failure told already or a cancel.
 #include "BoxDeployment.h"
+#include "ListedText.h"
 #include "MachineResult.h"
 #include "ResultTexts.h"
 #include "SentBoxesCheck.h"
@@ -438,10 +439,15 @@ void ResultTextsTest::fleetNamedInAFewLines()
 {
     QFETCH(QString, text);
     QFETCH(QString, ending);
-    QVERIFY2(text.size() <= 2000, qPrintable(QString::number(text.size())));
-    QVERIFY(text.contains("10239"));
-    QVERIFY(!text.contains("10240"));
-    QVERIFY2(text.endsWith(ending), qPrintable(text.right(200)));
+    const QString shown = ListedText::shown(text);
+    QVERIFY2(shown.size() <= 2000, qPrintable(QString::number(shown.size())));
+    QVERIFY(shown.contains("10239"));
+    QVERIFY(!shown.contains("10240"));
+    QVERIFY2(shown.endsWith(ending), qPrintable(shown.right(200)));
+    // The rest goes along for the box's list.
+    const QStringList items = ListedText::items(text);
+    QCOMPARE(items.size(), 5002);
+    QVERIFY(items.last().contains("15236"));
 }
 
 QTEST_GUILESS_MAIN(ResultTextsTest)

@@ -1,18 +1,25 @@
 #include "AppGlobals.h"
+#include "BoxDeployment.h"
 #include "ClassBox.h"
 #include "KeptLoginRows.h"
 #include "LocalWriteError.h"
 #include "LoginFileRepair.h"
+#include "ListedText.h"
 #include "LoginRows.h"
 #include "MachineResult.h"
 #include "ResultTexts.h"
+#include "SentBoxesCheck.h"
 #include "SentMediaRecords.h"
+#include "StartupSequence.h"
 #include "WholeText.h"
 #include "ZoScreenshot.h"
 #include "ZoTestInit.h"
+#include "classAdmin.h"
 #include "classVersion.h"
 
 #include <QLabel>
+#include <QListView>
+#include <QScrollBar>
 #include <QtTest>
 
 #include <memory>
@@ -39,6 +46,8 @@ void WholeTextsTest::boxesShowTheirTextWhole_data()
     QTest::addColumn<QString>("text");
     QTest::addColumn<int>("type");
     QTest::addColumn<QSize>("window");
+    // The boxes a long list names, all of them in a list to scroll.
+    QTest::addColumn<QStringList>("listed");
 
     MachineResult damaged(MachineResult::Login, MachineResult::Failed);
     damaged.reason = MachineResult::ServerLoginDamaged;
@@ -55,12 +64,23 @@ void WholeTextsTest::boxesShowTheirTextWhole_data()
                                            QStringLiteral("a"), QStringLiteral("b")},
                                           QStringLiteral("c")};
 
+    QStringList fleet;
+    QList<QPair<QString, QString>> lists;
+    for (int i = 0; i < 5002; ++i) {
+        fleet << QString::number(10235 + i);
+        lists << qMakePair(fleet.last(), QStringLiteral("PLAYER.orvex"));
+    }
+    QStringList putBackLines;
+    for (const auto &list : qAsConst(lists))
+        putBackLines << SentBoxesCheck::messageText({list});
+
     const QString path = QStringLiteral("/home/utilisateur-du-poste/ZoManager/comptes/restaurant-du-port/TEMP/"
                                         "MEDIA.orvex");
     const struct {
         const char *name;
         QString text;
         int type;
+        QStringList listed;
     } texts[] = {
         {"damaged login file: both ways to put it back cut", ResultTexts::text(damaged), ClassBox::Error},
         {"login file put-back question: what another desk changed since cut",
@@ -71,11 +91,19 @@ void WholeTextsTest::boxesShowTheirTextWhole_data()
          ClassBox::Question},
         {"a path wider than the box", LocalWriteError::text(path, QStringLiteral("Aucun espace disponible")),
          ClassBox::Error},
+        {"account removal: what goes and what stays", StartupSequence::removeAccountQuestion(), ClassBox::Question},
+        {"media removal: which folders go", StartupSequence::removeMediaQuestion(), ClassBox::Question},
+        {"playlist change saved at once: what either answer does", classAdmin::warningText(), ClassBox::Question},
+        {"question about 5,002 boxes another desk changed: the boxes past five out of reach",
+         BoxDeployment::changedText(fleet), ClassBox::Question, fleet},
+        {"offer to put back 5,002 replaced lists: the lists past five out of reach",
+         SentBoxesCheck::putBackText(lists), ClassBox::Question, putBackLines},
     };
     for (const QSize window : {QSize(1280, 720), QSize(1366, 768), QSize(1920, 1080)}) {
         for (const auto &t : texts) {
             QVERIFY(!t.text.isEmpty());
-            QTest::addRow("%s at %dx%d", t.name, window.width(), window.height()) << t.text << t.type << window;
+            QTest::addRow("%s at %dx%d", t.name, window.width(), window.height())
+                << t.text << t.type << window << t.listed;
         }
     }
 }
@@ -85,6 +113,7 @@ void WholeTextsTest::boxesShowTheirTextWhole()
     QFETCH(QString, text);
     QFETCH(int, type);
     QFETCH(QSize, window);
+    QFETCH(QStringList, listed);
 
     QWidget host;
     host.setStyleSheet(classVersion().Style());
@@ -96,7 +125,8 @@ void WholeTextsTest::boxesShowTheirTextWhole()
     QCoreApplication::processEvents();
     auto *label = box->findChild<QLabel *>(QStringLiteral("texte"));
     QVERIFY(label);
-    QCOMPARE(label->text(), text);
+    QCOMPARE(label->text(), ListedText::shown(text));
+    QVERIFY2(label->text().size() <= 2000, qPrintable(QString::number(label->text().size())));
     const QString cut = cutWord(label, box, host.rect());
     const QString name = QString::fromLatin1(QTest::currentDataTag()).section(QLatin1Char(':'), 0, 0);
     QVERIFY(saveScreenshot(box, QStringLiteral("box-%1x%2-%3.png")
@@ -104,6 +134,19 @@ void WholeTextsTest::boxesShowTheirTextWhole()
                                     .arg(window.height())
                                     .arg(name.section(QStringLiteral(" at "), 0, 0).replace(' ', '-'))));
     QVERIFY2(cut.isEmpty(), qPrintable(cut));
+    const QRect inBox(QPoint(0, 0), box->size());
+    auto *list = box->findChild<QListView *>(QStringLiteral("liste"));
+    QCOMPARE(list != nullptr, !listed.isEmpty());
+    if (list) {
+        // Every item there, the last one in sight once scrolled to.
+        QVERIFY(inBox.contains(QRect(list->mapTo(box, QPoint(0, 0)), list->size())));
+        QCOMPARE(list->model()->rowCount(), listed.size());
+        const QModelIndex last = list->model()->index(listed.size() - 1, 0);
+        QCOMPARE(last.data().toString(), listed.last());
+        QVERIFY(list->verticalScrollBar()->maximum() > 0);
+        list->scrollToBottom();
+        QVERIFY(list->viewport()->rect().contains(list->visualRect(last)));
+    }
     // Its buttons are still there to answer it.
     for (QWidget *button : box->findChildren<QWidget *>(QStringLiteral("valider")))
         QVERIFY(QRect(QPoint(0, 0), box->size()).contains(QRect(button->mapTo(box, QPoint(0, 0)), button->size())));

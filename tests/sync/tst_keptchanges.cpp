@@ -77,6 +77,8 @@ private slots:
     void keepHoldsFirstState();
     void check();
     void damagedFileSetAside();
+    void damagedFileToldInTheUsersWords_data();
+    void damagedFileToldInTheUsersWords();
     void failedSaveKeepsFile();
     void baseMovesAcrossRestart();
     void recordCostsOneLine();
@@ -209,10 +211,47 @@ void KeptChangesTest::damagedFileSetAside()
     KeptChanges desk(path);
     QString error;
     QVERIFY(!desk.load(&error));
-    QVERIFY2(error.contains(path + QLatin1String(".damaged")), qPrintable(error));
+    QVERIFY2(error.contains(QLatin1String("TEMP/KEPT-PLAYER.orvex.json.damaged")), qPrintable(error));
     QVERIFY(desk.isEmpty());
     QVERIFY(QFile::exists(path + QLatin1String(".damaged")));
     QVERIFY(!QFile::exists(path));
+}
+
+void KeptChangesTest::damagedFileToldInTheUsersWords_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QByteArray>("bytes");
+    // The words of what the file kept, and of where to look.
+    QTest::addColumn<QString>("what");
+    QTest::addColumn<QString>("where");
+    const QByteArray torn = "{\"kind\":\"row\",\"key\":\"USER:anna\",\"before\":null,\"after\":\"anna;1\"}\n"
+                            "{\"kind\":\"ro\x01\n";
+    QTest::newRow("damaged administration record told as machine paths, no action")
+        << "LoginCrypt.orvex" << torn << "l'administration" << "dans l'administration";
+    QTest::newRow("empty media record told as machine paths, no action")
+        << "MEDIA.orvex" << QByteArray("\n") << "la médiathèque" << "dans la médiathèque";
+    QTest::newRow("damaged record of deployed boxes told as machine paths, no action")
+        << "BOXES" << torn << "déploiements d'écrans" << "les affiches des écrans";
+}
+
+void KeptChangesTest::damagedFileToldInTheUsersWords()
+{
+    QFETCH(QString, name);
+    QFETCH(QByteArray, bytes);
+    QFETCH(QString, what);
+    QFETCH(QString, where);
+    const QString path = KeptChanges::path(m_work, name);
+    write(path, bytes);
+    KeptChanges desk(path);
+    QString error;
+    QVERIFY(!desk.load(&error));
+    // The user's words: what the file kept, what its loss means, what to
+    // do; of the machine, only the copy's name for the support.
+    QVERIFY2(!error.contains(m_work), qPrintable(error));
+    QVERIFY2(error.contains(what), qPrintable(error));
+    QVERIFY2(error.contains(QStringLiteral("Vérifiez ") + where), qPrintable(error));
+    QVERIFY2(error.contains(QLatin1String("un autre poste")), qPrintable(error));
+    QVERIFY2(error.contains(QLatin1String("TEMP/KEPT-") + name + QLatin1String(".json.damaged")), qPrintable(error));
 }
 
 void KeptChangesTest::failedSaveKeepsFile()
@@ -324,7 +363,7 @@ void KeptChangesTest::unreadableJournal()
     QCOMPARE(desk.changes().size(), read);
     QCOMPARE(contents(path + QLatin1String(".damaged")), QByteArray("earlier"));
     if (told) {
-        QVERIFY2(error.contains(path + QLatin1String(".damaged-2")), qPrintable(error));
+        QVERIFY2(error.contains(QLatin1String("TEMP/KEPT-LoginCrypt.orvex.json.damaged-2")), qPrintable(error));
         QCOMPARE(contents(path + QLatin1String(".damaged-2")), bytes);
     } else {
         QVERIFY2(error.isEmpty(), qPrintable(error));

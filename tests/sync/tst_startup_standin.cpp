@@ -44,17 +44,17 @@ void StartupStandInTest::missingFile_data()
 
     const QString error = "error: ";
     QTest::newRow("file dialog") << true << QStringList{}
-                                 << QStringList{"error", "question: Avez-vous un fichier de connexion du compte?",
+                                 << QStringList{"error", "question: " + StartupSequence::connectionFileQuestion(),
                                                 "file dialog: Choisissez le fichier de connexion du compte"}
                                  << true;
     QTest::newRow("account name, asked again when it would change the path")
         << false << QStringList{"../%A", "%A"}
-        << QStringList{"error", "question: Avez-vous un fichier de connexion du compte?", "keyboard: Nom du compte:",
+        << QStringList{"error", "question: " + StartupSequence::connectionFileQuestion(), "keyboard: Nom du compte:",
                        "keyboard: Nom du compte:"}
         << true;
     QTest::newRow("cancelled name comes back to the error") << false << QStringList{""}
                                                             << QStringList{"error",
-                                                                           "question: Avez-vous un fichier de connexion du compte?",
+                                                                           "question: " + StartupSequence::connectionFileQuestion(),
                                                                            "keyboard: Nom du compte:", "error"}
                                                             << false;
 }

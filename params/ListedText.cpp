@@ -1,0 +1,36 @@
+#include "ListedText.h"
+
+namespace {
+
+// Opens and closes a carried list; never typed in a message.
+const QChar kMark(0x1D);
+
+} // namespace
+
+QString ListedText::attach(const QString &text, const QStringList &items)
+{
+    if (items.isEmpty())
+        return text;
+    return text + kMark + items.join(QLatin1Char('\n')) + kMark;
+}
+
+QString ListedText::shown(const QString &message)
+{
+    if (!message.contains(kMark))
+        return message;
+    // Even parts are words, odd parts lists.
+    const QStringList parts = message.split(kMark);
+    QString text;
+    for (int i = 0; i < parts.size(); i += 2)
+        text += parts.at(i);
+    return text;
+}
+
+QStringList ListedText::items(const QString &message)
+{
+    const QStringList parts = message.split(kMark);
+    QStringList list;
+    for (int i = 1; i < parts.size(); i += 2)
+        list += parts.at(i).split(QLatin1Char('\n'));
+    return list;
+}
