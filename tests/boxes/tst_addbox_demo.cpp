@@ -2,6 +2,7 @@
 #include "AnimationStackedWidget.h"
 #include "ClassParam.h"
 #include "ModalAnswerer.h"
+#include "ZoScreenshot.h"
 #include "classAjoutBox.h"
 #include "classPrincipal.h"
 
@@ -77,6 +78,12 @@ void TestAddBoxDemo::addThenRestart()
     add->click();
     QVERIFY(dialog->isVisible());
     QTRY_COMPARE(dialog->procedure()->step(), 1);
+    // The pair README gives for the demo, typed and grabbed for the docs.
+    QTest::keyClicks(dialog->serialField(), "10999");
+    QTest::keyClicks(dialog->codeField(), "1A2B3C4D5E");
+    QVERIFY(saveScreenshot(panel.get(), "screenshot-addbox.png"));
+    dialog->serialField()->clear();
+    dialog->codeField()->clear();
     QTest::keyClicks(dialog->serialField(), "10234");
     QTest::keyClicks(dialog->codeField(), "0A1B2C3D4E");
     {

@@ -70,6 +70,8 @@ void MediaDemoTest::loginFillsPageAndChangesReachPanel()
     window.slotButtons(3);
     QTRY_COMPARE(window.stack()->currentWidget(), static_cast<QWidget *>(media));
     QTRY_VERIFY(media->thumbnailsPending() == 0);
+    // The library as a newcomer first meets it, for the docs.
+    QVERIFY(saveScreenshot(&window, QStringLiteral("screenshot-media.png")));
 
     // An import is listed by the panel at once, a removal taken out of it.
     QTemporaryDir outside;
