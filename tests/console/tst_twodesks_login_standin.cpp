@@ -630,8 +630,11 @@ void TwoDesksLoginTest::damagedKeptFile()
     QVERIFY(startDesk(m_a, true));
     QTRY_VERIFY(!m_a.panel()->accountDeployment()->running() && ModalAnswerer::openDialogs().isEmpty());
     const QString seen = m_dialogs.join(" / ");
-    QVERIFY2(m_dialogs.filter("A: Le fichier " + path).size() == 1, qPrintable(seen));
-    QVERIFY2(seen.contains(path + ".damaged"), qPrintable(seen));
+    // Once, in the user's words: no machine path, the copy named for the support.
+    const QStringList told = m_dialogs.filter("A: La trace que ce poste garde de");
+    QVERIFY2(told.size() == 1, qPrintable(seen));
+    QVERIFY2(told.first().contains("TEMP/KEPT-" + kept + ".json.damaged"), qPrintable(seen));
+    QVERIFY2(!told.first().contains(m_a.work), qPrintable(seen));
     QFile aside(path + ".damaged");
     QVERIFY(aside.open(QIODevice::ReadOnly));
     QCOMPARE(aside.readAll(), bytes);
