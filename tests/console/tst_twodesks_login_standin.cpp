@@ -324,7 +324,7 @@ void TwoDesksLoginTest::revertedByTheOtherDesk_data()
                   "at the next login, asked apart from the login file")
         << "categoryName" << "Les catégories des médias suivent la même réponse." << false;
     // One rename is one question, for the login file and the media index.
-    QTest::newRow("a category renamed back, put back when asked: its pictures asked again and left on a dead name")
+    QTest::newRow("a category renamed back, put back when asked: its pictures asked about again")
         << "categoryName" << "Les catégories des médias suivent la même réponse." << true;
 }
 
