@@ -78,6 +78,24 @@ QByteArray changeLine(const KeptChanges::Change &c)
     return line(o);
 }
 
+QByteArray watchLine(const KeptChanges::Change &c)
+{
+    QJsonObject o = head(c.kind, c.key);
+    o.insert(QLatin1String("watch"), true);
+    o.insert(QLatin1String("before"), stateValue(c.before));
+    o.insert(QLatin1String("after"), stateValue(c.after));
+    if (!c.extra.isEmpty())
+        o.insert(QLatin1String("extra"), QJsonArray::fromStringList(c.extra));
+    return line(o);
+}
+
+QByteArray unwatchLine(KeptChanges::Kind kind, const QString &key)
+{
+    QJsonObject o = head(kind, key);
+    o.insert(QLatin1String("unwatch"), true);
+    return line(o);
+}
+
 QByteArray dropLine(KeptChanges::Kind kind, const QString &key)
 {
     QJsonObject o = head(kind, key);
@@ -187,6 +205,31 @@ void KeptChanges::setBase(Kind kind, const QString &key, const QString &state)
     m_bases.insert(indexKey(kind, key), state);
 }
 
+void KeptChanges::putWatched(const Change &change)
+{
+    forgetWatched(change.kind, change.key);
+    m_watchIndex.insert(indexKey(change.kind, change.key), m_next);
+    m_watched.emplace(m_next++, change);
+    // The oldest watch goes first: a put-back comes at the other console's
+    // next login or save, long before hundreds of later changes.
+    while (int(m_watched.size()) > kWatched) {
+        const Change &oldest = m_watched.begin()->second;
+        m_watchIndex.remove(indexKey(oldest.kind, oldest.key));
+        m_watched.erase(m_watched.begin());
+        m_compact = true;
+    }
+}
+
+bool KeptChanges::forgetWatched(Kind kind, const QString &key)
+{
+    const auto it = m_watchIndex.find(indexKey(kind, key));
+    if (it == m_watchIndex.end())
+        return false;
+    m_watched.erase(*it);
+    m_watchIndex.erase(it);
+    return true;
+}
+
 bool KeptChanges::setAside(QString *aside)
 {
     *aside = m_path + QLatin1String(".damaged");
@@ -245,6 +288,8 @@ bool KeptChanges::load(QString *error)
     m_order.clear();
     m_index.clear();
     m_bases.clear();
+    m_watched.clear();
+    m_watchIndex.clear();
     m_pending.clear();
     m_lines = 0;
     m_compact = false;
@@ -308,10 +353,18 @@ bool KeptChanges::load(QString *error)
             setBase(c.kind, c.key, stateOf(o.value(QLatin1String("base"))));
             continue;
         }
+        if (o.value(QLatin1String("unwatch")).toBool()) {
+            forgetWatched(c.kind, c.key);
+            continue;
+        }
         c.before = stateOf(o.value(QLatin1String("before")));
         c.after = stateOf(o.value(QLatin1String("after")));
         for (const QJsonValue &e : o.value(QLatin1String("extra")).toArray())
             c.extra << e.toString();
+        if (o.value(QLatin1String("watch")).toBool()) {
+            putWatched(c);
+            continue;
+        }
         c.seen = o.value(QLatin1String("seen")).toBool(false);
         c.resend = o.value(QLatin1String("resend")).toBool(true);
         put(c);
@@ -324,7 +377,7 @@ bool KeptChanges::load(QString *error)
             *error = troubleText(TroubleNotSetAside, QString());
         return false;
     }
-    const int live = int(m_order.size()) + m_bases.size();
+    const int live = int(m_order.size()) + m_bases.size() + int(m_watched.size());
     QString why;
     if ((rewriteNeeded || damaged || m_lines > 2 * live + 32) && !rewrite(&why) && !damaged) {
         if (error)
@@ -343,7 +396,7 @@ bool KeptChanges::rewrite(QString *error)
 {
     m_pending.clear();
     m_compact = false;
-    if (m_order.empty() && m_bases.isEmpty()) {
+    if (m_order.empty() && m_bases.isEmpty() && m_watched.empty()) {
         m_lines = 0;
         return FileReplace::remove(m_path, error);
     }
@@ -353,6 +406,8 @@ bool KeptChanges::rewrite(QString *error)
         kindOf(it.key().section(QLatin1Char('\n'), 0, 0), &kind);
         bytes += baseLine(kind, it.key().section(QLatin1Char('\n'), 1), it.value());
     }
+    for (const auto &entry : m_watched)
+        bytes += watchLine(entry.second);
     for (const auto &entry : m_order)
         bytes += changeLine(entry.second);
     const bool written = FileReplace::build(
@@ -365,7 +420,7 @@ bool KeptChanges::rewrite(QString *error)
         },
         error);
     if (written)
-        m_lines = int(m_order.size()) + m_bases.size();
+        m_lines = int(m_order.size()) + m_bases.size() + int(m_watched.size());
     return written;
 }
 
@@ -376,7 +431,8 @@ bool KeptChanges::save(QString *error)
     QString why;
     // A new file is put in place with its first lines whole: a kill between
     // its creation and its first line would leave it empty, told as damaged.
-    if (m_compact || (m_loaded && m_order.empty() && m_bases.isEmpty()) || !QFile::exists(m_path)) {
+    if (m_compact || (m_loaded && m_order.empty() && m_bases.isEmpty() && m_watched.empty())
+        || !QFile::exists(m_path)) {
         const QList<QByteArray> pending = m_pending;
         const bool compact = m_compact;
         if (rewrite(&why))
@@ -452,6 +508,7 @@ void KeptChanges::keep(const Change &change)
 
 void KeptChanges::replace(const Change &change)
 {
+    unwatch(change.kind, change.key);
     put(change);
     m_pending << changeLine(change);
 }
@@ -519,6 +576,32 @@ void KeptChanges::settle(const QList<Change> &changes, const Check &check)
 {
     for (const Change &c : changes)
         settle(c, check.fetched.value(c.key));
+}
+
+void KeptChanges::watch(const Change &change)
+{
+    // Only what it settled at counts, not how it got there.
+    Change w = change;
+    w.seen = false;
+    w.resend = true;
+    putWatched(w);
+    m_pending << watchLine(w);
+}
+
+QList<KeptChanges::Change> KeptChanges::watched(Kind kind) const
+{
+    QList<Change> out;
+    for (const auto &entry : m_watched) {
+        if (entry.second.kind == kind)
+            out << entry.second;
+    }
+    return out;
+}
+
+void KeptChanges::unwatch(Kind kind, const QString &key)
+{
+    if (forgetWatched(kind, key))
+        m_pending << unwatchLine(kind, key);
 }
 
 void KeptChanges::forgetBases(Kind kind)

@@ -25,7 +25,7 @@
 // a restart too, is judged against what the server was last seen holding.
 //
 // The file is a journal: one JSON object per line, each line a change
-// kept, a mark, a drop or a known state. save() appends what changed since
+// kept, a mark, a drop, a known state or a watch (set or ended). save() appends what changed since
 // the last load or save with one write, flushed to disk: a record costs the
 // same whatever else is kept, and a kill leaves at most one torn last line,
 // which load() cuts off (that write never completed). load() rewrites the
@@ -143,6 +143,16 @@ public:
     void settle(const Change &change, const QString &shown);
     // Every change of the list settled at the state the check fetched for it.
     void settle(const QList<Change> &changes, const Check &check);
+    // A settled change this console still watches: the item as it settled
+    // it (`after`) on the state it replaced (`before`), so that another
+    // console's later change of its fields (a put-back over it) is told
+    // once. The most recent ones are kept (kWatched per file); keeping or
+    // replacing a change of the item, or unwatch(), ends the watch.
+    void watch(const Change &change);
+    QList<Change> watched(Kind kind) const;
+    void unwatch(Kind kind, const QString &key);
+    static constexpr int kWatched = 100;
+
     // Forgets the known states of `kind` that no kept change stands on, for
     // a kind that reads an item's base from the server's copy each time it
     // changes it (so never from here): the next save() writes the file
@@ -162,6 +172,8 @@ private:
     void put(const Change &change);
     void forget(Kind kind, const QString &key);
     void setBase(Kind kind, const QString &key, const QString &state);
+    void putWatched(const Change &change);
+    bool forgetWatched(Kind kind, const QString &key);
     bool rewrite(QString *error);
     bool setAside(QString *aside);
     enum Trouble { TroubleUnreadable, TroubleNotSetAside, TroubleEmpty, TroubleDamaged };
@@ -179,5 +191,8 @@ private:
     std::map<qint64, Change> m_order;
     QHash<QString, qint64> m_index;
     QHash<QString, QString> m_bases;
+    // Settled changes watched, oldest first.
+    std::map<qint64, Change> m_watched;
+    QHash<QString, qint64> m_watchIndex;
     QList<QByteArray> m_pending;
 };

@@ -100,6 +100,17 @@ KeptLoginRows::Settled KeptLoginRows::settle(KeptChanges &kept, const LoginRows 
         return !merged.isNull() && merged == fetched;
     };
     const KeptChanges::Check check = kept.check(KeptChanges::LoginRow, reading);
+    Settled out;
+    // Changes of this console settled before, that another console changed
+    // since (its put-back over them, or a later change of their fields):
+    // told once, then no longer watched.
+    for (const KeptChanges::Change &w : kept.watched(KeptChanges::LoginRow)) {
+        const QString text = changedSinceText(w, server);
+        if (text.isEmpty())
+            continue;
+        out.changed << text;
+        kept.unwatch(w.kind, w.key);
+    }
     // A row's base is the server's copy fetched before each change of it:
     // a settled row leaves nothing behind (nor the known states earlier
     // versions kept), and the kept file does not grow with the rows ever
@@ -108,7 +119,10 @@ KeptLoginRows::Settled KeptLoginRows::settle(KeptChanges &kept, const LoginRows 
     kept.drop(check.shown);
     kept.drop(check.notSent);
     kept.drop(check.builtOn);
-    Settled out;
+    // Watched once settled: the other console may still put its own
+    // version back over it.
+    for (const KeptChanges::Change &c : check.shown)
+        kept.watch(c);
     for (const KeptChanges::Change &c : check.missing)
         (MergeRule::isUnchecked(c) ? out.reverted : out.missing) << c;
     // Changed by another console: only the fields this console changed
@@ -230,14 +244,57 @@ QString KeptLoginRows::revertedText(const KeptChanges::Change &change, const Log
     return tr("%1 : %2").arg(row, fields.join(QLatin1String(", ")));
 }
 
+QString KeptLoginRows::changedSinceText(const KeptChanges::Change &settled, const LoginRows &server)
+{
+    // Judged as a change seen on the server, put-back mark or not: every
+    // field of it that the server now shows otherwise is named.
+    KeptChanges::Change c = settled;
+    c.seen = true;
+    c.extra.clear();
+    return MergeRule::decide(c, server.state(c.key)).ask.isEmpty() ? QString() : revertedText(c, server);
+}
+
+QStringList KeptLoginRows::categories(const QList<KeptChanges::Change> &reverted)
+{
+    QStringList names;
+    for (const KeptChanges::Change &c : reverted) {
+        if (c.key.startsWith(QLatin1String("CATEGORYLIST:")))
+            names << c.key.section(QLatin1Char(':'), 1);
+    }
+    return names;
+}
+
 QString KeptLoginRows::revertedQuestion(const QList<KeptChanges::Change> &reverted, const LoginRows &server)
 {
+    const auto tr = [](const char *text) { return QCoreApplication::translate("KeptLoginRows", text); };
     QStringList rows;
-    for (const KeptChanges::Change &c : reverted)
+    // What either answer does to who may log in.
+    QStringList yes;
+    QStringList no;
+    for (const KeptChanges::Change &c : reverted) {
         rows << revertedText(c, server);
-    return QCoreApplication::translate("KeptLoginRows",
-                                       "Modifications de l'administration faites sur ce poste et enregistrées sur le "
-                                       "serveur: %1.\nRemettre la version de ce poste? (Sinon, celle du serveur est "
-                                       "gardée.)")
-        .arg(rows.join(QLatin1String("; ")));
+        if (!c.key.startsWith(QLatin1String("USERLIST:")))
+            continue;
+        const QString user = c.key.section(QLatin1Char(':'), 1);
+        const QString now = server.state(c.key);
+        if (now.isNull() && !c.after.isNull()) {
+            yes << tr("%1 pourra de nouveau se connecter, avec son ancien mot de passe").arg(user);
+            no << tr("%1 ne peut plus se connecter").arg(user);
+        } else if (c.after.isNull() && !now.isNull()) {
+            yes << tr("%1 ne pourra plus se connecter").arg(user);
+            no << tr("%1 peut toujours se connecter").arg(user);
+        }
+    }
+    const auto access = [](const QStringList &users) {
+        return users.isEmpty() ? QString() : QLatin1String(" (") + users.join(QLatin1String(", ")) + QLatin1Char(')');
+    };
+    const QString text = tr("Modifications de l'administration faites sur ce poste et enregistrées sur le serveur, "
+                            "changées depuis par un autre poste: %1.\nRemettre la version de ce poste?\n"
+                            "Oui : ce qui est nommé reprend la version de ce poste, le reste de la version du serveur "
+                            "est gardé%2.\nNon : la version du serveur est gardée%3.")
+                             .arg(rows.join(QLatin1String("; ")), access(yes), access(no));
+    // The pictures of a category follow its name: one question for both.
+    return categories(reverted).isEmpty()
+        ? text
+        : text + tr("\nLes catégories des médias suivent la même réponse.");
 }

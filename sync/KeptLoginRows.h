@@ -44,7 +44,9 @@ public:
     // MergeRule: the shown ones, those of a run told failed that never
     // arrived and those whose every field this console changed the server
     // now shows are settled and dropped (no known state of a row is kept
-    // once settled); another console's put-back over this console's own, and
+    // once settled, the change itself is watched: KeptChanges::watch), and
+    // a watched change whose fields another console changed since is told
+    // once in `changed`; another console's put-back over this console's own, and
     // a field both changed before this console's change arrived (the server's
     // kept), are settled and told in `changed`. Left to the caller: `missing`, rows
     // whose fields this console alone changed that are not on the server
@@ -81,4 +83,10 @@ public:
     static QString revertedText(const KeptChanges::Change &change, const LoginRows &server);
     // The question naming them, with the choice to put this console's back.
     static QString revertedQuestion(const QList<KeptChanges::Change> &reverted, const LoginRows &server);
+    // The categories named by rows of `reverted` (a rename is two rows).
+    static QStringList categories(const QList<KeptChanges::Change> &reverted);
+    // A change this console settled (KeptChanges::watch) whose fields the
+    // server now shows otherwise, named as revertedText() does; empty while
+    // they hold.
+    static QString changedSinceText(const KeptChanges::Change &settled, const LoginRows &server);
 };

@@ -4,6 +4,7 @@
 #include "SessionDialogs.h"
 
 #include <QCoreApplication>
+#include <QSet>
 
 namespace {
 
@@ -22,6 +23,29 @@ void logLine(const QString &text)
     ClassLog().log(QStringLiteral("OrvexLog"), text);
 }
 
+// The categories a file's permission row gains or loses between two states.
+QSet<QString> categoriesChanged(const QString &before, const QString &after)
+{
+    const QStringList was = before.split(QLatin1Char(';'), Qt::SkipEmptyParts);
+    const QStringList now = after.split(QLatin1Char(';'), Qt::SkipEmptyParts);
+    QSet<QString> out(was.cbegin(), was.cend());
+    out.unite(QSet<QString>(now.cbegin(), now.cend()));
+    for (const QString &c : was) {
+        if (now.contains(c))
+            out.remove(c);
+    }
+    return out;
+}
+
+// A category change of a file that only follows the categories `answered`.
+bool follows(const SentMediaRecords::Reverted &r, const QSet<QString> &answered)
+{
+    if (r.change.kind != KeptChanges::AdminRecord || answered.isEmpty())
+        return false;
+    const QSet<QString> mine = categoriesChanged(r.change.before, r.change.after);
+    return !mine.isEmpty() && answered.contains(mine);
+}
+
 } // namespace
 
 KeptMediaNotice::KeptMediaNotice(const QString &work, const QString &index)
@@ -31,13 +55,19 @@ KeptMediaNotice::KeptMediaNotice(const QString &work, const QString &index)
 {
 }
 
-bool KeptMediaNotice::tell(SessionDialogs *dialogs, bool administrator)
+bool KeptMediaNotice::tell(SessionDialogs *dialogs, bool administrator, const QStringList &answered, bool putBack)
 {
     QString why;
     const QList<SentMediaRecords::Reverted> overtaken = forUser(m_overtaken, administrator);
-    const QList<SentMediaRecords::Reverted> reverted = forUser(m_reverted, administrator);
+    QList<SentMediaRecords::Reverted> reverted;
+    QList<SentMediaRecords::Reverted> following;
+    const QSet<QString> categories(answered.cbegin(), answered.cend());
+    for (const SentMediaRecords::Reverted &r : forUser(m_reverted, administrator))
+        (follows(r, categories) ? following : reverted) << r;
     m_overtaken.clear();
     m_reverted.clear();
+    if (!following.isEmpty() && !SentMediaRecords::settleReverted(m_work, following, putBack, &why))
+        logLine(why);
     if (!overtaken.isEmpty()) {
         dialogs->message(QCoreApplication::translate("KeptMediaNotice", "Médias"),
                          SentMediaRecords::overtakenText(overtaken), false);
@@ -45,9 +75,9 @@ bool KeptMediaNotice::tell(SessionDialogs *dialogs, bool administrator)
             logLine(why);
     }
     if (reverted.isEmpty())
-        return false;
-    const bool putBack = dialogs->ask(SentMediaRecords::revertedQuestion(reverted));
-    if (!SentMediaRecords::settleReverted(m_work, reverted, putBack, &why))
+        return putBack && !following.isEmpty();
+    const bool asked = dialogs->ask(SentMediaRecords::revertedQuestion(reverted));
+    if (!SentMediaRecords::settleReverted(m_work, reverted, asked, &why))
         logLine(why);
-    return putBack;
+    return asked || (putBack && !following.isEmpty());
 }

@@ -23,8 +23,12 @@ public:
     KeptMediaNotice(const QString &work, const QString &index);
 
     // Named and settled (then forgotten here); true when the user put this
-    // console's version back, which the next media run sends.
-    bool tell(SessionDialogs *dialogs, bool administrator);
+    // console's version back, which the next media run sends. A file's
+    // categories changed only by renaming or removing categories the login
+    // file's question just named (`answered`) take that answer (`putBack`)
+    // without a second question: one rename, one question.
+    bool tell(SessionDialogs *dialogs, bool administrator, const QStringList &answered = {},
+              bool putBack = false);
 
 private:
     QString m_work;

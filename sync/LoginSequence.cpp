@@ -435,7 +435,8 @@ LoginSequence::KeptRows LoginSequence::settleKeptRows(bool settle)
     // it); what could be read of it stays kept.
     if (!kept.load(&why))
         m_dialogs->message(tr("Administration"), why, false);
-    if (kept.changes(KeptChanges::LoginRow).isEmpty() || !server.read(m_work + QLatin1String("LoginCrypt.orvex")))
+    if ((kept.changes(KeptChanges::LoginRow).isEmpty() && (!settle || kept.watched(KeptChanges::LoginRow).isEmpty()))
+        || !server.read(m_work + QLatin1String("LoginCrypt.orvex")))
         return KeptRows::None;
     // Only an administrator's login settles them: another user's leaves
     // them for the next administrator at this console.
@@ -449,8 +450,11 @@ LoginSequence::KeptRows LoginSequence::settleKeptRows(bool settle)
     bool send = !check.missing.isEmpty();
     // Another console changed them after they were seen there: named once,
     // the user chooses; settled either way.
+    m_answeredCategories.clear();
     if (!check.reverted.isEmpty()) {
         const bool putBack = m_dialogs->ask(KeptLoginRows::revertedQuestion(check.reverted, server));
+        m_answeredCategories = KeptLoginRows::categories(check.reverted);
+        m_categoriesPutBack = putBack;
         // Declined, the fields this desk alone changed may still go.
         send = !KeptLoginRows::answerReverted(kept, check.reverted, server, putBack).isEmpty() || send;
     }
@@ -471,7 +475,9 @@ LoginSequence::KeptRows LoginSequence::settleKeptRows(bool settle)
 void LoginSequence::settleRevertedMedia()
 {
     // Put back by a media run once the login is over.
-    if (m_mediaNotice.tell(m_dialogs, m_administrator) && !m_leftoverPending) {
+    const bool putBack = m_mediaNotice.tell(m_dialogs, m_administrator, m_answeredCategories, m_categoriesPutBack);
+    m_answeredCategories.clear();
+    if (putBack && !m_leftoverPending) {
         for (QStringList &list : m_leftover)
             list.clear();
         m_leftoverPending = true;

@@ -202,6 +202,10 @@ private:
     // decided who logs in.
     KeptMediaNotice m_mediaNotice;
     void settleRevertedMedia();
+    // The categories the login file's question named, and its answer: the
+    // files' categories that follow them take it.
+    QStringList m_answeredCategories;
+    bool m_categoriesPutBack = false;
     QStringList m_paths;
     QStringList m_sums;
     QStringList m_sizes;

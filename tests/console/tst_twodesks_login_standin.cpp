@@ -310,18 +310,22 @@ void TwoDesksLoginTest::revertedByTheOtherDesk_data()
 {
     QTest::addColumn<QString>("kind");
     QTest::addColumn<QString>("named"); // as the question names the row
+    QTest::addColumn<bool>("putBack");  // A's answer
     QTest::newRow("a user added, shown, removed on purpose by the other desk: back at the next login")
-        << "user" << "l'utilisateur anna";
+        << "user" << "l'utilisateur anna" << false;
     QTest::newRow("a right changed, shown, set back on purpose by the other desk: back at the next login")
-        << "right" << "l'utilisateur";
+        << "right" << "l'utilisateur" << false;
     QTest::newRow("a user renamed, shown, named back on purpose by the other desk: back as a second account")
-        << "rename" << "l'utilisateur hall";
+        << "rename" << "l'utilisateur hall" << false;
     QTest::newRow("a category's boxes changed, shown, set back on purpose by the other desk: back at the next login")
         << "category"
-        << "la catégorie Accueil : l'écran 10502 (ce poste : oui, serveur : non) remis par un autre poste";
+        << "la catégorie Accueil : l'écran 10502 (ce poste : oui, serveur : non) remis par un autre poste" << false;
     QTest::newRow("a category renamed, shown, renamed back on purpose by the other desk: its pictures renamed again "
-                  "at the next login")
-        << "categoryName" << "la catégorie Cantine";
+                  "at the next login, asked apart from the login file")
+        << "categoryName" << "Les catégories des médias suivent la même réponse." << false;
+    // One rename is one question, for the login file and the media index.
+    QTest::newRow("a category renamed back, put back when asked: its pictures asked about again")
+        << "categoryName" << "Les catégories des médias suivent la même réponse." << true;
 }
 
 // A changes a row and sees it stored; B, started afresh, undoes it on
@@ -331,6 +335,7 @@ void TwoDesksLoginTest::revertedByTheOtherDesk()
 {
     QFETCH(QString, kind);
     QFETCH(QString, named);
+    QFETCH(bool, putBack);
     // A picture of the category renamed, as an administrator granted it.
     const QString granted = "Restaurant;Accueil";
     if (kind == "categoryName") {
@@ -352,22 +357,32 @@ void TwoDesksLoginTest::revertedByTheOtherDesk()
         return m_dialogs.filter(QRegularExpression("^" + desk + ": Modifications de la médiathèque"));
     };
     m_dialogs.clear();
+    m_putsBack = putBack ? &m_a : nullptr;
     QVERIFY(restart(m_a));
     QVERIFY(restart(m_b));
-    QCOMPARE(serverLogin(), reverted);
-    QVERIFY2(serverIndex() == revertedIndex, qPrintable(firstGrant()));
     const QStringList toldA = said("A");
     QCOMPARE(toldA.size(), 1);
     QVERIFY2(toldA.first().contains(named) && toldA.first().contains(kPutBackQuestion), qPrintable(toldA.first()));
-    QVERIFY2(said("B").isEmpty(), qPrintable(m_dialogs.join(" / ")));
-    QVERIFY2(media("A").size() == (kind == "categoryName" ? 1 : 0) && media("B").isEmpty(),
-             qPrintable(m_dialogs.join(" / ")));
-    if (kind == "categoryName")
-        QVERIFY2(media("A").first().contains(kPutBackQuestion), qPrintable(media("A").first()));
+    // The pictures take the answer of the login file's question.
+    QVERIFY2(media("A").isEmpty() && media("B").isEmpty(), qPrintable(m_dialogs.join(" / ")));
+    const QByteArray settled = serverLogin();
+    const QByteArray settledIndex = serverIndex();
+    if (putBack) {
+        // B's rename back had not settled: B is asked once in turn (and
+        // keeps A's), its pictures with it.
+        QVERIFY2(said("B").size() == 1 && said("B").first().contains(named), qPrintable(m_dialogs.join(" / ")));
+        QVERIFY2(serverList(kind).split('|').contains("Cantine") && !serverList(kind).split('|').contains("Restaurant"),
+                 qPrintable(serverList(kind)));
+        QCOMPARE(firstGrant(), QString("Cantine;Accueil"));
+    } else {
+        QVERIFY2(said("B").isEmpty(), qPrintable(m_dialogs.join(" / ")));
+        QCOMPARE(settled, reverted);
+        QVERIFY2(settledIndex == revertedIndex, qPrintable(firstGrant()));
+    }
 
     // Converged: nothing more to say or to send.
-    nothingMore(reverted);
-    QVERIFY2(serverIndex() == revertedIndex, qPrintable(firstGrant()));
+    nothingMore(settled);
+    QVERIFY2(serverIndex() == settledIndex, qPrintable(firstGrant()));
     QVERIFY2(media("A").isEmpty() && media("B").isEmpty(), qPrintable(m_dialogs.join(" / ")));
 }
 

@@ -82,14 +82,14 @@ void ExploreTest::found_data()
     QTest::addColumn<QString>("unmended"); // the fault still open on this code, empty when mended
     QTest::newRow("save's fetch answered by a stale replica: the other desk's stored right dropped, never told")
         << "A right 2; A catbox 10417; B catbox 10418 fault=replica"
-        << "I3: a stale copy answered to the save's fetch decides what is uploaded; A's right goes untold";
+        << QString();
     QTest::newRow("save's fetch answered by a stale replica: the desk's own user asked back as removed by another "
                   "administrator")
         << "A add u1; A add u2 fault=replica"
         << QString();
     QTest::newRow("\"Oui\" to put a row back at a login: the other desk's later right undone, never told")
         << "B right 4; A add u1; A right 4"
-        << "I3: B's \"Oui\" puts its right back over A's later edit of it; A's change had settled, A is never told";
+        << QString();
     QTest::newRow("late deployment and the other desk's on one box, \"Oui\" at each login: replaced untold or "
                   "flipped for ever")
         << "A deploy 10235 fault=late; B deploy 10235"

@@ -75,6 +75,7 @@ private slots:
     void restart_data();
     void restart();
     void keepHoldsFirstState();
+    void settledChangesWatched();
     void check();
     void damagedFileSetAside();
     void damagedFileToldInTheUsersWords_data();
@@ -177,6 +178,40 @@ void KeptChangesTest::keepHoldsFirstState()
     QVERIFY(desk.find(KeptChanges::BoxFile, "USER:anna").key.isEmpty());
     desk.drop(KeptChanges::LoginRow, "USER:anna");
     QVERIFY(desk.isEmpty());
+}
+
+// Settled changes stay watched across a restart, the most recent first,
+// until a new change of the item or an unwatch; the file never grows past
+// them.
+void KeptChangesTest::settledChangesWatched()
+{
+    const QString path = KeptChanges::path(m_work, QStringLiteral("LoginCrypt.orvex"));
+    const int many = KeptChanges::kWatched + 5;
+    QList<Change> all;
+    {
+        KeptChanges desk(path);
+        QVERIFY(desk.load());
+        for (int i = 0; i < many; ++i) {
+            all << change(KeptChanges::LoginRow, QString("USERLIST:u%1").arg(i), QString(), "row", {"m"});
+            desk.watch(all.last());
+        }
+        desk.keep(change(KeptChanges::LoginRow, "USERLIST:u10", "row", QString()));
+        desk.unwatch(KeptChanges::LoginRow, "USERLIST:u11");
+        desk.watch(change(KeptChanges::BoxFile, "10001/PLAYER.orvex", "a", "b"));
+        QVERIFY(desk.save());
+        QVERIFY(desk.watched(KeptChanges::LoginRow).size() == KeptChanges::kWatched - 2);
+    }
+    KeptChanges again(path);
+    QVERIFY(again.load());
+    QList<Change> expected = all.mid(5);
+    expected.removeAt(6); // u11
+    expected.removeAt(5); // u10, changed again
+    QCOMPARE(again.watched(KeptChanges::LoginRow), expected);
+    QCOMPARE(again.watched(KeptChanges::BoxFile).size(), 1);
+    QCOMPARE(again.changes().size(), 1);
+    // Compacted at the load, a rewrite holds each once.
+    QVERIFY(again.save());
+    QVERIFY(contents(path).count('\n') <= KeptChanges::kWatched + 1);
 }
 
 void KeptChangesTest::check()

@@ -145,6 +145,17 @@ void LoginRowsTest::keptRowAgainstAFetch_data()
         << "le fichier du serveur montre la catégorie Accueil sans la modification" << "" << "10001;10004;10003|10002";
     QTest::newRow("another desk's category holding this desk's box named as a loss")
         << "CATEGORYLIST:Accueil" << ourBox << true << bothBoxes << "settled" << "" << "" << "";
+    QTest::newRow("a user put back without saying she logs in again with her old password")
+        << "USERLIST:carla" << carla << true << kBase << "asked"
+        << "Oui : ce qui est nommé reprend la version de ce poste, le reste de la version du serveur est gardé "
+           "(carla pourra de nouveau se connecter, avec son ancien mot de passe).\nNon : la version du serveur est "
+           "gardée (carla ne peut plus se connecter)."
+        << "" << "";
+    QTest::newRow("a removal put back without saying the user loses access")
+        << "USERLIST:anna" << noAnna << true << kBase << "asked"
+        << "(anna ne pourra plus se connecter).\nNon : la version du serveur est gardée (anna peut toujours se "
+           "connecter)."
+        << "" << "";
     QTest::newRow("changed user shown") << "USERLIST:bob" << bobChanged << true << bobChanged << "settled" << ""
                                         << "" << "";
     QTest::newRow("rights this desk alone changed lost to another desk's change of another right")
@@ -264,8 +275,9 @@ void LoginRowsTest::keptFileAcrossSaves_data()
 // Saves one after another, each adding a user, removing the one before and
 // changing bob's right, as the account deployment keeps, reads back and
 // settles them at the next save's fetch. Each save's rows, restarted, still
-// hold the server's state they replaced; once settled nothing is left, so
-// the kept file does not grow however many saves went.
+// hold the server's state they replaced; once settled only the watch of the
+// most recent ones is left (KeptChanges::kWatched at most), so the kept file
+// does not grow however many saves went.
 void LoginRowsTest::keptFileAcrossSaves()
 {
     QFETCH(int, leftBefore);
@@ -287,6 +299,10 @@ void LoginRowsTest::keptFileAcrossSaves()
     };
     // The server's copy at each save, read once.
     const int saves = 8;
+    const auto lines = [&path] {
+        QFile file(path);
+        return file.open(QIODevice::ReadOnly) ? file.readAll().count('\n') : 0;
+    };
     QList<LoginRows> copies;
     for (int save = 0; save <= saves; ++save) {
         const QString file = work + QString("server-%1.orvex").arg(save);
@@ -304,7 +320,7 @@ void LoginRowsTest::keptFileAcrossSaves()
             QVERIFY(settled.missing.isEmpty() && settled.reverted.isEmpty() && settled.changed.isEmpty());
             QVERIFY(kept.isEmpty());
             QVERIFY(kept.save());
-            QVERIFY2(!QFile::exists(path), qPrintable(QString("save %1").arg(save)));
+            QVERIFY2(lines() <= 2 * (save + 2) + 32, qPrintable(QString("save %1").arg(save)));
             KeptLoginRows::record(kept, before, after);
             QVERIFY(kept.save());
         }
@@ -322,7 +338,7 @@ void LoginRowsTest::keptFileAcrossSaves()
     KeptLoginRows::settle(kept, copies.last());
     QVERIFY(kept.save());
     QVERIFY(kept.isEmpty());
-    QVERIFY(!QFile::exists(path));
+    QCOMPARE(kept.watched(KeptChanges::LoginRow).size(), saves + 2);
 }
 
 namespace {
@@ -447,11 +463,22 @@ void LoginRowsTest::twoDesksConverge_data()
                         << (first == "Oui" ? "le droit Médiathèque (ce poste : oui, serveur : non) remis" : "")
                         << "autre administrateur";
                 }
-                // Both changed one field: only in the order where B has not
-                // settled its own change before A's put-back (B is not told
-                // of a put-back over a change it saw settled).
-                if (!aFirst)
+                // Both changed one field, B's change settled before A's
+                // put-back: B is told once at its next login, never asked.
+                if (!aFirst) {
+                    if (second != "Oui")
+                        continue; // B is not asked: one row per answer of A
+                    row("a settled desk never told of the other desk's put-back over its limit", false)
+                        << aLimit << bLimit << order << QStringList{first} << QStringList{}
+                        << rows("anna|bob", first == "Oui" ? "1111;60;20|0000;30;20" : "1111;60;20|0000;90;20")
+                        << (first == "Oui" ? "d'affichage (ce poste : 90, serveur : 30) modifié depuis" : "")
+                        << "autre administrateur";
+                    row("a settled desk never told of the other desk's put-back over its user", false)
+                        << aNoBob << bRight << order << QStringList{first} << QStringList{}
+                        << (first == "Oui" ? rows("anna", "1111;60;20") : rows("anna|bob", "1111;60;20|0100;60;20"))
+                        << (first == "Oui" ? "l'utilisateur bob " + dropped : "") << "autre administrateur:";
                     continue;
+                }
                 // A asked; B asked after A's put-back; never a third time.
                 const bool bAsked = first == "Oui";
                 const bool aWins = first == "Oui" && !(bAsked && second == "Oui");
