@@ -189,6 +189,28 @@ if ($fault === null || $kind === 'delay' || $kind === 'hold') {
         usleep(($fault['ms'] > 0 ? $fault['ms'] : 100) * 1000);
     }
     exit;
+} elseif ($kind === 'trickle') {
+    // A server that announces `body` bytes (a number; none: 16 MiB) and
+    // sends the real reply, then filler, 512 bytes every `ms` (500 when not
+    // given): steady enough never to look stalled, too slow ever to end.
+    ob_start();
+    standin_dispatch($path, $scripts);
+    $body = ob_get_clean();
+    $entry['status'] = 0;
+    standin_log($entry);
+    $announced = ctype_digit((string)($fault['body'] ?? '')) ? (int)$fault['body'] : 16777216;
+    header('Content-Length: ' . $announced);
+    $sent = 0;
+    while ($sent < $announced && !connection_aborted()) {
+        $size = min(512, $announced - $sent);
+        $piece = (string)substr($body, $sent, $size);
+        $piece .= str_repeat("\n", $size - strlen($piece));
+        echo $piece;
+        flush();
+        $sent += strlen($piece);
+        usleep(($fault['ms'] > 0 ? $fault['ms'] : 500) * 1000);
+    }
+    exit;
 } elseif ($kind === 'gzip' || $kind === 'half' || $kind === 'long') {
     // What a proxy may make of a file: compressed without saying so, cut
     // in half with a length that matches, or longer than it announces.

@@ -52,6 +52,13 @@ const char *successLine(int operation)
     return "";
 }
 
+// Parameter files hold kilobytes; media and other files have their own bounds.
+bool isParamFile(const QString &name)
+{
+    const QString suffix = QFileInfo(name).suffix().toLower();
+    return suffix == QLatin1String("orvex") || suffix == QLatin1String("txt") || suffix == QLatin1String("html");
+}
+
 QString absolute(const QString &path)
 {
     return QDir::cleanPath(QFileInfo(path).absoluteFilePath());
@@ -107,6 +114,7 @@ HttpFileApi::HttpFileApi(QObject *parent)
     : QObject(parent)
     , m_manager(new QNetworkAccessManager(this))
     , m_lists(new TransferLists(this))
+    , m_knownSizes(QSharedPointer<QHash<QString, qint64>>::create())
     , m_base(classVersion().NomDeDomaine())
 {
     connect(m_lists, &TransferLists::signalPresenceBox, this, &HttpFileApi::signalPresenceBox);
@@ -284,6 +292,23 @@ void HttpFileApi::copyConfiguration(const HttpFileApi &other)
     m_stallMs = other.m_stallMs;
     m_deadline = other.m_deadline;
     m_shared = other.manager();
+    m_knownSizes = other.m_knownSizes;
+}
+
+qint64 HttpFileApi::knownFileCap(qint64 knownBytes)
+{
+    return qMin(ParamFileLimitBytes, 8 * qMax<qint64>(knownBytes, 0) + 1024 * 1024);
+}
+
+QString HttpFileApi::knownKey(const QString &file) const
+{
+    return isParamFile(file) ? file : QString();
+}
+
+qint64 HttpFileApi::knownSize(const QString &serverPath, const QString &name) const
+{
+    const QString key = knownKey(TransferPaths::localDownloadPath(QString(), account(), serverPath, name));
+    return key.isEmpty() ? -1 : m_knownSizes->value(key, -1);
 }
 
 void HttpFileApi::downloadFileHttp(QString serverPath, QString name)
@@ -321,12 +346,23 @@ void HttpFileApi::downloadFileHttp(QString serverPath, QString name)
 
     QString target;
     QFile *file = takeTransferFile(&target);
-    // A known size (a medium's, from the index) is the deadline's from the
-    // start: a longer announcement is refused, not waited for.
+    const bool paramFile = isParamFile(name);
+    // A parameter file this desk fetched or sent before, or holds a copy
+    // of, has about the size it knows: more than another desk may have
+    // added since is another answer than the file.
+    const QString key =
+        tree ? QString() : knownKey(TransferPaths::localDownloadPath(QString(), account(), serverPath, name));
+    if (limit < 0 && !key.isEmpty()) {
+        qint64 seen = m_knownSizes->value(key, -1);
+        if (seen < 0 && QFileInfo(target).isFile())
+            seen = QFileInfo(target).size();
+        if (seen >= 0)
+            limit = knownFileCap(seen);
+    }
+    // A known size (a medium's, from the index, or a parameter file's) is
+    // the deadline's from the start: a longer announcement is refused, not
+    // waited for.
     const qint64 known = limit;
-    const QString suffix = QFileInfo(name).suffix().toLower();
-    const bool paramFile =
-        suffix == QLatin1String("orvex") || suffix == QLatin1String("txt") || suffix == QLatin1String("html");
     if (limit < 0 && paramFile)
         limit = ParamFileLimitBytes;
     QString url = TransferPaths::downloadUrl(m_base, m_ftpPath, serverPath, name);
@@ -342,6 +378,7 @@ void HttpFileApi::downloadFileHttp(QString serverPath, QString name)
         return;
     }
     m_sendDeadlineMs = fixedMs;
+    m_sendServerFile = key;
     send(OpDownload, url, line, file, nullptr, limit, absolute(target), known);
 }
 
@@ -411,6 +448,7 @@ void HttpFileApi::doUploadFileHttp(QString name, QString localFolder, QString de
     body->append(part);
 
     setStatusLabel(tr("Envoi du fichier %1...").arg(name));
+    m_sendServerFile = knownKey(TransferPaths::localUploadPath(QString(), account(), destPath, name));
     send(OpUpload, url, line, nullptr, body, ReplyLimitBytes, QString(), file->size());
 }
 
@@ -508,6 +546,8 @@ void HttpFileApi::send(int operation, const QString &url, const QString &logLine
                                                               : target.errorString();
         delete file;
         delete body;
+        m_sendDeadlineMs = -1;
+        m_sendServerFile.clear();
         emit signalInvalidUrl(url, reason);
         // Qt's reason quotes the URL: masked like the URL itself.
         fail(operation, TransferPaths::maskUrl(QLatin1String("URL invalide: ") + url + QLatin1String(": ") + reason, m_base),
@@ -552,6 +592,8 @@ void HttpFileApi::send(int operation, const QString &url, const QString &logLine
     m_sendDeadlineMs = -1;
     auto *pending = new HttpRequest(operation, url, reply, file, progress, m_stallMs, limit, deadline, bytes, this);
     pending->setTarget(replaced);
+    pending->setServerFile(m_sendServerFile, operation == OpUpload ? bytes : -1);
+    m_sendServerFile.clear();
     connect(pending, &HttpRequest::finished, this, &HttpFileApi::httpFinished);
     connect(pending, &HttpRequest::progress, this, &HttpFileApi::signalProgress);
     m_requests << pending;
@@ -656,6 +698,8 @@ void HttpFileApi::httpFinished(HttpRequest *request)
         fail(operation, why, file, status > 299 ? QStringLiteral("HTTP %1").arg(status) : QString());
         return;
     }
+    if (!request->serverFile().isEmpty())
+        m_knownSizes->insert(request->serverFile(), request->serverBytes());
     complete(operation, true, file);
     qDebug() << "--Finish--";
 }

@@ -2,9 +2,11 @@
 
 #include "TransferDeadline.h"
 
+#include <QHash>
 #include <QList>
 #include <QObject>
 #include <QPointer>
+#include <QSharedPointer>
 #include <QString>
 #include <QStringList>
 
@@ -42,6 +44,10 @@ public:
     // Parameter files (".orvex", ".txt", ".html") downloaded without a known
     // size: they hold kilobytes, so a longer announcement is refused at once.
     static constexpr qint64 ParamFileLimitBytes = 16 * 1024 * 1024;
+    // What a parameter file of `knownBytes` (its size when this desk last
+    // fetched or sent it) may hold when fetched again: room for what other
+    // desks add meanwhile, never what a server merely announces.
+    static qint64 knownFileCap(qint64 knownBytes);
 
     explicit HttpFileApi(QObject *parent = nullptr);
     ~HttpFileApi() override;
@@ -139,6 +145,10 @@ public:
     }
     // The deadline of every transfer by its size.
     TransferDeadline deadline() const { return m_deadline; }
+    // The size of the server's parameter file `name` in `serverPath` as this
+    // desk last fetched or sent it (shared by the APIs that copy this one's
+    // configuration); -1 when it has not.
+    qint64 knownSize(const QString &serverPath, const QString &name) const;
     // What the user is told when a download is longer than it may be.
     static QString tooLargeText(const QString &name);
 
@@ -205,18 +215,24 @@ private:
     void treeCommand(int operation, int flag, const QString &path, const QString &url, const char *name);
 
     QNetworkAccessManager *manager() const;
+    // The key of a server file in the known sizes; empty for other than a
+    // parameter file of the account.
+    QString knownKey(const QString &file) const;
 
     QNetworkAccessManager *m_manager;
     // Another API's manager, while this one sends through it.
     QPointer<QNetworkAccessManager> m_shared;
     TransferLists *m_lists;
     QList<HttpRequest *> m_requests;
+    QSharedPointer<QHash<QString, qint64>> m_knownSizes;
     QFile *m_pendingFile = nullptr;
     QString m_pendingTarget;
     qint64 m_downloadLimit = -1;
     int m_downloadDeadlineMs = -1;
     // The deadline of the request send() makes next (-1: by its size).
     int m_sendDeadlineMs = -1;
+    // The known-size key of the request send() makes next.
+    QString m_sendServerFile;
 
     QString m_ftpPath;
     QString m_base;

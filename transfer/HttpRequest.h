@@ -47,6 +47,15 @@ public:
     // side file until then).
     QString target() const { return m_target; }
     void setTarget(const QString &path) { m_target = path; }
+    // The server file whose size this request tells once it succeeds (an
+    // upload's `bytes`; below 0: what a download received).
+    void setServerFile(const QString &key, qint64 bytes = -1)
+    {
+        m_serverFile = key;
+        m_serverBytes = bytes;
+    }
+    QString serverFile() const { return m_serverFile; }
+    qint64 serverBytes() const { return m_serverBytes < 0 ? m_received : m_serverBytes; }
     QByteArray body() const { return m_body; }
     // Body bytes taken from the reply, into the file or the body.
     qint64 received() const { return m_received; }
@@ -94,6 +103,8 @@ private:
     TransferDeadline m_deadline;
     qint64 m_deadlineBytes = -1;
     QString m_target;
+    QString m_serverFile;
+    qint64 m_serverBytes = -1;
     int m_stallMs;
     qint64 m_limit;
     QByteArray m_body;

@@ -101,6 +101,14 @@ void LargeFileUpload::start(const QString &name, const QString &localFolder, con
 {
     if (m_ftp)
         releaseConnection(false);
+    // The new put replaces the part a failed one left under this name: its
+    // removal, still under way, must not take the new file.
+    if (m_cleanup && name == m_cleanupName && folder == m_cleanupFolder) {
+        log(QStringLiteral("-->FTP: suppression de la copie partielle abandonnée, nouvel envoi: ") + name);
+        m_cleanup->disconnect(this);
+        m_cleanup->abort();
+        m_cleanup->deleteLater();
+    }
     closePutFile();
     m_name = name;
     m_localFolder = localFolder;
@@ -112,7 +120,6 @@ void LargeFileUpload::start(const QString &name, const QString &localFolder, con
     m_putFailed = false;
     m_dataSent = false;
     m_checking = false;
-    m_cleanupDone = false;
     if (m_timer)
         m_timer->start();
 }
@@ -255,8 +262,12 @@ void LargeFileUpload::tick()
     }
     case 5:
         if (m_putFailed) {
-            m_step = m_dataSent ? Cleanup : Failure;
             log(QStringLiteral("-->FTP: put NOK"));
+            // The failure is told now; the part the server may hold goes
+            // behind it, on a connection of its own.
+            if (m_dataSent)
+                removePartialCopy();
+            m_step = Failure;
         } else if (m_putDone) {
             m_step = Success;
             log(QStringLiteral("-->FTP: put OK"));
@@ -269,19 +280,6 @@ void LargeFileUpload::tick()
                           .arg(m_putSize)
                           .arg(TimeScale::timeoutMs(m_deadline.ms(m_putSize)) / 1000.0),
                       true);
-        }
-        return;
-    case Cleanup:
-        removePartialCopy();
-        m_wait.Init(ConnectMs);
-        m_step = CleanupWait;
-        return;
-    case CleanupWait:
-        if (m_cleanupDone) {
-            m_step = Failure;
-        } else if (m_wait.expired()) {
-            log(QStringLiteral("-->FTP: suppression de la copie partielle sans réponse: ") + m_name);
-            m_step = Failure;
         }
         return;
     default:
@@ -457,9 +455,15 @@ void LargeFileUpload::removePartialCopy()
     // The connection of the put may be lost or still busy: a new one
     // deletes what the server kept under the final name.
     releaseConnection(false);
-    m_cleanupDone = false;
+    if (m_cleanup) {
+        m_cleanup->disconnect(this);
+        m_cleanup->abort();
+        m_cleanup->deleteLater();
+    }
     QFtp *ftp = new QFtp(this);
     m_cleanup = ftp;
+    m_cleanupName = m_name;
+    m_cleanupFolder = m_folder;
     const Server server = parseServer(m_server);
     ftp->connectToHost(server.host, server.port);
     if (server.urlForm && server.user.isEmpty())
@@ -480,8 +484,14 @@ void LargeFileUpload::removePartialCopy()
     connect(ftp, &QFtp::done, this, [this, ftp] {
         ftp->disconnect(this);
         ftp->deleteLater();
-        m_cleanupDone = true;
-        tickSoon();
+    });
+    // A server that stays silent does not keep the connection for ever.
+    const QString name = m_name;
+    QTimer::singleShot(TimeScale::timeoutMs(ConnectMs), ftp, [this, ftp, name] {
+        log(QStringLiteral("-->FTP: suppression de la copie partielle sans réponse: ") + name);
+        ftp->disconnect(this);
+        ftp->abort();
+        ftp->deleteLater();
     });
 }
 
@@ -514,11 +524,6 @@ void LargeFileUpload::releaseConnection(bool ok)
 void LargeFileUpload::finish(bool ok)
 {
     releaseConnection(ok);
-    if (m_cleanup) {
-        m_cleanup->disconnect(this);
-        m_cleanup->abort();
-        m_cleanup->deleteLater();
-    }
     closePutFile();
     if (m_timer)
         m_timer->stop();

@@ -18,9 +18,10 @@ class HttpFileApi;
 // as done only once the server shows the whole size (SIZE, or a listing
 // when SIZE is refused): a 226 after a cut data channel proves nothing. A
 // put that failed after its data started leaves no part under the final
-// name: a fresh connection deletes it. HttpFileApi
-// hands the file over from doUploadFileHttp; every end closes and frees the
-// connection and sets done flag 3 (and 2 on failure) of the API.
+// name: a fresh connection deletes it, behind the failure told at once.
+// HttpFileApi hands the file over from doUploadFileHttp; every end closes
+// and frees the connection and sets done flag 3 (and 2 on failure) of the
+// API.
 // Widget-free: the panel shows the boxes and labels from the signals.
 class LargeFileUpload : public QObject
 {
@@ -34,7 +35,7 @@ public:
     static constexpr int StallMs = 60000;
     // The put as a whole ends by its deadline for the file's size, however
     // steadily a slow server reads.
-    enum Step { Idle = 0, Cleanup = 6, CleanupWait = 7, Success = 100, Failure = 110 };
+    enum Step { Idle = 0, Success = 100, Failure = 110 };
 
     // FTPSERVEUR: "host", "host:port" or an "ftp://" URL; port 21 when none.
     struct Server {
@@ -118,8 +119,10 @@ private:
     int m_sizeReply = 0;
     QString m_sizeText;
     qint64 m_listedSize = -1;
+    // The removal of the part a failed put left, running behind its end.
     QPointer<QFtp> m_cleanup;
-    bool m_cleanupDone = false;
+    QString m_cleanupName;
+    QString m_cleanupFolder;
     bool m_boxOpen = false;
     StepTimeout m_wait;
     TransferDeadline m_deadline;

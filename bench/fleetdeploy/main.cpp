@@ -14,9 +14,12 @@
 // a delay fault armed by the caller stands for the link): the console's run
 // and the part of it until every box's list was checked, no plain copy.
 //
+// Each line gives the run's longest event-loop block as well.
+//
 // Prints one line per fleet size; exits 1 when a deployment did not end
 // with success or left a box without its list.
 #include "../BoxDeployRun.h"
+#include "../StallMeter.h"
 
 #include <QDir>
 #include <QFile>
@@ -112,14 +115,19 @@ int main(int argc, char **argv)
         makeFleet(root, boxes, list);
 
         qint64 check = -1;
+        StallMeter stalls;
+        stalls.start();
         const qint64 console = deploy(work, server ? QString() : local, boxes, &check);
+        stalls.stop();
+        const QString block = QStringLiteral("; longest block %1 ms").arg(stalls.longestMs(), 0, 'f', 0);
         int arrived = 0;
         for (const QString &box : boxes)
             arrived += ClassParam().getParamCrypt(root + box + QLatin1String("/PLAYER.orvex"), QStringLiteral("VERSION"), 0)
                 == QLatin1String("310");
         if (server) {
             out << boxes.size() << " boxes on the stand-in (" << media << " media indexed): console " << console
-                << " ms, of which the check of every box's list " << check << " ms; " << arrived << " lists arrived\n";
+                << " ms, of which the check of every box's list " << check << " ms; " << arrived << " lists arrived"
+                << block << '\n';
             out.flush();
             if (console < 0 || arrived != boxes.size())
                 status = 1;
@@ -141,7 +149,7 @@ int main(int argc, char **argv)
         const qint64 copy = clock.elapsed();
         out << boxes.size() << " boxes (" << media << " media indexed): console " << console
             << " ms (the one read-back pause included), plain copy " << copy << " ms; " << arrived
-            << " lists arrived\n";
+            << " lists arrived" << block << '\n';
         out.flush();
         if (console < 0 || arrived != boxes.size())
             status = 1;

@@ -4,13 +4,17 @@
 // panel is handed over, the time to the hand-over, and the time until the
 // check of the kept boxes behind the panel has ended, with its requests.
 //
-//   zo_keptboxlogin_bench <account name> <boxes> [<boxes> ...]
+//   zo_keptboxlogin_bench [--replaced] <account name> <boxes> [<boxes> ...]
 //
+// --replaced: another desk replaced every kept box's list since (each
+// question about them answered "Non"). Each line gives the longest
+// event-loop block from the login's start to the check's end.
 // 0 boxes is the reference. The account folder is zo_<account name> under
 // ZO_STANDIN_ROOT, rebuilt for each size; exits 1 when a login did not get
 // through or a kept box was left unchecked.
 #include "../BenchLogin.h"
 #include "../BenchStart.h"
+#include "../StallMeter.h"
 #include "Checksum.h"
 #include "SessionDialogs.h"
 
@@ -71,9 +75,13 @@ int main(int argc, char **argv)
 {
     BenchApp bench(argc, argv, QStringLiteral("/logs"));
     QTextStream &out = bench.out;
-    const QStringList &args = bench.args;
+    QStringList args = bench.args;
+    const bool replaced = args.value(1) == QLatin1String("--replaced");
+    if (replaced)
+        args.removeAt(1);
     const QString root = qEnvironmentVariable("ZO_STANDIN_ROOT");
-    if (!bench.standIn(3, "ZO_STANDIN_ROOT=... zo_keptboxlogin_bench <account> <boxes>...") || root.isEmpty())
+    if (!bench.standIn(replaced ? 4 : 3, "ZO_STANDIN_ROOT=... zo_keptboxlogin_bench [--replaced] <account> <boxes>...")
+        || root.isEmpty())
         return 2;
     const QString account = QLatin1String("zo_") + args.at(1);
     const QString acc = root + QLatin1Char('/') + account + QLatin1Char('/');
@@ -102,6 +110,9 @@ int main(int argc, char **argv)
         const QString sent = work + QLatin1String("sent.orvex");
         writeParams(sent, {{"SLIDETYPE", "IMAGE"}, {"ID", "4"}});
         const QString sum = CalculChecksum(sent);
+        // Another desk's list, put over each box after this desk's.
+        const QString other = work + QLatin1String("other.orvex");
+        writeParams(other, {{"SLIDETYPE", "VIDEO"}, {"ID", "5"}});
         {
             ClassParam player, media;
             RevisionCounters kept(&player, &media);
@@ -113,6 +124,10 @@ int main(int argc, char **argv)
                 QString error;
                 kept.keepSent(box, 4, {{QStringLiteral("PLAYER.orvex"), QString(), sum}}, &error);
                 kept.markSeen(box, QStringLiteral("PLAYER.orvex"), sum);
+                if (replaced) {
+                    QFile::remove(acc + box + QLatin1String("/PLAYER.orvex"));
+                    QFile::copy(other, acc + box + QLatin1String("/PLAYER.orvex"));
+                }
             }
         }
 
@@ -139,16 +154,19 @@ int main(int argc, char **argv)
             if ((panelMs >= 0 && !run.checkingBoxes()) || dialogs.failed)
                 QCoreApplication::quit();
         });
+        StallMeter stalls;
         clock.start();
+        stalls.start();
         login.timer.start();
         watch.start();
         QCoreApplication::exec();
+        stalls.stop();
         const qint64 allMs = clock.elapsed();
         out << boxes << " kept boxes: " << beforePanel << " requests before the panel, panel at " << panelMs
             << " ms; the check behind it ended at " << allMs << " ms after " << (manager->requests - beforePanel)
-            << " more requests\n";
+            << " more requests; longest block " << qRound(stalls.longestMs()) << " ms\n";
         out.flush();
-        if (panelMs < 0 || dialogs.failed || !login.revisions.sentBoxes().isEmpty())
+        if (panelMs < 0 || dialogs.failed || (!replaced && !login.revisions.sentBoxes().isEmpty()))
             status = 1;
         QDir(acc).removeRecursively();
     }

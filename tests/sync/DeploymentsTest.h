@@ -119,6 +119,8 @@ private slots:
     void mediaLostFromTheIndexLater_data();
     void mediaLostFromTheIndexLater();
     void keptGrantOvertakenMetByARun();
+    void knownIndexAnnouncedHuge_data();
+    void knownIndexAnnouncedHuge();
     void indexChangedByAnotherConsole_data();
     void indexChangedByAnotherConsole();
     void command_data();

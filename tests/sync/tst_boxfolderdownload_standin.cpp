@@ -31,6 +31,7 @@ private slots:
     void folderArrives_data();
     void folderArrives();
     void cancelDropsTheRequestInFlight();
+    void knownListAnnouncedHuge();
     void listingFailureShowsOneBox_data();
     void listingFailureShowsOneBox();
     void answeredByAnotherCopy_data();
@@ -141,6 +142,24 @@ void BoxFolderDownloadTest::cancelDropsTheRequestInFlight()
     QVERIFY(!QFileInfo::exists(m_fx.work("DATA/Slide1.png")));
     QCOMPARE(m_fx.m_api->requestsInFlight(), 0);
     QVERIFY(!m_seen.contains("arrived 1"));
+}
+
+// The box's list is a few hundred bytes this desk loaded already; a server
+// announcing 16 MiB of it at a steady trickle held the load 19 minutes.
+void BoxFolderDownloadTest::knownListAnnouncedHuge()
+{
+    build();
+    m_rig.download->start();
+    QTRY_COMPARE_WITH_TIMEOUT(m_seen, (QStringList{"begin", "cleared", "arrived 1", "layout"}), 10000);
+    m_seen.clear();
+    QVERIFY(StandIn::fault(QString(), "trickle", m_fx.account() + "/B1/PLAYER.orvex", ListTransfers::Tries));
+
+    m_rig.download->start();
+    QTRY_VERIFY_WITH_TIMEOUT(!m_rig.download->running(), 20000);
+    QCOMPARE(m_seen, (QStringList{"begin", "cleared", "failed"}));
+    QVERIFY(m_fx.m_api->lastDownloadTooLarge());
+    QVERIFY(!QFileInfo::exists(m_fx.work("DATA/PLAYER.orvex")));
+    QVERIFY(!QFileInfo::exists(HttpFileApi::sideFile(m_fx.work("DATA/PLAYER.orvex"))));
 }
 
 void BoxFolderDownloadTest::listingFailureShowsOneBox_data()

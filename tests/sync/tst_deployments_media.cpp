@@ -655,6 +655,44 @@ void DeploymentsTest::indexChangedByAnotherConsole_data()
     QTest::newRow("media: read-back announced far larger than sent waited for it") << false << "huge";
 }
 
+void DeploymentsTest::knownIndexAnnouncedHuge_data()
+{
+    QTest::addColumn<bool>("admin");
+    QTest::newRow("media: index of a few hundred bytes announced as 16 MiB at a trickle held the run") << false;
+    QTest::newRow("account: index of a few hundred bytes announced as 16 MiB at a trickle held the save") << true;
+}
+
+// The index this desk holds (the login fetched it) is a few hundred bytes:
+// 16 MiB announced is another answer than the index, refused at once, not
+// waited for 19 minutes. The run ends and its journal waits.
+void DeploymentsTest::knownIndexAnnouncedHuge()
+{
+    QFETCH(bool, admin);
+    const QString journal = m_fx.work(admin ? "TEMP/INFOADMIN.orvex" : "TEMP/INFOMEDIA.orvex");
+    QVERIFY(admin ? OperationJournal::append(journal, {"RENOMMER", "Hall", "Entree", ""})
+                  : OperationJournal::append(journal, {"AJOUTER", "IMAGE/n.png", "CCC", "Bar", "3"}));
+    SequenceFixture::writeFile(server("IMAGE/n.png"), "n");
+    QVERIFY(QFile::copy(server("MEDIA.orvex"), m_fx.work("TEMP/MEDIA.orvex")));
+    const QByteArray before = SequenceFixture::readFile(server("MEDIA.orvex"));
+    build();
+    JournalDeployment *machine = admin ? static_cast<JournalDeployment *>(m_account.data())
+                                       : static_cast<JournalDeployment *>(m_mediaDeploy.data());
+    const QString index = '/' + m_fx.account() + "/MEDIA.orvex";
+    QVERIFY(StandIn::fault(QString(), "trickle", index, 9));
+    QSignalSpy finished(machine, &JournalDeployment::signalResult);
+    if (admin)
+        m_account->start(0);
+    else
+        m_mediaDeploy->start({}, {}, {}, {}, {}, {}, true);
+    QVERIFY(waitIdle([&] { return machine->running(); }));
+    StandIn::reset(index);
+    QCOMPARE(finished.count(), 1);
+    QVERIFY(!finished.at(0).at(0).value<MachineResult>().done());
+    QVERIFY(m_fx.m_api->lastDownloadTooLarge());
+    QCOMPARE(SequenceFixture::readFile(server("MEDIA.orvex")), before);
+    QVERIFY(QFileInfo::exists(journal));
+}
+
 // Another console's index reaches the server while this run is between its
 // fetch and its upload, or just after the upload: both changes end up in
 // the index, or the run says so and keeps its journal.

@@ -76,6 +76,8 @@ private slots:
     void sparseFileBelowTheLimitArrivesWhole();
     void stalledReply_data();
     void stalledReply();
+    void knownSizeBoundsTheFetch_data();
+    void knownSizeBoundsTheFetch();
     void standInRefusesPathsOutsideItsTree_data();
     void standInRefusesPathsOutsideItsTree();
     void standInListsDotsFirst();
@@ -573,6 +575,63 @@ void HttpFileApiStandInTest::stalledReply()
     } else {
         QCOMPARE(listed.count(), 1);
         QVERIFY(listed.at(0).at(0).toStringList().isEmpty());
+    }
+}
+
+// A parameter file whose size this desk knows is not waited for as long as
+// the server announces: 16 MiB at a steady trickle took 19 minutes.
+void HttpFileApiStandInTest::knownSizeBoundsTheFetch_data()
+{
+    QTest::addColumn<QString>("known"); // how this desk knows the file
+    QTest::addColumn<bool>("grown");    // another desk made it larger since: it arrives whole
+    QTest::newRow("fetched before, 16 MiB announced at a trickle waited for") << "fetched" << false;
+    QTest::newRow("sent before, 16 MiB announced at a trickle waited for") << "sent" << false;
+    QTest::newRow("held here, 16 MiB announced at a trickle waited for") << "held" << false;
+    QTest::newRow("fetched by the machine's other API, 16 MiB announced at a trickle waited for")
+        << "other API" << false;
+    QTest::newRow("fetched before, grown to 400 KB by another desk") << "fetched" << true;
+}
+
+void HttpFileApiStandInTest::knownSizeBoundsTheFetch()
+{
+    QFETCH(QString, known);
+    QFETCH(bool, grown);
+    HttpFileApi *api = makeApi();
+    const QString local = m_work + "DATA/PLAYER.orvex";
+    if (known == "fetched" || known == "other API") {
+        QVERIFY(api->openTransferFile(local));
+        api->downloadFileHttp("BOX1", "PLAYER.orvex");
+        QTRY_VERIFY(api->doneFlag(1));
+        QVERIFY(api->lastSucceeded(HttpFileApi::OpDownload));
+        // A box folder load empties DATA/ first.
+        QVERIFY(QFile::remove(local));
+    } else if (known == "sent") {
+        writeFile(m_work + "TEMP/PLAYER.orvex", paramText("sent list"));
+        api->doUploadFileHttp("PLAYER.orvex", m_work + "TEMP/", "BOX1");
+        QTRY_VERIFY(api->doneFlag(3));
+        QVERIFY(api->lastSucceeded(HttpFileApi::OpUpload));
+    } else {
+        writeFile(local, paramText("held list"));
+    }
+    const QByteArray larger = paramText(QString(400 * 1024, 'g'));
+    if (grown)
+        writeFile(tree(account() + "/BOX1/PLAYER.orvex"), larger);
+    else
+        QVERIFY(StandIn::fault(expand("/zobox/zo_%A/BOX1/PLAYER.orvex"), "trickle", QString()));
+    HttpFileApi other;
+    other.copyConfiguration(*api);
+    HttpFileApi *fetcher = known == "other API" ? &other : api;
+    QSignalSpy got(fetcher, &HttpFileApi::signalGetFileFinish);
+    QVERIFY(fetcher->openTransferFile(local));
+    fetcher->downloadFileHttp("BOX1", "PLAYER.orvex");
+    QVERIFY(got.wait(20000));
+    if (grown) {
+        QVERIFY(fetcher->lastSucceeded(HttpFileApi::OpDownload));
+        QCOMPARE(readFile(local), larger);
+    } else {
+        QVERIFY(fetcher->lastDownloadTooLarge());
+        QCOMPARE(fetcher->statusLabel(), HttpFileApi::tooLargeText("PLAYER.orvex"));
+        QVERIFY(!QFile::exists(HttpFileApi::sideFile(local)));
     }
 }
 

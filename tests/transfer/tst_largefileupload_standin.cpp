@@ -234,6 +234,8 @@ void TestLargeFileUpload::failureEndsClosed_data()
                                               << "problem: " + LargeFileUpload::messageProblemText();
     QTest::newRow("connection dropped half way") << "drop" << "big.mp4"
                                                  << "problem: " + LargeFileUpload::messageProblemText();
+    QTest::newRow("connection dropped half way, the server silent after it: the failure told a minute later")
+        << "drop, then silent" << "big.mp4" << "problem: " + LargeFileUpload::messageProblemText();
     QTest::newRow("data connection cut short then 226 shown as sent")
         << "cut" << "big.mp4" << "problem: " + LargeFileUpload::messageProblemText();
     QTest::newRow("data channel cut while the server said 226 published a part as whole")
@@ -282,15 +284,18 @@ void TestLargeFileUpload::failureEndsClosed()
         m_upload->setAccount("127.0.0.1:" + QString::number(fake->port()), "u", "p", path);
         // The row is about the put's deadline: 0.5 s plus 128 MB at 64 MB/s.
         m_upload->setDeadline(TransferDeadline{500, 64 * 1000 * 1000});
-    } else if (fault == "drop") {
+    } else if (fault == "drop" || fault == "drop, then silent") {
         fake.reset(new FakeFtpServer);
         fake->replies.insert("CWD", "250 OK.\r\n");
         m_upload->setAccount("127.0.0.1:" + QString::number(fake->port()), "u", "p", path);
         // Once: the clean-up's own connection that follows must not be cut too.
-        eachTick = [&fake, dropped = false]() mutable {
+        eachTick = [&fake, dropped = false, silent = fault != "drop"]() mutable {
             if (!dropped && fake->stored.size() > 16 * 1024 * 1024 && fake->dataSocket()) {
                 // No 226: the control connection goes first.
                 dropped = true;
+                // Nothing greets the clean-up's connection.
+                if (silent)
+                    fake->greeting.clear();
                 fake->closeControl();
                 fake->closeData();
             }
@@ -322,12 +327,13 @@ void TestLargeFileUpload::failureEndsClosed()
     QVERIFY(!m_upload->connection());
     for (const QPointer<QFtp> &connection : m_connections)
         QTRY_VERIFY(connection.isNull());
-    // No part of the file is left under its final name.
-    QVERIFY(!QFile::exists(m_fx.tree(m_fx.account() + "/VIDEO/" + name)));
+    // No part of the file is left under its final name: removed behind the
+    // failure told.
+    QTRY_VERIFY(!QFile::exists(m_fx.tree(m_fx.account() + "/VIDEO/" + name)));
     if (fault == "drop" || fault == "cut")
         QTRY_VERIFY(fake->dataConnections == 1);
     if (fault == "drop" || fault == "cut" || fault == "slow")
-        QVERIFY2(fake->received.contains("DELE " + name), qPrintable(fake->received.join('\n')));
+        QTRY_VERIFY2(fake->received.contains("DELE " + name), qPrintable(fake->received.join('\n')));
     if (proxy) {
         QCOMPARE(proxy->forwarded, qint64(16 * 1024 * 1024));
         QVERIFY(proxy->swallowed > 0);
@@ -356,7 +362,8 @@ void TestLargeFileUpload::sizeByListing()
     QCOMPARE(upload("big.mp4"), sent);
     QVERIFY(fake.received.contains("LIST big.mp4"));
     QCOMPARE(m_boxes.size(), sent ? 0 : 1);
-    QCOMPARE(fake.received.contains("DELE big.mp4"), !sent);
+    // The part goes behind the failure told.
+    QTRY_COMPARE(fake.received.contains("DELE big.mp4"), !sent);
 }
 
 void TestLargeFileUpload::singleUpload_data()
