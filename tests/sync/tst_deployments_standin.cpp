@@ -327,7 +327,7 @@ void DeploymentsTest::closedWithoutReply_data()
         << false << QString() << index << false;
     QTest::newRow("account: merged index closed without reply dropped the journal") << false << upload << "/MEDIA.orvex" << false;
     QTest::newRow("account: playlist closed without reply counted as sent") << false << upload << "/B1/PLAYLIST.orvex" << true;
-    QTest::newRow("media: picture closed without reply counted as sent") << true << upload << "/IMAGE/" << false;
+    QTest::newRow("media: picture closed without reply counted as sent") << true << upload << "/IMAGE/" << true;
     QTest::newRow("media: index fetch closed without reply told as a damaged index")
         << true << QString() << index << false;
     QTest::newRow("media: merged index closed without reply dropped the journal") << true << upload << "/MEDIA.orvex" << false;
@@ -375,6 +375,12 @@ void DeploymentsTest::closedWithoutReply()
     }
     if (match == "/LoginCrypt.orvex")
         QCOMPARE(SequenceFixture::readFile(server("LoginCrypt.orvex")), login);
+    // A picture hung up on at every try is named, left out of the index and kept.
+    if (match == "/IMAGE/") {
+        QCOMPARE(corrupt.text(0), MediaDeployment::notStoredText({"IMAGE/new.png"}));
+        QVERIFY(!serverIndexed().contains("IMAGE/new.png"));
+        QVERIFY(QFileInfo::exists(journal));
+    }
 }
 
 void DeploymentsTest::loginFileReadBack_data()
