@@ -568,12 +568,15 @@ void DeploymentsTest::loginFileFromElsewhere_data()
     // The server holds this account's file with zed, added by another
     // administrator after this console's login; the page added anna.
     QTest::addColumn<QString>("when");   // "check" (the fetch before the upload) or "read-back"
-    QTest::addColumn<QString>("answer"); // "other account", or "older": the copy from before zed
+    QTest::addColumn<QString>("answer"); // "other account", "twin" (another account, its main user the
+                                         // same words), or "older": the copy from before zed
     QTest::addColumn<QString>("kind");   // "replica" answers it always, "cache" unless asked to revalidate
     QTest::addColumn<int>("count");
     QTest::addColumn<QString>("text");   // "" for a success
     QTest::newRow("another account's login file at the check merged and sent over this account's")
         << "check" << "other account" << "replica" << 1 << AccountDeployment::serverLoginUnreadableText();
+    QTest::newRow("account of the same main user at the check merged and sent over this account's")
+        << "check" << "twin" << "replica" << 1 << AccountDeployment::serverLoginUnreadableText();
     QTest::newRow("another account's login file at the read-back merged and sent over this account's")
         << "read-back" << "other account" << "replica" << 3 << AccountDeployment::loginOtherCopyText();
     QTest::newRow("another account's login file once at the read-back merged and sent")
@@ -606,6 +609,10 @@ void DeploymentsTest::loginFileFromElsewhere()
     QVERIFY(writeParams(m_fx.tree("zo_voisin/LoginCrypt.orvex"),
                         {{"UTILISATEUR", "voisin"}, {"MOTDEPASSE", "Autre999"}, {"TYPECOMPTE", "ADMINISTRATEUR"},
                          {"PLAYERLIST", "X1"}, {"USERLIST", "voisin"}, {"USERPASSWORD", "v1"}}));
+    QVERIFY(QDir().mkpath(m_fx.tree("zo_jumeau")));
+    QVERIFY(writeParams(m_fx.tree("zo_jumeau/LoginCrypt.orvex"),
+                        {{"UTILISATEUR", "boss"}, {"MOTDEPASSE", "Secret12345"}, {"TYPECOMPTE", "ADMINISTRATEUR"},
+                         {"PLAYERLIST", "J1"}, {"USERLIST", "ivan"}, {"USERPASSWORD", "i1"}}));
     ParamList withZed = seen;
     withZed[4].second = "boss|zed";
     withZed[5].second = "p1|p2";
@@ -616,7 +623,9 @@ void DeploymentsTest::loginFileFromElsewhere()
     QVERIFY(ClassParam().setParamsCrypt(m_fx.work("LoginCrypt.orvex"),
                                         {{"USERLIST", "boss|anna"}, {"USERPASSWORD", "p1|p3"}}));
     const QByteArray edited = SequenceFixture::readFile(m_fx.work("LoginCrypt.orvex"));
-    const QString copy = answer == "older" ? m_fx.account() + "/old/LoginCrypt.orvex" : "zo_voisin/LoginCrypt.orvex";
+    const QString copy = answer == "older" ? m_fx.account() + "/old/LoginCrypt.orvex"
+        : answer == "twin"                 ? "zo_jumeau/LoginCrypt.orvex"
+                                           : "zo_voisin/LoginCrypt.orvex";
     const QString route = "/zobox/" + m_fx.account() + "/LoginCrypt.orvex";
     if (when == "check")
         QVERIFY(StandIn::fault(route, kind, QString(), count, 0, copy));
@@ -641,7 +650,8 @@ void DeploymentsTest::loginFileFromElsewhere()
     QVERIFY(read.getParamCrypt(remote, QStringList{"ALL"}, 1));
     QCOMPARE(read.getInfoBalise("UTILISATEUR"), QString("boss"));
     const QString users = read.getInfoBalise("USERLIST");
-    QVERIFY2(users.split('|').contains("zed") && !users.contains("voisin"), qPrintable(users));
+    QVERIFY2(users.split('|').contains("zed") && !users.contains("voisin") && !users.contains("ivan"),
+             qPrintable(users));
     QCOMPARE(read.getInfoBalise("PLAYERLIST"), QString("B1|B2"));
     ClassParam local;
     QVERIFY(local.getParamCrypt(m_fx.work("LoginCrypt.orvex"), QStringList{"ALL"}, 1));
