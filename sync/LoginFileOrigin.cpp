@@ -4,6 +4,7 @@
 #include "LoginRows.h"
 
 #include <QFileInfo>
+#include <QSet>
 
 QString LoginFileOrigin::account(const QString &path)
 {
@@ -19,10 +20,34 @@ QString LoginFileOrigin::account(const QString &path)
         .join(QLatin1Char('\n'));
 }
 
+QSet<QString> LoginFileOrigin::members(const QString &path)
+{
+    LoginRows rows;
+    QSet<QString> found;
+    if (!rows.read(path))
+        return found;
+    // Every account lists its main user: that row tells no account apart.
+    const QString main =
+        QLatin1String("USERLIST:") + ClassParam().getParamCrypt(path, QStringLiteral("UTILISATEUR"), 0);
+    for (const QString &key : rows.keys()) {
+        const bool member = key.startsWith(QLatin1String("USERLIST:")) || key.startsWith(QLatin1String("PLAYERLIST:"));
+        if (member && key != main)
+            found.insert(key);
+    }
+    return found;
+}
+
 bool LoginFileOrigin::sameAccount(const QString &fetched, const QString &known)
 {
-    const QString theirs = account(fetched);
-    return !theirs.isEmpty() && theirs == account(known);
+    const QString main = account(fetched);
+    if (main.isEmpty() || main != account(known))
+        return false;
+    // A later state keeps some of the users and boxes this console knew, or
+    // has none left: another account of the same main user lists others
+    // only.
+    const QSet<QString> ours = members(known);
+    const QSet<QString> theirs = members(fetched);
+    return ours.isEmpty() || theirs.isEmpty() || theirs.intersects(ours);
 }
 
 QStringList LoginFileOrigin::rowsLost(const QString &fetched, const QString &seen, const QString &sent)

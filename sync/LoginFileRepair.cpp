@@ -139,6 +139,14 @@ QString LoginFileRepair::repairedText()
     return tr("Le fichier LoginCrypt.orvex du serveur a été remis à partir de la copie de ce poste.");
 }
 
+QString LoginFileRepair::otherAccountText(const QString &copy)
+{
+    return tr("Le fichier LoginCrypt.orvex reçu du serveur n'est pas celui de ce compte (il n'a aucun de ses "
+              "utilisateurs ni de ses écrans): il n'est pas utilisé et la connexion est refusée.\nSi le compte a "
+              "été refait sur le serveur, supprimez %1 de ce poste, puis connectez-vous de nouveau.")
+        .arg(QDir::toNativeSeparators(copy));
+}
+
 QString LoginFileRepair::wholeBeforeSendingText()
 {
     return tr("Le fichier LoginCrypt.orvex du serveur se lit de nouveau en entier: la copie de ce poste n'a pas "

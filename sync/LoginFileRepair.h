@@ -55,6 +55,8 @@ public:
 
     static QString questionText(const QString &keptOn, bool checked = true);
     static QString repairedText();
+    // A login file fetched at login that is not a later state of `copy`.
+    static QString otherAccountText(const QString &copy);
     // Told for WholeBeforeSending and OtherCopyKept.
     static QString wholeBeforeSendingText();
     static QString otherCopyKeptText();

@@ -1,6 +1,6 @@
 #include "LoginSequence.h"
 
-
+#include "LoginFileOrigin.h"
 #include "PendingAdminDeploy.h"
 
 #include "ClassLog.h"
@@ -587,6 +587,17 @@ void LoginSequence::step()
             break;
         }
         m_damageChecking = false;
+        // Not a later state of the copy this console kept of the account's
+        // file: another account's answer (a misrouting proxy or replica).
+        if (const QString earlier = LoginFileRepair::goodCopy(m_work, m_api->accountFolder());
+            !earlier.isEmpty() && !LoginFileOrigin::sameAccount(m_work + QLatin1String("LoginCrypt.orvex"), earlier)) {
+            logLine(QStringLiteral("LoginCrypt.orvex reçu d'un autre compte: connexion refusée"));
+            MachineResult failure;
+            failure.reason = MachineResult::DownloadFailed;
+            failure.detail = LoginFileRepair::otherAccountText(LoginFileRepair::copyPath(m_work));
+            fail(failure);
+            break;
+        }
         // The account's file as the server holds it: this console's last
         // good copy from now on.
         if (QString why; !LoginFileRepair::keep(m_work, m_api->accountFolder(), &why))

@@ -64,6 +64,20 @@ MediaDeployment::MediaDeployment(HttpFileApi *api, ListTransfers *lists, QTimer 
         if (m_new[k].removeOne(path))
             m_uploaded << path;
     });
+    // A file the server refused at every try: the run publishes the others
+    // and names it; it goes again with the next hand-on.
+    connect(lists, &ListTransfers::fileRefused, this, [this](const QString &name) {
+        if (m_step != UploadingImages && m_step != UploadingVideos && m_step != UploadingTexts)
+            return;
+        const int k = m_step / 10 - 4;
+        const QString path = QLatin1String(kKinds[k]) + QLatin1Char('/') + name;
+        if (!m_new[k].removeOne(path))
+            return;
+        m_turnedDown << path;
+        if (!m_retryNew[k].contains(path))
+            m_retryNew[k] << path;
+        m_retryPending = true;
+    });
 }
 
 MediaDeployment::~MediaDeployment()
@@ -599,6 +613,7 @@ void MediaDeployment::runStep()
         if (!resumeRename())
             break;
         m_uploaded.clear();
+        m_turnedDown.clear();
         m_namesChecked = false;
         m_taken.clear();
         m_comparing = false;
@@ -644,7 +659,7 @@ void MediaDeployment::runStep()
     }
     case UploadingImages: case UploadingVideos: case UploadingTexts: {
         const int k = m_step / 10 - 4;
-        if (m_lists->FtpPutListFile(m_work + QLatin1String(kKinds[k]) + QLatin1Char('/'), UploadsInFlight)) {
+        if (m_lists->FtpPutListFile(m_work + QLatin1String(kKinds[k]) + QLatin1Char('/'), UploadsInFlight, true)) {
             m_uploaded += m_new[k];
             m_new[k].clear();
             m_step += 7;
@@ -741,10 +756,12 @@ void MediaDeployment::runStep()
             if (!withdrawRefused())
                 break;
         }
-        // Imports sent by this run that the server did not keep are told and
-        // sent again with the next hand-on; the others wait for their own.
+        // Imports sent by this run that the server did not keep, or refused,
+        // are told and sent again with the next hand-on; the others wait for
+        // their own.
         QStringList lost;
-        const QSet<QString> uploaded(m_uploaded.cbegin(), m_uploaded.cend());
+        const QStringList sent = m_uploaded + m_turnedDown;
+        const QSet<QString> uploaded(sent.cbegin(), sent.cend());
         QSet<QString> again[3];
         for (int k = 0; k < 3; ++k)
             again[k] = QSet<QString>(m_retryNew[k].cbegin(), m_retryNew[k].cend());
@@ -759,8 +776,17 @@ void MediaDeployment::runStep()
             }
         }
         unpublished(MachineResult::MediaNotStored, lost);
-        if (!lost.isEmpty())
-            m_retryPending = true;
+        // A refused upload the server holds after all (its answer lost) is
+        // published: it goes no more.
+        const QSet<QString> held(m_held.cbegin(), m_held.cend());
+        m_retryPending = false;
+        for (int k = 0; k < 3; ++k) {
+            for (const QString &path : qAsConst(m_turnedDown)) {
+                if (!held.contains(path))
+                    m_retryNew[k].removeAll(path);
+            }
+            m_retryPending = m_retryPending || !m_retryNew[k].isEmpty();
+        }
         m_step = DoneStep;
         break;
     }

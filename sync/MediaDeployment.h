@@ -207,8 +207,9 @@ private:
     // What the run could not publish: told by its result at its end, done
     // or stopped by a file not written here after that.
     QVector<MachineResult::Found> m_unpublished;
-    // What this run uploaded.
+    // What this run uploaded, and what the server refused at every try.
     QStringList m_uploaded;
+    QStringList m_turnedDown;
     // Imports the server did not keep, sent again with the next hand-on.
     QStringList m_retryNew[3];
     bool m_retryPending = false;

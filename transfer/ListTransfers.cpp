@@ -44,6 +44,10 @@ ListTransfers::ListTransfers(HttpFileApi *api, QObject *parent)
         m_api->lists()->removeTransferFile(name);
         emit fileSent(name);
     });
+    connect(m_overlap, &OverlappedUploads::refused, this, [this](const QString &name) {
+        m_api->lists()->removeTransferFile(name);
+        emit fileRefused(name);
+    });
     connect(m_overlap, &OverlappedUploads::ended, this, &ListTransfers::uploadEnded);
 }
 
@@ -80,6 +84,7 @@ bool ListTransfers::fail(int code, int *step)
 {
     *step = 0;
     m_overlapPassed = false;
+    m_lastRefused = false;
     m_retries = 0;
     m_failed = true;
     ++m_failures;
@@ -196,9 +201,10 @@ bool ListTransfers::getListStep(const QString &localFolder)
     }
 }
 
-bool ListTransfers::FtpPutListFile(const QString &localFolder, int inFlight)
+bool ListTransfers::FtpPutListFile(const QString &localFolder, int inFlight, bool passRefused)
 {
     m_inFlight = inFlight;
+    m_passRefused = passRefused;
     return runSteps(&m_putStep, [&] { return putListStep(localFolder); });
 }
 
@@ -224,7 +230,7 @@ void ListTransfers::startOverlapped(const QString &localFolder)
     }
     if (m_onListUpload)
         m_onListUpload();
-    m_overlap->start(names, localFolder, m_folder, m_inFlight);
+    m_overlap->start(names, localFolder, m_folder, m_inFlight, m_passRefused);
     m_putStep = Overlapping;
 }
 
@@ -271,13 +277,28 @@ bool ListTransfers::putListStep(const QString &localFolder)
         startUpload(m_api->lists()->firstTransferFile(), localFolder);
         m_putStep = 4;
         return false;
-    case 4:
+    case 4: {
+        // The file the server refuses at every try leaves the list, once in a row.
+        const bool pass = m_passRefused && !m_lastRefused && m_retries >= Tries - 1 && !m_api->lastUploadFinal();
+        if (pass && m_api->doneFlag(2)) {
+            const QString name = m_api->lists()->firstTransferFile();
+            logLine(QStringLiteral("Envoi de %1 en échec après %2 essais").arg(name).arg(Tries));
+            m_api->lists()->removeFirstTransferFile();
+            m_lastRefused = true;
+            m_retries = 0;
+            m_putStep = 1;
+            emit fileRefused(name);
+            return false;
+        }
         return awaitUpload(4, &m_putStep, 3, 12);
+    }
     case 12: {
         const QString name = m_api->lists()->firstTransferFile();
         m_api->lists()->removeFirstTransferFile();
-        if (!m_putSkipped)
+        if (!m_putSkipped) {
+            m_lastRefused = false;
             emit fileSent(name);
+        }
         m_putSkipped = false;
         m_putStep = m_api->lists()->transferFileCount() > 0 ? 0 : 100;
         return false;
@@ -285,6 +306,7 @@ bool ListTransfers::putListStep(const QString &localFolder)
     case 100:
         m_putStep = 0;
         m_overlapPassed = false;
+        m_lastRefused = false;
         return true;
     default:
         return false;

@@ -48,8 +48,10 @@ public:
     bool FtpGetListFile(const QString &localFolder);
     // With `inFlight` above 1 the files go over HTTP that many at once (see
     // OverlappedUploads); in local mode, and for a file the FTP machine
-    // takes, one at a time, after them.
-    bool FtpPutListFile(const QString &localFolder, int inFlight = 1);
+    // takes, one at a time, after them. With `passRefused` a file that fails
+    // its every try leaves the list (fileRefused()) and the others go on; a
+    // second failure with no file stored since the first fails the sequence.
+    bool FtpPutListFile(const QString &localFolder, int inFlight = 1, bool passRefused = false);
     bool FtpPutOneFile(const QString &localPath, const QString &name);
     bool FtpRemoveListFile();
     bool RemoveDir(const QString &folder);
@@ -77,6 +79,8 @@ signals:
     void signalImpossibleSauvegarder(QString text);
     // A file of a list is stored: it has left the transfer list.
     void fileSent(QString name);
+    // A file of a list failed its every try: the sequence went on without it.
+    void fileRefused(QString name);
     // One of the uploads sent several at once ended: the caller's next tick.
     void uploadEnded();
 
@@ -116,6 +120,9 @@ private:
     int m_inFlight = 1;
     bool m_overlapPassed = false;
     bool m_putSkipped = false;
+    bool m_passRefused = false;
+    // The last file of the list that ended (one at a time) was refused.
+    bool m_lastRefused = false;
     OverlappedUploads *m_overlap;
     int m_putOneStep = 0;
     int m_removeStep = 0;

@@ -10,9 +10,11 @@ OverlappedUploads::OverlappedUploads(HttpFileApi *api, QObject *parent)
 }
 
 void OverlappedUploads::start(const QStringList &names, const QString &localFolder, const QString &folder,
-                              int bound)
+                              int bound, bool passRefused)
 {
     abort();
+    m_passRefused = passRefused;
+    m_lastRefused = false;
     m_queue = names;
     m_localFolder = localFolder;
     m_folder = folder;
@@ -67,6 +69,7 @@ void OverlappedUploads::send(Slot &slot)
 OverlappedUploads::State OverlappedUploads::poll()
 {
     QStringList stored;
+    QStringList passed;
     for (Slot &slot : m_slots) {
         if (slot.name.isEmpty() || !slot.api->doneFlag(3))
             continue;
@@ -74,11 +77,19 @@ OverlappedUploads::State OverlappedUploads::poll()
             stored << slot.name;
             slot.name.clear();
             slot.done = slot.total = 0;
+            m_lastRefused = false;
         } else if (slot.tries < Tries && m_failedName.isEmpty()) {
             send(slot);
         } else {
             ClassLog().log(QStringLiteral("OrvexLog"),
                            QStringLiteral("Envoi de %1 en échec après %2 essais").arg(slot.name).arg(slot.tries));
+            if (m_passRefused && !m_lastRefused && m_failedName.isEmpty()) {
+                m_lastRefused = true;
+                passed << slot.name;
+                slot.name.clear();
+                slot.done = slot.total = 0;
+                continue;
+            }
             if (m_failedName.isEmpty()) {
                 m_failedName = slot.name;
                 m_failedLabel = slot.api->statusLabel();
@@ -97,6 +108,8 @@ OverlappedUploads::State OverlappedUploads::poll()
     // Told once the slots are settled: a receiver may start over.
     for (const QString &name : qAsConst(stored))
         emit landed(name);
+    for (const QString &name : qAsConst(passed))
+        emit refused(name);
     reportProgress();
     if (inFlight() > 0)
         return Pending;

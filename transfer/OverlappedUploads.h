@@ -13,7 +13,9 @@ class HttpFileApi;
 // sends as the panel's does (its byte cap, deadline, stall bound and
 // network manager); a file has three tries, sent again at once after a
 // failed one. Once a file failed its last try no other starts, and the run
-// ends when the ones in flight have ended, each stored or not. Polled like
+// ends when the ones in flight have ended, each stored or not; a run that
+// passes refusals over goes on past a file the server refuses while the
+// others are stored (see start()). Polled like
 // the list sequences: poll() once per tick of the caller. Progress and the
 // status label go to the panel's API.
 class OverlappedUploads : public QObject
@@ -27,8 +29,12 @@ public:
     explicit OverlappedUploads(HttpFileApi *api, QObject *parent = nullptr);
 
     // `names` of `localFolder` to the server folder `folder`, in their
-    // order, at most `bound` at once.
-    void start(const QStringList &names, const QString &localFolder, const QString &folder, int bound);
+    // order, at most `bound` at once. With `passRefused` a file that failed
+    // its last try leaves the run (refused()) and the others go on, unless
+    // the file failed before it too with none stored between: that is the
+    // link, not one file, and the run fails.
+    void start(const QStringList &names, const QString &localFolder, const QString &folder, int bound,
+               bool passRefused = false);
     // Starts what the bound allows; Done once every file is stored, Failed
     // once a file failed its last try and none is in flight any more.
     State poll();
@@ -39,6 +45,8 @@ public:
 signals:
     // A file is stored (the server answered it whole).
     void landed(QString name);
+    // A file failed its every try and the run went on without it.
+    void refused(QString name);
     // An upload ended, stored or not: the caller's next poll.
     void ended();
 
@@ -60,4 +68,7 @@ private:
     QString m_folder;
     QString m_failedName;
     QString m_failedLabel;
+    bool m_passRefused = false;
+    // Whether the last file that ended failed its every try.
+    bool m_lastRefused = false;
 };

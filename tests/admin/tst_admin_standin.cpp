@@ -372,15 +372,16 @@ void AdminStandInTest::failedDeploymentSentAgain()
 
 void AdminStandInTest::nonAdministratorChangesNothing()
 {
-    // accueil may log in, but is no administrator.
+    // accueil may log in, but is no administrator. anna, added before,
+    // makes the file a later state of the one this desk knew.
     const ParamList file = {{"UTILISATEUR", "demo"},
                             {"MOTDEPASSE", "demo"},
                             {"TYPECOMPTE", "ADMINISTRATEUR"},
-                            {"USERLIST", "demo|accueil"},
-                            {"USERPASSWORD", "demo|Accueil2025x"},
-                            {"USERTYPE", "ADMINISTRATEUR|UTILISATEUR"},
-                            {"USERPERMISSION", "1111111111111111;60;20|0000000000000000;5;3"},
-                            {"PLAYPERMISSION", "|"}};
+                            {"USERLIST", "demo|accueil|anna"},
+                            {"USERPASSWORD", "demo|Accueil2025x|Anna2025xx"},
+                            {"USERTYPE", "ADMINISTRATEUR|UTILISATEUR|UTILISATEUR"},
+                            {"USERPERMISSION", "1111111111111111;60;20|0000000000000000;5;3|0000000000000000;5;3"},
+                            {"PLAYPERMISSION", "||"}};
     QVERIFY(writeParams(server("LoginCrypt.orvex"), file));
     const QByteArray before = bytes(server("LoginCrypt.orvex"));
     // The page opened before the automatic login ends...

@@ -270,8 +270,9 @@ QStringList MediaServerTest::serverIndexed() const
     return paths;
 }
 
-// An upload that gives up ends its visit's run; the next visit's run sends
-// it with its own changes, so the server's index and folders agree.
+// An upload the server refuses at every try is named by its visit's run;
+// the next visit's run sends it with its own changes, so the server's index
+// and folders agree.
 void MediaServerTest::failedUploadGoesWithTheNextVisit()
 {
     QCOMPARE(serverIndexed(), serverFiles());
@@ -287,10 +288,10 @@ void MediaServerTest::failedUploadGoesWithTheNextVisit()
     auto *deployment = m_demo.panel()->findChild<MediaDeployment *>();
     {
         ModalAnswerer answerer;
-        answerer.answer([](QDialog *d) { d->accept(); }, QStringLiteral("code 4"));
+        answerer.answer([](QDialog *d) { d->accept(); }, QStringLiteral("refused upload named"));
         m_media->findChild<QAbstractButton *>(QStringLiteral("btBack"))->click();
         QVERIFY(answerer.waitUntilDone(30000));
-        QVERIFY(answerer.texts().first().startsWith(QString::fromUtf8("Problème de connexion au serveur(type n°4)")));
+        QCOMPARE(answerer.texts().first(), MediaDeployment::notStoredText({path}));
         QTRY_VERIFY_WITH_TIMEOUT(!deployment->running(), 10000);
     }
     QVERIFY(!QFile::exists(m_demo.server(path)));
@@ -326,6 +327,8 @@ void MediaServerTest::randomVisitsKeepServerAndPostersInStep()
     const QString code4 = QString::fromUtf8("Problème de connexion au serveur(type n°4)");
     // An index fetch answered 500 is a connection problem, not a damaged index.
     const QString code9 = QString::fromUtf8("Problème de connexion au serveur(type n°9)");
+    // An upload the server refuses at every try is named; the others go on.
+    const QString notStored = MediaDeployment::notStoredText({});
     QStringList texts;
     // The screen's posters show two of the account's pictures, one whose
     // download failed at login.
@@ -432,7 +435,8 @@ void MediaServerTest::randomVisitsKeepServerAndPostersInStep()
         QTRY_VERIFY_WITH_TIMEOUT(!deployment->running(), 30000);
         QCOMPARE(answerer.unexpected(), 0);
         for (const QString &text : answerer.texts().mid(kind == 3 ? 1 : 0))
-            QVERIFY2(!match.isEmpty() && (text.startsWith(code4) || text.startsWith(code9)),
+            QVERIFY2(!match.isEmpty()
+                         && (text.startsWith(code4) || text.startsWith(code9) || text.startsWith(notStored)),
                      qPrintable(QStringLiteral("step %1: %2").arg(step).arg(text)));
         if (!match.isEmpty())
             QVERIFY(StandIn::reset(match));

@@ -98,6 +98,7 @@ private slots:
     void fullDiskEndsTheRun();
     void mediaDeployment();
     void mediaNothingToSend();
+    void mediaUploadFails_data();
     void mediaUploadFails();
     void mediaUploadWaitedForTheNextTick();
     void mediaRunWaitedATickPerStep();

@@ -41,20 +41,49 @@ void DeploymentsTest::mediaNothingToSend()
     QCOMPARE(requests(mark), QStringList{});
 }
 
+void DeploymentsTest::mediaUploadFails_data()
+{
+    // The pictures journalled, and those the server answers 500 at every try.
+    QTest::addColumn<QStringList>("pictures");
+    QTest::addColumn<QStringList>("refused");
+    QTest::newRow("picture refused at every try ended the run unnamed") << QStringList{"new"} << QStringList{"new"};
+    // A second failure with nothing stored since the first is the link.
+    QTest::newRow("link down at every picture: the run stops on the connection problem")
+        << QStringList{"p", "q"} << QStringList{"p", "q"};
+}
+
+// The server refuses one picture at every try: the run goes on, names it,
+// and keeps its record for the next hand-on; the index names only what the
+// server holds.
 void DeploymentsTest::mediaUploadFails()
 {
-    SequenceFixture::writeFile(m_fx.work("IMAGE/new.png"), QByteArray(4000, 'i'));
-    QVERIFY(OperationJournal::append(m_fx.work("TEMP/INFOMEDIA.orvex"), {"AJOUTER", "IMAGE/new.png", "C1", "Hall", "4000"}));
+    QFETCH(QStringList, pictures);
+    QFETCH(QStringList, refused);
+    const QString journal = m_fx.work("TEMP/INFOMEDIA.orvex");
+    const QStringList paths = journalPictures(pictures);
+    QVERIFY(!paths.isEmpty());
+    const QList<QStringList> records = OperationJournal::records(journal);
     const QByteArray before = SequenceFixture::readFile(server("MEDIA.orvex"));
     build();
-    QVERIFY(StandIn::fault("/zobox/upload.php", "500", "/IMAGE/", 3));
+    QVERIFY(StandIn::fault("/zobox/upload.php", "500", "/IMAGE/", ListTransfers::Tries * refused.size()));
     QSignalSpy failed(m_lists.data(), &ListTransfers::sequenceFailed);
-    m_mediaDeploy->start({"IMAGE/new.png"}, {}, {}, {}, {}, {}, true);
+    PanelErrors told(m_mediaDeploy.data());
+    m_mediaDeploy->start(paths, {}, {}, {}, {}, {}, true);
     QVERIFY(waitIdle([this] { return m_mediaDeploy->running(); }));
-    QCOMPARE(failed.count(), 1);
-    // The index does not name a file the server lacks; the journal waits.
-    QCOMPARE(SequenceFixture::readFile(server("MEDIA.orvex")), before);
-    QVERIFY(QFileInfo::exists(m_fx.work("TEMP/INFOMEDIA.orvex")));
+    QVERIFY(StandIn::reset("/IMAGE/"));
+    QCOMPARE(OperationJournal::records(journal), records);
+    for (const QString &path : paths)
+        QVERIFY2(!QFileInfo::exists(server(path)), qPrintable(path));
+    if (refused.size() > 1) {
+        QCOMPARE(failed.count(), 1);
+        QCOMPARE(failed.at(0).at(0).toInt(), 4);
+        QCOMPARE(SequenceFixture::readFile(server("MEDIA.orvex")), before);
+        return;
+    }
+    QCOMPARE(failed.count(), 0);
+    QCOMPARE(told.count(), 1);
+    QCOMPARE(told.text(0), MediaDeployment::notStoredText(paths));
+    QVERIFY(!serverIndexed().contains(paths.at(0)));
 }
 
 // The end of an upload brings the machine's next tick forward: with a
@@ -128,12 +157,13 @@ bool DeploymentsTest::journalImport(const QString &path, const QString &sum, int
 void DeploymentsTest::mediaFailedRunGoesWithTheNextRun_data()
 {
     QTest::addColumn<bool>("removedMeanwhile");
-    QTest::newRow("failed upload journalled but never sent again") << false;
-    QTest::newRow("failed upload removed before the next run") << true;
+    QTest::newRow("refused upload journalled but never sent again") << false;
+    QTest::newRow("refused upload removed before the next run") << true;
 }
 
-// A run whose upload gave up keeps its lists: the next hand-on sends them
-// with its own, so the index the server gets names what its folders hold.
+// A run whose upload the server refused names it and keeps it: the next
+// hand-on sends it with its own, so the index the server gets names what
+// its folders hold.
 void DeploymentsTest::mediaFailedRunGoesWithTheNextRun()
 {
     QFETCH(bool, removedMeanwhile);
@@ -145,10 +175,14 @@ void DeploymentsTest::mediaFailedRunGoesWithTheNextRun()
     build();
     QVERIFY(StandIn::fault("/zobox/upload.php", "500", "/VIDEO/", 3));
     QSignalSpy failed(m_lists.data(), &ListTransfers::sequenceFailed);
+    PanelErrors told(m_mediaDeploy.data());
     m_mediaDeploy->start({}, {}, {"VIDEO/clip.mp4"}, {}, {}, {}, false);
     QVERIFY(waitIdle([this] { return m_mediaDeploy->running(); }));
-    QCOMPARE(failed.count(), 1);
+    QCOMPARE(failed.count(), 0);
+    QCOMPARE(told.count(), 1);
+    QCOMPARE(told.text(0), MediaDeployment::notStoredText({"VIDEO/clip.mp4"}));
     QVERIFY(!QFileInfo::exists(server("VIDEO/clip.mp4")));
+    QVERIFY(!serverIndexed().contains("VIDEO/clip.mp4"));
     QVERIFY(QFileInfo::exists(journal));
 
     if (removedMeanwhile) {
@@ -161,7 +195,8 @@ void DeploymentsTest::mediaFailedRunGoesWithTheNextRun()
     const qint64 mark = StandIn::mark();
     m_mediaDeploy->start({"IMAGE/late.png"}, {}, {}, {}, {}, {}, false);
     QVERIFY(waitIdle([this] { return m_mediaDeploy->running(); }));
-    QCOMPARE(failed.count(), 1);
+    QCOMPARE(failed.count(), 0);
+    QCOMPARE(told.count(), 1);
     QVERIFY(!QFileInfo::exists(journal));
     if (!removedMeanwhile) {
         QCOMPARE(requests(mark), (QStringList{"SCANDIR IMAGE", "SCANDIR VIDEO", "UPLOAD IMAGE/late.png",
@@ -339,44 +374,72 @@ void DeploymentsTest::mediaUploadsOverlapped()
 void DeploymentsTest::mediaUploadFailsAmongOthers_data()
 {
     QTest::addColumn<QString>("fault");
-    QTest::newRow("picture answered 500 among others: the next run sent every picture again") << "500";
-    QTest::newRow("picture cut among others: the next run sent every picture again") << "close";
+    QTest::addColumn<bool>("stored"); // the server stores the picture before its answer fails
+    QTest::newRow("picture answered 500 among others: the stored ones not published, the next import blocked")
+        << "500" << false;
+    QTest::newRow("picture hung up on among others: the stored ones not published, the next import blocked")
+        << "hangup" << false;
+    QTest::newRow("picture stored, its answer cut among others: the run failed, the picture sent again")
+        << "close" << true;
 }
 
 // One picture of several in flight fails its every try while the others
-// are stored: the run fails on it, the others stay on the server, and the
-// next run sends that picture alone, then publishes them all.
+// are stored: the run publishes what the server holds and names the
+// picture it lacks; the next import goes through while the server still
+// refuses it, and the run after the refusals end publishes it.
 void DeploymentsTest::mediaUploadFailsAmongOthers()
 {
     QFETCH(QString, fault);
+    QFETCH(bool, stored);
     const QString journal = m_fx.work("TEMP/INFOMEDIA.orvex");
     serverHoldsItsIndex();
     const QStringList pictures = journalPictures({"a", "b", "c", "d", "e"});
     QVERIFY(!pictures.isEmpty());
-    const QByteArray before = SequenceFixture::readFile(server("MEDIA.orvex"));
     build();
     const QString match = m_fx.account() + "/IMAGE/c.png";
-    QVERIFY(StandIn::fault("/zobox/upload.php", fault, match, ListTransfers::Tries));
+    // At every try of both runs, however the client resends.
+    QVERIFY(StandIn::fault("/zobox/upload.php", fault, match, 99));
     QSignalSpy failed(m_lists.data(), &ListTransfers::sequenceFailed);
+    PanelErrors told(m_mediaDeploy.data());
     m_mediaDeploy->start(pictures, {}, {}, {}, {}, {}, true);
     QVERIFY(waitIdle([this] { return m_mediaDeploy->running(); }));
-    QCOMPARE(failed.count(), 1);
-    QCOMPARE(failed.at(0).at(0).toInt(), 4);
-    QCOMPARE(m_fx.m_api->statusLabel(), HttpFileApi::tr("Envoi du fichier %1...").arg("c.png"));
-    for (const QString &path : pictures) {
-        if (path != "IMAGE/c.png")
-            QVERIFY2(QFileInfo::exists(server(path)), qPrintable(path));
+    QCOMPARE(failed.count(), 0);
+    QCOMPARE(serverIndexed(), serverFiles());
+    QCOMPARE(serverIndexed().size(), 2 + pictures.size() - (stored ? 0 : 1));
+    QCOMPARE(told.count(), stored ? 0 : 1);
+    if (!stored) {
+        QCOMPARE(told.text(0), MediaDeployment::notStoredText({"IMAGE/c.png"}));
+        QCOMPARE(OperationJournal::records(journal).size(), 1);
     }
-    QCOMPARE(SequenceFixture::readFile(server("MEDIA.orvex")), before);
-    QVERIFY(QFileInfo::exists(journal));
 
-    const qint64 mark = StandIn::mark();
+    // Refused again: the next import is published all the same.
+    const QStringList next = journalPictures({"f"});
+    QVERIFY(!next.isEmpty());
+    qint64 mark = StandIn::mark();
+    m_mediaDeploy->start(next, {}, {}, {}, {}, {}, true);
+    QVERIFY(waitIdle([this] { return m_mediaDeploy->running(); }));
+    QVERIFY(StandIn::reset(match));
+    QCOMPARE(failed.count(), 0);
+    QVERIFY(serverIndexed().contains("IMAGE/f.png"));
+    QCOMPARE(serverIndexed(), serverFiles());
+    if (stored) {
+        // What the server holds goes no more.
+        QCOMPARE(requests(mark).filter("UPLOAD IMAGE/"), QStringList{"UPLOAD IMAGE/f.png"});
+        QCOMPARE(told.count(), 0);
+        QVERIFY(!QFileInfo::exists(journal));
+        return;
+    }
+    QCOMPARE(told.count(), 2);
+    QCOMPARE(told.text(1), MediaDeployment::notStoredText({"IMAGE/c.png"}));
+
+    mark = StandIn::mark();
     m_mediaDeploy->start({}, {}, {}, {}, {}, {}, false);
     QVERIFY(waitIdle([this] { return m_mediaDeploy->running(); }));
-    QCOMPARE(failed.count(), 1);
+    QCOMPARE(failed.count(), 0);
+    QCOMPARE(told.count(), 2);
     QCOMPARE(requests(mark).filter("UPLOAD IMAGE/"), QStringList{"UPLOAD IMAGE/c.png"});
     QCOMPARE(serverIndexed(), serverFiles());
-    QCOMPARE(serverIndexed().size(), 2 + pictures.size());
+    QCOMPARE(serverIndexed().size(), 2 + pictures.size() + 1);
     QVERIFY(!QFileInfo::exists(journal));
 }
 

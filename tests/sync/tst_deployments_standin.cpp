@@ -327,7 +327,7 @@ void DeploymentsTest::closedWithoutReply_data()
         << false << QString() << index << false;
     QTest::newRow("account: merged index closed without reply dropped the journal") << false << upload << "/MEDIA.orvex" << false;
     QTest::newRow("account: playlist closed without reply counted as sent") << false << upload << "/B1/PLAYLIST.orvex" << true;
-    QTest::newRow("media: picture closed without reply counted as sent") << true << upload << "/IMAGE/" << false;
+    QTest::newRow("media: picture closed without reply counted as sent") << true << upload << "/IMAGE/" << true;
     QTest::newRow("media: index fetch closed without reply told as a damaged index")
         << true << QString() << index << false;
     QTest::newRow("media: merged index closed without reply dropped the journal") << true << upload << "/MEDIA.orvex" << false;
@@ -375,6 +375,12 @@ void DeploymentsTest::closedWithoutReply()
     }
     if (match == "/LoginCrypt.orvex")
         QCOMPARE(SequenceFixture::readFile(server("LoginCrypt.orvex")), login);
+    // A picture hung up on at every try is named, left out of the index and kept.
+    if (match == "/IMAGE/") {
+        QCOMPARE(corrupt.text(0), MediaDeployment::notStoredText({"IMAGE/new.png"}));
+        QVERIFY(!serverIndexed().contains("IMAGE/new.png"));
+        QVERIFY(QFileInfo::exists(journal));
+    }
 }
 
 void DeploymentsTest::loginFileReadBack_data()
@@ -562,12 +568,15 @@ void DeploymentsTest::loginFileFromElsewhere_data()
     // The server holds this account's file with zed, added by another
     // administrator after this console's login; the page added anna.
     QTest::addColumn<QString>("when");   // "check" (the fetch before the upload) or "read-back"
-    QTest::addColumn<QString>("answer"); // "other account", or "older": the copy from before zed
+    QTest::addColumn<QString>("answer"); // "other account", "twin" (another account, its main user the
+                                         // same words), or "older": the copy from before zed
     QTest::addColumn<QString>("kind");   // "replica" answers it always, "cache" unless asked to revalidate
     QTest::addColumn<int>("count");
     QTest::addColumn<QString>("text");   // "" for a success
     QTest::newRow("another account's login file at the check merged and sent over this account's")
         << "check" << "other account" << "replica" << 1 << AccountDeployment::serverLoginUnreadableText();
+    QTest::newRow("account of the same main user at the check merged and sent over this account's")
+        << "check" << "twin" << "replica" << 1 << AccountDeployment::serverLoginUnreadableText();
     QTest::newRow("another account's login file at the read-back merged and sent over this account's")
         << "read-back" << "other account" << "replica" << 3 << AccountDeployment::loginOtherCopyText();
     QTest::newRow("another account's login file once at the read-back merged and sent")
@@ -600,6 +609,10 @@ void DeploymentsTest::loginFileFromElsewhere()
     QVERIFY(writeParams(m_fx.tree("zo_voisin/LoginCrypt.orvex"),
                         {{"UTILISATEUR", "voisin"}, {"MOTDEPASSE", "Autre999"}, {"TYPECOMPTE", "ADMINISTRATEUR"},
                          {"PLAYERLIST", "X1"}, {"USERLIST", "voisin"}, {"USERPASSWORD", "v1"}}));
+    QVERIFY(QDir().mkpath(m_fx.tree("zo_jumeau")));
+    QVERIFY(writeParams(m_fx.tree("zo_jumeau/LoginCrypt.orvex"),
+                        {{"UTILISATEUR", "boss"}, {"MOTDEPASSE", "Secret12345"}, {"TYPECOMPTE", "ADMINISTRATEUR"},
+                         {"PLAYERLIST", "J1"}, {"USERLIST", "ivan"}, {"USERPASSWORD", "i1"}}));
     ParamList withZed = seen;
     withZed[4].second = "boss|zed";
     withZed[5].second = "p1|p2";
@@ -610,7 +623,9 @@ void DeploymentsTest::loginFileFromElsewhere()
     QVERIFY(ClassParam().setParamsCrypt(m_fx.work("LoginCrypt.orvex"),
                                         {{"USERLIST", "boss|anna"}, {"USERPASSWORD", "p1|p3"}}));
     const QByteArray edited = SequenceFixture::readFile(m_fx.work("LoginCrypt.orvex"));
-    const QString copy = answer == "older" ? m_fx.account() + "/old/LoginCrypt.orvex" : "zo_voisin/LoginCrypt.orvex";
+    const QString copy = answer == "older" ? m_fx.account() + "/old/LoginCrypt.orvex"
+        : answer == "twin"                 ? "zo_jumeau/LoginCrypt.orvex"
+                                           : "zo_voisin/LoginCrypt.orvex";
     const QString route = "/zobox/" + m_fx.account() + "/LoginCrypt.orvex";
     if (when == "check")
         QVERIFY(StandIn::fault(route, kind, QString(), count, 0, copy));
@@ -635,7 +650,8 @@ void DeploymentsTest::loginFileFromElsewhere()
     QVERIFY(read.getParamCrypt(remote, QStringList{"ALL"}, 1));
     QCOMPARE(read.getInfoBalise("UTILISATEUR"), QString("boss"));
     const QString users = read.getInfoBalise("USERLIST");
-    QVERIFY2(users.split('|').contains("zed") && !users.contains("voisin"), qPrintable(users));
+    QVERIFY2(users.split('|').contains("zed") && !users.contains("voisin") && !users.contains("ivan"),
+             qPrintable(users));
     QCOMPARE(read.getInfoBalise("PLAYERLIST"), QString("B1|B2"));
     ClassParam local;
     QVERIFY(local.getParamCrypt(m_fx.work("LoginCrypt.orvex"), QStringList{"ALL"}, 1));

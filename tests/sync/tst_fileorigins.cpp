@@ -61,6 +61,12 @@ void FileOriginsTest::loginFile_data()
     QTest::newRow("copy lacking a user read on the server a moment before taken for the server's")
         << withoutZed << kOurs << withAnna << false;
     QTest::newRow("a user this console removed itself") << withoutZed << kOurs << withoutZed << true;
+    const ParamList strangers = with(with(with(kOurs, "USERLIST", "boss|ann|ben"), "USERPASSWORD", "p1|q1|q2"),
+                                     "PLAYERLIST", "55555");
+    QTest::newRow("another account's file of the same main user, none of its users or boxes, taken")
+        << strangers << ParamList() << ParamList() << false;
+    QTest::newRow("every user replaced, a box kept: a later state")
+        << with(strangers, "PLAYERLIST", "10234") << ParamList() << ParamList() << true;
     QTest::newRow("a row another console changed since, none lost")
         << with(kOurs, "PLAYERLISTNAME", "Hall") << kOurs << withAnna << true;
 }

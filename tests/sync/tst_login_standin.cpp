@@ -65,6 +65,7 @@ private slots:
     void damagedLoginFilePutBack();
     void damagedOnEveryRead_data();
     void damagedOnEveryRead();
+    void otherAccountsFileRefused();
     void unsentAdministrationChangeIsTold_data();
     void unsentAdministrationChangeIsTold();
     void killedMediaDeploymentIsPublished();
@@ -772,6 +773,38 @@ void LoginStandInTest::damagedOnEveryRead()
                                          + (when == "race" ? LoginFileRepair::otherCopyKeptText()
                                                            : LoginFileRepair::wholeBeforeSendingText())));
     QCOMPARE(SequenceFixture::readFile(m_fx.work("LoginCrypt.orvex")), withZed);
+}
+
+// A proxy answers once with another account's file of the same main user:
+// the login refuses it, and the copy this desk kept stays the account's.
+void LoginStandInTest::otherAccountsFileRefused()
+{
+    const QString server = m_fx.tree(m_fx.account() + "/LoginCrypt.orvex");
+    m_dialogs.typed = QStringList{"boss", "boss-pw"};
+    build();
+    QVERIFY2(runLogin(), qPrintable(m_dialogs.shown.join(" ## ")));
+    const QByteArray ours = SequenceFixture::readFile(server);
+    QVERIFY(QDir().mkpath(m_fx.tree(m_fx.account() + "/other")));
+    QVERIFY(writeParams(m_fx.tree(m_fx.account() + "/other/LoginCrypt.orvex"),
+                        {{"UTILISATEUR", "boss"},
+                         {"MOTDEPASSE", "boss-pw"},
+                         {"USERLIST", "ivan|jade"},
+                         {"USERPASSWORD", "ivan-pw|jade-pw"},
+                         {"USERTYPE", "ADMINISTRATEUR|UTILISATEUR"},
+                         {"PLAYERLIST", "55555"}}));
+    QVERIFY(StandIn::fault(QString(), "replica", m_fx.account() + "/LoginCrypt.orvex", 1, 0,
+                           m_fx.account() + "/other/LoginCrypt.orvex"));
+    m_dialogs = FakeDialogs();
+    m_dialogs.typed = QStringList{"boss", "boss-pw"};
+    QVERIFY(!runLogin());
+    const QString copy = LoginFileRepair::copyPath(m_fx.work());
+    QCOMPARE(m_dialogs.errors(), QStringList{"error: " + LoginFileRepair::otherAccountText(copy)});
+    QCOMPARE(SequenceFixture::readFile(copy), ours);
+    // The next try takes the account's own file.
+    m_dialogs = FakeDialogs();
+    m_dialogs.typed = QStringList{"boss", "boss-pw"};
+    QVERIFY2(runLogin(), qPrintable(m_dialogs.shown.join(" ## ")));
+    QCOMPARE(SequenceFixture::readFile(m_fx.work("LoginCrypt.orvex")), ours);
 }
 
 // Validated while the upload failed, then quit: the server's copy replaces
