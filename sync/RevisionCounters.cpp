@@ -4,6 +4,7 @@
 #include "ClassLog.h"
 #include "ClassParam.h"
 #include "FileReplace.h"
+#include "PosterListRows.h"
 
 #include <QDir>
 #include <QFile>
@@ -332,10 +333,16 @@ RevisionCounters::SentVerdict RevisionCounters::judgeSent(const QString &box, co
     // them where one was is the box removed.
     const auto held = [](const KeptChanges::Change &c) { return !c.key.isEmpty() && !c.before.isNull(); };
     const bool gone = listSum.isNull() && infoSum.isNull() && (held(list) || held(info));
-    // A list whose counter is above the one sent was deployed by a desk
-    // that had this one: its ordinary later work, owner record included.
-    const bool builtOn = !list.key.isEmpty()
-        && fileCounter(folder + QLatin1String("PLAYER.orvex")) > counterOf(list.extra.value(0));
+    // A later list (its counter above the one sent) that holds this desk's
+    // posters was deployed by a desk that had this one: its ordinary later
+    // work, owner record included. One without them replaced it, whatever
+    // its counter (another desk's deployment to several boxes, or its list
+    // put over this one on purpose). Without the bytes sent, the counter
+    // alone tells.
+    const QString fetched = folder + QLatin1String("PLAYER.orvex");
+    const bool builtOn = !list.key.isEmpty() && fileCounter(fetched) > counterOf(list.extra.value(0))
+        && (!copyWhole(list)
+            || PosterListRows::builtOn(fetched, sentCopy(m_work, box, QStringLiteral("PLAYER.orvex"))));
     for (const auto &kept : {qMakePair(list, listSum), qMakePair(info, infoSum)}) {
         if (kept.first.key.isEmpty())
             continue;

@@ -58,12 +58,11 @@ public:
     // Counter of a parameter file read afresh (0 when unreadable).
     static int fileCounter(const QString &file);
     // Writes into DATA/PLAYER.orvex, in one write with `edits`, a counter
-    // above both the file's own and `floor` (the server copy's, so that
-    // every server change raises it and every other console is asked; or
-    // this console's own for a list put over another console's on
-    // purpose, which that console must not take for work built on its
-    // list); nothing is remembered yet. False when the file could not be written:
-    // it is unchanged and `error` says why.
+    // above both the file's own and `floor` (every counter seen for the
+    // box, so that every server change raises it and every other console
+    // is asked, and no console takes it for an older copy); nothing is
+    // remembered yet. False when the file could not be written: it is
+    // unchanged and `error` says why.
     bool raisePlayer(int floor, const QList<QPair<QString, QString>> &edits, int *written, QString *error);
     // The poster list carrying `counter`, whose bytes have `checksum`,
     // reached `box`'s server folder.

@@ -4,10 +4,14 @@
 // its next login, after a restart in the same work folder, without
 // selecting the box. What a console saw of each box survives its logins,
 // and a deployment chosen before the login's check reached its boxes asks
-// about the list another console put there.
+// about the list another console put there. A list that replaced a
+// console's, whatever its counter, is named to that console; one put there
+// on purpose carries a counter above every one seen there.
 #include "BoxDeployment.h"
 #include "HttpFileApi.h"
 #include "KeptChanges.h"
+#include "RevisionCounters.h"
+#include "SentBoxesCheck.h"
 #include "TwoDesks.h"
 #include "../transfer/SequenceFixture.h"
 #include "classPrincipal.h"
@@ -31,6 +35,9 @@ private slots:
     void replacedListToldAtLogin();
     void whatTheDeskSawKeptAcrossLogins();
     void deploymentChosenBeforeTheLoginCheckReachedItsBox();
+    void replacedByADeploymentToSeveralBoxes_data();
+    void replacedByADeploymentToSeveralBoxes();
+    void overwrittenOnPurposeThenDeployedAgain();
 
 private:
     bool start(Desk &d) { return startDesk(d); }
@@ -53,15 +60,37 @@ private:
         click(d, "valider");
         return true;
     }
+    // The desk's list of the selected box shows a poster of its own: one
+    // whose type is `type` (the other posters as they were).
+    static bool poster(Desk &d, const QString &type)
+    {
+        return ClassParam().setParamCrypt(d.work + "/DATA/PLAYER.orvex", "SLIDETYPE", type);
+    }
+    // `count` boxes told since m_dialogs was cleared, and none open.
+    bool told(int count)
+    {
+        return QTest::qWaitFor([&] { return m_dialogs.size() >= count && ModalAnswerer::openDialogs().isEmpty(); },
+                               30000);
+    }
+    static int counter(const QString &file) { return RevisionCounters::fileCounter(file); }
+    static QString offer(const QString &desk, const QString &box)
+    {
+        return desk + ": " + SentBoxesCheck::putBackText({qMakePair(box, QStringLiteral("PLAYER.orvex"))});
+    }
+
     // The offer to put a list back is declined: the server's list stays.
     const char *button(Desk *, const QString &text) override
     {
         if (text.startsWith("Votre dernier déploiement") && text.endsWith(kPutBackQuestion))
             return "annuler";
-        return text.startsWith(BoxDeployment::changedText(QStringList()).section(':', 0, 0)) ? "annuler" : "valider";
+        if (text.startsWith(BoxDeployment::changedText(QStringList()).section(':', 0, 0)))
+            return m_continueOverChanged ? "valider" : "annuler";
+        return "valider";
     }
 
     QStringList m_boxes; // the screens ticked in the box choice
+    // The question naming boxes another desk changed is answered OK.
+    bool m_continueOverChanged = false;
 };
 
 void TwoConsolesBoxesTest::initTestCase()
@@ -214,6 +243,78 @@ void TwoConsolesBoxesTest::deploymentChosenBeforeTheLoginCheckReachedItsBox()
              qPrintable(m_dialogs.join('\n')));
     QCOMPARE(SequenceFixture::readFile(server("10235/PLAYER.orvex")), others);
     StandIn::reset(list);
+}
+
+void TwoConsolesBoxesTest::replacedByADeploymentToSeveralBoxes_data()
+{
+    // How B hears of it: its next selection of the box, or its next login.
+    QTest::addColumn<bool>("login");
+    QTest::newRow("list replaced by a deployment to several boxes taken for work built on it at the selection")
+        << false;
+    QTest::newRow("list replaced by a deployment to several boxes taken for work built on it at the login") << true;
+}
+
+void TwoConsolesBoxesTest::replacedByADeploymentToSeveralBoxes()
+{
+    QFETCH(bool, login);
+    // A knows 10235's list; B then deploys there a list with a poster of its own.
+    QVERIFY(select(m_a, "10235"));
+    QVERIFY(select(m_b, "10235"));
+    QVERIFY(poster(m_b, "WIDGETMETEO"));
+    QVERIFY(deploy(m_b, "10235"));
+    const int bs = counter(server("10235/PLAYER.orvex"));
+
+    // A deploys 10234's list to 10234 and 10235: asked about B's list, goes on.
+    QVERIFY(select(m_a, "10234"));
+    m_dialogs.clear();
+    m_continueOverChanged = true;
+    QVERIFY(deploy(m_a, QStringList{"10234", "10235"}));
+    m_continueOverChanged = false;
+    QCOMPARE(m_dialogs, (QStringList{"A: " + BoxDeployment::changedText({"10235"}), "A: " + kSuccess}));
+    QCOMPARE(ClassParam().getParamCrypt(server("10235/PLAYER.orvex"), "MARK", 0), QString("A"));
+    QVERIFY(counter(server("10235/PLAYER.orvex")) > bs);
+
+    // B is told by the box's name, once, and offered its list back (declined).
+    m_dialogs.clear();
+    if (login) {
+        m_b.window.reset();
+        QVERIFY(start(m_b));
+        QVERIFY(told(1));
+    }
+    QVERIFY(select(m_b, "10235"));
+    QVERIFY(told(1));
+    QCOMPARE(m_dialogs, QStringList{offer("B", "10235")});
+    QCOMPARE(ClassParam().getParamCrypt(server("10235/PLAYER.orvex"), "MARK", 0), QString("A"));
+}
+
+void TwoConsolesBoxesTest::overwrittenOnPurposeThenDeployedAgain()
+{
+    // B loads 10235; A then deploys there a list with a poster of its own.
+    QVERIFY(select(m_b, "10235"));
+    QVERIFY(select(m_a, "10235"));
+    QVERIFY(poster(m_a, "WIDGETHEURE"));
+    QVERIFY(deploy(m_a, "10235"));
+    const int as = counter(server("10235/PLAYER.orvex"));
+
+    // B puts its list over A's on purpose (asked, OK), then deploys it again.
+    m_dialogs.clear();
+    QVERIFY(deploy(m_b, "10235"));
+    QCOMPARE(m_dialogs, (QStringList{"B: " + RevisionCounters::questionText(), "B: " + kSuccess}));
+    // Above every counter seen there: no desk takes it for an older copy.
+    QVERIFY(counter(server("10235/PLAYER.orvex")) > as);
+    QVERIFY(deploy(m_b, "10235"));
+    QCOMPARE(ClassParam().getParamCrypt(server("10235/PLAYER.orvex"), "MARK", 0), QString("B"));
+
+    // A's next login names the box and offers A's list back (declined).
+    m_a.window.reset();
+    m_dialogs.clear();
+    QVERIFY(start(m_a));
+    QVERIFY(told(1));
+    QCOMPARE(m_dialogs, QStringList{offer("A", "10235")});
+    // A's load of B's list is no older copy: it arrives, nothing asked.
+    QVERIFY(TwoDesks::select(m_a, "10235"));
+    QCOMPARE(m_dialogs, QStringList{offer("A", "10235")});
+    QCOMPARE(ClassParam().getParamCrypt(m_a.work + "/DATA/PLAYER.orvex", "MARK", 0), QString("B"));
 }
 
 QTEST_MAIN(TwoConsolesBoxesTest)
