@@ -264,7 +264,9 @@ void TwoConsolesBoxesTest::replacedByADeploymentToSeveralBoxes()
     QVERIFY(deploy(m_b, "10235"));
     const int bs = counter(server("10235/PLAYER.orvex"));
 
-    // A deploys 10234's list to 10234 and 10235: asked about B's list, goes on.
+    // A deploys 10234's list, deployed many times more than 10235's, to
+    // 10234 and 10235: asked about B's list, goes on.
+    QVERIFY(ClassParam().setParamCrypt(server("10234/PLAYER.orvex"), "ID", QString::number(bs + 10)));
     QVERIFY(select(m_a, "10234"));
     m_dialogs.clear();
     m_continueOverChanged = true;
@@ -272,7 +274,7 @@ void TwoConsolesBoxesTest::replacedByADeploymentToSeveralBoxes()
     m_continueOverChanged = false;
     QCOMPARE(m_dialogs, (QStringList{"A: " + BoxDeployment::changedText({"10235"}), "A: " + kSuccess}));
     QCOMPARE(ClassParam().getParamCrypt(server("10235/PLAYER.orvex"), "MARK", 0), QString("A"));
-    QVERIFY(counter(server("10235/PLAYER.orvex")) > bs);
+    QVERIFY(counter(server("10235/PLAYER.orvex")) > bs + 10);
 
     // B is told by the box's name, once, and offered its list back (declined).
     m_dialogs.clear();
@@ -300,8 +302,7 @@ void TwoConsolesBoxesTest::overwrittenOnPurposeThenDeployedAgain()
     m_dialogs.clear();
     QVERIFY(deploy(m_b, "10235"));
     QCOMPARE(m_dialogs, (QStringList{"B: " + RevisionCounters::questionText(), "B: " + kSuccess}));
-    // Above every counter seen there: no desk takes it for an older copy.
-    QVERIFY(counter(server("10235/PLAYER.orvex")) > as);
+    const int bs = counter(server("10235/PLAYER.orvex"));
     QVERIFY(deploy(m_b, "10235"));
     QCOMPARE(ClassParam().getParamCrypt(server("10235/PLAYER.orvex"), "MARK", 0), QString("B"));
 
@@ -315,6 +316,8 @@ void TwoConsolesBoxesTest::overwrittenOnPurposeThenDeployedAgain()
     QVERIFY(TwoDesks::select(m_a, "10235"));
     QCOMPARE(m_dialogs, QStringList{offer("A", "10235")});
     QCOMPARE(ClassParam().getParamCrypt(m_a.work + "/DATA/PLAYER.orvex", "MARK", 0), QString("B"));
+    // B's list went above every counter seen there: no desk takes it for an older copy.
+    QVERIFY(bs > as);
 }
 
 QTEST_MAIN(TwoConsolesBoxesTest)
