@@ -608,7 +608,7 @@ void BoxDeployment::runStep()
                                                from + name};
         }
         QString why;
-        if (!kept.isEmpty() && !m_revisions->keepSent(box, m_sent, kept, &why)) {
+        if (!kept.isEmpty() && !m_revisions->keepSent(box, m_sent, kept, &why, how(box))) {
             writeFailed(KeptChanges::path(m_work, QStringLiteral("BOXES")), why);
             return;
         }
@@ -891,6 +891,13 @@ bool BoxDeployment::raiseList(const QString &box)
     return false;
 }
 
+RevisionCounters::How BoxDeployment::how(const QString &box) const
+{
+    if (m_putBack)
+        return RevisionCounters::PutBack;
+    return m_overwritten.contains(box) ? RevisionCounters::Over : RevisionCounters::Deployed;
+}
+
 int BoxDeployment::counterFloor(const QString &box)
 {
     // Above every counter seen for the box: the server's now, what this
@@ -918,9 +925,10 @@ bool BoxDeployment::sendAfterChange(const QString &file, const QString &sum)
         stop();
         return false;
     }
-    // The copy it replaces now; a list of this desk's goes above its counter
-    // too (one put back goes as it was sent).
+    // The copy it replaces now, on purpose; a list of this desk's goes above
+    // its counter too (one put back goes as it was sent).
     before = sum;
+    m_overwritten.insert(box);
     const QString from = source(box) + file;
     QString why;
     if (list && !m_putBack) {
@@ -931,7 +939,7 @@ bool BoxDeployment::sendAfterChange(const QString &file, const QString &sum)
         }
     }
     const RevisionCounters::Sent kept{file, sum, checksumOf(from), from};
-    if (m_revisions->keepSent(box, m_sent, {kept}, &why))
+    if (m_revisions->keepSent(box, m_sent, {kept}, &why, how(box)))
         return true;
     writeFailed(KeptChanges::path(m_work, QStringLiteral("BOXES")), why);
     return false;

@@ -2,6 +2,7 @@
 
 #include "MachineResult.h"
 #include "ReadBack.h"
+#include "RevisionCounters.h"
 #include "StepTimeout.h"
 
 #include <QDateTime>
@@ -22,7 +23,6 @@ class FetchSlots;
 class HttpFileApi;
 class ListTransfers;
 class QTimer;
-class RevisionCounters;
 class StepDriver;
 
 // The box deployment: the user chooses the target boxes; the selected box's
@@ -289,6 +289,8 @@ private:
     bool raiseList(const QString &box);
     // The counter `box`'s list goes above: every counter seen for it.
     int counterFloor(const QString &box);
+    // How what goes to `box` is kept: put over another desk's change on purpose, or put back.
+    RevisionCounters::How how(const QString &box) const;
 
     HttpFileApi *m_api;
     ListTransfers *m_lists;

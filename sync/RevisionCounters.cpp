@@ -4,6 +4,7 @@
 #include "ClassLog.h"
 #include "ClassParam.h"
 #include "FileReplace.h"
+#include "MergeRule.h"
 #include "PosterListRows.h"
 
 #include <QDir>
@@ -13,6 +14,8 @@
 namespace {
 
 const QString kId = QStringLiteral("ID");
+// The mark of files sent over another desk's change on purpose.
+const QString kOver = QStringLiteral("\x1Dpar-dessus");
 
 QString checksumOf(const QString &file)
 {
@@ -185,7 +188,7 @@ QString RevisionCounters::sentCopy(const QString &work, const QString &box, cons
     return work + QLatin1String("TEMP/SENTFILES/") + box + QLatin1Char('/') + file;
 }
 
-bool RevisionCounters::keepSent(const QString &box, int counter, const QList<Sent> &files, QString *error)
+bool RevisionCounters::keepSent(const QString &box, int counter, const QList<Sent> &files, QString *error, How how)
 {
     QList<KeptChanges::Change> changes;
     for (const Sent &f : files) {
@@ -209,6 +212,13 @@ bool RevisionCounters::keepSent(const QString &box, int counter, const QList<Sen
         c.before = f.before;
         c.after = f.after;
         c.extra = QStringList{QString::number(counter)};
+        if (how == Over)
+            c.extra << kOver;
+        else if (how == PutBack) {
+            MergeRule::Decision putBack;
+            putBack.putBack = c.after;
+            c = MergeRule::putBackChange(c, c.before, putBack);
+        }
         // A new send replaces what was kept of the last one.
         changes << c;
     }
@@ -253,6 +263,11 @@ void RevisionCounters::pruneCopies(const QString &box, const QStringList &held)
     QDir().rmdir(folder);
 }
 
+bool RevisionCounters::staysShown(const KeptChanges::Change &kept)
+{
+    return kept.extra.contains(kOver) || MergeRule::isPutBack(kept);
+}
+
 bool RevisionCounters::copyWhole(const KeptChanges::Change &kept) const
 {
     const QString copy =
@@ -285,8 +300,13 @@ void RevisionCounters::settleSent(const QString &box, const QString &folder, con
         m_changedWhileAwaited.insert(box);
     for (const char *file : {"PLAYER.orvex", "INFO.orvex"}) {
         const KeptChanges::Change kept = m_sent.find(KeptChanges::BoxFile, keyOf(box, QLatin1String(file)));
-        if (!kept.key.isEmpty())
-            m_sent.settle(kept, checksumOf(folder + QLatin1String(file)));
+        const QString sum = checksumOf(folder + QLatin1String(file));
+        // Shown, a file put over another desk's on purpose stays kept: that
+        // desk may put its own back, which this one is then told of.
+        if (!kept.key.isEmpty() && staysShown(kept) && !sum.isNull() && sum == kept.after)
+            m_sent.markSeen(KeptChanges::BoxFile, kept.key, sum);
+        else if (!kept.key.isEmpty())
+            m_sent.settle(kept, sum);
     }
     QString error;
     if (!m_sent.save(&error))
@@ -346,11 +366,17 @@ RevisionCounters::SentVerdict RevisionCounters::judgeSent(const QString &box, co
     for (const auto &kept : {qMakePair(list, listSum), qMakePair(info, infoSum)}) {
         if (kept.first.key.isEmpty())
             continue;
-        switch (KeptChanges::judge(kept.first, kept.second, builtOn, gone)) {
+        const MergeRule::Decision decision = MergeRule::decide(kept.first, kept.second, builtOn, gone);
+        switch (decision.verdict) {
         case KeptChanges::Removed:
             verdict.removed = true;
             break;
         case KeptChanges::Reverted:
+            // The other desk's answer to its own question: told, not asked.
+            if (decision.tell == MergeRule::PutBackOver) {
+                verdict.putBackOver << kept.first.key.section(QLatin1Char('/'), 1);
+                break;
+            }
             // Seen there, then replaced: the other desk's change, which the
             // user may undo while the bytes sent are at hand.
             if (copyWhole(kept.first)) {

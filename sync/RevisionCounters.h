@@ -88,7 +88,12 @@ public:
         QString after;
         QString from = QString(); // the file sent, whose bytes are kept as its copy (empty: none)
     };
-    bool keepSent(const QString &box, int counter, const QList<Sent> &files, QString *error);
+    // How the files go: an ordinary deployment; over another desk's change
+    // on purpose; or put back (MergeRule::isPutBack). The last two stay
+    // kept once the server shows them, so that the other desk's put-back
+    // over them is told here.
+    enum How { Deployed, Over, PutBack };
+    bool keepSent(const QString &box, int counter, const QList<Sent> &files, QString *error, How how = Deployed);
     // The copy of `file` last sent to `box`, whole or not.
     static QString sentCopy(const QString &work, const QString &box, const QString &file = QString());
     // The files kept for `box` are settled: the user was told they were
@@ -128,6 +133,9 @@ public:
         QStringList offered;
         bool notArrived = false; // sent, never seen, the server still at what it replaced
         bool removed = false;    // the box folder is gone: an administrator removed the box
+        // Put back here, then set back by the other desk to the file this
+        // one replaced (its own put-back): told, never asked again.
+        QStringList putBackOver;
     };
     SentVerdict judgeSent(const QString &box, const QString &folder) const;
 
@@ -161,6 +169,8 @@ private:
     int raise(ClassParam *param, const QString &file);
     // The copy of a kept file holds the bytes sent.
     bool copyWhole(const KeptChanges::Change &kept) const;
+    // Sent over another desk's change on purpose, or put back.
+    static bool staysShown(const KeptChanges::Change &kept);
     // Copies of `box` not kept and not `held` go.
     void pruneCopies(const QString &box, const QStringList &held);
 

@@ -83,6 +83,7 @@ private:
         QStringList offered;
         bool notArrived = false;
         bool removed = false;
+        QStringList putBackOver;
     };
     void next(int slot);
     void fetch(int slot);

@@ -10,6 +10,7 @@
 #include "BoxDeployment.h"
 #include "HttpFileApi.h"
 #include "KeptChanges.h"
+#include "ResultTexts.h"
 #include "RevisionCounters.h"
 #include "SentBoxesCheck.h"
 #include "TwoDesks.h"
@@ -38,6 +39,8 @@ private slots:
     void replacedByADeploymentToSeveralBoxes_data();
     void replacedByADeploymentToSeveralBoxes();
     void overwrittenOnPurposeThenDeployedAgain();
+    void putBackAnswered_data();
+    void putBackAnswered();
 
 private:
     bool start(Desk &d) { return startDesk(d); }
@@ -72,6 +75,16 @@ private:
         return QTest::qWaitFor([&] { return m_dialogs.size() >= count && ModalAnswerer::openDialogs().isEmpty(); },
                                30000);
     }
+    // The desk started again; its login's check, the question it asks and
+    // the put-back it starts, over.
+    bool relogin(Desk &d)
+    {
+        d.window.reset();
+        return start(d) && QTest::qWaitFor([&] {
+            return !d.panel()->loginSequence()->checkingBoxes() && !d.panel()->boxDeployment()->running()
+                && ModalAnswerer::openDialogs().isEmpty();
+        }, 60000);
+    }
     static int counter(const QString &file) { return RevisionCounters::fileCounter(file); }
     static QString offer(const QString &desk, const QString &box)
     {
@@ -79,10 +92,10 @@ private:
     }
 
     // The offer to put a list back is declined: the server's list stays.
-    const char *button(Desk *, const QString &text) override
+    const char *button(Desk *owner, const QString &text) override
     {
         if (text.startsWith("Votre dernier déploiement") && text.endsWith(kPutBackQuestion))
-            return "annuler";
+            return m_putBackYes.contains(owner->name) ? "valider" : "annuler";
         if (text.startsWith(BoxDeployment::changedText(QStringList()).section(':', 0, 0)))
             return m_continueOverChanged ? "valider" : "annuler";
         return "valider";
@@ -91,6 +104,8 @@ private:
     QStringList m_boxes; // the screens ticked in the box choice
     // The question naming boxes another desk changed is answered OK.
     bool m_continueOverChanged = false;
+    // The desks that answer "Oui" to the offer to put their list back.
+    QStringList m_putBackYes;
 };
 
 void TwoConsolesBoxesTest::initTestCase()
@@ -318,6 +333,60 @@ void TwoConsolesBoxesTest::overwrittenOnPurposeThenDeployedAgain()
     QCOMPARE(ClassParam().getParamCrypt(m_a.work + "/DATA/PLAYER.orvex", "MARK", 0), QString("B"));
     // B's list went above every counter seen there: no desk takes it for an older copy.
     QVERIFY(bs > as);
+}
+
+void TwoConsolesBoxesTest::putBackAnswered_data()
+{
+    // B's answer when A's put-back replaced the list B put there on purpose.
+    QTest::addColumn<bool>("bPutsBack");
+    QTest::newRow("list put back over a desk's deliberate one: that desk never told") << false;
+    QTest::newRow("two desks putting their lists back: flipped at every login") << true;
+}
+
+void TwoConsolesBoxesTest::putBackAnswered()
+{
+    QFETCH(bool, bPutsBack);
+    // A deploys 10235; B, which loaded it before, puts its own list over
+    // A's on purpose, and logs in once more (its list shown there).
+    QVERIFY(select(m_b, "10235"));
+    QVERIFY(poster(m_b, "WIDGETMETEO"));
+    QVERIFY(select(m_a, "10235"));
+    QVERIFY(poster(m_a, "WIDGETHEURE"));
+    QVERIFY(deploy(m_a, "10235"));
+    QVERIFY(deploy(m_b, "10235"));
+    QCOMPARE(ClassParam().getParamCrypt(server("10235/PLAYER.orvex"), "MARK", 0), QString("B"));
+    m_dialogs.clear();
+    QVERIFY(relogin(m_b));
+    QCOMPARE(m_dialogs, QStringList{});
+
+    // A's login offers A's list back: "Oui".
+    m_putBackYes = QStringList{"A", bPutsBack ? "B" : ""};
+    QVERIFY(relogin(m_a));
+    QCOMPARE(m_dialogs, (QStringList{offer("A", "10235"), "A: " + kSuccess}));
+    QCOMPARE(ClassParam().getParamCrypt(server("10235/PLAYER.orvex"), "MARK", 0), QString("A"));
+
+    // B is told at its next login, once, with the same offer.
+    m_dialogs.clear();
+    QVERIFY(relogin(m_b));
+    const QStringList bTold{offer("B", "10235"), "B: " + kSuccess};
+    QCOMPARE(m_dialogs, bTold.mid(0, bPutsBack ? 2 : 1));
+    QCOMPARE(ClassParam().getParamCrypt(server("10235/PLAYER.orvex"), "MARK", 0), QString(bPutsBack ? "B" : "A"));
+
+    // A put its list back: told that B put its own back over it, not asked.
+    m_dialogs.clear();
+    QVERIFY(relogin(m_a));
+    QCOMPARE(m_dialogs, bPutsBack ? QStringList{"A: " + ResultTexts::putBackOverText("10235")} : QStringList{});
+
+    // Settled: a further login and selection of each asks nothing, sends nothing.
+    const QByteArray settled = SequenceFixture::readFile(server("10235/PLAYER.orvex"));
+    m_dialogs.clear();
+    QVERIFY(relogin(m_b));
+    QVERIFY(relogin(m_a));
+    QVERIFY(TwoDesks::select(m_a, "10235"));
+    QVERIFY(TwoDesks::select(m_b, "10235"));
+    QCOMPARE(m_dialogs, QStringList{});
+    QCOMPARE(SequenceFixture::readFile(server("10235/PLAYER.orvex")), settled);
+    m_putBackYes.clear();
 }
 
 QTEST_MAIN(TwoConsolesBoxesTest)
