@@ -10,8 +10,6 @@
 #include "TransferLists.h"
 #include "TransferProgress.h"
 
-#include <utility>
-
 #include <QDir>
 #include <QFile>
 #include <QTimer>

@@ -1,7 +1,6 @@
 #pragma once
 
 #include <QString>
-#include <QStringList>
 #include <QVector>
 
 // The posters of a poster list file (PLAYER.orvex), one row each: what a
@@ -16,8 +15,6 @@ class PosterListRows
 public:
     // False when the file cannot be read.
     bool read(const QString &file);
-    int count() const { return m_rows.size(); }
-    QString row(int i) const { return m_rows.value(i); }
 
     // Every row of `base`, in its order, is in this list.
     bool holds(const PosterListRows &base) const;
