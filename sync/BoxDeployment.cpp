@@ -902,11 +902,15 @@ int BoxDeployment::counterFloor(const QString &box)
 {
     // Above every counter seen for the box: the server's now, what this
     // desk knew there, sent or saw. A list put over another desk's on
-    // purpose is then no older copy to any desk; whether it is built on
-    // theirs, each desk tells by its posters (RevisionCounters::judgeSent).
+    // purpose carries a counter from this desk's own: one with the other
+    // desk's posters (a global setting changed) would otherwise pass for
+    // work built on its list.
+    const bool selected = m_selected && box == m_selected();
+    if (m_overwritten.contains(box))
+        return selected ? m_revisions->playerCounter() : m_revisions->knownCounter(box);
     int floor = qMax(m_expected.value(box), m_revisions->knownCounter(box));
     floor = qMax(floor, origins().seenCounter(box));
-    return m_selected && box == m_selected() ? qMax(floor, m_revisions->playerCounter()) : floor;
+    return selected ? qMax(floor, m_revisions->playerCounter()) : floor;
 }
 
 bool BoxDeployment::sendAfterChange(const QString &file, const QString &sum)
@@ -925,19 +929,12 @@ bool BoxDeployment::sendAfterChange(const QString &file, const QString &sum)
         stop();
         return false;
     }
-    // The copy it replaces now, on purpose; a list of this desk's goes above
-    // its counter too (one put back goes as it was sent).
+    // The copy it replaces now, on purpose. The list keeps its counter: not
+    // above the other desk's, whose list it replaces on purpose.
     before = sum;
     m_overwritten.insert(box);
     const QString from = source(box) + file;
     QString why;
-    if (list && !m_putBack) {
-        m_expected.insert(box, qMax(m_expected.value(box), RevisionCounters::fileCounter(m_work + file)));
-        if (m_expected.value(box) >= m_sent && !m_revisions->raisePlayer(counterFloor(box), {}, &m_sent, &why)) {
-            writeFailed(from, why);
-            return false;
-        }
-    }
     const RevisionCounters::Sent kept{file, sum, checksumOf(from), from};
     if (m_revisions->keepSent(box, m_sent, {kept}, &why, how(box)))
         return true;

@@ -5,8 +5,7 @@
 // selecting the box. What a console saw of each box survives its logins,
 // and a deployment chosen before the login's check reached its boxes asks
 // about the list another console put there. A list that replaced a
-// console's, whatever its counter, is named to that console; one put there
-// on purpose carries a counter above every one seen there.
+// console's, whatever its counter, is named to that console.
 #include "BoxDeployment.h"
 #include "HttpFileApi.h"
 #include "KeptChanges.h"
@@ -311,13 +310,11 @@ void TwoConsolesBoxesTest::overwrittenOnPurposeThenDeployedAgain()
     QVERIFY(select(m_a, "10235"));
     QVERIFY(poster(m_a, "WIDGETHEURE"));
     QVERIFY(deploy(m_a, "10235"));
-    const int as = counter(server("10235/PLAYER.orvex"));
 
     // B puts its list over A's on purpose (asked, OK), then deploys it again.
     m_dialogs.clear();
     QVERIFY(deploy(m_b, "10235"));
     QCOMPARE(m_dialogs, (QStringList{"B: " + RevisionCounters::questionText(), "B: " + kSuccess}));
-    const int bs = counter(server("10235/PLAYER.orvex"));
     QVERIFY(deploy(m_b, "10235"));
     QCOMPARE(ClassParam().getParamCrypt(server("10235/PLAYER.orvex"), "MARK", 0), QString("B"));
 
@@ -331,8 +328,6 @@ void TwoConsolesBoxesTest::overwrittenOnPurposeThenDeployedAgain()
     QVERIFY(TwoDesks::select(m_a, "10235"));
     QCOMPARE(m_dialogs, QStringList{offer("A", "10235")});
     QCOMPARE(ClassParam().getParamCrypt(m_a.work + "/DATA/PLAYER.orvex", "MARK", 0), QString("B"));
-    // B's list went above every counter seen there: no desk takes it for an older copy.
-    QVERIFY(bs > as);
 }
 
 void TwoConsolesBoxesTest::putBackAnswered_data()
