@@ -197,6 +197,8 @@ QString ResultTexts::boxFolder(const MachineResult &result)
     if (result.code == MachineResult::Refused)
         return tr("Le chargement de l'écran %1 a échoué: %2. Rien n'a été chargé; choisissez l'écran à nouveau.")
             .arg(box, result.detail);
+    if (!result.found.isEmpty() && result.found.first().what == MachineResult::PutBackOver)
+        return putBackOverText(box);
     // Loaded, but what this console sent there last was replaced since.
     const QString file = result.files.value(0);
     if (!result.done() || file.isEmpty())
@@ -254,12 +256,21 @@ QString ResultTexts::boxCheck(const MachineResult &result)
     for (const MachineResult::Found &found : result.found) {
         if (found.what == MachineResult::Replaced)
             replaced << BoxFolderDownload::replacedHead(found.box, found.file) + QLatin1Char('.');
+        else if (found.what == MachineResult::PutBackOver)
+            replaced << putBackOverText(found.box);
         else if (found.what == MachineResult::NotArrived)
             lines << notArrivedText(found.box);
         else
             lines << removedText(found.box);
     }
     return SentBoxesCheck::fewLines(replaced + lines);
+}
+
+QString ResultTexts::putBackOverText(const QString &box)
+{
+    return tr("Écran %1: la liste que vous y aviez remise a été remplacée: remis par un autre poste après votre "
+              "modification. Sa liste est gardée.")
+        .arg(box);
 }
 
 QString ResultTexts::notArrivedText(const QString &box)

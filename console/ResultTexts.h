@@ -24,6 +24,8 @@ public:
     // The box check's line for a send that did not arrive, and for a box
     // removed from the account.
     static QString notArrivedText(const QString &box);
+    // A list this desk put back on `box` that the other desk put its own back over.
+    static QString putBackOverText(const QString &box);
     static QString removedText(const QString &box);
     // A box deployment's line for what the read-back of `box` showed.
     static QString readBackText(MachineResult::Finding finding, const QString &box);

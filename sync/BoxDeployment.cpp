@@ -591,7 +591,9 @@ void BoxDeployment::runStep()
         // Every local change of the poster list before any of the box's files goes.
         const QString box = m_targets.first();
         const QString from = source(box);
-        // A list put back goes as it was sent, its counter this console's own.
+        // A list put back goes as it was sent, byte for byte, its counter
+        // this console's own: the desk whose list it replaces knows it for
+        // the one its own replaced (a lower counter only has it read twice).
         if (m_withPlayer && m_putBack)
             m_sent = RevisionCounters::fileCounter(from + QLatin1String("PLAYER.orvex"));
         else if (m_withPlayer && !raiseList(box))
@@ -606,7 +608,7 @@ void BoxDeployment::runStep()
                                                from + name};
         }
         QString why;
-        if (!kept.isEmpty() && !m_revisions->keepSent(box, m_sent, kept, &why)) {
+        if (!kept.isEmpty() && !m_revisions->keepSent(box, m_sent, kept, &why, how(box))) {
             writeFailed(KeptChanges::path(m_work, QStringLiteral("BOXES")), why);
             return;
         }
@@ -880,20 +882,35 @@ void BoxDeployment::runStep()
 
 bool BoxDeployment::raiseList(const QString &box)
 {
-    const bool selected = m_selected && box == m_selected();
-    // Above the server's counter; a list the user chose to put over another
-    // desk's carries a counter from this desk's own, so that the other desk
-    // does not take it for later work built on its list.
-    int floor = m_expected.value(box);
-    if (m_overwritten.contains(box))
-        floor = selected ? 0 : m_revisions->knownCounter(box);
     QList<QPair<QString, QString>> edits = m_mediaEdits;
     edits << qMakePair(QStringLiteral("VERSION"), QStringLiteral("310"));
     QString why;
-    if (m_revisions->raisePlayer(selected ? qMax(floor, m_revisions->playerCounter()) : floor, edits, &m_sent, &why))
+    if (m_revisions->raisePlayer(counterFloor(box), edits, &m_sent, &why))
         return true;
     writeFailed(m_work + QLatin1String("DATA/PLAYER.orvex"), why);
     return false;
+}
+
+RevisionCounters::How BoxDeployment::how(const QString &box) const
+{
+    if (m_putBack)
+        return RevisionCounters::PutBack;
+    return m_overwritten.contains(box) ? RevisionCounters::Over : RevisionCounters::Deployed;
+}
+
+int BoxDeployment::counterFloor(const QString &box)
+{
+    // Above every counter seen for the box: the server's now, what this
+    // desk knew there, sent or saw. A list put over another desk's on
+    // purpose carries a counter from this desk's own: one with the other
+    // desk's posters (a global setting changed) would otherwise pass for
+    // work built on its list.
+    const bool selected = m_selected && box == m_selected();
+    if (m_overwritten.contains(box))
+        return selected ? m_revisions->playerCounter() : m_revisions->knownCounter(box);
+    int floor = qMax(m_expected.value(box), m_revisions->knownCounter(box));
+    floor = qMax(floor, origins().seenCounter(box));
+    return selected ? qMax(floor, m_revisions->playerCounter()) : floor;
 }
 
 bool BoxDeployment::sendAfterChange(const QString &file, const QString &sum)
@@ -912,13 +929,14 @@ bool BoxDeployment::sendAfterChange(const QString &file, const QString &sum)
         stop();
         return false;
     }
-    // The copy it replaces now. The list keeps its counter: not above the
-    // other desk's, whose list it replaces on purpose.
+    // The copy it replaces now, on purpose. The list keeps its counter: not
+    // above the other desk's, whose list it replaces on purpose.
     before = sum;
+    m_overwritten.insert(box);
     const QString from = source(box) + file;
-    const RevisionCounters::Sent kept{file, sum, checksumOf(from), from};
     QString why;
-    if (m_revisions->keepSent(box, m_sent, {kept}, &why))
+    const RevisionCounters::Sent kept{file, sum, checksumOf(from), from};
+    if (m_revisions->keepSent(box, m_sent, {kept}, &why, how(box)))
         return true;
     writeFailed(KeptChanges::path(m_work, QStringLiteral("BOXES")), why);
     return false;

@@ -2,6 +2,7 @@
 
 #include "MachineResult.h"
 #include "ReadBack.h"
+#include "RevisionCounters.h"
 #include "StepTimeout.h"
 
 #include <QDateTime>
@@ -22,7 +23,6 @@ class FetchSlots;
 class HttpFileApi;
 class ListTransfers;
 class QTimer;
-class RevisionCounters;
 class StepDriver;
 
 // The box deployment: the user chooses the target boxes; the selected box's
@@ -47,8 +47,8 @@ class StepDriver;
 // lands later is found by the check of the next deployment or selection of
 // the box, after a restart too (RevisionCounters). A put-back run sends
 // boxes the files this console sent them last (their kept copies, as they
-// were: the list keeps this console's own counter, which the desk whose
-// list it replaces must not take for work built on it) by the same steps
+// were: the list keeps this console's own counter, and the desk whose
+// list it replaces knows it for the list its own replaced) by the same steps
 // from the check before the box's first upload on, and tells its end as a
 // deployment's. Widget-free: the panel
 // answers the hooks and shows what the signals ask. The 50 ms timer is the
@@ -287,6 +287,10 @@ private:
     // DATA/PLAYER.orvex raised above `box`'s server counter, in one write
     // with the media edits; false (the run ended) when it cannot be written.
     bool raiseList(const QString &box);
+    // The counter `box`'s list goes above: every counter seen for it.
+    int counterFloor(const QString &box);
+    // How what goes to `box` is kept: put over another desk's change on purpose, or put back.
+    RevisionCounters::How how(const QString &box) const;
 
     HttpFileApi *m_api;
     ListTransfers *m_lists;

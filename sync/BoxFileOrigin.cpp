@@ -85,6 +85,11 @@ QString BoxFileOrigin::olderText(const QString &box, int counter, int seen)
         .arg(seen);
 }
 
+int BoxFileOrigin::seenCounter(const QString &box) const
+{
+    return m_boxes.value(box).toObject().value(QLatin1String("PLAYER.orvex")).toObject().value(kId).toInt();
+}
+
 QString BoxFileOrigin::refusalOf(const QString &box, const QString &name, const QString &path) const
 {
     if (!QFileInfo(path).isFile())

@@ -35,6 +35,9 @@ public:
     // One file of `box`, `path` holding the bytes the server now holds.
     bool seenFile(const QString &box, const QString &name, const QString &path, QString *why = nullptr);
 
+    // The counter of `box`'s poster list as last seen (0: none seen).
+    int seenCounter(const QString &box) const;
+
     // The checksums of the shared files in `folder`, one line each (empty: absent).
     static QString sums(const QString &folder);
 

@@ -83,6 +83,9 @@ void BoxFolderDownload::endBox(MachineResult::Code code, const QString &detail, 
     result.detail = detail;
     if (!file.isEmpty())
         result.files << file;
+    if (std::exchange(m_putBackOver, false))
+        result.found << MachineResult::Found{MachineResult::PutBackOver, result.boxes.first(),
+                                             QStringLiteral("PLAYER.orvex")};
     emit signalResult(result);
 }
 
@@ -158,7 +161,8 @@ void BoxFolderDownload::runBoxStep()
         const RevisionCounters::SentVerdict verdict = m_revisions->judgeSent(box, m_work + QLatin1String("DATA/"));
         m_replacedFile = verdict.replaced.value(0);
         m_offered = verdict.offered;
-        if (!m_replacedFile.isEmpty() || !m_offered.isEmpty())
+        m_putBackOver = !verdict.putBackOver.isEmpty();
+        if (!m_replacedFile.isEmpty() || !m_offered.isEmpty() || m_putBackOver)
             m_revisions->dropSent(box, QStringList(), m_offered);
         m_revisions->getIDfilePlayer(box);
         if (QString why; !BoxFileOrigin(m_work).seen(box, m_work + QLatin1String("DATA/"), &why))

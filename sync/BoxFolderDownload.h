@@ -141,6 +141,8 @@ private:
     QString m_replacedFile;
     // The files the user is asked to put back, their copies held until then.
     QStringList m_offered;
+    // A list this desk put back there, the other desk's put back over it: told.
+    bool m_putBackOver = false;
     StepTimeout m_timeoutA;
     StepTimeout m_timeoutB;
     std::function<bool()> m_otherRun;

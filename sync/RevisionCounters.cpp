@@ -4,6 +4,8 @@
 #include "ClassLog.h"
 #include "ClassParam.h"
 #include "FileReplace.h"
+#include "MergeRule.h"
+#include "PosterListRows.h"
 
 #include <QDir>
 #include <QFile>
@@ -12,6 +14,8 @@
 namespace {
 
 const QString kId = QStringLiteral("ID");
+// The mark of files sent over another desk's change on purpose.
+const QString kOver = QStringLiteral("\x1Dpar-dessus");
 
 QString checksumOf(const QString &file)
 {
@@ -184,7 +188,7 @@ QString RevisionCounters::sentCopy(const QString &work, const QString &box, cons
     return work + QLatin1String("TEMP/SENTFILES/") + box + QLatin1Char('/') + file;
 }
 
-bool RevisionCounters::keepSent(const QString &box, int counter, const QList<Sent> &files, QString *error)
+bool RevisionCounters::keepSent(const QString &box, int counter, const QList<Sent> &files, QString *error, How how)
 {
     QList<KeptChanges::Change> changes;
     for (const Sent &f : files) {
@@ -208,6 +212,13 @@ bool RevisionCounters::keepSent(const QString &box, int counter, const QList<Sen
         c.before = f.before;
         c.after = f.after;
         c.extra = QStringList{QString::number(counter)};
+        if (how == Over)
+            c.extra << kOver;
+        else if (how == PutBack) {
+            MergeRule::Decision putBack;
+            putBack.putBack = c.after;
+            c = MergeRule::putBackChange(c, c.before, putBack);
+        }
         // A new send replaces what was kept of the last one.
         changes << c;
     }
@@ -252,6 +263,11 @@ void RevisionCounters::pruneCopies(const QString &box, const QStringList &held)
     QDir().rmdir(folder);
 }
 
+bool RevisionCounters::staysShown(const KeptChanges::Change &kept)
+{
+    return kept.extra.contains(kOver) || MergeRule::isPutBack(kept);
+}
+
 bool RevisionCounters::copyWhole(const KeptChanges::Change &kept) const
 {
     const QString copy =
@@ -284,8 +300,13 @@ void RevisionCounters::settleSent(const QString &box, const QString &folder, con
         m_changedWhileAwaited.insert(box);
     for (const char *file : {"PLAYER.orvex", "INFO.orvex"}) {
         const KeptChanges::Change kept = m_sent.find(KeptChanges::BoxFile, keyOf(box, QLatin1String(file)));
-        if (!kept.key.isEmpty())
-            m_sent.settle(kept, checksumOf(folder + QLatin1String(file)));
+        const QString sum = checksumOf(folder + QLatin1String(file));
+        // Shown, a file put over another desk's on purpose stays kept: that
+        // desk may put its own back, which this one is then told of.
+        if (!kept.key.isEmpty() && staysShown(kept) && !sum.isNull() && sum == kept.after)
+            m_sent.markSeen(KeptChanges::BoxFile, kept.key, sum);
+        else if (!kept.key.isEmpty())
+            m_sent.settle(kept, sum);
     }
     QString error;
     if (!m_sent.save(&error))
@@ -332,18 +353,30 @@ RevisionCounters::SentVerdict RevisionCounters::judgeSent(const QString &box, co
     // them where one was is the box removed.
     const auto held = [](const KeptChanges::Change &c) { return !c.key.isEmpty() && !c.before.isNull(); };
     const bool gone = listSum.isNull() && infoSum.isNull() && (held(list) || held(info));
-    // A list whose counter is above the one sent was deployed by a desk
-    // that had this one: its ordinary later work, owner record included.
-    const bool builtOn = !list.key.isEmpty()
-        && fileCounter(folder + QLatin1String("PLAYER.orvex")) > counterOf(list.extra.value(0));
+    // A later list (its counter above the one sent) that holds this desk's
+    // posters was deployed by a desk that had this one: its ordinary later
+    // work, owner record included. One without them replaced it, whatever
+    // its counter (another desk's deployment to several boxes, or its list
+    // put over this one on purpose). Without the bytes sent, the counter
+    // alone tells.
+    const QString fetched = folder + QLatin1String("PLAYER.orvex");
+    const bool builtOn = !list.key.isEmpty() && fileCounter(fetched) > counterOf(list.extra.value(0))
+        && (!copyWhole(list)
+            || PosterListRows::builtOn(fetched, sentCopy(m_work, box, QStringLiteral("PLAYER.orvex"))));
     for (const auto &kept : {qMakePair(list, listSum), qMakePair(info, infoSum)}) {
         if (kept.first.key.isEmpty())
             continue;
-        switch (KeptChanges::judge(kept.first, kept.second, builtOn, gone)) {
+        const MergeRule::Decision decision = MergeRule::decide(kept.first, kept.second, builtOn, gone);
+        switch (decision.verdict) {
         case KeptChanges::Removed:
             verdict.removed = true;
             break;
         case KeptChanges::Reverted:
+            // The other desk's answer to its own question: told, not asked.
+            if (decision.tell == MergeRule::PutBackOver) {
+                verdict.putBackOver << kept.first.key.section(QLatin1Char('/'), 1);
+                break;
+            }
             // Seen there, then replaced: the other desk's change, which the
             // user may undo while the bytes sent are at hand.
             if (copyWhole(kept.first)) {

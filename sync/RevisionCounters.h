@@ -58,12 +58,11 @@ public:
     // Counter of a parameter file read afresh (0 when unreadable).
     static int fileCounter(const QString &file);
     // Writes into DATA/PLAYER.orvex, in one write with `edits`, a counter
-    // above both the file's own and `floor` (the server copy's, so that
-    // every server change raises it and every other console is asked; or
-    // this console's own for a list put over another console's on
-    // purpose, which that console must not take for work built on its
-    // list); nothing is remembered yet. False when the file could not be written:
-    // it is unchanged and `error` says why.
+    // above both the file's own and `floor` (every counter seen for the
+    // box, so that every server change raises it and every other console
+    // is asked, and no console takes it for an older copy); nothing is
+    // remembered yet. False when the file could not be written: it is
+    // unchanged and `error` says why.
     bool raisePlayer(int floor, const QList<QPair<QString, QString>> &edits, int *written, QString *error);
     // The poster list carrying `counter`, whose bytes have `checksum`,
     // reached `box`'s server folder.
@@ -89,7 +88,12 @@ public:
         QString after;
         QString from = QString(); // the file sent, whose bytes are kept as its copy (empty: none)
     };
-    bool keepSent(const QString &box, int counter, const QList<Sent> &files, QString *error);
+    // How the files go: an ordinary deployment; over another desk's change
+    // on purpose; or put back (MergeRule::isPutBack). The last two stay
+    // kept once the server shows them, so that the other desk's put-back
+    // over them is told here.
+    enum How { Deployed, Over, PutBack };
+    bool keepSent(const QString &box, int counter, const QList<Sent> &files, QString *error, How how = Deployed);
     // The copy of `file` last sent to `box`, whole or not.
     static QString sentCopy(const QString &work, const QString &box, const QString &file = QString());
     // The files kept for `box` are settled: the user was told they were
@@ -129,6 +133,9 @@ public:
         QStringList offered;
         bool notArrived = false; // sent, never seen, the server still at what it replaced
         bool removed = false;    // the box folder is gone: an administrator removed the box
+        // Put back here, then set back by the other desk to the file this
+        // one replaced (its own put-back): told, never asked again.
+        QStringList putBackOver;
     };
     SentVerdict judgeSent(const QString &box, const QString &folder) const;
 
@@ -162,6 +169,8 @@ private:
     int raise(ClassParam *param, const QString &file);
     // The copy of a kept file holds the bytes sent.
     bool copyWhole(const KeptChanges::Change &kept) const;
+    // Sent over another desk's change on purpose, or put back.
+    static bool staysShown(const KeptChanges::Change &kept);
     // Copies of `box` not kept and not `held` go.
     void pruneCopies(const QString &box, const QStringList &held);
 

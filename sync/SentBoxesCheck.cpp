@@ -139,7 +139,8 @@ void SentBoxesCheck::fetched(int slot)
     // kept for its next selection or login. Files that are exactly what this
     // console sent there settle it without a second read.
     const RevisionCounters::SentVerdict first = m_revisions->judgeSent(box, folder);
-    const bool shown = first.replaced.isEmpty() && first.offered.isEmpty() && !first.notArrived && !first.removed;
+    const bool shown = first.replaced.isEmpty() && first.offered.isEmpty() && !first.notArrived && !first.removed
+        && first.putBackOver.isEmpty();
     if (const QString why = shown ? QString() : m_origins->refusal(box, folder); !why.isEmpty()) {
         const QString read = BoxFileOrigin::sums(folder);
         if (m_slotFirstRead.at(slot).isEmpty()) {
@@ -156,7 +157,9 @@ void SentBoxesCheck::fetched(int slot)
         }
     }
     const RevisionCounters::SentVerdict verdict = m_revisions->judgeSent(box, folder);
-    m_verdicts.insert(box, Verdict{verdict.replaced, verdict.offered, verdict.notArrived, verdict.removed});
+    m_verdicts.insert(box,
+                      Verdict{verdict.replaced, verdict.offered, verdict.notArrived, verdict.removed,
+                              verdict.putBackOver});
     // Shown or told: settled either way, what was fetched known from now on.
     m_revisions->settleSent(box, folder, verdict.offered);
     m_revisions->checkedBox(box);
@@ -200,6 +203,8 @@ QVector<MachineResult::Found> SentBoxesCheck::found() const
         const Verdict v = m_verdicts.value(box);
         for (const QString &file : v.replaced)
             replaced << MachineResult::Found{MachineResult::Replaced, box, file};
+        for (const QString &file : v.putBackOver)
+            replaced << MachineResult::Found{MachineResult::PutBackOver, box, file};
         if (v.notArrived)
             notArrived << MachineResult::Found{MachineResult::NotArrived, box, QString()};
         if (v.removed)

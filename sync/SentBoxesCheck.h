@@ -85,6 +85,7 @@ private:
         QStringList offered;
         bool notArrived = false;
         bool removed = false;
+        QStringList putBackOver;
     };
     void next(int slot);
     void fetch(int slot);

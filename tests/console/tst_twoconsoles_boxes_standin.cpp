@@ -4,10 +4,14 @@
 // its next login, after a restart in the same work folder, without
 // selecting the box. What a console saw of each box survives its logins,
 // and a deployment chosen before the login's check reached its boxes asks
-// about the list another console put there.
+// about the list another console put there. A list that replaced a
+// console's, whatever its counter, is named to that console.
 #include "BoxDeployment.h"
 #include "HttpFileApi.h"
 #include "KeptChanges.h"
+#include "ResultTexts.h"
+#include "RevisionCounters.h"
+#include "SentBoxesCheck.h"
 #include "TwoDesks.h"
 #include "../transfer/SequenceFixture.h"
 #include "classPrincipal.h"
@@ -31,6 +35,11 @@ private slots:
     void replacedListToldAtLogin();
     void whatTheDeskSawKeptAcrossLogins();
     void deploymentChosenBeforeTheLoginCheckReachedItsBox();
+    void replacedByADeploymentToSeveralBoxes_data();
+    void replacedByADeploymentToSeveralBoxes();
+    void overwrittenOnPurposeThenDeployedAgain();
+    void putBackAnswered_data();
+    void putBackAnswered();
 
 private:
     bool start(Desk &d) { return startDesk(d); }
@@ -53,15 +62,49 @@ private:
         click(d, "valider");
         return true;
     }
+    // The desk's list of the selected box shows a poster of its own: one
+    // whose type is `type` (the other posters as they were).
+    static bool poster(Desk &d, const QString &type)
+    {
+        return ClassParam().setParamCrypt(d.work + "/DATA/PLAYER.orvex", "SLIDETYPE", type);
+    }
+    // `count` boxes told since m_dialogs was cleared, and none open.
+    bool told(int count)
+    {
+        return QTest::qWaitFor([&] { return m_dialogs.size() >= count && ModalAnswerer::openDialogs().isEmpty(); },
+                               30000);
+    }
+    // The desk started again; its login's check, the question it asks and
+    // the put-back it starts, over.
+    bool relogin(Desk &d)
+    {
+        d.window.reset();
+        return start(d) && QTest::qWaitFor([&] {
+            return !d.panel()->loginSequence()->checkingBoxes() && !d.panel()->boxDeployment()->running()
+                && ModalAnswerer::openDialogs().isEmpty();
+        }, 60000);
+    }
+    static int counter(const QString &file) { return RevisionCounters::fileCounter(file); }
+    static QString offer(const QString &desk, const QString &box)
+    {
+        return desk + ": " + SentBoxesCheck::putBackText({qMakePair(box, QStringLiteral("PLAYER.orvex"))});
+    }
+
     // The offer to put a list back is declined: the server's list stays.
-    const char *button(Desk *, const QString &text) override
+    const char *button(Desk *owner, const QString &text) override
     {
         if (text.startsWith("Votre dernier déploiement") && text.endsWith(kPutBackQuestion))
-            return "annuler";
-        return text.startsWith(BoxDeployment::changedText(QStringList()).section(':', 0, 0)) ? "annuler" : "valider";
+            return m_putBackYes.contains(owner->name) ? "valider" : "annuler";
+        if (text.startsWith(BoxDeployment::changedText(QStringList()).section(':', 0, 0)))
+            return m_continueOverChanged ? "valider" : "annuler";
+        return "valider";
     }
 
     QStringList m_boxes; // the screens ticked in the box choice
+    // The question naming boxes another desk changed is answered OK.
+    bool m_continueOverChanged = false;
+    // The desks that answer "Oui" to the offer to put their list back.
+    QStringList m_putBackYes;
 };
 
 void TwoConsolesBoxesTest::initTestCase()
@@ -214,6 +257,131 @@ void TwoConsolesBoxesTest::deploymentChosenBeforeTheLoginCheckReachedItsBox()
              qPrintable(m_dialogs.join('\n')));
     QCOMPARE(SequenceFixture::readFile(server("10235/PLAYER.orvex")), others);
     StandIn::reset(list);
+}
+
+void TwoConsolesBoxesTest::replacedByADeploymentToSeveralBoxes_data()
+{
+    // How B hears of it: its next selection of the box, or its next login.
+    QTest::addColumn<bool>("login");
+    QTest::newRow("list replaced by a deployment to several boxes taken for work built on it at the selection")
+        << false;
+    QTest::newRow("list replaced by a deployment to several boxes taken for work built on it at the login") << true;
+}
+
+void TwoConsolesBoxesTest::replacedByADeploymentToSeveralBoxes()
+{
+    QFETCH(bool, login);
+    // A knows 10235's list; B then deploys there a list with a poster of its own.
+    QVERIFY(select(m_a, "10235"));
+    QVERIFY(select(m_b, "10235"));
+    QVERIFY(poster(m_b, "WIDGETMETEO"));
+    QVERIFY(deploy(m_b, "10235"));
+    const int bs = counter(server("10235/PLAYER.orvex"));
+
+    // A deploys 10234's list, deployed many times more than 10235's, to
+    // 10234 and 10235: asked about B's list, goes on.
+    QVERIFY(ClassParam().setParamCrypt(server("10234/PLAYER.orvex"), "ID", QString::number(bs + 10)));
+    QVERIFY(select(m_a, "10234"));
+    m_dialogs.clear();
+    m_continueOverChanged = true;
+    QVERIFY(deploy(m_a, QStringList{"10234", "10235"}));
+    m_continueOverChanged = false;
+    QCOMPARE(m_dialogs, (QStringList{"A: " + BoxDeployment::changedText({"10235"}), "A: " + kSuccess}));
+    QCOMPARE(ClassParam().getParamCrypt(server("10235/PLAYER.orvex"), "MARK", 0), QString("A"));
+    QVERIFY(counter(server("10235/PLAYER.orvex")) > bs + 10);
+
+    // B is told by the box's name, once, and offered its list back (declined).
+    m_dialogs.clear();
+    if (login) {
+        m_b.window.reset();
+        QVERIFY(start(m_b));
+        QVERIFY(told(1));
+    }
+    QVERIFY(select(m_b, "10235"));
+    QVERIFY(told(1));
+    QCOMPARE(m_dialogs, QStringList{offer("B", "10235")});
+    QCOMPARE(ClassParam().getParamCrypt(server("10235/PLAYER.orvex"), "MARK", 0), QString("A"));
+}
+
+void TwoConsolesBoxesTest::overwrittenOnPurposeThenDeployedAgain()
+{
+    // B loads 10235; A then deploys there a list with a poster of its own.
+    QVERIFY(select(m_b, "10235"));
+    QVERIFY(select(m_a, "10235"));
+    QVERIFY(poster(m_a, "WIDGETHEURE"));
+    QVERIFY(deploy(m_a, "10235"));
+
+    // B puts its list over A's on purpose (asked, OK), then deploys it again.
+    m_dialogs.clear();
+    QVERIFY(deploy(m_b, "10235"));
+    QCOMPARE(m_dialogs, (QStringList{"B: " + RevisionCounters::questionText(), "B: " + kSuccess}));
+    QVERIFY(deploy(m_b, "10235"));
+    QCOMPARE(ClassParam().getParamCrypt(server("10235/PLAYER.orvex"), "MARK", 0), QString("B"));
+
+    // A's next login names the box and offers A's list back (declined).
+    m_a.window.reset();
+    m_dialogs.clear();
+    QVERIFY(start(m_a));
+    QVERIFY(told(1));
+    QCOMPARE(m_dialogs, QStringList{offer("A", "10235")});
+    // A's load of B's list is no older copy: it arrives, nothing asked.
+    QVERIFY(TwoDesks::select(m_a, "10235"));
+    QCOMPARE(m_dialogs, QStringList{offer("A", "10235")});
+    QCOMPARE(ClassParam().getParamCrypt(m_a.work + "/DATA/PLAYER.orvex", "MARK", 0), QString("B"));
+}
+
+void TwoConsolesBoxesTest::putBackAnswered_data()
+{
+    // B's answer when A's put-back replaced the list B put there on purpose.
+    QTest::addColumn<bool>("bPutsBack");
+    QTest::newRow("list put back over a desk's deliberate one: that desk never told") << false;
+    QTest::newRow("two desks putting their lists back: flipped at every login") << true;
+}
+
+void TwoConsolesBoxesTest::putBackAnswered()
+{
+    QFETCH(bool, bPutsBack);
+    // A deploys 10235; B, which loaded it before, puts its own list over
+    // A's on purpose, and logs in once more (its list shown there).
+    QVERIFY(select(m_b, "10235"));
+    QVERIFY(poster(m_b, "WIDGETMETEO"));
+    QVERIFY(select(m_a, "10235"));
+    QVERIFY(poster(m_a, "WIDGETHEURE"));
+    QVERIFY(deploy(m_a, "10235"));
+    QVERIFY(deploy(m_b, "10235"));
+    QCOMPARE(ClassParam().getParamCrypt(server("10235/PLAYER.orvex"), "MARK", 0), QString("B"));
+    m_dialogs.clear();
+    QVERIFY(relogin(m_b));
+    QCOMPARE(m_dialogs, QStringList{});
+
+    // A's login offers A's list back: "Oui".
+    m_putBackYes = QStringList{"A", bPutsBack ? "B" : ""};
+    QVERIFY(relogin(m_a));
+    QCOMPARE(m_dialogs, (QStringList{offer("A", "10235"), "A: " + kSuccess}));
+    QCOMPARE(ClassParam().getParamCrypt(server("10235/PLAYER.orvex"), "MARK", 0), QString("A"));
+
+    // B is told at its next login, once, with the same offer.
+    m_dialogs.clear();
+    QVERIFY(relogin(m_b));
+    const QStringList bTold{offer("B", "10235"), "B: " + kSuccess};
+    QCOMPARE(m_dialogs, bTold.mid(0, bPutsBack ? 2 : 1));
+    QCOMPARE(ClassParam().getParamCrypt(server("10235/PLAYER.orvex"), "MARK", 0), QString(bPutsBack ? "B" : "A"));
+
+    // A put its list back: told that B put its own back over it, not asked.
+    m_dialogs.clear();
+    QVERIFY(relogin(m_a));
+    QCOMPARE(m_dialogs, bPutsBack ? QStringList{"A: " + ResultTexts::putBackOverText("10235")} : QStringList{});
+
+    // Settled: a further login and selection of each asks nothing, sends nothing.
+    const QByteArray settled = SequenceFixture::readFile(server("10235/PLAYER.orvex"));
+    m_dialogs.clear();
+    QVERIFY(relogin(m_b));
+    QVERIFY(relogin(m_a));
+    QVERIFY(TwoDesks::select(m_a, "10235"));
+    QVERIFY(TwoDesks::select(m_b, "10235"));
+    QCOMPARE(m_dialogs, QStringList{});
+    QCOMPARE(SequenceFixture::readFile(server("10235/PLAYER.orvex")), settled);
+    m_putBackYes.clear();
 }
 
 QTEST_MAIN(TwoConsolesBoxesTest)

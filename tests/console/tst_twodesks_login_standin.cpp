@@ -457,7 +457,8 @@ void TwoDesksLoginTest::boxListRevertedByTheOtherDesk()
         QVERIFY2(told.isEmpty(), qPrintable(told.join(" / ")));
     QCOMPARE(listOwner(), owner);
 
-    // Converged: nothing kept, nothing said, nothing sent.
+    // Converged: nothing said, nothing sent; kept only what the server
+    // shows of a list put over the other desk's on purpose or put back.
     const QByteArray settled = [this] {
         QFile list(server("10234/PLAYER.orvex"));
         return list.open(QIODevice::ReadOnly) ? list.readAll() : QByteArray();
@@ -472,8 +473,10 @@ void TwoDesksLoginTest::boxListRevertedByTheOtherDesk()
     for (Desk *d : {&m_a, &m_b}) {
         KeptChanges kept(KeptChanges::path(d->work + "/", "BOXES"));
         QVERIFY(kept.load());
-        QVERIFY2(kept.isEmpty(), qPrintable(d->name));
-        QVERIFY2(!QFileInfo::exists(RevisionCounters::sentCopy(d->work + "/", "10234")), qPrintable(d->name));
+        for (const KeptChanges::Change &c : kept.changes())
+            QVERIFY2(c.seen && c.resend, qPrintable(d->name + ' ' + c.key));
+        QVERIFY2(QFileInfo::exists(RevisionCounters::sentCopy(d->work + "/", "10234")) == !kept.isEmpty(),
+                 qPrintable(d->name));
     }
 }
 

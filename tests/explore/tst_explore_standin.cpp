@@ -93,7 +93,7 @@ void ExploreTest::found_data()
     QTest::newRow("late deployment and the other desk's on one box, \"Oui\" at each login: replaced untold or "
                   "flipped for ever")
         << "A deploy 10235 fault=late; B deploy 10235"
-        << "I2/I4: the put-back replaces the other desk's list untold, or both desks put theirs back at every login";
+        << "I2: B's put-back replaces A's late-landed list after A's login settled it; A is never told";
     QTest::newRow("several boxes deployed on a fresh account: 10235 blamed on another user")
         << "A deploy 10234+10235"
         << QString();

@@ -1,8 +1,10 @@
 // Revision counters of the poster list file and the media index: how a
 // counter reads, the question when another console raised it, and the
-// values a deployment to several boxes writes and remembers.
+// values a deployment to several boxes writes and remembers; whether a
+// later list holds the posters of one sent before it.
 #include "ClassParam.h"
 #include "ParamFixture.h"
+#include "PosterListRows.h"
 #include "RevisionCounters.h"
 
 #include <QDir>
@@ -24,6 +26,8 @@ private slots:
     void severalBoxes_data();
     void severalBoxes();
     void mediaIndexCounter();
+    void postersBuiltOn_data();
+    void postersBuiltOn();
 
 private:
     QString path(const QString &relative) const { return m_work + relative; }
@@ -187,6 +191,51 @@ void RevisionCountersTest::mediaIndexCounter()
     QCOMPARE(id("TEMP/MEDIA.orvex"), QString("10"));
     QCOMPARE(m_counters->mediaCounter(), 10);
     QCOMPARE(m_counters->playerCounter(), 0);
+}
+
+void RevisionCountersTest::postersBuiltOn_data()
+{
+    // Each list: its posters' SLIDETYPE, SLIDEDELAY and SLIDENAMEIMAGE
+    // ("-": no such key; "?": no readable file).
+    QTest::addColumn<QStringList>("sent");
+    QTest::addColumn<QStringList>("later");
+    QTest::addColumn<bool>("builtOn");
+    const QStringList two{"|", "8|6", "IMAGE/a.jpg|IMAGE/b.jpg"};
+    QTest::newRow("the same posters") << two << two << true;
+    QTest::newRow("a poster added between them, a delay edited")
+        << two << QStringList{"|WIDGETHEURE|", "8|10|9", "IMAGE/a.jpg||IMAGE/b.jpg"} << true;
+    QTest::newRow("another list holding one of them: replaced")
+        << two << QStringList{"", "8", "IMAGE/b.jpg"} << false;
+    QTest::newRow("the posters in another order: replaced")
+        << two << QStringList{"|", "8|6", "IMAGE/b.jpg|IMAGE/a.jpg"} << false;
+    QTest::newRow("the same picture shown by another kind of poster: replaced")
+        << two << QStringList{"|WIDGETMETEO", "8|6", "IMAGE/a.jpg|IMAGE/b.jpg"} << false;
+    QTest::newRow("no poster sent: any list holds it") << QStringList{"-", "-", "-"} << two << true;
+    QTest::newRow("a later list without posters: replaced") << two << QStringList{"-", "-", "-"} << false;
+    QTest::newRow("a later list unreadable: replaced") << two << QStringList{"?"} << false;
+}
+
+void RevisionCountersTest::postersBuiltOn()
+{
+    QFETCH(QStringList, sent);
+    QFETCH(QStringList, later);
+    QFETCH(bool, builtOn);
+    const auto write = [this](const QString &name, const QStringList &posters) {
+        if (posters.value(0) == "?")
+            return true;
+        ParamList values{{"MARK", name}};
+        const char *keys[] = {"SLIDETYPE", "SLIDEDELAY", "SLIDENAMEIMAGE"};
+        for (int k = 0; k < 3; ++k) {
+            if (posters.value(k) != "-")
+                values << qMakePair(QString(keys[k]), posters.value(k));
+        }
+        return writeParams(path(name), values);
+    };
+    QVERIFY(write("sent.orvex", sent));
+    QVERIFY(write("later.orvex", later));
+    QCOMPARE(PosterListRows::builtOn(path("later.orvex"), path("sent.orvex")), builtOn);
+    // A list always holds its own posters.
+    QVERIFY(PosterListRows::builtOn(path("sent.orvex"), path("sent.orvex")));
 }
 
 QTEST_GUILESS_MAIN(RevisionCountersTest)

@@ -44,8 +44,10 @@ void SentBoxesCheckTest::check_data()
     QTest::addColumn<bool>("local");
     // B1 on the server: "mine"; "list", "info" or "both" another console's
     // (a late upload); "later" both, by a deployment built on this one's
-    // list; "before" the files the send would have replaced; "gone" no box
-    // folder at all.
+    // list (its posters kept, one more added); "over" the list, by a later
+    // deployment of another list (a higher counter, this one's poster not
+    // in it); "before" the files the send would have replaced; "gone" no
+    // box folder at all.
     QTest::addColumn<QString>("server");
     // What became of this console's send to B1: "seen" (its read-back
     // showed it), "failed" (the run was told failed), "unchecked".
@@ -94,6 +96,8 @@ void SentBoxesCheckTest::check_data()
         << false << "list" << "unchecked" << "" << list << "whole" << "";
     QTest::newRow("another desk's deployment built on this one's list: settled, its copy gone")
         << false << "later" << "seen" << "" << "" << "whole" << "";
+    QTest::newRow("another desk's later list without this one's poster taken for work built on it: not offered")
+        << false << "over" << "seen" << "" << "" << "whole" << "PLAYER.orvex";
     QTest::newRow("box removed by an administrator: told so, nothing offered")
         << false << "gone" << "seen" << "" << ResultTexts::removedText("B1") << "whole" << "";
     QTest::newRow("fetch answered 500: the record and its copies kept, nothing offered")
@@ -116,12 +120,17 @@ void SentBoxesCheckTest::check()
     // what another console's would be.
     const QString files = m_fx.work("sent/");
     QDir().mkpath(files);
-    QVERIFY(writeParams(files + "PLAYER.orvex", {{"MARK", "B"}, {"ID", "4"}}));
+    QVERIFY(writeParams(files + "PLAYER.orvex",
+                        {{"MARK", "B"}, {"SLIDEDELAY", "8"}, {"SLIDENAMEIMAGE", "IMAGE/b.jpg"}, {"ID", "4"}}));
     QVERIFY(writeParams(files + "INFO.orvex", {{"OWNER", "B"}}));
     QVERIFY(writeParams(files + "old-PLAYER.orvex", {{"MARK", "old"}, {"ID", "3"}}));
     QVERIFY(writeParams(files + "old-INFO.orvex", {{"OWNER", "old"}}));
-    // A late upload carries the counter sent; a later deployment one above it.
-    QVERIFY(writeParams(files + "other-PLAYER.orvex", {{"MARK", "A"}, {"ID", server == "later" ? "5" : "4"}}));
+    // A late upload carries the counter sent; a later deployment one above
+    // it, this one's poster edited and another added before it, or not.
+    const QString posters = server == "later" ? "IMAGE/a.jpg|IMAGE/b.jpg" : "IMAGE/a.jpg";
+    QVERIFY(writeParams(files + "other-PLAYER.orvex",
+                        {{"MARK", "A"}, {"SLIDEDELAY", server == "later" ? "5|6" : "8"}, {"SLIDENAMEIMAGE", posters},
+                         {"ID", server == "later" || server == "over" ? "5" : "4"}}));
     QVERIFY(writeParams(files + "other-INFO.orvex", {{"OWNER", "A"}}));
     ClassParam player;
     ClassParam media;
@@ -153,7 +162,8 @@ void SentBoxesCheckTest::check()
         for (const char *name : {"PLAYER.orvex", "INFO.orvex"}) {
             const bool other = QString(box) == "B1"
                 && (server == "both" || server == "later"
-                    || server == (QString(name) == "INFO.orvex" ? "info" : "list"));
+                    || server == (QString(name) == "INFO.orvex" ? "info" : "list")
+                    || (server == "over" && QString(name) == "PLAYER.orvex"));
             const QString prefix = other ? "other-" : QString(box) == "B1" && server == "before" ? "old-" : "";
             QVERIFY(QFile::copy(files + prefix + name, this->server(QString(box) + '/' + name)));
         }

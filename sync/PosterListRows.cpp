@@ -1,0 +1,62 @@
+#include "PosterListRows.h"
+
+#include "ClassParam.h"
+
+namespace {
+
+// What a poster shows; SLIDEDELAY only counts the posters.
+const char *const kShown[] = {"SLIDETYPE", "SLIDENAMEIMAGE", "SLIDENAMEVIDEO", "SLIDENAMETXT"};
+const QChar kSep(0x1F);
+
+QStringList entries(ClassParam &param, const char *key)
+{
+    const QString value = param.getInfoBalise(QLatin1String(key));
+    // An absent key reads "NULL": no poster holds a value of it.
+    if (value.isEmpty() || value == QLatin1String("NULL"))
+        return QStringList();
+    return value.split(QLatin1Char('|'));
+}
+
+} // namespace
+
+bool PosterListRows::read(const QString &file)
+{
+    m_rows.clear();
+    ClassParam param;
+    if (!param.getParamCrypt(file, QStringList{QStringLiteral("ALL")}, 0))
+        return false;
+    QList<QStringList> shown;
+    int count = entries(param, "SLIDEDELAY").size();
+    for (const char *key : kShown) {
+        shown << entries(param, key);
+        count = qMax(count, shown.last().size());
+    }
+    m_rows.reserve(count);
+    for (int i = 0; i < count; ++i) {
+        QStringList row;
+        for (const QStringList &values : qAsConst(shown))
+            row << values.value(i);
+        m_rows << row.join(kSep);
+    }
+    return true;
+}
+
+bool PosterListRows::holds(const PosterListRows &base) const
+{
+    int at = 0;
+    for (const QString &row : base.m_rows) {
+        while (at < m_rows.size() && m_rows.at(at) != row)
+            ++at;
+        if (at == m_rows.size())
+            return false;
+        ++at;
+    }
+    return true;
+}
+
+bool PosterListRows::builtOn(const QString &later, const QString &base)
+{
+    PosterListRows l;
+    PosterListRows b;
+    return l.read(later) && b.read(base) && l.holds(b);
+}

@@ -1,0 +1,27 @@
+#pragma once
+
+#include <QString>
+#include <QVector>
+
+// The posters of a poster list file (PLAYER.orvex), one row each: what a
+// row shows (its type and its picture, video and text) is the row; its
+// other values (delay, dates, zone, name) are edits of it. A list is built
+// on another when it holds that list's rows in their order, whatever rows
+// were added between them or edits made to them since: a desk that loaded
+// the other list and changed it. A list that lacks one of them replaced it.
+// No widgets.
+class PosterListRows
+{
+public:
+    // False when the file cannot be read.
+    bool read(const QString &file);
+
+    // Every row of `base`, in its order, is in this list.
+    bool holds(const PosterListRows &base) const;
+    // The list file `later` holds the rows of the list file `base`; false
+    // when either cannot be read.
+    static bool builtOn(const QString &later, const QString &base);
+
+private:
+    QVector<QString> m_rows;
+};
