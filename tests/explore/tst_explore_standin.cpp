@@ -97,6 +97,10 @@ void ExploreTest::found_data()
     QTest::newRow("several boxes deployed on a fresh account: 10235 blamed on another user")
         << "A deploy 10234+10235"
         << QString();
+    QTest::newRow("list stored short left damaged on the server: the box refused at every load, even after restarts")
+        << "B deploy 10234+10235 fault=shortstore; B select 10234"
+        << "I5: the read-back finds the list damaged and says it will be checked at the next selection, but "
+           "nothing sends it again; no desk can load or deploy the box any more";
 }
 
 // A plan the explorer found failing, shrunk: no violation any more.
