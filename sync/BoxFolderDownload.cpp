@@ -140,6 +140,15 @@ void BoxFolderDownload::runBoxStep()
     case Fetch:
         if (m_lists->FtpGetListFile(m_work + QLatin1String("DATA/"))) {
             m_boxStep = Arrived;
+        } else if (m_lists->lastFailed() && m_lists->getStep() == 0 && m_api->lastDownloadDamaged()) {
+            // A file of the box read damaged at every try: nothing of the
+            // folder is kept, and the panel tells which file and why.
+            emptyData();
+            m_revisions->setFolderFailure(m_failure);
+            m_driver->stop();
+            m_boxStep = Begin;
+            emit signalMessageOnlyOFF();
+            endBox(MachineResult::Refused, m_failure);
         } else if (m_lists->lastFailed() && m_lists->getStep() == 0) {
             // Told already; the user chooses the box again to retry.
             m_revisions->setFolderFailure(m_failure.isEmpty() ? tr("le serveur ne répond pas") : m_failure);

@@ -176,7 +176,9 @@ bool ListTransfers::getListStep(const QString &localFolder)
             } else if (retry()) {
                 m_getStep = 3;
             } else {
-                return fail(9, &m_getStep);
+                // A file damaged at every try is no connection problem: its
+                // run tells what arrived.
+                return fail(m_api->lastDownloadDamaged() ? 0 : 9, &m_getStep);
             }
         } else if (m_stall.expired()) {
             if (!retry())

@@ -101,8 +101,9 @@ protected:
     }
 
     // The box `serial` selected on the desk's panel, its folder arrived and
-    // nothing shown over the panel any more.
-    bool select(Desk &d, const QString &serial)
+    // nothing shown over the panel any more. Given `ended`, the load's end
+    // whatever it is, kept there.
+    bool select(Desk &d, const QString &serial, MachineResult *ended = nullptr)
     {
         QListWidget *groups = d.panel()->findChild<QListWidget *>("groupList");
         QListWidget *screens = d.panel()->findChild<QListWidget *>("screensList");
@@ -115,11 +116,20 @@ protected:
             if (screens->currentItem() == found.first())
                 screens->setCurrentItem(nullptr);
             QSignalSpy arrived(d.panel()->boxDownload(), &BoxFolderDownload::signalArrived);
+            QList<MachineResult> results;
+            const QMetaObject::Connection counted = QObject::connect(
+                d.panel()->boxDownload(), &BoxFolderDownload::signalResult, [&](const MachineResult &result) {
+                    if (result.code != MachineResult::Cancelled)
+                        results << result;
+                });
             screens->setCurrentItem(found.first());
             const bool in = QTest::qWaitFor([&] {
-                return arrived.count() > 0 && !d.panel()->boxDownload()->running()
-                    && !d.panel()->messageOverlay()->isVisible();
+                return (ended ? !results.isEmpty() : arrived.count() > 0) && !d.panel()->boxDownload()->running()
+                    && !d.panel()->messageOverlay()->isVisible() && (!ended || ModalAnswerer::openDialogs().isEmpty());
             }, 40000);
+            QObject::disconnect(counted);
+            if (in && ended)
+                *ended = results.last();
             if (!in)
                 qWarning() << d.name << serial << "arrived" << arrived.count() << "running"
                            << d.panel()->boxDownload()->running() << "overlay"

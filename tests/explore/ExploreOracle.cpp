@@ -1,8 +1,10 @@
 #include "ExploreOracle.h"
 
 #include "ClassParam.h"
+#include "FetchedFileCheck.h"
 
 #include <QDir>
+#include <QDirIterator>
 #include <QFileInfo>
 #include <QRegularExpression>
 
@@ -39,10 +41,7 @@ void ExploreOracle::told(const QString &desk, const QString &text, bool question
     while (it.hasNext()) {
         const QRegularExpressionMatch m = it.next();
         const QString named = m.captured(1).isEmpty() ? m.captured(2) : m.captured(1);
-        // A category renamed may touch every user's row.
-        QStringList touchedBy = m_touched.value(named);
-        if (!m.captured(1).isEmpty())
-            touchedBy += m_touched.value("*");
+        const QStringList touchedBy = m_touched.value(named);
         bool other = false;
         for (const QString &by : touchedBy)
             other = other || by != desk;
@@ -109,6 +108,14 @@ QString ExploreOracle::serverValue(const QString &item) const
         return loginValue(m_server, "CATEGORYELEMENTS").split('|').value(0).split(';').contains(key) ? "in" : "out";
     if (kind == "catname")
         return loginValue(m_server, "CATEGORYLIST").split('|').value(2);
+    if (kind == "media") {
+        const QStringList paths = ClassParam().getParamCrypt(m_server + "/MEDIA.orvex", "FILEPATH", 0).split('|');
+        for (const QString &path : paths) {
+            if (path.startsWith("VIDEO/" + key + '-'))
+                return "present";
+        }
+        return "absent";
+    }
     if (kind == "box")
         return ClassParam().getParamCrypt(m_server + "/" + key + "/PLAYER.orvex", "MARK", 0);
     return QString();
@@ -200,10 +207,9 @@ void ExploreOracle::finish()
     if (!login.getParamCrypt(m_server + "/LoginCrypt.orvex", QStringList{"ALL"}, 0)
         || loginValue(m_server, "USERLIST").isEmpty())
         m_violations << "I5 the server's LoginCrypt.orvex does not read whole";
-    ClassParam index;
+    for (const QString &broken : halfWritten(m_server))
+        m_violations << "I5 the server's " + broken;
     if (QFileInfo::exists(m_server + "/MEDIA.orvex")) {
-        if (!index.getParamCrypt(m_server + "/MEDIA.orvex", QStringList{"ALL"}, 0))
-            m_violations << "I5 the server's MEDIA.orvex does not read whole";
         for (const QString &path : ClassParam().getParamCrypt(m_server + "/MEDIA.orvex", "FILEPATH", 0).split('|')) {
             if (!path.isEmpty() && !QFileInfo::exists(m_server + "/" + path))
                 m_violations << "I5 the media index names " + path + ", absent from the server";
@@ -212,10 +218,53 @@ void ExploreOracle::finish()
     checkPasswords(QString(), -1, "at the end");
 }
 
+QStringList ExploreOracle::halfWritten(const QString &folder)
+{
+    // A parameter file reads whole; a side file of a download or an upload
+    // under way is not one of them.
+    QStringList broken;
+    QDirIterator it(folder, QStringList{"*.orvex"}, QDir::Files | QDir::Hidden, QDirIterator::Subdirectories);
+    while (it.hasNext()) {
+        const QString path = it.next();
+        if (it.fileName().startsWith(".~"))
+            continue;
+        const QString why = FetchedFileCheck::problem(path);
+        if (!why.isEmpty())
+            broken << QDir(folder).relativeFilePath(path) + " is half-written: " + why;
+    }
+    return broken;
+}
+
+void ExploreOracle::deskFolder(const QString &desk, const QString &work)
+{
+    for (const QString &broken : halfWritten(work))
+        m_violations << QString("I5 desk %1's work folder: %2").arg(desk, broken);
+}
+
+void ExploreOracle::boxLoaded(const QString &desk, const QString &box, bool restarted, bool loaded,
+                              const QString &why)
+{
+    const QString key = desk + ' ' + box;
+    if (!restarted) {
+        if (loaded)
+            m_refusedBefore.remove(key);
+        else
+            m_refusedBefore.insert(key, why);
+        return;
+    }
+    if (!loaded)
+        m_violations << QString("I5 box %1 refused at desk %2, even after every desk restarted: %3")
+                            .arg(box, desk, why);
+    else if (m_refusedBefore.contains(key))
+        m_violations << QString("I5 box %1 refused at desk %2 until a restart: %3")
+                            .arg(box, desk, m_refusedBefore.value(key));
+}
+
 QStringList ExploreOracle::checked() const
 {
     return {"I1 told stored, then held", "I2/I3 last stored change of each item holds or its desk told",
             "I4 a further login changes no byte and asks nothing",
-            "I5 files whole, index entries present, every start reaches the panel", "I6 passwords shown log in",
+            "I5 files of the server and the work folders whole, index entries present, every start reaches the "
+            "panel, every box loads after the restarts", "I6 passwords shown log in",
             "I7 another desk blamed only for what another desk touched"};
 }

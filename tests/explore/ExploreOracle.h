@@ -13,8 +13,11 @@
 //      the item, told stored or not, is what landed;
 //   I4 (by the run) a further login of every desk changes no byte and asks
 //      nothing;
-//   I5 the login file and the media index read whole, every index entry names
-//      a present file, every start reaches the panel;
+//   I5 every parameter file of the server and of each work folder reads
+//      whole, every index entry names a present file, every start reaches
+//      the panel, every box loads on every desk once every desk restarted,
+//      and a desk whose last load of a box under no fault was refused
+//      before is a violation still (refused until a restart);
 //   I6 a password shown logs in: its user is on the server with it;
 //   I7 a box telling that another user or administrator changed a user
 //      or a box names only what another desk of the run set out to change.
@@ -29,7 +32,7 @@ public:
     struct Change {
         QString desk;
         int step = -1;
-        QString item;  // "user:u3", "right:2", "catbox:10417", "catname", "box:10234"
+        QString item;  // "user:u3", "right:2", "catbox:10417", "catname", "box:10234", "media:v1"
         QString value; // as serverValue() reads it once stored
         QString named; // a word a box telling of this item holds
         bool stored = false;
@@ -41,7 +44,7 @@ public:
 
     // A box shown on `desk`; `question` when it offered a choice.
     void told(const QString &desk, const QString &text, bool question);
-    // `desk` sets out to change the item a box would name `named` ("*": any user).
+    // `desk` sets out to change the item a box would name `named`.
     void touched(const QString &desk, const QString &named) { m_touched[named] << desk; }
     // Where the next boxes of `desk` belong.
     void stepBegins(const QString &desk, int step);
@@ -54,6 +57,10 @@ public:
     void untold(Change change);
     // The end: I2/I3, I5 and I6 over the server's tree.
     void finish();
+    // I5 over a desk's work folder once the run is over.
+    void deskFolder(const QString &desk, const QString &work);
+    // I5: a box loaded (or not, with why) on a desk, during the plan or once every desk restarted.
+    void boxLoaded(const QString &desk, const QString &box, bool restarted, bool loaded, const QString &why);
     // A violation the run saw itself (I4, a start that did not reach the panel).
     void violation(const QString &text) { m_violations << text; }
 
@@ -76,6 +83,8 @@ private:
         QString text;
         bool question;
     };
+    // The parameter files below `folder` that do not read whole, with why.
+    static QStringList halfWritten(const QString &folder);
     bool toldFailure(const QString &desk, int step) const;
     bool toldOf(const QString &desk, int step, const QString &needle) const;
     void checkPasswords(const QString &desk, int step, const QString &why);
@@ -85,6 +94,7 @@ private:
     QVector<Change> m_changes;
     QMap<QString, int> m_stepOf;
     QMap<QString, QStringList> m_touched;
+    QMap<QString, QString> m_refusedBefore; // "desk box": why its load before the restarts failed
     int m_order = 0;
     QStringList m_violations;
 };

@@ -5,8 +5,13 @@
 
 namespace {
 
-const QStringList kOps{"add", "remove", "right", "catbox", "catname", "deploy", "restart", "select", "visit"};
-const QStringList kFaults{"late", "500", "shortstore", "cache", "replica", "drip", "kill"};
+const QStringList kOps{"add",    "remove", "right", "catbox", "catname", "deploy",
+                       "restart", "select", "visit", "import", "drop"};
+const QStringList kFaults{"late",   "500",       "shortstore", "cache",    "replica", "drip",  "kill",
+                          "hold",   "heldreply", "hangup",     "close",    "urlcache", "cut", "foreign",
+                          "killsend", "killfetch"};
+// Faults of a read of the login file alone: a box's list has no other account.
+const QStringList kLoginOnly{"foreign"};
 const QStringList kBoxes{"10234", "10235", "10417", "10418", "10502"};
 
 } // namespace
@@ -23,6 +28,16 @@ QString ExplorePlan::Step::text() const
     return words.join(' ');
 }
 
+bool ExplorePlan::runsBeside(const QString &fault)
+{
+    return fault == "late" || fault == "hold" || fault == "heldreply";
+}
+
+bool ExplorePlan::killed(const QString &fault)
+{
+    return fault.startsWith("kill");
+}
+
 bool ExplorePlan::savesLogin(const QString &op)
 {
     return op == "add" || op == "remove" || op == "right" || op == "catbox" || op == "catname";
@@ -34,10 +49,12 @@ ExplorePlan ExplorePlan::draw(quint32 seed, int desks, int steps)
     ExplorePlan plan;
     plan.deskCount = qBound(2, desks, 4);
     QStringList added;
+    QStringList imported;
     int users = 0;
+    int media = 0;
     int names = 0;
     // Changes gathered on few rows, so that desks meet on them.
-    const int weights[] = {4, 2, 4, 2, 1, 4, 2, 1, 1};
+    const int weights[] = {4, 2, 4, 2, 1, 4, 2, 1, 1, 2, 1};
     int total = 0;
     for (int w : weights)
         total += w;
@@ -56,6 +73,13 @@ ExplorePlan ExplorePlan::draw(quint32 seed, int desks, int steps)
             if (added.isEmpty())
                 continue;
             step.arg = added.at(random.bounded(added.size()));
+        } else if (step.op == "import") {
+            step.arg = "v" + QString::number(++media);
+            imported << step.arg;
+        } else if (step.op == "drop") {
+            if (imported.isEmpty())
+                continue;
+            step.arg = imported.at(random.bounded(imported.size()));
         } else if (step.op == "right") {
             step.arg = QString::number(2 + random.bounded(3));
         } else if (step.op == "catbox") {
@@ -71,7 +95,8 @@ ExplorePlan ExplorePlan::draw(quint32 seed, int desks, int steps)
         // One step in three meets a fault of the stand-in.
         if (step.op != "restart" && step.op != "select" && step.op != "visit" && random.bounded(3) == 0) {
             step.fault = kFaults.at(random.bounded(kFaults.size()));
-            if (step.op == "deploy" && step.fault == "drip")
+            if ((step.op == "deploy" && step.fault == "drip")
+                || (!savesLogin(step.op) && kLoginOnly.contains(step.fault)))
                 step.fault.clear();
         }
         const int answers = random.bounded(3);
@@ -80,7 +105,7 @@ ExplorePlan ExplorePlan::draw(quint32 seed, int desks, int steps)
         plan.steps << step;
     }
     // A late step needs a next one to run meanwhile.
-    if (!plan.steps.isEmpty() && plan.steps.last().fault == "late")
+    if (!plan.steps.isEmpty() && runsBeside(plan.steps.last().fault))
         plan.steps.last().fault.clear();
     return plan;
 }

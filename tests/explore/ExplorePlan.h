@@ -8,10 +8,20 @@
 // One step a line: `<desk> <op> [<arg>] [fault=<kind>] [answers=<O|N|C...>]`
 //   ops: add <user>, remove <user>, right <n>, catbox <serial>,
 //        catname <name>, deploy <serial>[+<serial>...], restart, select <serial>
-//        (the box loaded on the panel), visit (the media page opened and left)
+//        (the box loaded on the panel), visit (the media page opened and left),
+//        import <name> (a video imported on the media page, published as the
+//        page is left), drop <name> (that video removed, published the same way)
 //   faults: late (the upload is slowed and the next step runs meanwhile),
-//        500, shortstore, cache, replica (a stale copy answered), drip,
-//        kill (the desk dies once its upload is stored, before its read-back)
+//        hold (the upload waits, unwritten, while the next step runs),
+//        heldreply (the upload is written, its reply waits while the next
+//        step runs), 500, shortstore, hangup (the upload read, no reply),
+//        close (the upload's reply cut short), cache, replica, urlcache (a
+//        stale copy answered to the read of the file), cut (that read
+//        answered cut short), foreign (another account's whole login file
+//        answered), drip, kill (the desk dies once its upload is stored,
+//        before its read-back), killsend (the desk dies while its upload
+//        waits; the upload lands after), killfetch (the desk dies while its
+//        read of the file waits)
 //   answers, in the order the step's questions come: O "Oui" (valider),
 //        N "Non" (annuler), C the box closed; a question past them gets O.
 #include <QString>
@@ -71,4 +81,8 @@ public:
     static QString deskName(int index) { return QString(QChar('A' + index)); }
     // The admin steps whose upload a fault can reach.
     static bool savesLogin(const QString &op);
+    // A fault under which the next step runs while this one's request waits.
+    static bool runsBeside(const QString &fault);
+    // A fault that kills the step's desk.
+    static bool killed(const QString &fault);
 };

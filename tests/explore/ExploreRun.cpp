@@ -70,6 +70,7 @@ bool ExploreRun::quiet(Desk &d) const
 
 bool ExploreRun::startOne(Desk &d)
 {
+    m_current = d.name;
     m_oracle->stepBegins(d.name, -1);
     if (!startServerConsole(d.window, d.work)) {
         m_oracle->violation("I5 desk " + d.name + ": a start did not reach the panel");
@@ -110,20 +111,31 @@ void ExploreRun::armFault(const ExplorePlan::Step &step, const QString &match)
     // A stale answer to the read of the file the step changes: the login
     // file as the account started, or another box's list.
     const QString file = "/zobox/" + match;
-    const QString stale = match.endsWith("LoginCrypt.orvex")
-        ? "explore-old/" + m_account + "/LoginCrypt.orvex"
-        : m_account + "/" + (match.contains("/10235/") ? "10234" : "10235") + "/PLAYER.orvex";
-    if (step.fault == "late")
-        StandIn::fault("/zobox/upload.php", "delay", match, 1, 2500);
-    else if (step.fault == "500")
-        StandIn::fault("/zobox/upload.php", "500", match, 1);
-    else if (step.fault == "shortstore")
-        StandIn::fault("/zobox/upload.php", "shortstore", match, 1);
-    else if (step.fault == "kill")
-        StandIn::fault("/zobox/upload.php", "holdreply", match, 1, 60000);
-    else if (step.fault == "cache" || step.fault == "replica")
-        StandIn::fault(file, step.fault, QString(), 3, 0, stale);
-    else if (step.fault == "drip")
+    const bool login = match.endsWith("LoginCrypt.orvex");
+    const bool box = match.endsWith("PLAYER.orvex");
+    const QString stale = !box ? "explore-old/" + m_account + "/" + match.section('/', -1)
+                               : m_account + "/" + (match.contains("/10235/") ? "10234" : "10235") + "/PLAYER.orvex";
+    const QString &fault = step.fault;
+    const QString upload = "/zobox/upload.php";
+    if (fault == "late")
+        StandIn::fault(upload, "delay", match, 1, 2500);
+    else if (fault == "hold" || fault == "heldreply")
+        StandIn::fault(upload, fault == "hold" ? "hold" : "holdreply", match, 1, 2500);
+    else if (fault == "500" || fault == "shortstore" || fault == "hangup" || fault == "close")
+        StandIn::fault(upload, fault, match, 1);
+    else if (fault == "kill")
+        StandIn::fault(upload, "holdreply", match, 1, 60000);
+    else if (fault == "killsend")
+        StandIn::fault(upload, "hold", match, 1, 60000);
+    else if (fault == "killfetch")
+        StandIn::fault(file, "hold", match, 1, 60000);
+    else if (fault == "cache" || fault == "replica" || fault == "urlcache")
+        StandIn::fault(file, fault, QString(), 3, 0, stale);
+    else if (fault == "foreign" && login)
+        StandIn::fault(file, "replica", QString(), 3, 0, "explore-other/" + m_account + "/LoginCrypt.orvex");
+    else if (fault == "cut")
+        StandIn::fault(file, "half", QString(), 1);
+    else if (fault == "drip")
         StandIn::fault(file, "drip", QString(), 2, 1);
 }
 
@@ -136,6 +148,7 @@ std::unique_ptr<ExploreRun::Pending> ExploreRun::begin(int index)
     Desk &d = *p->desk;
     if (!d.window && !startOne(d))
         return nullptr;
+    m_current = d.name;
     m_oracle->stepBegins(d.name, index);
     m_answers[d.name] = p->step.answers;
     const ExplorePlan::Step &step = p->step;
@@ -143,8 +156,12 @@ std::unique_ptr<ExploreRun::Pending> ExploreRun::begin(int index)
         restart(d);
         return nullptr;
     }
-    if (step.op == "select" || step.op == "visit") {
-        if (!(step.op == "select" ? select(d, step.arg) : visitMedia(d)))
+    if (step.op == "select") {
+        load(d, index, step.arg);
+        return nullptr;
+    }
+    if (step.op == "visit") {
+        if (!visitMedia(d))
             m_oracle->violation(QString("I5 step %1 (%2) did not end").arg(index).arg(step.text()));
         return nullptr;
     }
@@ -153,12 +170,21 @@ std::unique_ptr<ExploreRun::Pending> ExploreRun::begin(int index)
         const QString mark = d.name + QString::number(index);
         p->match = m_account + "/" + boxes.first() + "/PLAYER.orvex";
         p->before = serverBytes(p->match);
-        armFault(step, p->match);
-        if (!select(d, boxes.first()) || !ClassParam().setParamCrypt(d.work + "/DATA/PLAYER.orvex", "MARK", mark)) {
-            m_oracle->violation(
-                QString("I5 step %1: desk %2 could not load box %3").arg(index).arg(d.name, boxes.first()));
+        // A read held to kill the desk is the deployment's, not the load's.
+        if (step.fault != "killfetch")
+            armFault(step, p->match);
+        if (!load(d, index, boxes.first())) {
+            StandIn::reset(p->match);
+            StandIn::reset(QString());
             return nullptr;
         }
+        if (!ClassParam().setParamCrypt(d.work + "/DATA/PLAYER.orvex", "MARK", mark)) {
+            m_oracle->violation(
+                QString("I5 step %1: desk %2 could not mark box %3").arg(index).arg(d.name, boxes.first()));
+            return nullptr;
+        }
+        if (step.fault == "killfetch")
+            armFault(step, p->match);
         // The boxes the choice offers of those drawn get the list.
         for (const QString &box : boxes) {
             m_oracle->touched(d.name, box);
@@ -170,6 +196,8 @@ std::unique_ptr<ExploreRun::Pending> ExploreRun::begin(int index)
         QTimer::singleShot(0, d.panel(), [panel = d.panel()] { panel->slotDeploiement(); });
         return p;
     }
+    if (step.op == "import" || step.op == "drop")
+        return media(std::move(p));
     classAdmin *page = openAdministration(d);
     if (!page) {
         m_oracle->violation(QString("I5 step %1: desk %2's administration did not open").arg(index).arg(d.name));
@@ -179,8 +207,17 @@ std::unique_ptr<ExploreRun::Pending> ExploreRun::begin(int index)
         return QTest::qWaitFor([&] { return !page->listManager()->busy() && ModalAnswerer::openDialogs().isEmpty(); },
                                kStepWaitMs);
     };
-    m_oracle->touched(d.name, step.op == "right" ? QString("accueil") : step.op == "catname" ? QString("*") : step.arg);
     const auto users = [page] { return page->loginFile().list(LoginFile::UserList); };
+    if (step.op == "catname") {
+        // A rename touches the rows of the users granted the category.
+        const QString old = page->loginFile().list(LoginFile::CategoryList).value(2);
+        const QStringList granted = page->loginFile().list(LoginFile::PlayPermission);
+        for (int row = 0; row < granted.size(); ++row) {
+            if (granted.at(row).split(';').contains(old))
+                m_oracle->touched(d.name, users().value(row));
+        }
+    }
+    m_oracle->touched(d.name, step.op == "right" ? QString("accueil") : step.arg);
     AdminWidgets *w = page->widgets();
     if (step.op == "add") {
         m_typing = QStringList{step.arg};
@@ -190,13 +227,19 @@ std::unique_ptr<ExploreRun::Pending> ExploreRun::begin(int index)
             p->changes << ExploreOracle::Change{d.name, index, "user:" + step.arg, "present", step.arg};
     } else if (step.op == "remove") {
         const int row = users().indexOf(step.arg);
-        if (row >= 0) {
-            w->usersList->setCurrentRow(row);
-            w->actions.at(1)->click();
-            idle();
-            if (!users().contains(step.arg))
-                p->changes << ExploreOracle::Change{d.name, index, "user:" + step.arg, "absent", step.arg};
+        if (row < 0) {
+            // Not listed here (never added or gone already): nothing to validate, the page is left.
+            w->back->click();
+            if (!QTest::qWaitFor([&] { return d.window->stack()->currentIndex() == 0; }, kStepWaitMs))
+                m_oracle->violation(
+                    QString("I5 step %1: desk %2's administration was not left").arg(index).arg(d.name));
+            return nullptr;
         }
+        w->usersList->setCurrentRow(row);
+        w->actions.at(1)->click();
+        idle();
+        if (!users().contains(step.arg))
+            p->changes << ExploreOracle::Change{d.name, index, "user:" + step.arg, "absent", step.arg};
     } else if (step.op == "right") {
         const int row = users().indexOf("accueil");
         w->usersList->setCurrentRow(row);
@@ -234,19 +277,98 @@ std::unique_ptr<ExploreRun::Pending> ExploreRun::begin(int index)
     return p;
 }
 
+std::unique_ptr<ExploreRun::Pending> ExploreRun::media(std::unique_ptr<Pending> p)
+{
+    Desk &d = *p->desk;
+    const ExplorePlan::Step &step = p->step;
+    ClassMedia *page = openMedia(d);
+    if (!page) {
+        m_oracle->violation(QString("I5 step %1: desk %2's media page did not open").arg(p->index).arg(d.name));
+        return nullptr;
+    }
+    auto *list = page->findChild<QListWidget *>("listVideo");
+    const auto row = [&] {
+        for (int i = 0; i < list->count(); ++i) {
+            if (list->item(i)->text().startsWith(step.arg + '-'))
+                return i;
+        }
+        return -1;
+    };
+    m_oracle->touched(d.name, step.arg);
+    const QString item = "media:" + step.arg;
+    if (step.op == "import") {
+        // Each import its own bytes, under the plan's name: the page names an import after its file.
+        QFile source(m_dir.filePath(step.arg + ".mp4"));
+        const QByteArray bytes = (d.name + QString::number(p->index)).toUtf8().repeated(512);
+        if (!source.open(QIODevice::WriteOnly) || source.write(bytes) != bytes.size())
+            return nullptr;
+        source.close();
+        const QString named = source.fileName();
+        page->setFileChooser([named](int, QWidget *, const QString &) { return QStringList{named}; });
+        page->slotAjouterVideo();
+        if (!QTest::qWaitFor([page] { return !page->importPending() && !page->importing(); }, kStepWaitMs)) {
+            m_oracle->violation(QString("I5 step %1 (%2): the import did not end").arg(p->index).arg(step.text()));
+            return nullptr;
+        }
+        if (row() >= 0)
+            p->changes << ExploreOracle::Change{d.name, p->index, item, "present", step.arg};
+    } else if (const int r = row(); r >= 0) {
+        list->setCurrentRow(r);
+        list->item(r)->setSelected(true);
+        page->slotSupprimerVideo();
+        if (row() < 0)
+            p->changes << ExploreOracle::Change{d.name, p->index, item, "absent", step.arg};
+    }
+    // Nothing changed here (not listed on this desk): the page is left with nothing to publish.
+    if (p->changes.isEmpty()) {
+        if (!leaveMedia(d))
+            m_oracle->violation(QString("I5 step %1 (%2): the media page was not left").arg(p->index).arg(step.text()));
+        return nullptr;
+    }
+    p->match = m_account + "/MEDIA.orvex";
+    p->before = serverBytes(p->match);
+    armFault(step, p->match);
+    p->finished.reset(new QSignalSpy(d.panel()->mediaDeployment(), &JournalDeployment::signalResult));
+    page->findChild<QAbstractButton *>("btBack")->click();
+    return p;
+}
+
+bool ExploreRun::load(Desk &d, int index, const QString &serial)
+{
+    MachineResult result;
+    if (!select(d, serial, &result)) {
+        m_oracle->violation(QString("I5 step %1: desk %2's load of box %3 did not end").arg(index).arg(d.name, serial));
+        return false;
+    }
+    // A load that failed was told; nothing can be sent on it. Under no fault
+    // of the stand-in, the desk's last load of the box is the one a restart must not be needed to mend.
+    if (!result.done())
+        qInfo().noquote() << "step" << index << "box" << serial << "not loaded:" << result.detail;
+    if (m_plan.steps.value(index).fault.isEmpty())
+        m_oracle->boxLoaded(d.name, serial, false, result.done(), result.detail);
+    return result.done();
+}
+
 void ExploreRun::end(std::unique_ptr<Pending> p, bool alone)
 {
     if (!p)
         return;
     Desk &d = *p->desk;
-    if (p->step.fault == "kill") {
-        // Killed once its upload is stored, before its read-back.
-        const bool stored = QTest::qWaitFor(
-            [&] { return !StandIn::armed(p->match) && serverBytes(p->match) != p->before; }, 20000);
-        if (!stored)
-            qWarning().noquote() << "step" << p->index << "killed before its upload was stored";
+    if (ExplorePlan::killed(p->step.fault)) {
+        const QString &fault = p->step.fault;
+        // Killed once its upload is stored, before its read-back; or while
+        // its upload or its read waits.
+        const bool reached = QTest::qWaitFor([&] {
+            return !StandIn::armed(p->match) && (fault != "kill" || serverBytes(p->match) != p->before);
+        }, 20000);
+        if (!reached)
+            qWarning().noquote() << "step" << p->index << "killed before its" << fault << "point";
         d.window.reset();
-        StandIn::release("holdreply", p->match);
+        StandIn::release(fault == "kill" ? "holdreply" : "hold", p->match);
+        // The upload a killed desk left waiting lands now.
+        const auto landed = [&] { return serverBytes(p->match) != p->before; };
+        if (fault == "killsend" && reached && !QTest::qWaitFor(landed, 5000))
+            qWarning().noquote() << "step" << p->index << "its upload did not land after the kill";
         StandIn::reset(p->match);
         for (const ExploreOracle::Change &c : p->changes)
             m_oracle->untold(c);
@@ -254,7 +376,8 @@ void ExploreRun::end(std::unique_ptr<Pending> p, bool alone)
     }
     const bool ended = QTest::qWaitFor([&] {
         return p->finished->count() > 0 && d.window && !d.panel()->accountDeployment()->running()
-            && !d.panel()->boxDeployment()->running() && ModalAnswerer::openDialogs().isEmpty();
+            && !d.panel()->boxDeployment()->running() && !d.panel()->mediaDeployment()->running()
+            && d.window->stack()->currentIndex() == 0 && ModalAnswerer::openDialogs().isEmpty();
     }, kStepWaitMs);
     StandIn::reset(p->match);
     StandIn::reset(QString());
@@ -290,10 +413,16 @@ QStringList ExploreRun::run(const ExplorePlan &plan)
     }
     if (!copyServerAccount(m_desks.front()->work, server()))
         return {"setup: no server account"};
-    // What a stale cache or replica answers: the account's login file as it starts.
+    // What a stale cache or replica answers: the account's login file and media index as it starts.
     const QString stale = StandIn::root() + "/explore-old/" + m_account;
-    if (!QDir().mkpath(stale) || !QFile::copy(server("LoginCrypt.orvex"), stale + "/LoginCrypt.orvex"))
+    if (!QDir().mkpath(stale) || !QFile::copy(server("LoginCrypt.orvex"), stale + "/LoginCrypt.orvex")
+        || !QFile::copy(server("MEDIA.orvex"), stale + "/MEDIA.orvex"))
         return {"setup: no stale copy"};
+    // What another account's file answers: whole, but of another main user.
+    const QString other = StandIn::root() + "/explore-other/" + m_account;
+    if (!QDir().mkpath(other) || !QFile::copy(server("LoginCrypt.orvex"), other + "/LoginCrypt.orvex")
+        || !ClassParam().setParamCrypt(other + "/LoginCrypt.orvex", "UTILISATEUR", "autrecompte"))
+        return {"setup: no other account's copy"};
     qputenv("ZOMANAGER_BASE_URL", StandIn::url().toUtf8());
     m_timer.start(10);
     for (const auto &d : m_desks)
@@ -304,11 +433,14 @@ QStringList ExploreRun::run(const ExplorePlan &plan)
     for (int i = 0; i < plan.steps.size(); ++i) {
         qInfo().noquote() << clock.elapsed() << "ms: step" << i << plan.steps.at(i).text();
         std::unique_ptr<Pending> p = begin(i);
-        // A late upload: the next step of another desk runs while it is on its way.
-        if (p && p->step.fault == "late" && i + 1 < plan.steps.size() && plan.steps.at(i + 1).desk != p->step.desk) {
+        // A late or held upload: the next step of another desk runs while it is on its way.
+        if (p && ExplorePlan::runsBeside(p->step.fault) && i + 1 < plan.steps.size()
+            && plan.steps.at(i + 1).desk != p->step.desk) {
             if (!QTest::qWaitFor([&] { return !StandIn::armed(p->match) || p->finished->count() > 0; }, 20000))
                 qWarning().noquote() << "step" << i << "sent nothing to slow down";
             end(begin(++i), true);
+            if (p->step.fault != "late")
+                StandIn::release(p->step.fault == "hold" ? "hold" : "holdreply", p->match);
             end(std::move(p), false);
         } else {
             end(std::move(p), true);
@@ -338,19 +470,36 @@ QStringList ExploreRun::run(const ExplorePlan &plan)
         m_oracle->violation("I4 a further login of every desk asked: " + asked.join(" / "));
     qInfo().noquote() << clock.elapsed() << "ms: end";
     m_oracle->finish();
+    loadBoxes();
 
     m_timer.stop();
     m_dialogLines = m_oracle->dialogs();
-    const QStringList violations = m_oracle->violations();
-    for (const auto &d : m_desks)
+    for (const auto &d : m_desks) {
         d->window.reset();
+        m_oracle->deskFolder(d->name, d->work);
+    }
+    const QStringList violations = m_oracle->violations();
     m_desks.clear();
     qunsetenv("ZOMANAGER_WORKDIR");
     StandIn::reset(QString());
     QDir(server()).removeRecursively();
     QDir(stale).removeRecursively();
+    QDir(other).removeRecursively();
     QDir(folder).removeRecursively();
     return violations;
+}
+
+void ExploreRun::loadBoxes()
+{
+    for (const auto &d : m_desks) {
+        m_current = d->name;
+        for (const QString &box : {QStringLiteral("10234"), QStringLiteral("10235")}) {
+            MachineResult result;
+            const bool ended = d->window && select(*d, box, &result);
+            m_oracle->boxLoaded(d->name, box, true, ended && result.done(),
+                                ended ? result.detail : QString("its load did not end"));
+        }
+    }
 }
 
 void ExploreRun::answerBoxes()
@@ -375,6 +524,9 @@ void ExploreRun::answerBoxes()
                     owner = k.get();
             }
         }
+        // A box of no window (a critical error) is the desk's whose work began last.
+        if (!owner)
+            owner = desk(m_current);
         const QString who = owner ? owner->name : QStringLiteral("?");
         const auto tick = [this, owner](const QString &serial) {
             const bool ticked = owner->choice.contains(serial);

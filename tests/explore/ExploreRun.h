@@ -37,8 +37,15 @@ private:
     // The desk quit and started again, its login and what it started over.
     bool restart(Desk &d);
     bool quiet(Desk &d) const;
+    // The box loaded on the desk's panel: false when the load failed (told)
+    // or did not end (a violation).
+    bool load(Desk &d, int index, const QString &serial);
+    // Each desk loads each box of the demo once every desk restarted; told to the oracle.
+    void loadBoxes();
     // Starts step `index`; null when it did nothing.
     std::unique_ptr<Pending> begin(int index);
+    // An import or a removal on the media page, published as the page is left.
+    std::unique_ptr<Pending> media(std::unique_ptr<Pending> p);
     // Waits for its end and tells the oracle; `alone`: no other step ran meanwhile.
     void end(std::unique_ptr<Pending> pending, bool alone);
     void armFault(const ExplorePlan::Step &step, const QString &match);
@@ -51,6 +58,7 @@ private:
     QTimer m_timer;
     std::vector<std::unique_ptr<Desk>> m_desks;
     QMap<QString, QString> m_answers; // by desk, the answers left for its step
+    QString m_current; // the desk whose work began last
     QMap<QString, QStringList> m_ticked; // by desk, the boxes its last box choice ticked
     ExplorePlan m_plan;
     std::unique_ptr<ExploreOracle> m_oracle;

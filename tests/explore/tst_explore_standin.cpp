@@ -97,6 +97,27 @@ void ExploreTest::found_data()
     QTest::newRow("several boxes deployed on a fresh account: 10235 blamed on another user")
         << "A deploy 10234+10235"
         << QString();
+    QTest::newRow("list stored short left damaged on the server: the box refused at every load, even after restarts")
+        << "B deploy 10234+10235 fault=shortstore; B select 10234"
+        << "I5: the read-back finds the list damaged and says it will be checked at the next selection, but "
+           "nothing sends it again; no desk can load or deploy the box any more";
+    QTest::newRow("media index stored short left damaged on the server through every later login")
+        << "C import v1 fault=shortstore"
+        << "I5: the read-back finds the index damaged and says it will be checked at the next login or visit, but "
+           "no login sends it again";
+    QTest::newRow("media run's fetch answered by a stale replica: the other desk's imports dropped, one never told")
+        << "A import v1; A import v2; B import v3 fault=replica"
+        << "I2: the index built on the stale copy drops A's imports; A is told of one as removed by another user, "
+           "of the other not at all";
+    QTest::newRow("one category renamed on two desks: the later rename lost to the earlier one, nothing told")
+        << "A catname Salle1; B catname Salle2"
+        << "I1/I2: B's save ends as stored without a word, the server keeps A's name; neither a question nor a "
+           "notice names the category";
+    QTest::newRow("save's read-back answered by a stale replica: the user sent again at a login over another desk's "
+                  "removal, then asked at every login")
+        << "A add u2 fault=replica; B add u3; B remove u2"
+        << "I3/I4: A is told its user was not stored, though it landed; B removes it on purpose; A's next login "
+           "puts it back unasked and the further login asks again";
 }
 
 // A plan the explorer found failing, shrunk: no violation any more.

@@ -34,6 +34,8 @@ private slots:
     void knownListAnnouncedHuge();
     void listingFailureShowsOneBox_data();
     void listingFailureShowsOneBox();
+    void damagedFile_data();
+    void damagedFile();
     void answeredByAnotherCopy_data();
     void answeredByAnotherCopy();
     void replacedSinceSeen_data();
@@ -217,6 +219,54 @@ void BoxFolderDownloadTest::listingFailureShowsOneBox()
     QVERIFY(!m_rig.download->running());
     QCOMPARE(boxes, 1);
     disconnect(shown);
+}
+
+void BoxFolderDownloadTest::damagedFile_data()
+{
+    // The box's poster list on the server answers damaged: cut short where
+    // it is stored, or cut in `damaged` answers of the stand-in first.
+    QTest::addColumn<bool>("stored");
+    QTest::addColumn<int>("damaged");
+    QTest::newRow("list stored short told as a connection problem") << true << 0;
+    QTest::newRow("list answered cut at every try told as a connection problem") << false << 20;
+    QTest::newRow("list answered cut once loaded from the next try") << false << 1;
+}
+
+// A file damaged at every read is told as damaged, by name, and nothing of
+// the folder stays for a deployment; one damaged answer is only a failed try.
+void BoxFolderDownloadTest::damagedFile()
+{
+    QFETCH(bool, stored);
+    QFETCH(int, damaged);
+    const QString list = m_fx.tree(m_fx.account() + "/B1/PLAYER.orvex");
+    if (stored) {
+        const QByteArray whole = SequenceFixture::readFile(list);
+        SequenceFixture::writeFile(list, whole.left(whole.size() - 40));
+    } else {
+        QVERIFY(StandIn::fault("/zobox/" + m_fx.account() + "/B1/PLAYER.orvex", "half", QString(), damaged));
+    }
+    build();
+    QList<int> connectionBoxes;
+    connect(m_rig.lists.data(), &ListTransfers::sequenceFailed, this, [&](int code) {
+        if (code > 0)
+            connectionBoxes << code;
+    });
+    m_rig.download->start();
+    QTRY_VERIFY_WITH_TIMEOUT(!m_rig.download->running() && !m_results.isEmpty(), 20000);
+    StandIn::reset(QString());
+    QCOMPARE(connectionBoxes, QList<int>());
+    if (damaged == 1) {
+        QCOMPARE(m_seen, (QStringList{"begin", "cleared", "arrived 1", "layout"}));
+        QCOMPARE(SequenceFixture::readFile(m_fx.work("DATA/PLAYER.orvex")), SequenceFixture::readFile(list));
+        return;
+    }
+    QCOMPARE(m_seen, (QStringList{"begin", "cleared", "failed"}));
+    const MachineResult refused = m_results.last();
+    QCOMPARE(refused.code, MachineResult::Refused);
+    QCOMPARE(refused.boxes, QStringList{"B1"});
+    QVERIFY2(refused.detail.startsWith("PLAYER.orvex endommagé"), qPrintable(refused.detail));
+    QCOMPARE(m_rig.revisions->folderFailure(), refused.detail);
+    QCOMPARE(SequenceFixture::filesOf(m_fx.work("DATA")).keys(), QStringList());
 }
 
 void BoxFolderDownloadTest::answeredByAnotherCopy_data()
