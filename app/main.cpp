@@ -6,12 +6,14 @@
 #include "QtTranslations.h"
 #include "SlowReadPool.h"
 #include "StartupTiming.h"
+#include "WorkLane.h"
 #include "classVersion.h"
 
 #include <QApplication>
 #include <QDebug>
 #include <QGuiApplication>
 #include <QMessageBox>
+#include <QScopeGuard>
 #include <QScreen>
 #include <QtWebView>
 
@@ -26,9 +28,10 @@ static int run(int argc, char *argv[])
     // The web-view module must be set up before the application object, or
     // the first web view of the player preview aborts the process.
     QtWebView::initialize();
-    // Released once the application object is gone: the global pool's last
-    // work is waited for there.
+    // Released once the application object is gone (the quit's last writes
+    // are made by then) and the kept journals' last flushes to disk are done.
     std::unique_ptr<ConsoleLock> lock;
+    const auto flushed = qScopeGuard([] { WorkLane::flushes().waitForDone(); });
     QApplication app(argc, argv);
 
     const int dpi = int(QGuiApplication::primaryScreen()->logicalDotsPerInch());

@@ -4,13 +4,11 @@
 #include <QHash>
 #include <QMutex>
 #include <QSemaphore>
-#include <QtConcurrent>
 
 MediaFileOwner::MediaFileOwner()
-{
     // One thread, kept for the process: the writes come in order.
-    m_thread.setMaxThreadCount(1);
-    m_thread.setExpiryTimeout(-1);
+    : m_lane(1, true)
+{
 }
 
 MediaFileOwner *MediaFileOwner::of(const QString &workFolder)
@@ -27,7 +25,7 @@ MediaFileOwner *MediaFileOwner::of(const QString &workFolder)
 
 QFuture<bool> MediaFileOwner::post(const std::function<bool()> &work)
 {
-    return QtConcurrent::run(&m_thread, work);
+    return m_lane.run(work);
 }
 
 bool MediaFileOwner::apply(const std::function<bool()> &work)

@@ -2,7 +2,7 @@
 
 #include <QFuture>
 #include <QString>
-#include <QThreadPool>
+#include "WorkLane.h"
 #include <functional>
 
 // The one writer of a work folder's media files that change together: the
@@ -33,5 +33,5 @@ public:
 private:
     MediaFileOwner();
 
-    QThreadPool m_thread;
+    WorkLane m_lane;
 };

@@ -820,26 +820,45 @@ void DeploymentsTest::indexChangedByAnotherConsole()
 
 namespace {
 
-// The journal merge a run calls on its worker thread, stopped at its `at`th
+// The journal merge a run calls on its worker thread, stopped at its held
 // call until the test lets it go: the worker holds the media files, really
-// writing them, while the window's thread goes on.
-struct HeldMerge {
-    QSemaphore reached;
-    QSemaphore resume;
-    QAtomicInt calls = 0;
-    QAtomicInt at = 1;
-
-    static std::function<bool(QString, QString)> on(const std::shared_ptr<HeldMerge> &held)
+// writing them, while the window's thread goes on. Let go for good when the
+// row ends, so that the run's destructor never waits on it.
+class HeldMerge
+{
+public:
+    explicit HeldMerge(JournalDeployment *run)
+        : m_state(std::make_shared<State>())
     {
-        return [held](const QString &index, const QString &journal) {
+        run->setMerge([state = m_state](const QString &index, const QString &journal) {
             const bool merged = JournalMerge::mergeMedia(index, journal);
-            if (held->calls.fetchAndAddOrdered(1) + 1 == held->at.loadAcquire()) {
-                held->reached.release();
-                held->resume.acquire();
+            if (state->calls.fetchAndAddOrdered(1) + 1 == state->at.loadAcquire()) {
+                state->reached.release();
+                state->resume.acquire();
             }
             return merged;
-        };
+        });
     }
+    ~HeldMerge() { m_state->resume.release(100); }
+
+    // The worker stands at the held call (the event loop runs meanwhile).
+    bool reached() { return QTest::qWaitFor([this] { return m_state->reached.tryAcquire(); }, 20000); }
+    // The worker goes on, to be held again at the merge call `at` (1 is the first).
+    void letGo(int at = 0)
+    {
+        if (at > 0)
+            m_state->at.storeRelease(at);
+        m_state->resume.release();
+    }
+
+private:
+    struct State {
+        QSemaphore reached;
+        QSemaphore resume;
+        QAtomicInt calls = 0;
+        QAtomicInt at = 1;
+    };
+    std::shared_ptr<State> m_state;
 };
 
 } // namespace
@@ -867,34 +886,29 @@ void DeploymentsTest::pageWritesWhileTheWorkerWrites()
     serverHoldsItsIndex();
     QVERIFY(journalImport("IMAGE/a.png", "CA", 3000));
     build();
-    const auto held = std::make_shared<HeldMerge>();
-    const auto letGo = qScopeGuard([held] { held->resume.release(100); });
-    m_mediaDeploy->setMerge(HeldMerge::on(held));
+    HeldMerge held(m_mediaDeploy.data());
     MediaLibrary page(m_fx.work());
     // As the page does: what waited is written once the turn is free.
     QObject pageGone;
     connect(MediaIndexTurn::of(m_fx.work()), &MediaIndexTurn::released, &pageGone, [&page] { page.writeWaiting(); },
             Qt::QueuedConnection);
     m_mediaDeploy->start({"IMAGE/a.png"}, {}, {}, {}, {}, {}, true);
-    QTRY_VERIFY_WITH_TIMEOUT(held->reached.available() > 0, 20000);
-    held->reached.acquire();
+    QVERIFY(held.reached());
     // The page opens on the index the run fetched.
     QVERIFY(page.load());
     if (at == 3) {
         // A grant journalled after the merge keeps the journal past the
         // settling, whose worker then merges it on this console's index.
         QVERIFY2(page.grant("VIDEO/old.mp4", "Bar"), qPrintable(page.takeErrors().join(" | ")));
-        held->at.storeRelease(3);
-        held->resume.release();
-        QTRY_VERIFY_WITH_TIMEOUT(held->reached.available() > 0, 20000);
-        held->reached.acquire();
+        held.letGo(3);
+        QVERIFY(held.reached());
     }
     if (batch)
         page.beginBatch();
     QVERIFY(page.remove("IMAGE/old.png"));
     if (batch)
         QVERIFY(page.commitBatch());
-    held->resume.release();
+    held.letGo();
     QVERIFY(waitIdle([this] { return m_mediaDeploy->running(); }));
     QTRY_VERIFY(!page.waiting());
 
@@ -917,19 +931,16 @@ void DeploymentsTest::runEndedWhileItsWorkerWrites()
     serverHoldsItsIndex();
     QVERIFY(journalImport("IMAGE/a.png", "CA", 3000));
     build();
-    const auto held = std::make_shared<HeldMerge>();
-    const auto letGo = qScopeGuard([held] { held->resume.release(100); });
-    m_mediaDeploy->setMerge(HeldMerge::on(held));
+    HeldMerge held(m_mediaDeploy.data());
     QSignalSpy results(m_mediaDeploy.data(), &JournalDeployment::signalResult);
     m_mediaDeploy->start({"IMAGE/a.png"}, {}, {}, {}, {}, {}, true);
-    QTRY_VERIFY_WITH_TIMEOUT(held->reached.available() > 0, 20000);
-    held->reached.acquire();
+    QVERIFY(held.reached());
     m_mediaDeploy->sequenceFailed();
     QVERIFY(m_mediaDeploy->running());
     QCOMPARE(results.count(), 0);
     QVERIFY(journalImport("IMAGE/b.png", "CB", 3000));
     m_mediaDeploy->start({"IMAGE/b.png"}, {}, {}, {}, {}, {}, true);
-    held->resume.release();
+    held.letGo();
     QTRY_COMPARE_WITH_TIMEOUT(results.count(), 1, 20000);
     QVERIFY(!results.at(0).at(0).value<MachineResult>().done());
     QVERIFY(waitIdle([this] { return m_mediaDeploy->running(); }));
