@@ -6,14 +6,12 @@
 #include "QtTranslations.h"
 #include "SlowReadPool.h"
 #include "StartupTiming.h"
-#include "WorkLane.h"
 #include "classVersion.h"
 
 #include <QApplication>
 #include <QDebug>
 #include <QGuiApplication>
 #include <QMessageBox>
-#include <QScopeGuard>
 #include <QScreen>
 #include <QtWebView>
 
@@ -28,10 +26,10 @@ static int run(int argc, char *argv[])
     // The web-view module must be set up before the application object, or
     // the first web view of the player preview aborts the process.
     QtWebView::initialize();
-    // Released once the application object is gone (the quit's last writes
-    // are made by then) and the kept journals' last flushes to disk are done.
+    // Released once the application object is gone: the quit's last writes
+    // and the shared lanes' last tasks (the kept journals' flushes) are
+    // waited for there.
     std::unique_ptr<ConsoleLock> lock;
-    const auto flushed = qScopeGuard([] { WorkLane::flushes().waitForDone(); });
     QApplication app(argc, argv);
 
     const int dpi = int(QGuiApplication::primaryScreen()->logicalDotsPerInch());

@@ -33,6 +33,7 @@ public:
     void waitForDone() { m_pool.waitForDone(); }
 
     // The picture scaling shared by the pages: every core but the window's.
+    // Waited for by the application object's end, as flushes() is.
     static WorkLane &pictures();
     // Flushes to disk of files written on the window's thread.
     static WorkLane &flushes();
