@@ -26,8 +26,9 @@ static int run(int argc, char *argv[])
     // The web-view module must be set up before the application object, or
     // the first web view of the player preview aborts the process.
     QtWebView::initialize();
-    // Released once the application object is gone: the global pool's last
-    // work is waited for there.
+    // Released once the application object is gone: the quit's last writes
+    // and the shared lanes' last tasks (the kept journals' flushes) are
+    // waited for there.
     std::unique_ptr<ConsoleLock> lock;
     QApplication app(argc, argv);
 

@@ -5,6 +5,7 @@
 #include "ClassParam.h"
 #include "ImportJob.h"
 #include "ListThumbnails.h"
+#include "MediaFileOwner.h"
 #include "MediaIndexTurn.h"
 #include "PendingBatchWrite.h"
 #include "QRoundProgressBar.h"
@@ -32,7 +33,6 @@
 #include <QTimer>
 #include <QToolButton>
 #include <QVBoxLayout>
-#include <QtConcurrent>
 
 namespace {
 
@@ -762,7 +762,10 @@ void ClassMedia::importIndexed()
         connect(m_commit, &QFutureWatcher<void>::finished, this, &ClassMedia::importCommitted);
     }
     const std::shared_ptr<MediaLibrary::BatchWrite> batch = m_batchWrite;
-    m_commit->setFuture(QtConcurrent::run([batch] { MediaLibrary::write(batch.get()); }));
+    m_commit->setFuture(MediaFileOwner::of(m_library.workFolder())->post([batch] {
+        MediaLibrary::write(batch.get());
+        return true;
+    }));
 }
 
 void ClassMedia::importCommitted()

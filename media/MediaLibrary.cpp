@@ -3,6 +3,7 @@
 #include "Checksum.h"
 #include "ClassLog.h"
 #include "ClassParam.h"
+#include "MediaFileOwner.h"
 #include "MediaIndexTurn.h"
 #include "OperationJournal.h"
 #include "SlicedCopy.h"
@@ -366,9 +367,24 @@ void MediaLibrary::append(const Entry &e)
 
 bool MediaLibrary::commitBatch()
 {
+    // A worker writes the index: the batch waits for its result and goes
+    // on what it left (writeWaiting()), as a single change does.
+    if (m_batch && writtenByAnother()) {
+        m_waiting = true;
+        return true;
+    }
     BatchWrite batch = takeBatch();
-    write(&batch);
+    MediaFileOwner::of(m_work)->apply([&batch] {
+        write(&batch);
+        return true;
+    });
     return endBatch(batch);
+}
+
+bool MediaLibrary::writtenByAnother() const
+{
+    const MediaIndexTurn *turn = MediaIndexTurn::of(m_work);
+    return turn->held() && !turn->heldBy(this);
 }
 
 MediaLibrary::BatchWrite MediaLibrary::takeBatch(bool offThread)
@@ -773,9 +789,9 @@ bool MediaLibrary::writeIndex()
         load();
         return true;
     }
-    ClassParam store;
     QString why;
-    if (store.setParamsCrypt(indexFile(), values, &why))
+    const QString file = indexFile();
+    if (MediaFileOwner::of(m_work)->apply([&] { return ClassParam().setParamsCrypt(file, values, &why); }))
         return true;
     indexNotWritten(why);
     return false;
@@ -796,7 +812,10 @@ bool MediaLibrary::appendRecords(const QList<QStringList> &records)
     BatchWrite batch;
     batch.journalFile = journalFile();
     batch.records = records;
-    write(&batch);
+    MediaFileOwner::of(m_work)->apply([&batch] {
+        write(&batch);
+        return true;
+    });
     if (!batch.journalled)
         m_errors.append({batch.journalCreated ? saveFailureTitle() : createFailureTitle(), batch.journalError});
     return batch.journalled;

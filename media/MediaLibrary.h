@@ -11,7 +11,8 @@
 // FILECHK, FILESIZE, FILEPATHPERMISSION) and media journal
 // (TEMP/INFOMEDIA.orvex), without widgets. Paths are matched as whole
 // entries ("IMAGE/" + name), never as parts of another path. Every index
-// change is one atomic write; every journal record is one append.
+// change is one atomic write; every journal record is one append; both are
+// made by the work folder's MediaFileOwner, never by the library itself.
 class MediaLibrary
 {
 public:
@@ -157,6 +158,8 @@ private:
     bool judge(const BatchWrite &batch);
     // Before a change: it waits when a worker writes the index.
     void waitWhileHeld();
+    // A worker other than this library's batch writes the index now.
+    bool writtenByAnother() const;
     // The batch's changes made again on the index as it is on disk (a
     // worker replaced it since this library read it).
     void rebase();

@@ -21,9 +21,8 @@ QString makingKey(const QString &file, const QSize &box)
 ThumbnailLoader::ThumbnailLoader(QObject *parent, int keptBytes)
     : QObject(parent)
     , m_kept(qMax(1, keptBytes / 1024))
+    , m_lane(QThread::idealThreadCount() - 1)
 {
-    // Leave a core to the GUI thread.
-    m_pool.setMaxThreadCount(qMax(1, QThread::idealThreadCount() - 1));
     m_flush.setInterval(0);
     m_flush.setSingleShot(true);
     connect(&m_flush, &QTimer::timeout, this, &ThumbnailLoader::deliver);
@@ -31,8 +30,8 @@ ThumbnailLoader::ThumbnailLoader(QObject *parent, int keptBytes)
 
 ThumbnailLoader::~ThumbnailLoader()
 {
-    m_pool.clear();
-    m_pool.waitForDone();
+    m_lane.clear();
+    m_lane.waitForDone();
 }
 
 QImage ThumbnailLoader::load(const QString &file, const QSize &box)
@@ -100,7 +99,7 @@ QPixmap ThumbnailLoader::request(const QString &file, const QSize &box)
     m_making.insert(making, stamp);
 
     ++m_queued;
-    m_pool.start([this, file, box, stamp, afterRead = m_afterRead] {
+    m_lane.run([this, file, box, stamp, afterRead = m_afterRead] {
         const QImage image = load(file, box);
         if (afterRead)
             afterRead(file);

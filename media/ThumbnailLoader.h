@@ -1,5 +1,7 @@
 #pragma once
 
+#include "WorkLane.h"
+
 #include <QCache>
 #include <QDateTime>
 #include <QImage>
@@ -8,7 +10,6 @@
 #include <QPixmap>
 #include <QHash>
 #include <QSize>
-#include <QThreadPool>
 #include <QTimer>
 
 #include <functional>
@@ -76,7 +77,8 @@ private:
 
     void deliver();
 
-    QThreadPool m_pool;
+    // Leaves a core to the window's thread.
+    WorkLane m_lane;
     // Weighed in kilobytes.
     QCache<QString, Kept> m_kept;
     // Files being made, by file and box, with the stamp taken before the

@@ -1,5 +1,7 @@
 #include "ConsoleLogRecord.h"
 
+#include "WorkLane.h"
+
 #include <QCoreApplication>
 #include <QList>
 #include <QThread>
@@ -9,7 +11,6 @@
 #include <cstdarg>
 #include <cstdio>
 #include <mutex>
-#include <thread>
 #include <sys/time.h>
 #include <time.h>
 
@@ -54,7 +55,9 @@ struct Held {
     qint64 queued = 0;
     bool writing = false;
     bool stopping = false;
-    std::thread writer;
+    WorkLane lane{1};
+    QFuture<void> writer;
+    bool started = false;
 
     bool idle() const { return queue.isEmpty() && !writing; }
 
@@ -68,8 +71,8 @@ struct Held {
             else
                 queue.append(std::move(run));
         }
-        if (!writer.joinable())
-            writer = std::thread([this] { writeQueue(); });
+        if (!std::exchange(started, true))
+            writer = lane.run([this] { writeQueue(); });
         wake.notify_one();
         written.wait(lock, [this] { return queued < kMaxQueuedBytes; });
     }
@@ -96,7 +99,7 @@ struct Held {
     {
         // Lines still held or queued when the process ends are written.
         std::unique_lock<std::mutex> lock(mutex);
-        if (!writer.joinable()) {
+        if (!started) {
             for (const Run &run : qAsConst(runs))
                 writeRun(run);
             return;
@@ -105,7 +108,7 @@ struct Held {
         stopping = true;
         wake.notify_one();
         lock.unlock();
-        writer.join();
+        writer.waitForFinished();
     }
 };
 

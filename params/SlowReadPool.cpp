@@ -1,6 +1,6 @@
 #include "SlowReadPool.h"
 
-#include <QThreadPool>
+#include "WorkLane.h"
 
 #include <atomic>
 #include <cstdio>
@@ -12,15 +12,11 @@ std::atomic<bool> inFlight{false};
 // Reads whose task still runs, its `ended` included.
 std::atomic<int> running{0};
 
-QThreadPool *pool()
+WorkLane *lane()
 {
-    // Never deleted: a pool's destruction, as the global one's at the quit,
+    // Never deleted: a lane's destruction, as the global pool's at the quit,
     // waits for the read it runs.
-    static QThreadPool *const own = [] {
-        auto *made = new QThreadPool;
-        made->setMaxThreadCount(1);
-        return made;
-    }();
+    static WorkLane *const own = new WorkLane(1);
     return own;
 }
 
@@ -31,7 +27,7 @@ bool SlowReadPool::start(std::function<void()> read, std::function<void()> ended
     if (inFlight.exchange(true))
         return false;
     running.fetch_add(1);
-    pool()->start([read = std::move(read), ended = std::move(ended)]() mutable {
+    lane()->run([read = std::move(read), ended = std::move(ended)]() mutable {
         read();
         read = nullptr;
         inFlight.store(false);

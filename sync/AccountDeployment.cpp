@@ -141,7 +141,7 @@ void AccountDeployment::folderOperationEnded()
 void AccountDeployment::sequenceFailed()
 {
     if (running())
-        finish();
+        end();
 }
 
 void AccountDeployment::finish(MachineResult::Reason reason)

@@ -6,6 +6,7 @@
 #include "HttpFileApi.h"
 #include "ListTransfers.h"
 #include "LocalWriteError.h"
+#include "MediaFileOwner.h"
 #include "MediaIndexTurn.h"
 #include "OperationJournal.h"
 #include "RevisionCounters.h"
@@ -16,7 +17,6 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QTimer>
-#include <QtConcurrent>
 #include <utility>
 
 namespace {
@@ -48,13 +48,14 @@ JournalDeployment::JournalDeployment(HttpFileApi *api, ListTransfers *lists, QTi
     if (lists)
         connect(lists, &ListTransfers::uploadEnded, m_driver, &StepDriver::wake);
     connect(&m_worker, &QFutureWatcher<bool>::finished, m_driver, &StepDriver::wake);
-    // A run that ended while its files were written leaves the index to
-    // the others once they are.
+    // A run ended while its files were written ends once they are: its
+    // result, and whatever waits for the run, come after the worker's.
     connect(&m_worker, &QFutureWatcher<bool>::finished, this, [this] {
-        if (m_workerBusy && !running()) {
-            m_workerBusy = false;
-            turn()->release(this);
-        }
+        if (!std::exchange(m_endWaits, false))
+            return;
+        m_workerBusy = false;
+        turn()->release(this);
+        finish();
     });
 }
 
@@ -95,7 +96,7 @@ bool JournalDeployment::offThread(const std::function<bool()> &work, bool *ok)
             disconnect(turn(), &MediaIndexTurn::released, m_driver, &StepDriver::wake);
         }
         m_workerBusy = true;
-        m_worker.setFuture(QtConcurrent::run(work));
+        m_worker.setFuture(MediaFileOwner::of(m_work)->post(work));
         return false;
     }
     if (!m_worker.future().isFinished())
@@ -123,8 +124,23 @@ void JournalDeployment::ended(MachineResult::Run run, bool done, MachineResult::
 
 void JournalDeployment::fail(const MachineResult &failure)
 {
-    m_driver->stop();
+    // The first failure is the run's.
+    if (m_endWaits)
+        return;
     m_failure = failure;
+    end();
+}
+
+void JournalDeployment::end()
+{
+    m_driver->stop();
+    if (m_endWaits)
+        return;
+    // The worker is part of the run: the run ends with its result.
+    if (m_workerBusy) {
+        m_endWaits = true;
+        return;
+    }
     finish();
 }
 
@@ -202,9 +218,6 @@ bool JournalDeployment::indexStep(const IndexSteps &steps, const QString &journa
 
 bool JournalDeployment::fetchIndex()
 {
-    // A run that ended while its files were written leaves no answer behind.
-    waitForWorker();
-    m_workerBusy = false;
     m_settling = false;
     m_indexStage = 0;
     m_unchecked = false;

@@ -83,13 +83,18 @@ signals:
 
 protected:
     // The merge of the index and the journal's settling read and write
-    // files only: they run on a worker thread, the run waiting at its step
-    // meanwhile, so that a big index costs the event loop nothing. A machine
-    // whose overrides run there waits for them first in its own destructor.
+    // files only: they run on the media files' I/O thread (MediaFileOwner),
+    // the run waiting at its step meanwhile, so that a big index costs the
+    // event loop nothing. The worker is part of the run: a run ended
+    // meanwhile ends with its result (end()). A machine whose overrides run
+    // there waits for them first in its own destructor.
     void waitForWorker();
     // At step 0 while another run holds the shared transfer list.
     bool mustWait() const { return m_step == 0 && m_waitWhile && m_waitWhile(); }
     virtual void finish() = 0;
+    // Ends the run with finish(): at once, or once its worker's result is
+    // in (the steps stop now).
+    void end();
     // What finish() tells last: the run's result, with what fail() gave it.
     // A failure without a reason or a connection error was told already. A
     // run tells what it `found`, and a run done an index read-back left
@@ -247,6 +252,8 @@ private:
     int m_indexStage = 0;
     QFutureWatcher<bool> m_worker;
     bool m_workerBusy = false;
+    // The run was ended while its worker wrote: finish() comes with its result.
+    bool m_endWaits = false;
     // The work folder's index turn, and whether a step waits for it.
     MediaIndexTurn *turn() const;
     bool m_waitingTurn = false;

@@ -2,6 +2,7 @@
 
 #include "FileReplace.h"
 #include "LocalWriteError.h"
+#include "WorkLane.h"
 
 #include <QCoreApplication>
 #include <QFile>
@@ -10,7 +11,6 @@
 #include <QJsonObject>
 #include <QMutex>
 #include <QSet>
-#include <QThreadPool>
 
 #include <fcntl.h>
 #include <unistd.h>
@@ -125,7 +125,7 @@ void syncLater(const QString &path)
             return;
         waiting.insert(name);
     }
-    QThreadPool::globalInstance()->start([name] {
+    WorkLane::flushes().run([name] {
         {
             QMutexLocker held(&lock);
             waiting.remove(name);

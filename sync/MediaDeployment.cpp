@@ -181,7 +181,7 @@ void MediaDeployment::sequenceFailed()
         return;
     if (m_step < Merge)
         requeueUnsent();
-    finish();
+    end();
 }
 
 bool MediaDeployment::confirmKept(const QString &index)

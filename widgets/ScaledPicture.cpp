@@ -1,10 +1,11 @@
 #include "ScaledPicture.h"
 
 #include <QCache>
+#include "WorkLane.h"
+
 #include <QFuture>
 #include <QHash>
 #include <QImage>
-#include <QtConcurrent>
 
 namespace {
 
@@ -69,5 +70,5 @@ void ScaledPicture::prepare(const QString &path, const QSize &size)
         return;
     const QSize wanted = size.expandedTo(QSize(1, 1));
     const QString key = keyOf(path, wanted);
-    inMaking().insert(key, QtConcurrent::run(scaledImage, path, wanted));
+    inMaking().insert(key, WorkLane::pictures().run(scaledImage, path, wanted));
 }

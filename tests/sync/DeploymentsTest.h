@@ -16,6 +16,7 @@
 #include "LoginRows.h"
 #include "MediaAlignment.h"
 #include "MediaDeployment.h"
+#include "MediaIndexTurn.h"
 #include "MediaLibrary.h"
 #include "OperationJournal.h"
 #include "ParamFixture.h"
@@ -25,6 +26,7 @@
 #include "TimeScale.h"
 #include "TransferLists.h"
 
+#include <QSemaphore>
 #include <QSignalSpy>
 #include <QTimer>
 #include <QtTest>
@@ -124,6 +126,9 @@ private slots:
     void knownIndexAnnouncedHuge();
     void indexChangedByAnotherConsole_data();
     void indexChangedByAnotherConsole();
+    void pageWritesWhileTheWorkerWrites_data();
+    void pageWritesWhileTheWorkerWrites();
+    void runEndedWhileItsWorkerWrites();
     void command_data();
     void command();
     void supportReport_data();

@@ -918,3 +918,139 @@ void DeploymentsTest::indexChangedByAnotherConsole()
     // Its journal was there until the index was read back.
     QVERIFY(journalAtReadBack);
 }
+
+namespace {
+
+// The journal merge a run calls on its worker thread, stopped at its held
+// call until the test lets it go: the worker holds the media files, really
+// writing them, while the window's thread goes on. Let go for good when the
+// row ends, so that the run's destructor never waits on it.
+class HeldMerge
+{
+public:
+    explicit HeldMerge(JournalDeployment *run)
+        : m_state(std::make_shared<State>())
+    {
+        run->setMerge([state = m_state](const QString &index, const QString &journal) {
+            const bool merged = JournalMerge::mergeMedia(index, journal);
+            if (state->calls.fetchAndAddOrdered(1) + 1 == state->at.loadAcquire()) {
+                state->reached.release();
+                state->resume.acquire();
+            }
+            return merged;
+        });
+    }
+    ~HeldMerge() { m_state->resume.release(100); }
+
+    // The worker stands at the held call (the event loop runs meanwhile).
+    bool reached() { return QTest::qWaitFor([this] { return m_state->reached.tryAcquire(); }, 20000); }
+    // The worker goes on, to be held again at the merge call `at` (1 is the first).
+    void letGo(int at = 0)
+    {
+        if (at > 0)
+            m_state->at.storeRelease(at);
+        m_state->resume.release();
+    }
+
+private:
+    struct State {
+        QSemaphore reached;
+        QSemaphore resume;
+        QAtomicInt calls = 0;
+        QAtomicInt at = 1;
+    };
+    std::shared_ptr<State> m_state;
+};
+
+} // namespace
+
+void DeploymentsTest::pageWritesWhileTheWorkerWrites_data()
+{
+    // The merge call of the run's worker the page's change meets: the
+    // merge of the journal (1), or the settling's merge of what was
+    // journalled since on this console's index (3).
+    QTest::addColumn<int>("at");
+    QTest::addColumn<bool>("batch");
+    QTest::newRow("removal in a batch under the settling worker undone in the index") << 3 << true;
+    QTest::newRow("single removal under the settling worker") << 3 << false;
+    QTest::newRow("removal in a batch under the merging worker") << 1 << true;
+}
+
+// "Supprimer" (a batch of the page) or a single removal while the run's
+// worker writes the media index and journal: the change waits for the
+// worker's result and is made on what it left, never under it.
+void DeploymentsTest::pageWritesWhileTheWorkerWrites()
+{
+    QFETCH(int, at);
+    QFETCH(bool, batch);
+    const QString journal = m_fx.work("TEMP/INFOMEDIA.orvex");
+    serverHoldsItsIndex();
+    QVERIFY(journalImport("IMAGE/a.png", "CA", 3000));
+    build();
+    HeldMerge held(m_mediaDeploy.data());
+    MediaLibrary page(m_fx.work());
+    // As the page does: what waited is written once the turn is free.
+    QObject pageGone;
+    connect(MediaIndexTurn::of(m_fx.work()), &MediaIndexTurn::released, &pageGone, [&page] { page.writeWaiting(); },
+            Qt::QueuedConnection);
+    m_mediaDeploy->start({"IMAGE/a.png"}, {}, {}, {}, {}, {}, true);
+    QVERIFY(held.reached());
+    // The page opens on the index the run fetched.
+    QVERIFY(page.load());
+    if (at == 3) {
+        // A grant journalled after the merge keeps the journal past the
+        // settling, whose worker then merges it on this console's index.
+        QVERIFY2(page.grant("VIDEO/old.mp4", "Bar"), qPrintable(page.takeErrors().join(" | ")));
+        held.letGo(3);
+        QVERIFY(held.reached());
+    }
+    if (batch)
+        page.beginBatch();
+    QVERIFY(page.remove("IMAGE/old.png"));
+    if (batch)
+        QVERIFY(page.commitBatch());
+    held.letGo();
+    QVERIFY(waitIdle([this] { return m_mediaDeploy->running(); }));
+    QTRY_VERIFY(!page.waiting());
+
+    QVERIFY(!indexedPaths(m_fx.work("TEMP/MEDIA.orvex"), 1).contains("IMAGE/old.png"));
+    QStringList ops;
+    for (const QStringList &record : OperationJournal::records(journal))
+        ops << record.value(0) + '|' + record.value(1);
+    QVERIFY2(ops.contains("SUPPRIMER|IMAGE/old.png"), qPrintable(ops.join(' ')));
+    // Nothing the run settled comes back.
+    QVERIFY2(!ops.contains("AJOUTER|IMAGE/a.png"), qPrintable(ops.join(' ')));
+    QVERIFY(serverIndexed().contains("IMAGE/a.png"));
+}
+
+// Another machine's failure ends the run while its worker writes: the run
+// lasts until the worker's result is in, and what waits for it (a hand-on,
+// the other writers of the media files) starts only then.
+void DeploymentsTest::runEndedWhileItsWorkerWrites()
+{
+    const QString journal = m_fx.work("TEMP/INFOMEDIA.orvex");
+    serverHoldsItsIndex();
+    QVERIFY(journalImport("IMAGE/a.png", "CA", 3000));
+    build();
+    HeldMerge held(m_mediaDeploy.data());
+    QSignalSpy results(m_mediaDeploy.data(), &JournalDeployment::signalResult);
+    m_mediaDeploy->start({"IMAGE/a.png"}, {}, {}, {}, {}, {}, true);
+    QVERIFY(held.reached());
+    m_mediaDeploy->sequenceFailed();
+    QVERIFY(m_mediaDeploy->running());
+    QCOMPARE(results.count(), 0);
+    QVERIFY(journalImport("IMAGE/b.png", "CB", 3000));
+    m_mediaDeploy->start({"IMAGE/b.png"}, {}, {}, {}, {}, {}, true);
+    held.letGo();
+    QTRY_COMPARE_WITH_TIMEOUT(results.count(), 1, 20000);
+    QVERIFY(!results.at(0).at(0).value<MachineResult>().done());
+    QVERIFY(waitIdle([this] { return m_mediaDeploy->running(); }));
+    // The next hand-on sends what waited, merged once.
+    m_mediaDeploy->handOnNothing();
+    QVERIFY(waitIdle([this] { return m_mediaDeploy->running(); }));
+    QCOMPARE(results.count(), 2);
+    QVERIFY(results.at(1).at(0).value<MachineResult>().done());
+    QVERIFY(!QFileInfo::exists(journal));
+    QCOMPARE(serverIndexed(), serverFiles());
+    QVERIFY(serverIndexed().contains("IMAGE/b.png"));
+}

@@ -1,0 +1,44 @@
+#include "MediaFileOwner.h"
+
+#include <QDir>
+#include <QHash>
+#include <QMutex>
+#include <QSemaphore>
+
+MediaFileOwner::MediaFileOwner()
+    // One thread, kept for the process: the writes come in order.
+    : m_lane(1, true)
+{
+}
+
+MediaFileOwner *MediaFileOwner::of(const QString &workFolder)
+{
+    static QMutex lock;
+    static QHash<QString, MediaFileOwner *> owners;
+    const QString key = QDir::cleanPath(QDir(workFolder).absolutePath());
+    const QMutexLocker locked(&lock);
+    MediaFileOwner *&owner = owners[key];
+    if (!owner)
+        owner = new MediaFileOwner;
+    return owner;
+}
+
+QFuture<bool> MediaFileOwner::post(const std::function<bool()> &work)
+{
+    return m_lane.run(work);
+}
+
+bool MediaFileOwner::apply(const std::function<bool()> &work)
+{
+    // Waited for on a semaphore: a future's wait may run a queued task on
+    // the waiting thread, beside the one the I/O thread is running.
+    QSemaphore done;
+    bool answer = false;
+    post([&] {
+        answer = work();
+        done.release();
+        return answer;
+    });
+    done.acquire();
+    return answer;
+}
