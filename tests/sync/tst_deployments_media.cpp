@@ -831,8 +831,10 @@ void DeploymentsTest::indexChangedByAnotherConsole()
     // Only the row about it waits for the stall bound.
     if (when == "unanswered")
         m_fx.m_api->setStallTimeout(500);
-    // The three tries of the read share one bound, from the size sent.
-    if (when == "drip" || when == "huge")
+    // The three tries of the read share one bound, from the size sent. Only
+    // the drip is about that bound: a length past what was sent is refused
+    // at its headers, whatever the bound.
+    if (when == "drip")
         m_fx.m_api->setDeadline(TransferDeadline{1500, 1000 * 1000});
     if (when == "unstored")
         QVERIFY(StandIn::fault("/zobox/upload.php", "body", indexUpload, 9));
