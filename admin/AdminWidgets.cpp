@@ -420,6 +420,10 @@ void AdminWidgets::applySize(int w, int h)
         c->setFont(middleFont);
     for (QLabel *l : qAsConst(m_titles) + m_headings)
         l->setFont(smallFont);
+    // Every page's title bar alike: the lists below would squeeze it to a
+    // line thinner than its text on the pages whose rows expand.
+    for (QLabel *l : qAsConst(m_titles))
+        l->setFixedHeight(QFontMetrics(smallFont).height() * 2);
     for (QListWidget *l : {usersList, playlistsList, categoriesList, allowedList})
         l->setFont(titleFont);
     playlistBoxesList->setFont(titleFont);

@@ -19,6 +19,7 @@
 #include "LargeFileUpload.h"
 #include "ListTransfers.h"
 #include "LoginSequence.h"
+#include "MediaCatchUpBar.h"
 #include "MachineResults.h"
 #include "MediaAlignment.h"
 #include "MediaDeployment.h"
@@ -392,6 +393,7 @@ void classPrincipal::buildLayouts()
     main->addWidget(m_toolFrame, 2, 0, 1, 2);
     main->addWidget(m_statusLine, 3, 0);
     main->addWidget(m_noticeLabel, 3, 1, Qt::AlignRight);
+    main->addWidget(new MediaCatchUpBar(m_loginSequence->catchUp(), m_background), 4, 0, 1, 2);
     main->setRowStretch(0, 1);
     main->setRowStretch(1, 50);
     main->setRowStretch(2, 1);

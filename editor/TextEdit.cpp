@@ -626,11 +626,18 @@ bool TextEdit::load(const QString &f)
     return TextLayer::load(m_textEdit, f);
 }
 
+QString TextEdit::quitQuestion()
+{
+    // Leaving drops the edits: the next opening reads the poster as saved.
+    return tr("Etes vous sur de vouloir quitter?") + QLatin1Char('\n')
+        + tr("(✓: l'éditeur se ferme et les modifications non enregistrées sont perdues; l'affiche garde sa "
+             "dernière version enregistrée. ✗: vous restez dans l'éditeur avec vos modifications.)");
+}
+
 void TextEdit::slotQuitter()
 {
     if (m_modified) {
-        auto *question = new ClassBox(tr("Etes vous sur de vouloir quitter?"), ClassBox::Question, m_width, m_height,
-                                      this);
+        auto *question = new ClassBox(quitQuestion(), ClassBox::Question, m_width, m_height, this);
         question->exec();
         const bool ok = question->text() == 0;
         delete question;

@@ -33,6 +33,9 @@ public:
     explicit TextEdit(QWidget *parent = nullptr);
     ~TextEdit() override;
 
+    // The question before leaving with unsaved edits: what either answer does.
+    static QString quitQuestion();
+
     void setupTextActions();
     void Resize();
     bool load(const QString &f);

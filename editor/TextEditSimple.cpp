@@ -271,14 +271,21 @@ void TextEditSimple::fileOpen()
         m_videoPath = path.section(QLatin1Char('/'), -1);
 }
 
+QString TextEditSimple::quitQuestion()
+{
+    // Leaving drops the edits: the next opening reads the poster as saved.
+    return tr("Etes-vous sûrs de vouloir quitter?") + QLatin1Char('\n')
+        + tr("(✓: l'éditeur se ferme et les modifications non enregistrées sont perdues; l'affiche garde sa "
+             "dernière version enregistrée. ✗: vous restez dans l'éditeur avec vos modifications.)");
+}
+
 void TextEditSimple::slotQuitter()
 {
     if (!m_modified) {
         leave();
         return;
     }
-    auto *question = new ClassBox(tr("Etes-vous sûrs de vouloir quitter?"), ClassBox::Question, m_pageWidth,
-                                  m_pageHeight, this);
+    auto *question = new ClassBox(quitQuestion(), ClassBox::Question, m_pageWidth, m_pageHeight, this);
     question->exec();
     const bool ok = question->text() == 0;
     delete question;

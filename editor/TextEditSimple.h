@@ -23,6 +23,9 @@ public:
     explicit TextEditSimple(QWidget *parent = nullptr);
     ~TextEditSimple() override;
 
+    // The question before leaving with unsaved edits: what either answer does.
+    static QString quitQuestion();
+
     // Sets the tool bar's icon size from the page's.
     void Resize();
     // Puts an HTML or plain-text file into the text area.

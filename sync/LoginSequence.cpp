@@ -75,9 +75,22 @@ LoginSequence::LoginSequence(HttpFileApi *api, MediaAlignment *media, RevisionCo
     , m_dialogs(dialogs)
     , m_timer(timer)
     , m_boxCheck(new SentBoxesCheck(api, revisions, this))
+    , m_catchUp(new MediaCatchUp(api, this))
     , m_repair(api)
 {
     MachineResult::registerType();
+    // What arrived behind the panel joins the pages' lists; what did not is
+    // named (a cancel is told by the panel's bar itself).
+    connect(m_catchUp, &MediaCatchUp::signalMessage, this,
+            [this](QString title, QString text, bool critical) { m_dialogs->message(title, text, critical); });
+    connect(m_catchUp, &MediaCatchUp::finished, this, [this](QStringList fetched, QStringList left, bool cancelled) {
+        if (!fetched.isEmpty()) {
+            emit SignalUpdateMediaFile();
+            emit signalUpdateMedia();
+        }
+        if (!cancelled && !left.isEmpty())
+            m_dialogs->message(tr("Médias"), MediaCatchUp::failedText(left), false);
+    });
     // The deployments download through the same object: an error reaches
     // only the request that failed; the login's own restarts the login.
     connect(media->download(), &FileDownload::signalError, this, [this](const QObject *requester, QString text) {
@@ -116,6 +129,7 @@ void LoginSequence::setAccount(const QString &name, const QString &localRoot, in
     m_mediaSize = mediaSize;
     // Quotas are counted in Mo of a million bytes.
     m_media->setQuotaBytes(qint64(mediaSize) * 1000000);
+    m_catchUp->setQuotaBytes(qint64(mediaSize) * 1000000);
 }
 
 void LoginSequence::ErreurLoginUtilisateur(QString text)
@@ -488,6 +502,8 @@ void LoginSequence::step()
 {
     switch (m_step) {
     case 0:
+        // A new login fetches again what the last one left behind the panel.
+        m_catchUp->stop();
         m_administrator = false;
         m_repairing = false;
         m_damageChecking = false;
@@ -864,6 +880,13 @@ void LoginSequence::step()
         m_name = entry.section(QLatin1Char('/'), 1);
         if (!m_sums.isEmpty())
             m_sum = m_sums.first();
+        // A file announced large would hold the login for as long as its
+        // deadline: it is fetched once the panel is open.
+        if (const qint64 size = m_sizes.value(0).toLongLong(); size > MediaCatchUp::LoginInlineBytes) {
+            m_catchUp->add(MediaCatchUp::Entry{m_folder, m_name, m_sum, size});
+            m_step = 16;
+            break;
+        }
         // No more than the index says the file holds.
         m_media->setExpectedSize(m_sizes.value(0).toLongLong());
         emit signalMessageOnlyON(tr("Mise à jour des médias. Veuillez patienter s.v.p..."), 0, 0, false, true);
@@ -955,6 +978,7 @@ void LoginSequence::step()
         // a box whose files another console replaced since is told at the end.
         m_boxCheck->setWorkFolder(m_work);
         m_boxCheck->start();
+        m_catchUp->start();
         break;
     }
 }

@@ -4,6 +4,7 @@
 #include "LoginFileRepair.h"
 #include "LoginRows.h"
 #include "MachineResult.h"
+#include "MediaCatchUp.h"
 #include "ReadBack.h"
 #include "SentMediaRecords.h"
 #include "SideFileSweep.h"
@@ -39,7 +40,11 @@ public:
                   ClassParam *mediaIndex, ClassParam *accountFile, SessionDialogs *dialogs, QTimer *timer,
                   QObject *parent = nullptr);
 
-    void setWorkFolder(const QString &folder) { m_work = folder; }
+    void setWorkFolder(const QString &folder)
+    {
+        m_work = folder;
+        m_catchUp->setWorkFolder(folder);
+    }
     void setAccount(const QString &name, const QString &localRoot, int mediaSize);
     // CONNEXION.txt was fetched from the server by the account's name: while
     // the login is refused, neither it nor the login file stays on disk.
@@ -59,6 +64,8 @@ public:
     // administer the account.
     bool administrator() const { return m_administrator; }
     SentBoxesCheck *boxCheck() const { return m_boxCheck; }
+    // The media too large to hold the login, fetched behind the opened panel.
+    MediaCatchUp *catchUp() const { return m_catchUp; }
 
 public slots:
     void slotLoginUtilisateur();
@@ -146,6 +153,7 @@ private:
     // Its failed result is being told (its box open).
     bool m_telling = false;
     SentBoxesCheck *m_boxCheck;
+    MediaCatchUp *m_catchUp;
     // The server keeps a damaged login file: an administrator's login on
     // this console's last good copy may put it back.
     static constexpr int RepairAskStep = 40;

@@ -10,6 +10,7 @@
 #include <QCheckBox>
 
 #include <QComboBox>
+#include <QLabel>
 #include <QListWidget>
 #include <QtTest>
 
@@ -29,6 +30,7 @@ private:
 
     QTemporaryDir m_dir;
     QString m_work;
+    QList<int> m_titleHeights;
     std::unique_ptr<ZoManager> m_window;
 };
 
@@ -51,6 +53,17 @@ void TestAdminXvfb::showSubPage(classAdmin *admin, int index, const QString &png
     QTRY_VERIFY(!stack->isSliding());
     QTest::qWait(300);
     QVERIFY(saveScreenshot(m_window.get(), png));
+    // The page's title bar, in the title colour, with room around its text.
+    const QString titles[] = {QStringLiteral("Utilisateurs"), QStringLiteral("Liste des catégories"),
+                              QStringLiteral("Liste de diffusion")};
+    QLabel *title = nullptr;
+    for (QLabel *label : stack->widget(index)->findChildren<QLabel *>())
+        title = label->text() == titles[index] ? label : title;
+    QVERIFY(title);
+    const int text = title->fontMetrics().height();
+    QVERIFY2(title->height() >= text * 3 / 2,
+             qPrintable(QStringLiteral("%1 px for text %2 px high").arg(title->height()).arg(text)));
+    m_titleHeights << title->height();
 }
 
 void TestAdminXvfb::subPagesOfTheDemoAccount()
@@ -87,6 +100,9 @@ void TestAdminXvfb::subPagesOfTheDemoAccount()
     QVERIFY(saveScreenshot(m_window.get(), QStringLiteral("admin-users-second.png")));
     showSubPage(admin, 1, QStringLiteral("admin-categories.png"));
     showSubPage(admin, 2, QStringLiteral("admin-playlists.png"));
+    // Regression: the playlists page's title bar was drawn a third of the
+    // users page's, the categories page's twice as high.
+    QCOMPARE(m_titleHeights, (QList<int>{m_titleHeights.first(), m_titleHeights.first(), m_titleHeights.first()}));
 
     // The selection forms of "Sélectionnez le/les groupe(s)" and "Numéro de
     // série", grabbed and cancelled: nothing changes.

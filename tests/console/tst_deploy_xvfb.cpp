@@ -51,6 +51,12 @@ void TestDeploy::initTestCase()
     QVERIFY(m_dir.isValid());
     m_work = m_dir.filePath(QStringLiteral("demo"));
     QVERIFY(makeDemoAccount(m_work));
+    // The demo's boxes report the list they run as soon as they start (as
+    // scripts/run starts them): without it every box but the one deployed
+    // to showed "Visuels non à jour", which the demo never shows.
+    QCOMPARE(QProcess::execute(qEnvironmentVariable("ZO_BIN_DIR") + "/zoboxsim",
+                               {m_work + "/server/zolink/zobox", "--once"}),
+             0);
     m_boxes.setProcessChannelMode(QProcess::ForwardedErrorChannel);
     m_boxes.start(qEnvironmentVariable("ZO_BIN_DIR") + "/zoboxsim",
                   {m_work + "/server/zolink/zobox", "--interval", "200", "--report", "0"});
@@ -170,6 +176,12 @@ void TestDeploy::deployTheSelectedScreen()
     QTRY_VERIFY(boxCover(m_panel, box));
     QVERIFY2(boxCover(m_panel, box)->captions().contains(QStringLiteral("Visuels à jour")),
              qPrintable(boxCover(m_panel, box)->captions().join(" / ")));
+    // The boxes not deployed to still run the list they reported.
+    for (QListWidgetItem *other : list("screensList")->findItems(QStringLiteral("*"), Qt::MatchWildcard)) {
+        QTRY_VERIFY(boxCover(m_panel, other->text()));
+        QVERIFY2(boxCover(m_panel, other->text())->captions().contains(QStringLiteral("Visuels à jour")),
+                 qPrintable(other->text() + ": " + boxCover(m_panel, other->text())->captions().join(" / ")));
+    }
     QTest::qWait(300);
     // Drawn as the window shows it: the panel under the window's style.
     m_panel->setStyleSheet(classVersion().Style());

@@ -179,7 +179,8 @@ void TestNewcomerLook::editor(const QString &suffix)
     TextFormatBar *bar = page->formatBar();
     QTest::mouseClick(bar->widgetForAction(bar->quitAction()), Qt::LeftButton);
     QVERIFY(question.waitUntilDone());
-    QCOMPARE(question.texts(), QStringList{QStringLiteral("Etes-vous sûrs de vouloir quitter?")});
+    QCOMPARE(question.texts(), QStringList{TextEditSimple::quitQuestion()});
+    QVERIFY(question.texts().first().startsWith(QStringLiteral("Etes-vous sûrs de vouloir quitter?\n(✓: ")));
     back();
 }
 

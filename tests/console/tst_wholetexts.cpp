@@ -11,6 +11,8 @@
 #include "SentBoxesCheck.h"
 #include "SentMediaRecords.h"
 #include "StartupSequence.h"
+#include "TextEdit.h"
+#include "TextEditSimple.h"
 #include "WholeText.h"
 #include "ZoScreenshot.h"
 #include "ZoTestInit.h"
@@ -94,6 +96,10 @@ void WholeTextsTest::boxesShowTheirTextWhole_data()
         {"account removal: what goes and what stays", StartupSequence::removeAccountQuestion(), ClassBox::Question},
         {"media removal: which folders go", StartupSequence::removeMediaQuestion(), ClassBox::Question},
         {"playlist change saved at once: what either answer does", classAdmin::warningText(), ClassBox::Question},
+        {"text editor's quit question: what becomes of the unsaved edits", TextEditSimple::quitQuestion(),
+         ClassBox::Question},
+        {"full text editor's quit question: what becomes of the unsaved edits", TextEdit::quitQuestion(),
+         ClassBox::Question},
         {"question about 5,002 boxes another desk changed: the boxes past five out of reach",
          BoxDeployment::changedText(fleet), ClassBox::Question, fleet},
         {"offer to put back 5,002 replaced lists: the lists past five out of reach",

@@ -442,7 +442,11 @@ void TestTextEdit::quitAsks()
     QVERIFY(m_editor->isVisible());
     m_editor->quitAction()->trigger();
     QVERIFY(answerer.waitUntilDone());
-    QCOMPARE(answerer.texts(), (QStringList{"Etes vous sur de vouloir quitter?", "Etes vous sur de vouloir quitter?"}));
+    // The sentence kept, then what each answer does.
+    const QString question("Etes vous sur de vouloir quitter?\n(✓: l'éditeur se ferme et les modifications non "
+                           "enregistrées sont perdues; l'affiche garde sa dernière version enregistrée. ✗: vous "
+                           "restez dans l'éditeur avec vos modifications.)");
+    QCOMPARE(answerer.texts(), (QStringList{question, question}));
     QVERIFY(!m_editor->isVisible());
     QVERIFY(!m_editor->close() || !m_editor->isVisible());
 }

@@ -281,6 +281,7 @@ void TestTextEditSimple::leave()
     QTest::keyClick(m_page->textArea(), Qt::Key_End);
     QTest::keyClicks(m_page->textArea(), typed);
     QSignalSpy buttons(m_page.get(), &TextEditSimple::signalButton);
+    const QString edited = m_page->textArea()->toPlainText();
     ModalAnswerer answerer;
     if (!answer.isEmpty())
         answerer.clickButton(answer);
@@ -288,11 +289,23 @@ void TestTextEditSimple::leave()
     QVERIFY(answerer.waitUntilDone());
     QVERIFY2(answerer.done(), qPrintable(answerer.errors().join('\n')));
     QCOMPARE(answerer.answered(), questions);
+    // The question keeps its sentence and says what each answer does.
     if (questions)
-        QCOMPARE(answerer.texts().first(), QStringLiteral("Etes-vous sûrs de vouloir quitter?"));
+        QCOMPARE(answerer.texts().first(),
+                 QStringLiteral("Etes-vous sûrs de vouloir quitter?\n(✓: l'éditeur se ferme et les modifications "
+                                "non enregistrées sont perdues; l'affiche garde sa dernière version enregistrée. ✗: "
+                                "vous restez dans l'éditeur avec vos modifications.)"));
     QCOMPARE(buttons.count(), left);
     if (left)
         QCOMPARE(buttons.first().first().toInt(), 0);
+    // As it says: ✗ keeps what was typed; after ✓ the poster opens
+    // again as it was saved.
+    if (!left)
+        QCOMPARE(m_page->textArea()->toPlainText(), edited);
+    if (questions && left) {
+        m_page->slotGetString(EditorFixture::record(QStringLiteral("IMAGE/fond.png"), text));
+        QVERIFY(!m_page->textArea()->toPlainText().contains(typed));
+    }
 }
 
 void TestTextEditSimple::closeRefused()

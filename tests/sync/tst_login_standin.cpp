@@ -11,6 +11,8 @@
 #include "LoginFileRepair.h"
 #include "LoginSequence.h"
 #include "MediaAlignment.h"
+#include "MediaCatchUp.h"
+#include "MediaCatchUpBar.h"
 #include "OperationJournal.h"
 #include "ParamFixture.h"
 #include "PendingAdminDeploy.h"
@@ -21,6 +23,8 @@
 #include "TransferLists.h"
 
 #include <QDirIterator>
+#include <QLabel>
+#include <QPushButton>
 #include <QSignalSpy>
 #include <QTcpServer>
 #include <QTcpSocket>
@@ -75,6 +79,7 @@ private slots:
     void sideFilesOfAKillRemovedAtLogin_data();
     void sideFilesOfAKillRemovedAtLogin();
     void keptBoxesCheckedBehindThePanel();
+    void largeMediumFetchedBehindThePanel();
 
 private:
     void build(bool local = false, const QString &base = QString());
@@ -297,6 +302,67 @@ void LoginStandInTest::keptBoxesCheckedBehindThePanel()
     QCOMPARE(ResultTexts::title(result), QString("Déploiement"));
     QCOMPARE(m_revisions->sentBoxes(), QStringList{});
     QCOMPARE(SequenceFixture::requests(mark).filter(QRegularExpression("^GET .*/B\\d/PLAYER\\.orvex$")).size(), 9);
+    QCOMPARE(m_dialogs.errors(), QStringList());
+}
+
+void LoginStandInTest::largeMediumFetchedBehindThePanel()
+{
+    // One entry announcing 400 MB, under a quota of 1000 Mo, served as a
+    // drip that never ends: its deadline at the slowest rate is hours long.
+    const QString acc = m_fx.tree(m_fx.account() + "/");
+    const QByteArray big(60000, 'B');
+    SequenceFixture::writeFile(acc + "VIDEO/big.mp4", big);
+    QVERIFY(writeParams(acc + "MEDIA.orvex", {{"ID", "7"},
+                                              {"FILEPATH", "IMAGE/hall.png|VIDEO/big.mp4|VIDEO/all.mp4"},
+                                              {"FILECHK", CalculChecksum(acc + "IMAGE/hall.png") + "|"
+                                                              + CalculChecksum(acc + "VIDEO/big.mp4") + "|"
+                                                              + CalculChecksum(acc + "VIDEO/all.mp4")},
+                                              {"FILESIZE", "12|400000000|40000"},
+                                              {"FILEPATHPERMISSION", "Hall|Hall|ADMINISTRATEUR"}}));
+    const QString served = m_fx.account() + "/VIDEO/big.mp4";
+    QVERIFY(StandIn::fault(QString(), "trickle", served, 1, 20, "400000000"));
+    m_dialogs.typed = QStringList{"anna", "anna-pw"};
+    build();
+    m_login->setAccount(m_fx.m_name, StandIn::root() + "/", 1000);
+    MediaCatchUp *later = m_login->catchUp();
+    MediaCatchUpBar bar(later);
+    QSignalSpy ended(later, &MediaCatchUp::finished);
+    QSignalSpy refreshed(m_login.data(), &LoginSequence::SignalUpdateMediaFile);
+
+    // Regression: the login waited for the whole drip before handing over.
+    QVERIFY2(runLogin(), qPrintable(m_dialogs.shown.join(" ## ") + QString(" step %1").arg(m_login->stepIndex())));
+    QCOMPARE(localMedia(), (QStringList{"IMAGE/hall.png", "VIDEO/all.mp4"}));
+    QVERIFY(later->running());
+    // The panel's bar shows that it runs, bytes arriving.
+    QTRY_VERIFY_WITH_TIMEOUT(later->transferring() && later->received() > 1024, 20000);
+    QVERIFY(!bar.isHidden());
+    QVERIFY2(bar.label()->text().startsWith("Téléchargement de big.mp4 en arrière-plan: ")
+                 && bar.label()->text().endsWith(" Mo sur 400.0 Mo"),
+             qPrintable(bar.label()->text()));
+
+    // Cancelled from the bar: nothing half-written, and told which file
+    // comes next time.
+    bar.cancelButton()->click();
+    QCOMPARE(ended.count(), 1);
+    QCOMPARE(ended.first().at(1).toStringList(), QStringList{"VIDEO/big.mp4"});
+    QVERIFY(ended.first().at(2).toBool());
+    QVERIFY(!later->running());
+    QCOMPARE(QDir(m_fx.work("VIDEO")).entryList(QDir::Files | QDir::Hidden), QStringList{"all.mp4"});
+    QCOMPARE(bar.label()->text(), QString("Téléchargement annulé: big.mp4 sera téléchargé à la prochaine connexion."));
+    QVERIFY(bar.cancelButton()->isHidden());
+    QCOMPARE(m_dialogs.errors(), QStringList());
+
+    // The next login fetches it, behind the panel again, and the pages see it.
+    StandIn::reset(served);
+    refreshed.clear();
+    m_dialogs.typed = QStringList{"anna", "anna-pw"};
+    QVERIFY2(runLogin(), qPrintable(m_dialogs.shown.join(" ## ")));
+    QTRY_COMPARE_WITH_TIMEOUT(ended.count(), 2, 20000);
+    QCOMPARE(ended.last().at(0).toStringList(), QStringList{"VIDEO/big.mp4"});
+    QCOMPARE(SequenceFixture::readFile(m_fx.work("VIDEO/big.mp4")), big);
+    QCOMPARE(QDir(m_fx.work("VIDEO")).entryList(QDir::Files | QDir::Hidden), (QStringList{"all.mp4", "big.mp4"}));
+    QCOMPARE(refreshed.count(), 2);
+    QVERIFY(bar.isHidden());
     QCOMPARE(m_dialogs.errors(), QStringList());
 }
 
@@ -938,5 +1004,5 @@ void LoginStandInTest::passwordNeverWritten()
     }
 }
 
-QTEST_GUILESS_MAIN(LoginStandInTest)
+QTEST_MAIN(LoginStandInTest)
 #include "tst_login_standin.moc"

@@ -1,0 +1,46 @@
+#include "MediaCatchUpBar.h"
+
+#include "MediaCatchUp.h"
+
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPushButton>
+
+MediaCatchUpBar::MediaCatchUpBar(MediaCatchUp *catchUp, QWidget *parent)
+    : QFrame(parent)
+    , m_catchUp(catchUp)
+    , m_label(new QLabel(this))
+    , m_cancel(new QPushButton(tr("Annuler le téléchargement"), this))
+{
+    setObjectName(QStringLiteral("mediaCatchUpBar"));
+    m_label->setObjectName(QStringLiteral("mediaCatchUpText"));
+    m_label->setWordWrap(true);
+    m_cancel->setObjectName(QStringLiteral("mediaCatchUpCancel"));
+    m_cancel->setFocusPolicy(Qt::NoFocus);
+    auto *row = new QHBoxLayout(this);
+    row->setContentsMargins(0, 0, 0, 0);
+    row->addWidget(m_label, 1);
+    row->addWidget(m_cancel);
+    hide();
+    connect(m_cancel, &QPushButton::clicked, m_catchUp, &MediaCatchUp::cancel);
+    connect(m_catchUp, &MediaCatchUp::changed, this, &MediaCatchUpBar::follow);
+    connect(m_catchUp, &MediaCatchUp::finished, this, [this](QStringList, QStringList left, bool cancelled) {
+        if (cancelled && !left.isEmpty()) {
+            m_label->setText(MediaCatchUp::cancelledText(left));
+            m_cancel->hide();
+            show();
+        } else {
+            hide();
+        }
+    });
+}
+
+void MediaCatchUpBar::follow()
+{
+    // Only a transfer is shown: checking a copy already in place is quick.
+    if (!m_catchUp->transferring())
+        return;
+    m_label->setText(m_catchUp->runningText());
+    m_cancel->show();
+    show();
+}
