@@ -69,8 +69,14 @@ void BoxStatusServerTest::initTestCase()
     QVERIFY(qEnvironmentVariableIntValue("ZOMANAGER_TIME_SCALE") >= 10);
     QVERIFY(m_demo.prepare(QStringLiteral("e2b")));
     m_record = m_demo.work("box-commands.txt");
+    // The demo's boxes report the list they run as they start, as
+    // scripts/run starts them; without it each box but the one deployed to
+    // showed "Visuels non à jour", which the demo never shows.
+    QCOMPARE(QProcess::execute(qEnvironmentVariable("ZO_BIN_DIR") + "/zoboxsim",
+                               {StandIn::root(), "--account", m_demo.account(), "--state", "0", "--once"}),
+             0);
     m_box.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-    // Reports only when a check asks: that report is the one compared.
+    // Then reports only when a check asks: that report is the one compared.
     m_box.start(qEnvironmentVariable("ZO_BIN_DIR") + "/zoboxsim",
                 {StandIn::root(), "--account", m_demo.account(), "--record", m_record, "--state", "0", "--interval",
                  "500", "--delay", "5000", "--report", "0"});
@@ -203,6 +209,14 @@ void BoxStatusServerTest::deployedBoxShownUpToDate()
     QTRY_VERIFY(boxCover(m_demo.panel(), m_serial));
     QVERIFY2(boxCover(m_demo.panel(), m_serial)->captions().contains(QStringLiteral("Visuels à jour")),
              qPrintable(boxCover(m_demo.panel(), m_serial)->captions().join(" / ")));
+    // The boxes not deployed to still run the list they reported.
+    auto *screens = m_demo.panel()->findChild<QListWidget *>("screensList");
+    for (int row = 0; row < screens->count(); ++row) {
+        const QString other = screens->item(row)->text();
+        QTRY_VERIFY(boxCover(m_demo.panel(), other));
+        QVERIFY2(boxCover(m_demo.panel(), other)->captions().contains(QStringLiteral("Visuels à jour")),
+                 qPrintable(other + ": " + boxCover(m_demo.panel(), other)->captions().join(" / ")));
+    }
     QTest::qWait(300);
     QVERIFY(saveScreenshot(m_demo.window(), QStringLiteral("panel-after-deploy-server.png")));
 }
