@@ -1,5 +1,5 @@
 # The demo account at laptop sizes: editor, information page and the
-# preview's date picker; leaves newcomer-*.png.
+# preview's date picker, the quit question; leaves newcomer-*.png and quit.png.
 zo_add_test(console_newcomerlook_xvfb SOURCES tst_newcomerlook_xvfb.cpp ConsoleFixture.h DemoWindow.h
-            LIBS console testcommon XVFB OWN_DISPLAY ENV ZOMANAGER_TIME_SCALE=10 DEMO)
-add_dependencies(console_newcomerlook_xvfb paramtool)
+            LIBS console app testcommon XVFB OWN_DISPLAY ENV ZOMANAGER_TIME_SCALE=10 DEMO)
+add_dependencies(console_newcomerlook_xvfb paramtool zoboxsim)

@@ -3,6 +3,7 @@
 #include "ContrastRatio.h"
 #include "DemoWindow.h"
 #include "ModalAnswerer.h"
+#include "QtTranslations.h"
 #include "TextEditSimple.h"
 #include "TextFormatBar.h"
 #include "ZoManager.h"
@@ -15,6 +16,9 @@
 #include <QCalendarWidget>
 #include <QDateEdit>
 #include <QLineEdit>
+#include <QMessageBox>
+#include <QProcess>
+#include <QScreen>
 #include <QPainter>
 #include <QPushButton>
 #include <QSignalSpy>
@@ -27,7 +31,8 @@
 // The demo account at the screen sizes of a newcomer's laptop: the text
 // editor's poster area under its tool bar, the information page's values
 // from their start, the preview's date picker readable. Leaves
-// newcomer-{editor,info,calendar}-<size>.png.
+// newcomer-{editor,info,calendar}-<size>.png, and quit.png (the quit question
+// over the panel).
 class TestNewcomerLook : public QObject
 {
     Q_OBJECT
@@ -37,6 +42,7 @@ private slots:
     void pages_data();
     void pages();
     void openerHighlightedAfterItsPageClosed();
+    void quitQuestionOverThePanel();
 
 private:
     QToolButton *panelButton(const QString &text) const;
@@ -53,6 +59,13 @@ private:
 void TestNewcomerLook::initTestCase()
 {
     QVERIFY(m_demo.prepare());
+    // Qt's own buttons in French, as the program installs them.
+    QVERIFY2(QtTranslations::install(qApp), qPrintable(QtTranslations::file()));
+    // The demo's boxes report the list they run as they start, as
+    // scripts/run starts them.
+    QCOMPARE(QProcess::execute(qEnvironmentVariable("ZO_BIN_DIR") + "/zoboxsim",
+                               {m_demo.work() + "/server/zolink/zobox", "--once"}),
+             0);
     QVERIFY(m_demo.showFirstScreen());
     m_window = m_demo.window();
 }
@@ -182,6 +195,36 @@ void TestNewcomerLook::editor(const QString &suffix)
     QCOMPARE(question.texts(), QStringList{TextEditSimple::quitQuestion()});
     QVERIFY(question.texts().first().startsWith(QStringLiteral("Etes-vous sûrs de vouloir quitter?\n(✓: ")));
     back();
+}
+
+// "Quitter" on the demo as a newcomer meets it: the question over the panel,
+// grabbed from the screen; "Non" leaves everything as it was.
+void TestNewcomerLook::quitQuestionOverThePanel()
+{
+    QTRY_VERIFY(!m_window->stack()->isSliding());
+    m_window->resize(1280, 800);
+    QTRY_COMPARE(m_window->size(), QSize(1280, 800));
+    QTest::qWait(1500); // the panel relays out once the burst of resizes ends
+    QToolButton *quit = panelButton(QStringLiteral("Quitter"));
+    QVERIFY(quit);
+    bool grabbed = false;
+    ModalAnswerer question;
+    question.answer([this, &grabbed](QDialog *d) {
+        QTest::qWait(300);
+        const QString dir = qEnvironmentVariable("ZO_SCREENSHOT_DIR");
+        const QRect shown = m_window->frameGeometry();
+        grabbed = dir.isEmpty()
+            || d->screen()
+                   ->grabWindow(0, shown.x(), shown.y(), shown.width(), shown.height())
+                   .save(QDir(dir).filePath(QStringLiteral("quit.png")), "PNG");
+        qobject_cast<QMessageBox *>(d)->button(QMessageBox::No)->click();
+    });
+    QTest::mouseClick(quit, Qt::LeftButton);
+    QVERIFY(question.waitUntilDone());
+    QVERIFY2(question.done(), qPrintable(question.errors().join('\n')));
+    QVERIFY(question.texts().first().startsWith(QStringLiteral("Voulez-vous vraiment quitter?")));
+    QVERIFY(grabbed);
+    QVERIFY(m_window->isVisible());
 }
 
 void TestNewcomerLook::information(const QString &suffix)
