@@ -68,8 +68,7 @@ QString AccountDeployment::loginChangedText()
 
 QString AccountDeployment::loginNotStoredText()
 {
-    return tr("Le serveur n'a pas enregistré le fichier LoginCrypt.orvex: la modification de l'administration "
-              "n'est pas appliquée. Elle reste à envoyer: validez à nouveau la page Administration.");
+    return unverifiedText(tr("sa relecture montre encore le fichier d'avant l'envoi"));
 }
 
 QString AccountDeployment::loginReplacedText()
@@ -301,8 +300,19 @@ void AccountDeployment::readBackLogin()
         return;
     }
     m_loginReadBack.shown(false);
-    logLine(unchanged ? QStringLiteral("LoginCrypt.orvex relu: le serveur ne l'a pas enregistré")
-                      : QStringLiteral("LoginCrypt.orvex relu: remplacé par un autre envoi"));
+    if (unchanged) {
+        // The copy from before the upload: the server kept it, or a cache or
+        // a lagging replica answered for it. The change may have landed: it
+        // is not sent again unasked (another console may remove it on
+        // purpose meanwhile), it is checked at the next login.
+        logLine(QStringLiteral("LoginCrypt.orvex relu: le fichier d'avant l'envoi, non vérifié"));
+        if (QString kept; !KeptLoginRows::markUnchecked(m_work, &kept))
+            logLine(keptPath() + QLatin1String(": ") + kept);
+        m_loginUnchecked =
+            QString::fromLatin1(QCryptographicHash::hash(m_loginSent, QCryptographicHash::Md5).toHex().toUpper());
+    } else {
+        logLine(QStringLiteral("LoginCrypt.orvex relu: remplacé par un autre envoi"));
+    }
     m_driver->stop();
     finish(unchanged ? MachineResult::LoginNotStored : MachineResult::LoginReplaced);
     tellLostRows();

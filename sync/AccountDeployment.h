@@ -75,7 +75,8 @@ public:
     void keepLoginBase();
     static QString loginChangedText();
     // The login file read back after its upload is the copy from before
-    // it, or another administrator's: the change stays to be sent.
+    // it: not stored, or a cache or replica answered; checked at the next
+    // login.
     static QString loginNotStoredText();
     static QString loginReplacedText();
     // The login file went up but no read of it answered: it is checked

@@ -13,6 +13,10 @@ QString KeptLoginRows::path(const QString &work)
 
 void KeptLoginRows::record(KeptChanges &kept, const LoginRows &before, const LoginRows &after)
 {
+    const QHash<QString, LoginRows::Renamed> renamed = LoginRows::renamed(before, after);
+    QHash<QString, KeptChanges::Change> watched;
+    for (const KeptChanges::Change &w : kept.watched(KeptChanges::LoginRow))
+        watched.insert(w.key, w);
     for (const QString &key : LoginRows::changed(before, after)) {
         const QString state = after.state(key);
         // A put-back sent as it was answered stays one: the other desk's
@@ -20,7 +24,18 @@ void KeptLoginRows::record(KeptChanges &kept, const LoginRows &before, const Log
         const KeptChanges::Change was = kept.find(KeptChanges::LoginRow, key);
         const bool same = was.after == state && was.after.isNull() == state.isNull();
         const QStringList extra = MergeRule::isPutBack(was) && same ? was.extra : QStringList();
-        kept.replace({KeptChanges::LoginRow, key, before.state(key), state, extra});
+        KeptChanges::Change change{KeptChanges::LoginRow, key, before.state(key), state, extra};
+        if (renamed.contains(key))
+            MergeRule::markRenamed(&change, renamed.value(key).from, renamed.value(key).place);
+        // What this desk changed of the row earlier and saw stored stays
+        // watched with this change: another desk's put-back over it is told.
+        KeptChanges::Change earlier = watched.value(key);
+        if (MergeRule::hasWatchedBase(was))
+            earlier = MergeRule::toWatch(was);
+        else if (earlier.key.isEmpty() && was.seen)
+            earlier = was;
+        MergeRule::markWatchedBase(&change, MergeRule::watchedBase(change, earlier));
+        kept.replace(change);
     }
 }
 
@@ -89,6 +104,65 @@ bool KeptLoginRows::markUnchecked(const QString &work, QString *why)
     return kept.save(why);
 }
 
+void KeptLoginRows::settleRenames(KeptChanges &kept, const LoginRows &server, QStringList *told)
+{
+    QList<QPair<QString, QString>> undone; // categories: this desk's name, the name it replaced
+    for (const KeptChanges::Change &c : kept.changes(KeptChanges::LoginRow)) {
+        const QString from = MergeRule::renamedFrom(c);
+        if (from.isEmpty()
+            || MergeRule::decideRename(c, server.state(c.key), server.state(from)).named.isEmpty())
+            continue;
+        kept.drop(c.kind, c.key);
+        // Its other half, the old name gone: the other desk's doing.
+        kept.drop(c.kind, from);
+        *told << renameLostText(c, server);
+        if (c.key.startsWith(QLatin1String("CATEGORYLIST:")))
+            undone << qMakePair(c.key.section(QLatin1Char(':'), 1), from.section(QLatin1Char(':'), 1));
+    }
+    if (undone.isEmpty())
+        return;
+    // The users' access follows the category's name: this desk's name gone,
+    // what it changed of their access goes back to the name it replaced.
+    for (KeptChanges::Change c : kept.changes(KeptChanges::LoginRow)) {
+        QString after = c.after;
+        for (const auto &names : qAsConst(undone))
+            after = LoginRows::withAccessRenamed(c.key, after, names.first, names.second);
+        if (after == c.after)
+            continue;
+        c.after = after;
+        if (after == c.before)
+            kept.drop(c.kind, c.key);
+        else
+            kept.replace(c);
+    }
+}
+
+QString KeptLoginRows::renameLostText(const KeptChanges::Change &change, const LoginRows &server)
+{
+    const QString from = MergeRule::renamedFrom(change);
+    const QString mine = change.key.section(QLatin1Char(':'), 1);
+    // The other desk's name stands where the row stood, holding what this desk's renamed row holds.
+    const QString there = server.keyAt(from, MergeRule::renamedPlace(change));
+    const bool feminine = LoginRows::feminine(from);
+    const auto tr = [](const char *text) { return QCoreApplication::translate("KeptLoginRows", text); };
+    if (!there.isNull() && there != from && server.state(there) == change.after) {
+        return tr(feminine ? QT_TRANSLATE_NOOP("KeptLoginRows", "%1, renommée %2 sur ce poste, a été renommée %3 "
+                                                                "par un autre poste avant l'envoi de ce poste : le "
+                                                                "nom %3 du serveur est gardé")
+                           : QT_TRANSLATE_NOOP("KeptLoginRows", "%1, renommé %2 sur ce poste, a été renommé %3 "
+                                                                "par un autre poste avant l'envoi de ce poste : le "
+                                                                "nom %3 du serveur est gardé"))
+            .arg(LoginRows::rowName(from), mine, there.section(QLatin1Char(':'), 1));
+    }
+    return tr(feminine ? QT_TRANSLATE_NOOP("KeptLoginRows", "%1, renommée %2 sur ce poste, n'est plus sous ce nom sur "
+                                                            "le serveur : un autre poste l'a renommée ou retirée avant "
+                                                            "l'envoi de ce poste ; la version du serveur est gardée")
+                       : QT_TRANSLATE_NOOP("KeptLoginRows", "%1, renommé %2 sur ce poste, n'est plus sous ce nom sur "
+                                                            "le serveur : un autre poste l'a renommé ou retiré avant "
+                                                            "l'envoi de ce poste ; la version du serveur est gardée"))
+        .arg(LoginRows::rowName(from), mine);
+}
+
 KeptLoginRows::Settled KeptLoginRows::settle(KeptChanges &kept, const LoginRows &server)
 {
     KeptChanges::Reading reading;
@@ -99,8 +173,9 @@ KeptLoginRows::Settled KeptLoginRows::settle(KeptChanges &kept, const LoginRows 
         const QString merged = mergedOn(c, fetched);
         return !merged.isNull() && merged == fetched;
     };
-    const KeptChanges::Check check = kept.check(KeptChanges::LoginRow, reading);
     Settled out;
+    settleRenames(kept, server, &out.changed);
+    const KeptChanges::Check check = kept.check(KeptChanges::LoginRow, reading);
     // Changes of this console settled before, that another console changed
     // since (its put-back over them, or a later change of their fields):
     // told once, then no longer watched.
@@ -122,7 +197,7 @@ KeptLoginRows::Settled KeptLoginRows::settle(KeptChanges &kept, const LoginRows 
     // Watched once settled: the other console may still put its own
     // version back over it.
     for (const KeptChanges::Change &c : check.shown)
-        kept.watch(c);
+        kept.watch(MergeRule::toWatch(c));
     for (const KeptChanges::Change &c : check.missing)
         (MergeRule::isUnchecked(c) ? out.reverted : out.missing) << c;
     // Changed by another console: only the fields this console changed
@@ -221,6 +296,12 @@ QString KeptLoginRows::revertedText(const KeptChanges::Change &change, const Log
     const QString row = LoginRows::rowName(change.key);
     const auto tr = [](const char *text) { return QCoreApplication::translate("KeptLoginRows", text); };
     // The row is gone: all this desk knows is that a version without it was stored.
+    if (now.isNull() && !change.seen && MergeRule::isUnchecked(change)) {
+        // Sent, its read-back never showed it: it may never have landed.
+        return tr("%1 n'est plus sur le serveur : un autre poste a enregistré une version sans elle, ou l'envoi de ce "
+                  "poste, non vérifié, n'y est pas arrivé")
+            .arg(row);
+    }
     if (now.isNull())
         return tr("%1 n'est plus sur le serveur : un autre poste a enregistré une version sans elle").arg(row);
     if (change.after.isNull()) {

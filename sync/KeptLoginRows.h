@@ -89,4 +89,12 @@ public:
     // server now shows otherwise, named as revertedText() does; empty while
     // they hold.
     static QString changedSinceText(const KeptChanges::Change &settled, const LoginRows &server);
+    // A rename this console made that another console's rename or removal
+    // of the same row overtook, as told.
+    static QString renameLostText(const KeptChanges::Change &change, const LoginRows &server);
+
+private:
+    // Renames overtaken (MergeRule::decideRename) are dropped and told in
+    // `told`, the users' access to a category renamed so following them.
+    static void settleRenames(KeptChanges &kept, const LoginRows &server, QStringList *told);
 };

@@ -375,6 +375,47 @@ QStringList LoginRows::changed(const LoginRows &before, const LoginRows &after)
     return differ;
 }
 
+QHash<QString, LoginRows::Renamed> LoginRows::renamed(const LoginRows &before, const LoginRows &after)
+{
+    QHash<QString, Renamed> out;
+    // Boxes keep their serial and playlists are named in boxes' rows too:
+    // neither is taken as renamed.
+    for (const QString &first : {QStringLiteral("USERLIST"), QStringLiteral("CATEGORYLIST"),
+                                QStringLiteral("FILTRESLIST")}) {
+        const QStringList was = before.m_lists.value(first);
+        const QStringList now = after.m_lists.value(first);
+        for (int place = 0; place < qMin(was.size(), now.size()); ++place) {
+            const QString &from = was.at(place);
+            const QString &to = now.at(place);
+            if (from != to && after.rowOf(first, from) < 0 && before.rowOf(first, to) < 0)
+                out.insert(first + kName + to, Renamed{first + kName + from, place});
+        }
+    }
+    return out;
+}
+
+QString LoginRows::keyAt(const QString &key, int place) const
+{
+    const QString first = key.section(kName, 0, 0);
+    const QStringList names = m_lists.value(first);
+    return place >= 0 && place < names.size() ? first + kName + names.at(place) : QString();
+}
+
+QString LoginRows::withAccessRenamed(const QString &key, const QString &state, const QString &from, const QString &to)
+{
+    if (state.isNull() || !key.startsWith(QLatin1String("USERLIST:")))
+        return state;
+    const QString was = QStringLiteral("PLAYPERMISSION=") + from;
+    auto items = fields(key, state);
+    for (auto &f : items) {
+        if (f.first == was)
+            f.first = QStringLiteral("PLAYPERMISSION=") + to;
+    }
+    const QString renamed = fromFields(key, items);
+    // Unchanged rows keep their sealed text as it was.
+    return unseal(renamed) == unseal(state) ? state : renamed;
+}
+
 QString LoginRows::lostText(const QString &key, const QString &server)
 {
     if (server.isNull())

@@ -56,6 +56,20 @@ public:
 
     // The rows whose state differs between two copies of the file.
     static QStringList changed(const LoginRows &before, const LoginRows &after);
+    // The rows renamed from `before` to `after`: a user, a category or a
+    // filter whose name left its place for a name new to the table. The
+    // new key, with the old key and the place.
+    struct Renamed {
+        QString from;
+        int place = -1;
+    };
+    static QHash<QString, Renamed> renamed(const LoginRows &before, const LoginRows &after);
+    // The key of the row at `place` in `key`'s table; null when none.
+    QString keyAt(const QString &key, int place) const;
+    // A user's row `state` with its access to the category `from` named
+    // `to`; any other row as it is.
+    static QString withAccessRenamed(const QString &key, const QString &state, const QString &from,
+                                     const QString &to);
     // "l'utilisateur anna", "l'écran 10999": a row as the user knows it.
     static QString rowName(const QString &key);
     // Whether rowName() is a feminine noun ("la catégorie"), for the words

@@ -16,6 +16,19 @@ const QString kCategory = QStringLiteral("catégorie=");
 // The mark of a put-back among a change's extra items.
 const QString kPutBack = QStringLiteral("\x1Dremis");
 const QString kUnchecked = QStringLiteral("\x1Dnon vérifié");
+// "\x1Drenommé" + the old key + 0x1F + its place.
+const QString kRenamed = QStringLiteral("\x1Drenommé");
+// "\x1Dsuivi" + the base to watch from (nothing when the item was absent).
+const QString kWatchedBase = QStringLiteral("\x1Dsuivi");
+
+QString marked(const KeptChanges::Change &change, const QString &mark)
+{
+    for (const QString &e : change.extra) {
+        if (e.startsWith(mark))
+            return e.mid(mark.size());
+    }
+    return QString();
+}
 
 bool same(const QString &a, const QString &b)
 {
@@ -115,6 +128,94 @@ void MergeRule::markUnchecked(KeptChanges::Change *change)
 bool MergeRule::isUnchecked(const KeptChanges::Change &change)
 {
     return change.extra.contains(kUnchecked);
+}
+
+void MergeRule::markRenamed(KeptChanges::Change *change, const QString &from, int place)
+{
+    if (renamedFrom(*change).isEmpty())
+        change->extra << kRenamed + from + kSep + QString::number(place);
+}
+
+QString MergeRule::renamedFrom(const KeptChanges::Change &change)
+{
+    return marked(change, kRenamed).section(kSep, 0, 0);
+}
+
+int MergeRule::renamedPlace(const KeptChanges::Change &change)
+{
+    const QString mark = marked(change, kRenamed);
+    return mark.isEmpty() ? -1 : mark.section(kSep, 1).toInt();
+}
+
+MergeRule::Decision MergeRule::decideRename(const KeptChanges::Change &change, const QString &theirs,
+                                            const QString &origin)
+{
+    const bool landed = change.seen || isUnchecked(change);
+    if (renamedFrom(change).isEmpty() || landed || !theirs.isNull() || !origin.isNull())
+        return decide(change, theirs);
+    Decision d;
+    d.verdict = KeptChanges::Overtaken;
+    d.named << Conflict{QString(QLatin1String("")), change.after, theirs, false};
+    return d;
+}
+
+QString MergeRule::watchedBase(const KeptChanges::Change &change, const KeptChanges::Change &earlier)
+{
+    if (earlier.key.isEmpty())
+        return change.before;
+    const QHash<QString, QString> was = byName(fields(change.kind, change.key, earlier.before));
+    const QHash<QString, QString> made = byName(fields(change.kind, change.key, earlier.after));
+    const QHash<QString, QString> mine = byName(fields(change.kind, change.key, change.after));
+    const Fields now = fields(change.kind, change.key, change.before);
+    Fields out;
+    QSet<QString> placed;
+    // A field of the earlier change still as it left it, and left so by
+    // this change: watched from its value before the earlier change.
+    const auto base = [&](const QString &f, const QString &value) {
+        const bool kept = same(value, made.value(f)) && same(mine.value(f), value);
+        return !same(was.value(f), made.value(f)) && kept ? was.value(f) : value;
+    };
+    for (const auto &f : now) {
+        placed.insert(f.first);
+        out.append(qMakePair(f.first, base(f.first, f.second)));
+    }
+    for (auto it = was.cbegin(); it != was.cend(); ++it) {
+        if (!placed.contains(it.key()))
+            out.append(qMakePair(it.key(), base(it.key(), QString())));
+    }
+    return state(change.kind, change.key, out);
+}
+
+void MergeRule::markWatchedBase(KeptChanges::Change *change, const QString &base)
+{
+    for (int i = change->extra.size() - 1; i >= 0; --i) {
+        if (change->extra.at(i).startsWith(kWatchedBase))
+            change->extra.removeAt(i);
+    }
+    if (same(base, change->before))
+        return;
+    change->extra << kWatchedBase + (base.isNull() ? QString() : kSep + base);
+}
+
+bool MergeRule::hasWatchedBase(const KeptChanges::Change &change)
+{
+    for (const QString &e : change.extra) {
+        if (e.startsWith(kWatchedBase))
+            return true;
+    }
+    return false;
+}
+
+KeptChanges::Change MergeRule::toWatch(const KeptChanges::Change &change)
+{
+    KeptChanges::Change w = change;
+    for (int i = w.extra.size() - 1; i >= 0; --i) {
+        if (w.extra.at(i).startsWith(kWatchedBase)) {
+            const QString base = w.extra.takeAt(i).mid(kWatchedBase.size());
+            w.before = base.isEmpty() ? QString() : base.mid(1);
+        }
+    }
+    return w;
 }
 
 QString MergeRule::merge(KeptChanges::Kind kind, const QString &key, const Fields &mine, const Fields &theirs,

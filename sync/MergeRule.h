@@ -101,6 +101,29 @@ public:
     static void markUnchecked(KeptChanges::Change *change);
     static bool isUnchecked(const KeptChanges::Change &change);
 
+    // A change that renamed an item: what it was named (a key of the kind)
+    // and where it stood among its kind's items.
+    static void markRenamed(KeptChanges::Change *change, const QString &from, int place);
+    static QString renamedFrom(const KeptChanges::Change &change);
+    static int renamedPlace(const KeptChanges::Change &change);
+    // A rename, judged with `origin`, the server's item under its old name:
+    // when neither name is on the server and the rename never arrived,
+    // another console renamed or removed the item first. Both changed the
+    // item, this console's change never reached the server: named, the
+    // server's version kept (never sent as a new item). Otherwise decide().
+    static Decision decideRename(const KeptChanges::Change &change, const QString &theirs, const QString &origin);
+
+    // A change made on an item whose earlier change this console saw
+    // stored (`earlier`, its base and state): the base to watch it from
+    // once it settles, so that the earlier change's fields stay watched.
+    // `earlier` with no key: `change.before` as it is.
+    static QString watchedBase(const KeptChanges::Change &change, const KeptChanges::Change &earlier);
+    // That base, kept with the change until it settles; what to watch once
+    // it has (the change from that base, the mark gone).
+    static void markWatchedBase(KeptChanges::Change *change, const QString &base);
+    static bool hasWatchedBase(const KeptChanges::Change &change);
+    static KeptChanges::Change toWatch(const KeptChanges::Change &change);
+
 private:
     // `theirs` with this console's value of each field of `take`.
     static QString merge(KeptChanges::Kind kind, const QString &key, const Fields &mine, const Fields &theirs,

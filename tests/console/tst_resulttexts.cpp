@@ -123,9 +123,10 @@ void ResultTextsTest::told_data()
         << "Administration"
         << "Le fichier LoginCrypt.orvex du serveur n'a pas pu être lu (réponse endommagée): rien n'a été envoyé, vos "
            "modifications sont gardées. Validez à nouveau la page Administration pour les envoyer.";
-    QTest::newRow("account: login file not stored") << account(MachineResult::LoginNotStored) << "Administration"
-        << "Le serveur n'a pas enregistré le fichier LoginCrypt.orvex: la modification de l'administration n'est pas "
-           "appliquée. Elle reste à envoyer: validez à nouveau la page Administration.";
+    QTest::newRow("account: login file read back as before its upload") << account(MachineResult::LoginNotStored)
+        << "Administration"
+        << "Le fichier LoginCrypt.orvex a été envoyé, mais sa relecture montre encore le fichier d'avant l'envoi: la "
+           "modification de l'administration n'a pas pu être vérifiée. Elle le sera à la prochaine connexion.";
     QTest::newRow("account: login file replaced while sent") << account(MachineResult::LoginReplaced)
         << "Administration"
         << "Le fichier LoginCrypt.orvex du serveur a été remplacé par celui d'un autre administrateur pendant l'envoi: "

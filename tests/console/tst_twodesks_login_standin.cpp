@@ -57,6 +57,8 @@ private slots:
     void sameUserAddedOnBothDesks();
     void loginFileStoredShort_data();
     void loginFileStoredShort();
+    void renamedOnBothDesks_data();
+    void renamedOnBothDesks();
 
 private:
     // The question naming another desk's revert keeps the server's version,
@@ -734,6 +736,47 @@ void TwoDesksLoginTest::loginFileStoredShort()
     m_dialogs.clear();
     QVERIFY(restart(m_b));
     QVERIFY2(m_dialogs.filter("endommagé").isEmpty(), qPrintable(m_dialogs.join(" / ")));
+}
+
+void TwoDesksLoginTest::renamedOnBothDesks_data()
+{
+    QTest::addColumn<int>("row"); // of the categories list
+    QTest::newRow("one category renamed on two desks: the later rename told stored, sent as a second category") << 1;
+}
+
+// Both desks open the administration on one file; A renames a category and
+// sees it stored; B, its page on the file from before, renames the same
+// category otherwise and validates. The server keeps A's name, B is told
+// both names, nothing names B's, and a further login of each changes
+// nothing and asks nothing.
+void TwoDesksLoginTest::renamedOnBothDesks()
+{
+    QFETCH(int, row);
+    QVERIFY(restart(m_a));
+    QVERIFY(restart(m_b));
+    classAdmin *pageA = openAdministration(m_a);
+    classAdmin *pageB = openAdministration(m_b);
+    QVERIFY(pageA && pageB);
+    const QString from = pageA->loginFile().list(LoginFile::CategoryList).value(row);
+    QVERIFY(!from.isEmpty());
+    QCOMPARE(pageB->loginFile().list(LoginFile::CategoryList).value(row), from);
+    m_dialogs.clear();
+    renameCategory(pageA, from, from + "A");
+    QVERIFY(validate(m_a, pageA));
+    renameCategory(pageB, from, from + "B");
+    QVERIFY(!QTest::currentTestFailed());
+    QVERIFY(validate(m_b, pageB));
+    const QStringList names = serverList("categoryName").split('|');
+    QVERIFY2(names.contains(from + "A") && !names.contains(from + "B") && !names.contains(from),
+             qPrintable(names.join('|')));
+    const QString access = ClassParam().getParamCrypt(server("LoginCrypt.orvex"), "PLAYPERMISSION", 0);
+    QVERIFY2(!access.split(QRegularExpression("[|;]")).contains(from + "B"), qPrintable(access));
+    const QString told = QString("la catégorie %1, renommée %1B sur ce poste, a été renommée %1A par un autre "
+                                 "poste avant l'envoi de ce poste : le nom %1A du serveur est gardé")
+                             .arg(from);
+    const QString saidB = m_dialogs.filter(QRegularExpression("^B: ")).join(" / ");
+    QVERIFY2(saidB.contains(told), qPrintable(m_dialogs.join(" / ")));
+    nothingMore(serverLogin());
 }
 
 QTEST_MAIN(TwoDesksLoginTest)

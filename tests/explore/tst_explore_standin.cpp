@@ -111,13 +111,11 @@ void ExploreTest::found_data()
            "of the other not at all";
     QTest::newRow("one category renamed on two desks: the later rename lost to the earlier one, nothing told")
         << "A catname Salle1; B catname Salle2"
-        << "I1/I2: B's save ends as stored without a word, the server keeps A's name; neither a question nor a "
-           "notice names the category";
+        << QString();
     QTest::newRow("save's read-back answered by a stale replica: the user sent again at a login over another desk's "
                   "removal, then asked at every login")
         << "A add u2 fault=replica; B add u3; B remove u2"
-        << "I3/I4: A is told its user was not stored, though it landed; B removes it on purpose; A's next login "
-           "puts it back unasked and the further login asks again";
+        << QString();
 }
 
 // A plan the explorer found failing, shrunk: no violation any more.

@@ -22,6 +22,10 @@ private slots:
     void keptFileAcrossSaves();
     void twoDesksConverge_data();
     void twoDesksConverge();
+    void renamedOnTwoDesks_data();
+    void renamedOnTwoDesks();
+    void watchedAcrossLaterChanges_data();
+    void watchedAcrossLaterChanges();
 
 private:
     QTemporaryDir m_dir;
@@ -555,6 +559,140 @@ void LoginRowsTest::twoDesksConverge()
     const QString said = (desks[0].said + desks[1].said).join(" / ");
     QVERIFY2(told.isEmpty() || said.contains(told), qPrintable(said));
     QVERIFY2(!said.contains(notTold), qPrintable(said));
+}
+
+void LoginRowsTest::renamedOnTwoDesks_data()
+{
+    QTest::addColumn<ParamList>("mine");   // this desk's edit of kBase, not sent yet
+    QTest::addColumn<ParamList>("theirs"); // the server's file at its save
+    QTest::addColumn<ParamList>("result"); // keys of the file it sends
+    QTest::addColumn<QString>("told");
+
+    const ParamList granted = with(kBase, "PLAYPERMISSION", "Restaurant|Accueil;Restaurant");
+    const auto renamed = [&granted](const char *name) {
+        return with(with(granted, "CATEGORYLIST", QString("Accueil|") + name), "PLAYPERMISSION",
+                    QString("%1|Accueil;%1").arg(name));
+    };
+    const auto categories = [](const char *names, const char *access) {
+        return ParamList{{"CATEGORYLIST", names}, {"PLAYPERMISSION", access}};
+    };
+    QTest::newRow("one category renamed on two desks: the later rename told stored, sent as a second category")
+        << renamed("Salle2") << renamed("Salle1") << categories("Accueil|Salle1", "Salle1|Accueil;Salle1")
+        << "la catégorie Restaurant, renommée Salle2 sur ce poste, a été renommée Salle1 par un autre poste avant "
+           "l'envoi de ce poste : le nom Salle1 du serveur est gardé";
+    QTest::newRow("a category renamed here and removed on the other desk: sent back under its new name")
+        << renamed("Salle2")
+        << with(with(with(granted, "CATEGORYLIST", "Accueil"), "CATEGORYELEMENTS", "10001"), "PLAYPERMISSION",
+                "|Accueil")
+        << categories("Accueil", "|Accueil")
+        << "la catégorie Restaurant, renommée Salle2 sur ce poste, n'est plus sous ce nom sur le serveur : un autre "
+           "poste l'a renommée ou retirée avant l'envoi de ce poste ; la version du serveur est gardée";
+    QTest::newRow("one user renamed on two desks: a second account with the same password")
+        << with(kBase, "USERLIST", "anna|robert") << with(kBase, "USERLIST", "anna|bobby")
+        << ParamList{{"USERLIST", "anna|bobby"}, {"USERPASSWORD", "pa|pb"}}
+        << "l'utilisateur bob, renommé robert sur ce poste, a été renommé bobby par un autre poste";
+    // Renames another desk did not touch go as any change.
+    QTest::newRow("a category renamed here, a right changed on the other desk")
+        << renamed("Salle2") << with(granted, "USERPERMISSION", "1111;60;20|0100;60;20")
+        << ParamList{{"CATEGORYLIST", "Accueil|Salle2"}, {"PLAYPERMISSION", "Salle2|Accueil;Salle2"},
+                     {"USERPERMISSION", "1111;60;20|0100;60;20"}}
+        << QString();
+}
+
+// A desk's save meets the server's file another desk saved since: the rows
+// it changed go on that file unless another desk renamed or removed the
+// row this desk renamed; then the server's name stays, the desk is told,
+// and the users' access follows. A second fetch settles with nothing more.
+void LoginRowsTest::renamedOnTwoDesks()
+{
+    QFETCH(ParamList, mine);
+    QFETCH(ParamList, theirs);
+    QFETCH(ParamList, result);
+    QFETCH(QString, told);
+    QTemporaryDir dir;
+    const QString root = dir.path() + "/";
+    QVERIFY(QDir(root).mkpath("TEMP"));
+    const ParamList base = with(kBase, "PLAYPERMISSION", "Restaurant|Accueil;Restaurant");
+    QVERIFY(writeParams(root + "base.orvex", base) && writeParams(root + "mine.orvex", mine)
+            && writeParams(root + "server.orvex", theirs));
+    LoginRows was, edited, server;
+    QVERIFY(was.read(root + "base.orvex") && edited.read(root + "mine.orvex") && server.read(root + "server.orvex"));
+    KeptChanges kept(KeptLoginRows::path(root));
+    QVERIFY(kept.load());
+    KeptLoginRows::record(kept, was, edited);
+    const KeptLoginRows::Settled settled = KeptLoginRows::settle(kept, server);
+    QVERIFY(settled.reverted.isEmpty());
+    const QString said = settled.changed.join(" / ");
+    QVERIFY2(told.isEmpty() ? said.isEmpty() : said.contains(told), qPrintable(said));
+    for (const KeptChanges::Change &c : settled.missing)
+        server.setState(c.key, c.after);
+    QVERIFY(QFile::copy(root + "server.orvex", root + "sent.orvex") && server.write(root + "sent.orvex"));
+    for (const auto &kv : result)
+        QCOMPARE(ClassParam().getParamCrypt(root + "sent.orvex", kv.first, 0), kv.second);
+    LoginRows before, sent;
+    QVERIFY(before.read(root + "server.orvex") && sent.read(root + "sent.orvex"));
+    KeptLoginRows::record(kept, before, sent);
+    KeptLoginRows::markSeen(kept, sent);
+    const KeptLoginRows::Settled again = KeptLoginRows::settle(kept, sent);
+    QVERIFY(again.missing.isEmpty() && again.reverted.isEmpty() && again.changed.isEmpty());
+    QVERIFY(kept.isEmpty());
+}
+
+void LoginRowsTest::watchedAcrossLaterChanges_data()
+{
+    QTest::addColumn<ParamList>("first");  // this desk's save of kBase, seen
+    QTest::addColumn<ParamList>("second"); // its next save, seen
+    QTest::addColumn<ParamList>("other");  // another desk's file over it
+    QTest::addColumn<QString>("told");     // at this desk's next login, never asked
+    const auto rights = [](const char *bob) {
+        return with(kBase, "USERPERMISSION", QString("1111;60;20|") + bob);
+    };
+    QTest::newRow("a right set back by another desk after a later right of the same user: never told")
+        << rights("0001;60;20") << rights("0011;60;20") << rights("0010;60;20")
+        << "le droit Orientation (ce poste : oui, serveur : non) remis par un autre poste après votre modification";
+    QTest::newRow("a limit set back by another desk after a right of the same user: never told")
+        << rights("0000;30;20") << rights("0100;30;20") << rights("0100;60;20")
+        << "la durée maximale d'affichage (ce poste : 30, serveur : 60) remis";
+    // Taken back by this desk itself: its later change is the one told.
+    QTest::newRow("a right this desk took back, set again by another desk") << rights("0001;60;20")
+        << rights("0000;60;20") << rights("0001;60;20")
+        << "le droit Orientation (ce poste : non, serveur : oui) remis par un autre poste après votre modification";
+}
+
+// A desk changes a user's row twice, each save seen on the server; another
+// desk then sets back what the first save changed. The first change is
+// still this desk's: it is told once at its next login, asked nothing.
+void LoginRowsTest::watchedAcrossLaterChanges()
+{
+    QFETCH(ParamList, first);
+    QFETCH(ParamList, second);
+    QFETCH(ParamList, other);
+    QFETCH(QString, told);
+    QTemporaryDir dir;
+    const QString root = dir.path() + "/";
+    Desk desk;
+    desk.work = root + "A/";
+    QVERIFY(QDir(desk.work).mkpath("TEMP"));
+    const QString server = root + "LoginCrypt.orvex";
+    QVERIFY(writeParams(root + "base.orvex", kBase) && writeParams(root + "first.orvex", first)
+            && writeParams(root + "second.orvex", second) && writeParams(root + "other.orvex", other));
+    save(desk, root + "base.orvex", root + "first.orvex", server);
+    // The next save's fetch settles the first change.
+    login(desk, server);
+    save(desk, root + "first.orvex", root + "second.orvex", server);
+    login(desk, server);
+    QVERIFY2(desk.said.isEmpty(), qPrintable(desk.said.join(" / ")));
+    QFile::remove(server);
+    QVERIFY(QFile::copy(root + "other.orvex", server));
+    login(desk, server);
+    const QString said = desk.said.join(" / ");
+    QVERIFY2(told.isEmpty() ? said.isEmpty() : said.contains(told), qPrintable(said));
+    QCOMPARE(desk.asked, 0);
+    // Told once.
+    desk.said.clear();
+    login(desk, server);
+    QVERIFY2(desk.said.isEmpty(), qPrintable(desk.said.join(" / ")));
+    QCOMPARE(bytesOf(server), bytesOf(root + "other.orvex"));
 }
 
 QTEST_GUILESS_MAIN(LoginRowsTest)
