@@ -123,6 +123,11 @@ void ResultTextsTest::told_data()
         << "Administration"
         << "Le fichier LoginCrypt.orvex du serveur n'a pas pu être lu (réponse endommagée): rien n'a été envoyé, vos "
            "modifications sont gardées. Validez à nouveau la page Administration pour les envoyer.";
+    QTest::newRow("account: another account's login file answered told as a damaged answer")
+        << account(MachineResult::ServerLoginOtherAccount) << "Administration"
+        << "Le fichier LoginCrypt.orvex reçu du serveur n'est pas celui de ce compte (il n'a aucun de ses utilisateurs "
+           "ni de ses écrans):\nrien n'a été envoyé, vos modifications sont gardées. Validez à nouveau la page "
+           "Administration pour les envoyer.";
     QTest::newRow("account: login file not stored") << account(MachineResult::LoginNotStored) << "Administration"
         << "Le serveur n'a pas enregistré le fichier LoginCrypt.orvex: la modification de l'administration n'est pas "
            "appliquée. Elle reste à envoyer: validez à nouveau la page Administration.";
