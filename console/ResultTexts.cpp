@@ -293,6 +293,8 @@ QString ResultTexts::accountDeploy(const MachineResult &result)
         return tr("Le fichier LoginCrypt.orvex est vide ou endommagé: il n'a pas été envoyé.");
     case MachineResult::ServerLoginUnreadable:
         return AccountDeployment::serverLoginUnreadableText();
+    case MachineResult::ServerLoginOtherAccount:
+        return AccountDeployment::serverLoginOtherAccountText();
     case MachineResult::LoginNotStored:
         return AccountDeployment::loginNotStoredText();
     case MachineResult::LoginReplaced:

@@ -10,6 +10,7 @@
 #include "ListTransfers.h"
 #include "LocalWriteError.h"
 #include "LoginFileOrigin.h"
+#include "LoginFileStates.h"
 #include "LoginRows.h"
 #include "OperationJournal.h"
 #include "RevisionCounters.h"
@@ -97,6 +98,13 @@ QString AccountDeployment::serverLoginUnreadableText()
 {
     return tr("Le fichier LoginCrypt.orvex du serveur n'a pas pu être lu (réponse endommagée): rien n'a été "
               "envoyé, vos modifications sont gardées. Validez à nouveau la page Administration pour les envoyer.");
+}
+
+QString AccountDeployment::serverLoginOtherAccountText()
+{
+    return tr("Le fichier LoginCrypt.orvex reçu du serveur n'est pas celui de ce compte (il n'a aucun de ses "
+              "utilisateurs ni de ses écrans):\nrien n'a été envoyé, vos modifications sont gardées. Validez à nouveau "
+              "la page Administration pour les envoyer.");
 }
 
 bool AccountDeployment::loginFileWhole(const QString &path)
@@ -289,6 +297,9 @@ void AccountDeployment::readBackLogin()
         QFile::remove(serverBeforePath());
         m_loginUnchecked.clear();
         m_serverBroken = false;
+        // The newest state of the file this console saw on the server.
+        if (QString why; !LoginFileStates::record(m_work, m_api->accountFolder(), m_loginSent, &why))
+            logLine(LoginFileStates::path(m_work) + QLatin1String(": ") + why);
         m_loginReference =
             QString::fromLatin1(QCryptographicHash::hash(m_loginSent, QCryptographicHash::Md5).toHex().toUpper());
         // The next edit of the page starts from what the server now holds.
@@ -579,7 +590,8 @@ void AccountDeployment::runStep()
             logLine(QStringLiteral("LoginCrypt.orvex du serveur illisible%1: rien n'est envoyé, rien n'est rechargé")
                         .arg(foreign.isEmpty() ? QString() : QStringLiteral(" (") + foreign + QLatin1Char(')')));
             m_driver->stop();
-            finish(MachineResult::ServerLoginUnreadable);
+            // Another account's file is told for what it is.
+            finish(foreign.isEmpty() ? MachineResult::ServerLoginUnreadable : MachineResult::ServerLoginOtherAccount);
         } else if (const QString md5 = CalculChecksum(fetched); m_loginReference.isEmpty() || md5 == m_loginReference
                    || md5 == m_loginBase || md5 == m_loginUnchecked) {
             // Kept: a read-back equal to it tells an upload the server did not store.

@@ -93,6 +93,7 @@ public:
     // The server's copy fetched before the upload is not a whole login
     // file: nothing was sent, the local file and its edit are kept.
     static QString serverLoginUnreadableText();
+    static QString serverLoginOtherAccountText();
     // Rows this console changed that another console changed since: named.
     static QString lostRowsText(const QStringList &lost);
     // A login file that reads whole: its fingerprint holds and it has a

@@ -5,8 +5,12 @@
 #include "FetchedFileCheck.h"
 #include "FileReplace.h"
 #include "HttpFileApi.h"
+#include "KeptChanges.h"
+#include "KeptLoginRows.h"
 #include "LocalWriteError.h"
 #include "LoginFileOrigin.h"
+#include "LoginFileStates.h"
+#include "LoginRows.h"
 #include "TransferSlots.h"
 
 #include <QCryptographicHash>
@@ -40,6 +44,49 @@ QJsonObject record(const QString &work)
 void logLine(const QString &text)
 {
     ClassLog().log(QStringLiteral("OrvexLog"), text);
+}
+
+const QString kWhen = QStringLiteral("dd/MM/yyyy hh:mm");
+
+// The first rows of a list, one a line, and how many more: a question
+// stays within the screen.
+QStringList listed(const QStringList &rows)
+{
+    constexpr int kShown = 8;
+    if (rows.size() <= kShown + 1)
+        return rows;
+    return rows.mid(0, kShown)
+        << QCoreApplication::translate("LoginFileRepair", "et %1 autres").arg(rows.size() - kShown);
+}
+
+bool sameState(const QString &a, const QString &b)
+{
+    return a == b && a.isNull() == b.isNull();
+}
+
+bool isUser(const QString &key)
+{
+    return key.startsWith(QLatin1String("USERLIST:"));
+}
+
+// The fields of a row that differ between two of its states, as named.
+QStringList fieldsApart(const QString &key, const QString &a, const QString &b)
+{
+    QHash<QString, QString> left;
+    for (const auto &f : LoginRows::fields(key, a))
+        left.insert(f.first, f.second);
+    QHash<QString, QString> right;
+    for (const auto &f : LoginRows::fields(key, b))
+        right.insert(f.first, f.second);
+    QStringList names;
+    QStringList keys = left.keys() + right.keys();
+    keys.sort();
+    keys.removeDuplicates();
+    for (const QString &field : keys) {
+        if (!field.isEmpty() && left.value(field) != right.value(field))
+            names << LoginRows::fieldName(field);
+    }
+    return names;
 }
 
 } // namespace
@@ -117,26 +164,106 @@ QString LoginFileRepair::keptOn(const QString &work)
     return when.isValid() ? when.toString(QStringLiteral("dd/MM/yyyy hh:mm")) : QString();
 }
 
+QString LoginFileRepair::contentDate(const QString &work, const QString &folder)
+{
+    QDateTime when = QDateTime::fromString(record(work).value(QStringLiteral("date")).toString(), Qt::ISODate);
+    const QDateTime seen = LoginFileStates::firstSeen(work, folder, contentOf(copyPath(work)));
+    if (seen.isValid() && (!when.isValid() || seen < when))
+        when = seen;
+    return when.isValid() ? when.toString(kWhen) : QString();
+}
+
+QString LoginFileRepair::undoneText(const QString &work, const QString &folder)
+{
+    LoginRows copy;
+    LoginRows latest;
+    const QString seen = LoginFileStates::lastSeenPath(work, folder);
+    if (!copy.read(copyPath(work)) || !latest.read(seen.isEmpty() ? copyPath(work) : seen))
+        return QString();
+    // The rows this console keeps to send go on what it saw last.
+    KeptChanges kept(KeptLoginRows::path(work));
+    kept.load();
+    for (const KeptChanges::Change &c : kept.changes(KeptChanges::LoginRow))
+        latest.setState(c.key, c.after);
+    QStringList keys = latest.keys() + copy.keys();
+    keys.removeDuplicates();
+    QStringList removed;
+    QStringList back;
+    QStringList setBack;
+    for (const QString &key : keys) {
+        const QString now = latest.state(key);
+        const QString then = copy.state(key);
+        // The main user's own keys are the same in every state of the file.
+        if (!key.contains(QLatin1Char(':')) || sameState(now, then))
+            continue;
+        const QString row = LoginRows::rowName(key);
+        if (then.isNull())
+            removed << (isUser(key) ? tr("%1, qui ne pourra plus se connecter").arg(row) : row);
+        else if (now.isNull())
+            back << (isUser(key) ? tr("%1, qui pourra de nouveau se connecter, avec son ancien mot de passe").arg(row)
+                                 : row);
+        else
+            setBack << tr("%1 (%2)").arg(row, fieldsApart(key, now, then).join(QLatin1String(", ")));
+    }
+    QStringList lines;
+    for (const QString &row : removed)
+        lines << tr("- retire %1").arg(row);
+    for (const QString &row : back)
+        lines << tr("- rend %1").arg(row);
+    for (const QString &row : setBack)
+        lines << tr("- remet comme avant %1").arg(row);
+    return listed(lines).join(QLatin1Char('\n'));
+}
+
 bool LoginFileRepair::checked(const QString &work)
 {
     return record(work).value(QStringLiteral("checked")).toBool(true);
 }
 
-QString LoginFileRepair::questionText(const QString &keptOn, bool checked)
+QString LoginFileRepair::questionText(const QString &contentDate, bool checked, const QString &undone)
 {
-    return tr("Le fichier LoginCrypt.orvex de ce compte est endommagé sur le serveur: aucune connexion au compte "
-              "n'est possible tant qu'il n'est pas remis.\nCe poste en garde une copie en bon état, prise à sa "
-              "connexion du %1. Les modifications faites depuis sur un autre poste n'y figurent pas.\n")
-        .arg(keptOn)
+    return tr("Le fichier LoginCrypt.orvex de ce compte est endommagé sur le serveur: aucune connexion au compte\n"
+              "n'est possible tant qu'il n'est pas remis.\nCe poste en garde une copie en bon état: son contenu est "
+              "celui que le serveur montrait le %1.\nLes modifications faites depuis sur un autre poste n'y "
+              "figurent pas.\n")
+        .arg(contentDate)
         + (checked ? QString()
-                   : tr("Cette copie a été prise à la première connexion de ce poste à ce compte: rien n'a permis "
+                   : tr("Cette copie a été prise à la première connexion de ce poste à ce compte:\nrien n'a permis "
                         "de vérifier qu'elle est bien celle de ce compte.\n"))
-        + tr("Voulez-vous remettre cette copie sur le serveur?");
+        + (undone.isEmpty()
+               ? tr("Par rapport à ce que ce poste a vu en dernier sur le serveur, cette copie ne retire et ne rend "
+                    "rien.\n")
+               : tr("Par rapport à ce que ce poste a vu en dernier sur le serveur et aux modifications qu'il garde,\n"
+                    "remettre cette copie:\n%1\n")
+                     .arg(undone))
+        + tr("Oui : la copie est remise sur le serveur; chaque autre poste qui avait lu une version plus récente\n"
+             "en est prévenu à sa prochaine connexion, avec le choix d'y remettre ses modifications.\n"
+             "Non : rien n'est envoyé, le fichier reste endommagé et aucune connexion au compte n'est possible.\n"
+             "Voulez-vous remettre cette copie sur le serveur?");
 }
 
-QString LoginFileRepair::repairedText()
+QString LoginFileRepair::repairedText(bool marked)
 {
-    return tr("Le fichier LoginCrypt.orvex du serveur a été remis à partir de la copie de ce poste.");
+    return tr("Le fichier LoginCrypt.orvex du serveur a été remis à partir de la copie de ce poste.")
+        + (marked ? QString()
+                  : QLatin1Char('\n')
+                       + tr("La marque de cette remise n'a pas pu être envoyée: les autres postes n'en seront pas "
+                            "prévenus."));
+}
+
+QString LoginFileRepair::markName()
+{
+    return QStringLiteral("LoginCrypt-remis.txt");
+}
+
+QString LoginFileRepair::markPath(const QString &work)
+{
+    return work + QLatin1String("TEMP/") + markName();
+}
+
+bool LoginFileRepair::markShows(const QString &work, const QByteArray &fetched)
+{
+    return !fetched.isEmpty() && contentOf(markPath(work)).trimmed() == md5(fetched).toLatin1();
 }
 
 QString LoginFileRepair::otherAccountText(const QString &copy)
@@ -157,6 +284,61 @@ QString LoginFileRepair::otherCopyKeptText()
 {
     return tr("Un autre poste a remis le fichier LoginCrypt.orvex du serveur au même moment: le serveur garde sa "
               "copie, pas celle de ce poste.");
+}
+
+QStringList LoginFileRepair::takeBackSince(const QString &work, const QString &fetched, bool *ok, QString *why)
+{
+    *ok = true;
+    KeptChanges kept(KeptLoginRows::path(work));
+    LoginRows server;
+    // A damaged record is set aside and told by the login: what could be
+    // read of it is taken.
+    kept.load();
+    if (!server.read(fetched)) {
+        *ok = false;
+        *why = tr("fichier illisible");
+        return {};
+    }
+    for (KeptChanges::Change c : kept.watched(KeptChanges::LoginRow)) {
+        // A change seen on the server, as settled; a put-back of this
+        // console's is an ordinary change here: it is asked again.
+        c.seen = true;
+        c.extra.clear();
+        kept.replace(c);
+    }
+    QStringList undone;
+    for (const KeptChanges::Change &c : kept.changes(KeptChanges::LoginRow)) {
+        const QString now = server.state(c.key);
+        if (!c.key.contains(QLatin1Char(':')) || sameState(now, c.after))
+            continue;
+        const QString row = LoginRows::rowName(c.key);
+        if (c.after.isNull())
+            undone << (isUser(c.key) ? tr("%1, retiré sur ce poste, y est de nouveau et peut se connecter").arg(row)
+                                     : tr("%1, retiré sur ce poste, y est de nouveau").arg(row));
+        else if (now.isNull())
+            undone << (isUser(c.key) ? tr("%1, ajouté sur ce poste, n'y est plus et ne peut plus se connecter").arg(row)
+                                     : tr("%1, ajouté sur ce poste, n'y est plus").arg(row));
+        else
+            undone << tr("%1 (%2)").arg(row, fieldsApart(c.key, c.after, now).join(QLatin1String(", ")));
+    }
+    if (!kept.save(why))
+        *ok = false;
+    return undone;
+}
+
+QString LoginFileRepair::restoredText(const QString &contentDate, const QStringList &undone, bool administrator)
+{
+    QString text = tr("Le fichier LoginCrypt.orvex de ce compte a été remis sur le serveur à partir d'une copie plus "
+                      "ancienne:\nson contenu est celui que le serveur montrait le %1.\nCe qui a été modifié depuis, "
+                      "sur n'importe quel poste, n'y est plus.\n")
+                       .arg(contentDate);
+    if (undone.isEmpty())
+        return text + tr("Aucune modification faite sur ce poste n'y manque.");
+    text += tr("Modifications faites sur ce poste que ce fichier n'a plus:\n- %1\n")
+                .arg(listed(undone).join(QLatin1String("\n- ")));
+    return text
+        + (administrator ? tr("Elles vous sont proposées à la suite: vous choisissez de les remettre ou non.")
+                         : tr("Elles seront proposées à la prochaine connexion d'un administrateur sur ce poste."));
 }
 
 void LoginFileRepair::start(const QString &work)
@@ -280,7 +462,11 @@ LoginFileRepair::Result LoginFileRepair::step()
         case ReadBack::Shown:
             m_step = 0;
             logLine(QStringLiteral("LoginCrypt.orvex remis sur le serveur, relu deux fois"));
-            return Repaired;
+            // The newest state this console saw: its own put-back is no
+            // older copy to it.
+            if (QString why; !LoginFileStates::record(m_work, m_api->accountFolder(), m_sent, &why))
+                logLine(LoginFileStates::path(m_work) + QLatin1String(": ") + why);
+            return sendMark();
         case ReadBack::NotShown:
             if (otherCopy) {
                 m_step = 0;
@@ -293,9 +479,34 @@ LoginFileRepair::Result LoginFileRepair::step()
         }
         return Pending;
     }
+    case 4:
+        if (!m_api->doneFlag(2) && !m_api->doneFlag(3))
+            return Pending;
+        m_step = 0;
+        m_marked = !m_api->doneFlag(2);
+        QFile::remove(markPath(m_work));
+        if (!m_marked)
+            logLine(QStringLiteral("LoginCrypt-remis.txt non envoyé: les autres postes ne seront pas prévenus"));
+        return Repaired;
     default:
         return Pending;
     }
+}
+
+LoginFileRepair::Result LoginFileRepair::sendMark()
+{
+    QString why;
+    m_marked = false;
+    if (!FileReplace::write(markPath(m_work), md5(m_sent).toLatin1() + '\n', &why)) {
+        logLine(markPath(m_work) + QLatin1String(": ") + why);
+        m_step = 0;
+        return Repaired;
+    }
+    m_api->setDoneFlag(2, false);
+    m_api->setDoneFlag(3, false);
+    m_api->doUploadFileHttp(markName(), TransferSlots::localFolderOf(markPath(m_work), markName()), QString());
+    m_step = 4;
+    return Pending;
 }
 
 LoginFileRepair::Result LoginFileRepair::fail(const QString &why)

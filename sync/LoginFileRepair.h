@@ -5,6 +5,7 @@
 #include <QByteArray>
 #include <QCoreApplication>
 #include <QString>
+#include <QStringList>
 
 class HttpFileApi;
 
@@ -48,18 +49,54 @@ public:
     static QString goodCopy(const QString &work, const QString &folder);
     // When the copy was kept, as shown to the user.
     static QString keptOn(const QString &work);
+    // The earliest this console knows the server held the copy's content
+    // (it read it there then: at a login, or as the read-back of its own
+    // save), as shown to the user.
+    static QString contentDate(const QString &work, const QString &folder);
+    // What putting the copy back undoes, row by row, of the latest state of
+    // the file this console knows (the newest it saw on the server, with
+    // the rows it keeps to send on it): the rows it removes, those it
+    // gives back and those it sets back, each named with who may then log
+    // in; empty when they hold the same.
+    static QString undoneText(const QString &work, const QString &folder);
 
     // Whether the copy was checked as a later state of an earlier one (the
     // copy of a console's first login to the folder is not).
     static bool checked(const QString &work);
 
-    static QString questionText(const QString &keptOn, bool checked = true);
-    static QString repairedText();
+    static QString questionText(const QString &contentDate, bool checked = true, const QString &undone = QString());
+    // `marked`: the mark went up too, so that the other consoles are told.
+    static QString repairedText(bool marked = true);
     // A login file fetched at login that is not a later state of `copy`.
     static QString otherAccountText(const QString &copy);
     // Told for WholeBeforeSending and OtherCopyKept.
     static QString wholeBeforeSendingText();
     static QString otherCopyKeptText();
+
+    // A put-back leaves its mark beside the file on the server (the
+    // checksum of the copy put back, LoginCrypt-remis.txt): a console that
+    // fetches a state it saw before a later one tells a put-back from a
+    // change undone on purpose (the same bytes again) by it. Fetched and
+    // sent through the work folder's `markPath`.
+    static QString markName();
+    static QString markPath(const QString &work);
+    // The mark fetched to `markPath` names `fetched`.
+    static bool markShows(const QString &work, const QByteArray &fetched);
+
+    // The file just fetched at a login is a state this console saw before a
+    // later one, and the mark names it: another console put an older copy
+    // back. The changes this
+    // console settled are no longer watched only: each is kept again as
+    // seen on the server, so that the merge rule names those the copy
+    // undid and offers them back at the next administrator's login here.
+    // Returns what the copy undid of this console's changes, by row (empty
+    // when nothing); false `ok` with `why` when the kept file cannot be
+    // read or written.
+    static QStringList takeBackSince(const QString &work, const QString &fetched, bool *ok, QString *why);
+    // Told at every login that meets such a file: when its content was on
+    // the server, this console's changes it undid (`undone`) and when they
+    // are offered back.
+    static QString restoredText(const QString &contentDate, const QStringList &undone, bool administrator);
 
     // Reads the server's file again and, while it still reads damaged,
     // puts the copy in place of the work folder's login file and sends it.
@@ -67,6 +104,8 @@ public:
     // One tick; the reason of a failure in failure(), in a few words.
     Result step();
     QString failure() const { return m_failure; }
+    // Whether the last put-back left its mark on the server.
+    bool marked() const { return m_marked; }
 
 private:
     Result fail(const QString &why);
@@ -75,6 +114,8 @@ private:
     Result readWhenDue(const ReadBack &read, int next);
     Result checkServer();
     Result send();
+    // The mark of the put-back, sent once the copy reads back.
+    Result sendMark();
     // Where a read-back lands.
     QString readPath() const;
 
@@ -86,4 +127,5 @@ private:
     ReadBack m_check;
     int m_step = 0;
     QString m_failure;
+    bool m_marked = false;
 };

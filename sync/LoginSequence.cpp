@@ -1,6 +1,7 @@
 #include "LoginSequence.h"
 
 #include "LoginFileOrigin.h"
+#include "LoginFileStates.h"
 #include "PendingAdminDeploy.h"
 
 #include "ClassLog.h"
@@ -12,6 +13,7 @@
 #include "KeptLoginRows.h"
 #include "LoginRows.h"
 #include "FileDownload.h"
+#include "FileReplace.h"
 #include "MediaAlignment.h"
 #include "OperationJournal.h"
 #include "PendingAdminDeploy.h"
@@ -440,6 +442,39 @@ bool LoginSequence::unsentRowsKept() const
     return true;
 }
 
+void LoginSequence::noteRestore()
+{
+    QFile file(m_work + QLatin1String("LoginCrypt.orvex"));
+    m_fetchedLogin = file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+    m_restoredOn.clear();
+    const QString folder = m_api->accountFolder();
+    if (!LoginFileStates::older(m_work, folder, m_fetchedLogin))
+        return;
+    m_restoredOn =
+        LoginFileStates::firstSeen(m_work, folder, m_fetchedLogin).toString(QStringLiteral("dd/MM/yyyy hh:mm"));
+    logLine(QStringLiteral("LoginCrypt.orvex: état déjà vu avant un plus récent"));
+}
+
+void LoginSequence::tellRestore()
+{
+    QString why;
+    if (!m_restoredOn.isEmpty()) {
+        bool ok = true;
+        const QStringList undone =
+            LoginFileRepair::takeBackSince(m_work, m_work + QLatin1String("LoginCrypt.orvex"), &ok, &why);
+        if (!ok)
+            logLine(KeptLoginRows::path(m_work) + QLatin1String(": ") + why);
+        // Told as the other messages of this step: the running tick
+        // holds the timer back while the box is open.
+        m_dialogs->message(tr("Administration"),
+                           LoginFileRepair::restoredText(m_restoredOn, undone, m_administrator), false);
+        m_restoredOn.clear();
+    }
+    // Told once: from now on it is the newest state this console saw.
+    if (!LoginFileStates::record(m_work, m_api->accountFolder(), m_fetchedLogin, &why))
+        logLine(LoginFileStates::path(m_work) + QLatin1String(": ") + why);
+}
+
 LoginSequence::KeptRows LoginSequence::settleKeptRows(bool settle)
 {
     KeptChanges kept(KeptLoginRows::path(m_work));
@@ -506,6 +541,9 @@ void LoginSequence::step()
         m_catchUp->stop();
         m_administrator = false;
         m_repairing = false;
+        m_restoredOn.clear();
+        m_fetchedLogin.clear();
+        m_markFetching = false;
         m_damageChecking = false;
         m_reuseCredentials = false;
         m_leftoverPending = false;
@@ -533,6 +571,11 @@ void LoginSequence::step()
             m_unsentRows.read(unsent.fileName());
             m_unsentHasBase = base.read(m_work + QLatin1String("TEMP/LoginCrypt-base.orvex"));
             m_unsentTouched = m_unsentHasBase ? LoginRows::changed(base, m_unsentRows) : QStringList();
+        }
+        // What the fetch replaces, put back should its answer be refused.
+        {
+            QFile before(m_work + QLatin1String("LoginCrypt.orvex"));
+            m_beforeFetch = before.open(QIODevice::ReadOnly) ? before.readAll() : QByteArray();
         }
         m_timeout.Init(LoginFileMs);
         m_step = 2;
@@ -608,6 +651,11 @@ void LoginSequence::step()
         if (const QString earlier = LoginFileRepair::goodCopy(m_work, m_api->accountFolder());
             !earlier.isEmpty() && !LoginFileOrigin::sameAccount(m_work + QLatin1String("LoginCrypt.orvex"), earlier)) {
             logLine(QStringLiteral("LoginCrypt.orvex reçu d'un autre compte: connexion refusée"));
+            // Another account's file does not stay in the work folder.
+            const QString login = m_work + QLatin1String("LoginCrypt.orvex");
+            QString why;
+            if (m_beforeFetch.isEmpty() ? !QFile::remove(login) : !FileReplace::write(login, m_beforeFetch, &why))
+                logLine(login + QLatin1String(": ") + (why.isEmpty() ? QStringLiteral("non supprimé") : why));
             MachineResult failure;
             failure.reason = MachineResult::DownloadFailed;
             failure.detail = LoginFileRepair::otherAccountText(LoginFileRepair::copyPath(m_work));
@@ -618,6 +666,7 @@ void LoginSequence::step()
         // good copy from now on.
         if (QString why; !LoginFileRepair::keep(m_work, m_api->accountFolder(), &why))
             logLine(LoginFileRepair::copyPath(m_work) + QLatin1String(": ") + why);
+        noteRestore();
         const KeptRows rows = settleKeptRows(false);
         // A pending change arrived only when the rows it touched are shown.
         if (PendingAdminDeploy::isPending(m_work) && (unsentOnServer() || unsentRowsShown())) {
@@ -652,6 +701,32 @@ void LoginSequence::step()
         }
         m_unsent = QByteArray();
         m_unsentKept = false;
+        // A state seen before a later one: a put-back leaves its mark.
+        m_step = m_restoredOn.isEmpty() ? 5 : RestoreMarkStep;
+        break;
+    }
+    case RestoreMarkStep: {
+        const QString mark = LoginFileRepair::markPath(m_work);
+        if (!m_markFetching) {
+            m_markFetching = true;
+            // Never read over a stale one: taken as no mark.
+            if (QFileInfo::exists(mark) && !QFile::remove(mark)) {
+                logLine(mark + QLatin1String(": non supprimé"));
+                m_markFetching = false;
+                m_restoredOn.clear();
+                m_step = 5;
+            }
+            break;
+        }
+        if (!fetch(m_work + QLatin1String("TEMP"), LoginFileRepair::markName(), QString(), QString()))
+            break;
+        m_markFetching = false;
+        // Without it, the same bytes again are a change undone on purpose.
+        if (!LoginFileRepair::markShows(m_work, m_fetchedLogin)) {
+            m_restoredOn.clear();
+            logLine(QStringLiteral("LoginCrypt.orvex: état déjà vu, sans marque de remise"));
+        }
+        QFile::remove(mark);
         m_step = 5;
         break;
     }
@@ -723,7 +798,9 @@ void LoginSequence::step()
         }
         m_timer->stop();
         const QString question =
-            LoginFileRepair::questionText(LoginFileRepair::keptOn(m_work), LoginFileRepair::checked(m_work));
+            LoginFileRepair::questionText(LoginFileRepair::contentDate(m_work, m_api->accountFolder()),
+                                          LoginFileRepair::checked(m_work),
+                                          LoginFileRepair::undoneText(m_work, m_api->accountFolder()));
         const bool putBack = m_dialogs->ask(question);
         m_timer->start();
         if (!putBack) {
@@ -755,7 +832,7 @@ void LoginSequence::step()
         case LoginFileRepair::Repaired:
         case LoginFileRepair::WholeBeforeSending:
         case LoginFileRepair::OtherCopyKept: {
-            QString told = LoginFileRepair::repairedText();
+            QString told = LoginFileRepair::repairedText(m_repair.marked());
             if (result == LoginFileRepair::OtherCopyKept)
                 told = LoginFileRepair::otherCopyKeptText();
             else if (result == LoginFileRepair::WholeBeforeSending)
@@ -946,6 +1023,7 @@ void LoginSequence::step()
     case 25:
         // The rights are read by now: only an administrator's login settles
         // the rows of the login file this console keeps.
+        tellRestore();
         if (m_administrator)
             settleKeptRows(true);
         settleRevertedMedia();

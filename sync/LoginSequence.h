@@ -166,6 +166,18 @@ private:
     bool administratorOnFile() const;
     LoginFileRepair m_repair;
     bool m_repairing = false;
+    // The login file fetched; when it is an older copy put back in the
+    // server's place, when that content was there (told at the end of the
+    // login, which then takes it as the newest state seen).
+    QByteArray m_fetchedLogin;
+    // The work folder's login file as it was before the fetch.
+    QByteArray m_beforeFetch;
+    QString m_restoredOn;
+    // The mark a put-back leaves, fetched when the file is such a state.
+    static constexpr int RestoreMarkStep = 43;
+    bool m_markFetching = false;
+    void noteRestore();
+    void tellRestore();
     // The user and the password were checked already: not asked again.
     bool m_reuseCredentials = false;
     QString m_work;

@@ -53,6 +53,7 @@ public:
         NoReason,
         LoginFileEmpty,        // the login file here is empty or damaged: not sent
         ServerLoginUnreadable, // the server's copy before the upload was not a whole file
+        ServerLoginOtherAccount, // the server's answer before the upload was another account's file
         LoginNotStored,        // the read-back showed the copy from before the upload
         LoginReplaced,         // the read-back showed another administrator's copy
         LoginUnchecked,        // no read-back answered

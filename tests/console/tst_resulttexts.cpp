@@ -127,6 +127,11 @@ void ResultTextsTest::told_data()
         << "Administration"
         << "Le fichier LoginCrypt.orvex a été envoyé, mais sa relecture montre encore le fichier d'avant l'envoi: la "
            "modification de l'administration n'a pas pu être vérifiée. Elle le sera à la prochaine connexion.";
+    QTest::newRow("account: another account's login file answered told as a damaged answer")
+        << account(MachineResult::ServerLoginOtherAccount) << "Administration"
+        << "Le fichier LoginCrypt.orvex reçu du serveur n'est pas celui de ce compte (il n'a aucun de ses utilisateurs "
+           "ni de ses écrans):\nrien n'a été envoyé, vos modifications sont gardées. Validez à nouveau la page "
+           "Administration pour les envoyer.";
     QTest::newRow("account: login file replaced while sent") << account(MachineResult::LoginReplaced)
         << "Administration"
         << "Le fichier LoginCrypt.orvex du serveur a été remplacé par celui d'un autre administrateur pendant l'envoi: "

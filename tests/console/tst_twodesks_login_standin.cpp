@@ -25,6 +25,7 @@
 #include <QListWidget>
 #include <QPushButton>
 #include <QRegularExpression>
+#include <QTemporaryFile>
 #include <QToolButton>
 #include <QtTest>
 
@@ -59,6 +60,8 @@ private slots:
     void loginFileStoredShort();
     void renamedOnBothDesks_data();
     void renamedOnBothDesks();
+    void restoredFromAnOlderCopy_data();
+    void restoredFromAnOlderCopy();
 
 private:
     // The question naming another desk's revert keeps the server's version,
@@ -777,6 +780,90 @@ void TwoDesksLoginTest::renamedOnBothDesks()
     const QString saidB = m_dialogs.filter(QRegularExpression("^B: ")).join(" / ");
     QVERIFY2(saidB.contains(told), qPrintable(m_dialogs.join(" / ")));
     nothingMore(serverLogin());
+}
+
+void TwoDesksLoginTest::restoredFromAnOlderCopy_data()
+{
+    QTest::addColumn<bool>("putBack"); // B's answer to the offer of its changes
+    QTest::newRow("older copy put back: the other desk's users since dropped, its removed user back, nobody told")
+        << true;
+}
+
+// A and B log in. B adds bob and carl and removes a user on purpose, then
+// logs in once more. The file is stored damaged; A puts back the copy its
+// login kept, older than B's change. B's next login names what the copy
+// undid of its own work and offers it back.
+void TwoDesksLoginTest::restoredFromAnOlderCopy()
+{
+    QFETCH(bool, putBack);
+    QVERIFY(restart(m_a));
+    QVERIFY(restart(m_b));
+    const QByteArray older = serverLogin();
+    const QStringList users = serverList("user").split('|');
+    QVERIFY(users.size() > 1);
+    const QString gone = users.last();
+    QVERIFY(gone != "demo");
+    classAdmin *pageB = openAdministration(m_b);
+    QVERIFY(pageB);
+    addUser(pageB, "bob");
+    addUser(pageB, "carl");
+    removeUser(pageB, gone);
+    QVERIFY(!QTest::currentTestFailed());
+    QVERIFY(validate(m_b, pageB));
+    const QByteArray changed = serverLogin();
+    QVERIFY(serverList("user").split('|').contains("carl"));
+    QVERIFY(restart(m_b));
+    QFile damaged(server("LoginCrypt.orvex"));
+    QVERIFY(damaged.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    QCOMPARE(damaged.write(changed.left(changed.size() - 40)), qint64(changed.size() - 40));
+    damaged.close();
+
+    m_dialogs.clear();
+    QVERIFY(restart(m_a));
+    QVERIFY2(m_dialogs.filter("A: Le fichier LoginCrypt.orvex du serveur a été remis").size() == 1,
+             qPrintable(m_dialogs.join(" / ")));
+    QCOMPARE(serverLogin(), older);
+
+    m_dialogs.clear();
+    m_putsBack = putBack ? &m_b : nullptr;
+    QVERIFY(restart(m_b));
+    const QString seen = m_dialogs.join(" / ");
+    const QStringList told = m_dialogs.filter("B: Le fichier LoginCrypt.orvex de ce compte a été remis");
+    QVERIFY2(told.size() == 1, qPrintable(seen));
+    for (const QString &words : {QString("l'utilisateur bob, ajouté sur ce poste, n'y est plus"),
+                                 QString("l'utilisateur carl, ajouté sur ce poste, n'y est plus"),
+                                 "l'utilisateur " + gone + ", retiré sur ce poste, y est de nouveau"})
+        QVERIFY2(told.first().contains(words), qPrintable(told.first()));
+    const QStringList asked = m_dialogs.filter(kPutBackQuestion);
+    QVERIFY2(asked.size() == 1 && asked.first().startsWith("B: ") && asked.first().contains("l'utilisateur bob")
+                 && asked.first().contains("l'utilisateur " + gone),
+             qPrintable(m_dialogs.join(" ## ")));
+    QVERIFY2(m_dialogs.filter("A: ").isEmpty(), qPrintable(seen));
+    const QStringList now = serverList("user").split('|');
+    if (putBack) {
+        QVERIFY2(now.contains("bob") && now.contains("carl") && !now.contains(gone), qPrintable(now.join('|')));
+        // bob logs in with the password B handed out.
+        const auto password = [](const QByteArray &file, const QString &user) {
+            QTemporaryFile copy;
+            copy.open();
+            copy.write(file);
+            copy.close();
+            const QStringList names = ClassParam().getParamCrypt(copy.fileName(), "USERLIST", 0).split('|');
+            return ClassParam().getParamCrypt(copy.fileName(), "USERPASSWORD", 0).split('|').value(names.indexOf(user));
+        };
+        QVERIFY(!password(changed, "bob").isEmpty());
+        QCOMPARE(password(serverLogin(), "bob"), password(changed, "bob"));
+    } else {
+        QCOMPARE(serverLogin(), older);
+    }
+    // Told once, asked once.
+    const QByteArray settled = serverLogin();
+    m_dialogs.clear();
+    QVERIFY(restart(m_a));
+    QVERIFY(restart(m_b));
+    QCOMPARE(serverLogin(), settled);
+    QVERIFY2(m_dialogs.filter("copie plus ancienne").isEmpty() && m_dialogs.filter(kPutBackQuestion).isEmpty(),
+             qPrintable(m_dialogs.join(" / ")));
 }
 
 QTEST_MAIN(TwoDesksLoginTest)

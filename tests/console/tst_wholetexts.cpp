@@ -72,6 +72,14 @@ void WholeTextsTest::boxesShowTheirTextWhole_data()
         fleet << QString::number(10235 + i);
         lists << qMakePair(fleet.last(), QStringLiteral("PLAYER.orvex"));
     }
+    // What a put-back undoes, at its longest words.
+    const QStringList undone{
+        "- retire l'utilisateur bernadette-de-la-comptabilite, qui ne pourra plus se connecter",
+        "- rend l'utilisateur dominique-de-l-accueil, qui pourra de nouveau se connecter, avec son ancien mot de passe",
+        "- remet comme avant l'utilisateur anna (le droit Déployer, la durée maximale d'affichage, le mot de passe)"};
+    const QStringList undoneHere{
+        "l'utilisateur bernadette-de-la-comptabilite, ajouté sur ce poste, n'y est plus et ne peut plus se connecter",
+        "l'utilisateur dominique-de-l-accueil, retiré sur ce poste, y est de nouveau et peut se connecter"};
     QStringList putBackLines;
     for (const auto &list : qAsConst(lists))
         putBackLines << SentBoxesCheck::messageText({list});
@@ -87,6 +95,11 @@ void WholeTextsTest::boxesShowTheirTextWhole_data()
         {"damaged login file: both ways to put it back cut", ResultTexts::text(damaged), ClassBox::Error},
         {"login file put-back question: what another desk changed since cut",
          LoginFileRepair::questionText(QStringLiteral("12/12/2026 09:41")), ClassBox::Question},
+        {"login file put-back question naming what it removes and gives back",
+         LoginFileRepair::questionText(QStringLiteral("12/12/2026 09:41"), false, undone.join('\n')),
+         ClassBox::Question},
+        {"older login file put back: this desk's changes it undid", LoginFileRepair::restoredText(
+             QStringLiteral("12/12/2026 09:41"), undoneHere, true), ClassBox::Information},
         {"administration rows question: who changed them cut",
          KeptLoginRows::revertedQuestion({category, user}, server), ClassBox::Question},
         {"media question: who changed the file cut", SentMediaRecords::revertedQuestion({picture, categories}),

@@ -573,10 +573,11 @@ void DeploymentsTest::loginFileFromElsewhere_data()
     QTest::addColumn<QString>("kind");   // "replica" answers it always, "cache" unless asked to revalidate
     QTest::addColumn<int>("count");
     QTest::addColumn<QString>("text");   // "" for a success
+    // Refused, and told for what it is, not as a damaged answer.
     QTest::newRow("another account's login file at the check merged and sent over this account's")
-        << "check" << "other account" << "replica" << 1 << AccountDeployment::serverLoginUnreadableText();
+        << "check" << "other account" << "replica" << 1 << AccountDeployment::serverLoginOtherAccountText();
     QTest::newRow("account of the same main user at the check merged and sent over this account's")
-        << "check" << "twin" << "replica" << 1 << AccountDeployment::serverLoginUnreadableText();
+        << "check" << "twin" << "replica" << 1 << AccountDeployment::serverLoginOtherAccountText();
     QTest::newRow("another account's login file at the read-back merged and sent over this account's")
         << "read-back" << "other account" << "replica" << 3 << AccountDeployment::loginOtherCopyText();
     QTest::newRow("another account's login file once at the read-back merged and sent")

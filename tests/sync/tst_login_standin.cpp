@@ -8,7 +8,11 @@
 #include "FakeDialogs.h"
 #include "HttpFileApi.h"
 #include "ImportRename.h"
+#include "KeptChanges.h"
+#include "KeptLoginRows.h"
 #include "LoginFileRepair.h"
+#include "LoginFileStates.h"
+#include "LoginRows.h"
 #include "LoginSequence.h"
 #include "MediaAlignment.h"
 #include "MediaCatchUp.h"
@@ -22,7 +26,11 @@
 #include "SideFileSweep.h"
 #include "TransferLists.h"
 
+#include <QCryptographicHash>
 #include <QDirIterator>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QLabel>
 #include <QPushButton>
 #include <QSignalSpy>
@@ -70,6 +78,10 @@ private slots:
     void damagedOnEveryRead_data();
     void damagedOnEveryRead();
     void otherAccountsFileRefused();
+    void putBackQuestionSaysWhatItUndoes_data();
+    void putBackQuestionSaysWhatItUndoes();
+    void olderCopyPutBackIsTold_data();
+    void olderCopyPutBackIsTold();
     void unsentAdministrationChangeIsTold_data();
     void unsentAdministrationChangeIsTold();
     void killedMediaDeploymentIsPublished();
@@ -85,6 +97,12 @@ private:
     void build(bool local = false, const QString &base = QString());
     bool runLogin(int ms = 20000);
     QStringList localMedia() const;
+    // Logs in as `user` (her password is her name + "-pw"), the questions
+    // answered by `answers`.
+    bool loginAs(const QString &user, const QList<bool> &answers = {});
+    // This desk's administration change of the server's login file, as
+    // its save leaves it (sent, read back): zed added, anna removed.
+    void keepOwnChange(const QString &server);
     // The words of a failed login for `reason` naming the login file.
     static QString failureText(MachineResult::Reason reason);
 
@@ -376,6 +394,29 @@ bool LoginStandInTest::runLogin(int ms)
         QTest::qWait(5);
     m_timer->stop();
     return !finished.isEmpty();
+}
+
+bool LoginStandInTest::loginAs(const QString &user, const QList<bool> &answers)
+{
+    m_dialogs = FakeDialogs();
+    m_dialogs.typed = QStringList{user, user + "-pw"};
+    m_dialogs.answers = answers;
+    return runLogin();
+}
+
+void LoginStandInTest::keepOwnChange(const QString &server)
+{
+    const QString before = m_fx.work("TEMP/before.orvex");
+    QVERIFY(QFile::copy(server, before));
+    LoginRows rows;
+    QVERIFY(rows.read(server));
+    rows.setState("USERLIST:zed", rows.state("USERLIST:bob"));
+    rows.setState("USERLIST:anna", QString());
+    QVERIFY(rows.write(server));
+    QString file, why;
+    QVERIFY2(KeptLoginRows::keep(m_fx.work(), before, server, &file, &why), qPrintable(why));
+    QVERIFY2(KeptLoginRows::markSeen(m_fx.work(), server, &why), qPrintable(why));
+    QVERIFY(QFile::remove(before));
 }
 
 QStringList LoginStandInTest::localMedia() const
@@ -759,6 +800,9 @@ void LoginStandInTest::damagedLoginFilePutBack()
         QVERIFY(m_dialogs.shown.contains("message: Administration / " + LoginFileRepair::repairedText()));
         QCOMPARE(m_dialogs.errors(), QStringList());
         QCOMPARE(SequenceFixture::readFile(server), whole);
+        // Its mark, for the other desks' next logins.
+        QCOMPARE(SequenceFixture::readFile(m_fx.tree(m_fx.account() + "/" + LoginFileRepair::markName())),
+                 QCryptographicHash::hash(whole, QCryptographicHash::Md5).toHex() + "\n");
         QCOMPARE(m_events.filter("admin ").last(), QString("admin 1"));
     } else {
         QCOMPARE(m_dialogs.errors(), QStringList{"error: " + failureText(MachineResult::ServerLoginDamaged)});
@@ -866,11 +910,117 @@ void LoginStandInTest::otherAccountsFileRefused()
     const QString copy = LoginFileRepair::copyPath(m_fx.work());
     QCOMPARE(m_dialogs.errors(), QStringList{"error: " + LoginFileRepair::otherAccountText(copy)});
     QCOMPARE(SequenceFixture::readFile(copy), ours);
+    // Regression: the refused file stayed in the work folder until the next login.
+    QCOMPARE(SequenceFixture::readFile(m_fx.work("LoginCrypt.orvex")), ours);
     // The next try takes the account's own file.
     m_dialogs = FakeDialogs();
     m_dialogs.typed = QStringList{"boss", "boss-pw"};
     QVERIFY2(runLogin(), qPrintable(m_dialogs.shown.join(" ## ")));
     QCOMPARE(SequenceFixture::readFile(m_fx.work("LoginCrypt.orvex")), ours);
+}
+
+void LoginStandInTest::putBackQuestionSaysWhatItUndoes_data()
+{
+    QTest::addColumn<QString>("fault");
+    QTest::addColumn<QStringList>("said");
+    QTest::newRow("put-back question dated by the login that kept the copy, not by its content")
+        << "dated" << QStringList{"son contenu est celui que le serveur montrait le 05/01/2026 09:00"};
+    QTest::newRow("put-back question silent on the users its copy drops and gives back")
+        << "undoes"
+        << QStringList{"- retire l'utilisateur zed, qui ne pourra plus se connecter",
+                       "- rend l'utilisateur anna, qui pourra de nouveau se connecter, avec son ancien mot de passe",
+                       "Non : rien n'est envoyé, le fichier reste endommagé"};
+}
+
+// The file is damaged on the server; this administrator's desk holds the
+// copy its last login kept. The question says when that content was on
+// the server and what putting it back undoes of what the desk knows since.
+void LoginStandInTest::putBackQuestionSaysWhatItUndoes()
+{
+    QFETCH(QString, fault);
+    QFETCH(QStringList, said);
+    const QString server = m_fx.tree(m_fx.account() + "/LoginCrypt.orvex");
+    build();
+    QVERIFY2(loginAs("boss"), qPrintable(m_dialogs.shown.join(" ## ")));
+    if (fault == "dated") {
+        // The content was on the server long before this login kept it:
+        // this desk read it there at an earlier login.
+        const QByteArray content = SequenceFixture::readFile(server);
+        const QString sum = QCryptographicHash::hash(content, QCryptographicHash::Md5).toHex();
+        const QJsonObject seen{{"md5", sum}, {"first", "2026-01-05T09:00:00"}};
+        const QJsonObject states{{"folder", m_fx.m_api->accountFolder()}, {"states", QJsonArray{seen}}};
+        SequenceFixture::writeFile(LoginFileStates::path(m_fx.work()), QJsonDocument(states).toJson());
+    } else {
+        keepOwnChange(server);
+    }
+    const QByteArray whole = SequenceFixture::readFile(server);
+    SequenceFixture::writeFile(server, whole.left(whole.size() - 40));
+    QVERIFY(!loginAs("boss", {false}));
+    const QStringList questions = m_dialogs.shown.filter("question: ");
+    QCOMPARE(questions.size(), 1);
+    for (const QString &words : said)
+        QVERIFY2(questions.first().contains(words), qPrintable(questions.first()));
+    QCOMPARE(m_dialogs.errors(), QStringList{"error: " + failureText(MachineResult::ServerLoginDamaged)});
+}
+
+void LoginStandInTest::olderCopyPutBackIsTold_data()
+{
+    QTest::addColumn<bool>("marked"); // the other desk's put-back left its mark
+    QTest::newRow("older copy put back: this desk's user since dropped, its removed user back, nobody told") << true;
+    QTest::newRow("the same file again after a change undone on purpose: told once, not taken for a put-back")
+        << false;
+}
+
+// Another desk puts an older copy back over this desk's settled change (or
+// undoes it on purpose, which writes the same bytes again, unmarked): a
+// user's login here is told of a put-back, and the change is offered back
+// at the next administrator's login, once.
+void LoginStandInTest::olderCopyPutBackIsTold()
+{
+    QFETCH(bool, marked);
+    const QString server = m_fx.tree(m_fx.account() + "/LoginCrypt.orvex");
+    build();
+    QVERIFY2(loginAs("boss"), qPrintable(m_dialogs.shown.join(" ## ")));
+    const QByteArray older = SequenceFixture::readFile(server);
+    keepOwnChange(server);
+    QVERIFY2(loginAs("boss"), qPrintable(m_dialogs.shown.join(" ## ")));
+    QCOMPARE(m_dialogs.shown.filter("Remettre la version de ce poste?").size(), 0);
+    SequenceFixture::writeFile(server, older);
+    if (marked)
+        SequenceFixture::writeFile(m_fx.tree(m_fx.account() + "/" + LoginFileRepair::markName()),
+                                   QCryptographicHash::hash(older, QCryptographicHash::Md5).toHex() + "\n");
+
+    QVERIFY2(loginAs("bob"), qPrintable(m_dialogs.shown.join(" ## ")));
+    const QStringList told = m_dialogs.shown.filter("à partir d'une copie plus ancienne");
+    QVERIFY2(told.size() == (marked ? 1 : 0), qPrintable(m_dialogs.shown.join(" ## ")));
+    for (const QString &words : {QString("l'utilisateur zed, ajouté sur ce poste, n'y est plus"),
+                                 QString("l'utilisateur anna, retiré sur ce poste, y est de nouveau"),
+                                 QString("proposées à la prochaine connexion d'un administrateur")}) {
+        if (marked)
+            QVERIFY2(told.first().contains(words), qPrintable(told.first()));
+    }
+    QCOMPARE(m_dialogs.shown.filter("Remettre la version de ce poste?").size(), 0);
+
+    QSignalSpy toSend(m_login.data(), &LoginSequence::signalLoginRowsToSend);
+    // The credentials not saved; the change put back when asked.
+    QVERIFY2(loginAs("boss", {false, true}), qPrintable(m_dialogs.shown.join(" ## ")));
+    QCOMPARE(m_dialogs.shown.filter("à partir d'une copie plus ancienne").size(), 0);
+    const QStringList asked = m_dialogs.shown.filter("Remettre la version de ce poste?");
+    const QStringList named = m_dialogs.shown.filter("Modifications de l'administration faites sur ce poste");
+    QVERIFY2(named.size() == 1 && named.first().contains("l'utilisateur zed")
+                 && named.first().contains("l'utilisateur anna"),
+             qPrintable(m_dialogs.shown.join(" ## ")));
+    // An undo on purpose is the other desk's decision: told, never asked.
+    QCOMPARE(asked.size(), marked ? 1 : 0);
+    QCOMPARE(toSend.size(), marked ? 1 : 0);
+    KeptChanges kept(KeptLoginRows::path(m_fx.work()));
+    QVERIFY(kept.load());
+    QCOMPARE(kept.changes(KeptChanges::LoginRow).size(), marked ? 2 : 0);
+    if (marked) {
+        QVERIFY(!kept.find(KeptChanges::LoginRow, "USERLIST:zed").after.isNull());
+        QCOMPARE(kept.find(KeptChanges::LoginRow, "USERLIST:anna").key, QString("USERLIST:anna"));
+        QVERIFY(kept.find(KeptChanges::LoginRow, "USERLIST:anna").after.isNull());
+    }
 }
 
 // Validated while the upload failed, then quit: the server's copy replaces
