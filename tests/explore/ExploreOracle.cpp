@@ -64,6 +64,17 @@ QStringList ExploreOracle::dialogs() const
     return lines;
 }
 
+QStringList ExploreOracle::changes() const
+{
+    QStringList lines;
+    for (const Change &c : m_changes)
+        lines << QString("%1 (step %2): %3 = %4, %5")
+                     .arg(c.desk)
+                     .arg(c.step)
+                     .arg(c.item, c.value, c.stored ? "told stored" : "not told stored");
+    return lines;
+}
+
 QStringList ExploreOracle::questionsFrom(int from) const
 {
     const QStringList lines = dialogs();
@@ -103,6 +114,23 @@ QString ExploreOracle::serverValue(const QString &item) const
         const int row = loginValue(m_server, "USERLIST").split('|').indexOf("accueil");
         const QString rights = loginValue(m_server, "USERPERMISSION").split('|').value(row).section(';', 0, 0);
         return row < 0 ? QString("no accueil") : rights.mid(key.toInt(), 1);
+    }
+    const QStringList categories = loginValue(m_server, "CATEGORYLIST").split('|');
+    if (kind == "usercat") {
+        const int row = loginValue(m_server, "USERLIST").split('|').indexOf("accueil");
+        const QStringList granted = loginValue(m_server, "PLAYPERMISSION").split('|').value(row).split(';');
+        return row < 0 ? QString("no accueil") : granted.contains(categories.value(key.toInt())) ? "in" : "out";
+    }
+    if (kind == "grant") {
+        const QString media = m_server + "/MEDIA.orvex";
+        const QStringList paths = ClassParam().getParamCrypt(media, "FILEPATH", 0).split('|');
+        const QStringList grants = ClassParam().getParamCrypt(media, "FILEPATHPERMISSION", 0).split('|');
+        for (int i = 0; i < paths.size(); ++i) {
+            if (paths.at(i).startsWith("VIDEO/" + key.section(':', 0, 0) + '-'))
+                return grants.value(i).split(';').contains(categories.value(key.section(':', 1).toInt())) ? "in"
+                                                                                                         : "out";
+        }
+        return "absent";
     }
     if (kind == "catbox")
         return loginValue(m_server, "CATEGORYELEMENTS").split('|').value(0).split(';').contains(key) ? "in" : "out";
@@ -185,8 +213,11 @@ void ExploreOracle::finish()
     // A later change of the item that landed though its desk was not told
     // so is that desk's decision all the same.
     const auto landedLater = [this](const Change &c, const QString &now) {
+        // A video removed since takes its grants with it.
+        const QString removal = c.item.startsWith("grant:") ? "media:" + c.item.section(':', 1, 1) : QString();
         for (const Change &later : m_changes) {
-            if (later.item == c.item && later.order > c.order && later.value == now)
+            if (later.order > c.order && ((later.item == c.item && later.value == now)
+                                          || (now == "absent" && later.item == removal && later.value == now)))
                 return true;
         }
         return false;

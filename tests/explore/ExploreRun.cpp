@@ -166,7 +166,10 @@ std::unique_ptr<ExploreRun::Pending> ExploreRun::begin(int index)
         return nullptr;
     }
     if (step.op == "deploy") {
-        const QStringList boxes = step.arg.split('+');
+        // "Tous": every box the desk lists.
+        const QStringList boxes = step.arg == "Tous" ? ClassParam().getParamCrypt(d.work + "/LoginCrypt.orvex",
+                                                                                  "PLAYERLIST", 0).split('|')
+                                                     : step.arg.split('+');
         const QString mark = d.name + QString::number(index);
         p->match = m_account + "/" + boxes.first() + "/PLAYER.orvex";
         p->before = serverBytes(p->match);
@@ -191,12 +194,12 @@ std::unique_ptr<ExploreRun::Pending> ExploreRun::begin(int index)
             p->changes << ExploreOracle::Change{d.name, index, "box:" + box, mark, box};
         }
         m_ticked.remove(d.name);
-        d.choice = boxes;
+        d.choice = step.arg == "Tous" ? QStringList{step.arg} : boxes;
         p->finished.reset(new QSignalSpy(d.panel()->boxDeployment(), &BoxDeployment::signalResult));
         QTimer::singleShot(0, d.panel(), [panel = d.panel()] { panel->slotDeploiement(); });
         return p;
     }
-    if (step.op == "import" || step.op == "drop")
+    if (step.op == "import" || step.op == "drop" || step.op == "grant")
         return media(std::move(p));
     classAdmin *page = openAdministration(d);
     if (!page) {
@@ -217,7 +220,7 @@ std::unique_ptr<ExploreRun::Pending> ExploreRun::begin(int index)
                 m_oracle->touched(d.name, users().value(row));
         }
     }
-    m_oracle->touched(d.name, step.op == "right" ? QString("accueil") : step.arg);
+    m_oracle->touched(d.name, step.op == "right" || step.op == "usercat" ? QString("accueil") : step.arg);
     AdminWidgets *w = page->widgets();
     if (step.op == "add") {
         m_typing = QStringList{step.arg};
@@ -250,6 +253,21 @@ std::unique_ptr<ExploreRun::Pending> ExploreRun::begin(int index)
             p->changes << ExploreOracle::Change{d.name, index, "right:" + step.arg, bits.mid(step.arg.toInt(), 1),
                                                 "accueil"};
         }
+    } else if (step.op == "usercat") {
+        const int row = users().indexOf("accueil");
+        const QString category = page->loginFile().list(LoginFile::CategoryList).value(step.arg.toInt());
+        const auto granted = [&] {
+            return page->loginFile().list(LoginFile::PlayPermission).value(row).split(';').contains(category);
+        };
+        const bool was = granted();
+        if (row >= 0 && !category.isEmpty()) {
+            w->usersList->setCurrentRow(row);
+            m_granting = QStringList{category};
+            w->selectGroups->click();
+            idle();
+        }
+        if (row >= 0 && !category.isEmpty() && granted() != was)
+            p->changes << ExploreOracle::Change{d.name, index, "usercat:" + step.arg, was ? "out" : "in", "accueil"};
     } else if (step.op == "catbox") {
         const int box = page->loginFile().list(LoginFile::PlayerList).indexOf(step.arg);
         const bool in = page->loginFile().list(LoginFile::CategoryElements).value(0).split(';').contains(step.arg);
@@ -269,6 +287,7 @@ std::unique_ptr<ExploreRun::Pending> ExploreRun::begin(int index)
             p->changes << ExploreOracle::Change{d.name, index, "catname", step.arg, step.arg};
     }
     m_typing.clear();
+    m_granting.clear();
     p->match = m_account + "/LoginCrypt.orvex";
     p->before = serverBytes(p->match);
     armFault(step, p->match);
@@ -287,14 +306,15 @@ std::unique_ptr<ExploreRun::Pending> ExploreRun::media(std::unique_ptr<Pending> 
         return nullptr;
     }
     auto *list = page->findChild<QListWidget *>("listVideo");
+    const QString name = step.arg.section(':', 0, 0);
     const auto row = [&] {
         for (int i = 0; i < list->count(); ++i) {
-            if (list->item(i)->text().startsWith(step.arg + '-'))
+            if (list->item(i)->text().startsWith(name + '-'))
                 return i;
         }
         return -1;
     };
-    m_oracle->touched(d.name, step.arg);
+    m_oracle->touched(d.name, name);
     const QString item = "media:" + step.arg;
     if (step.op == "import") {
         // Each import its own bytes, under the plan's name: the page names an import after its file.
@@ -312,7 +332,21 @@ std::unique_ptr<ExploreRun::Pending> ExploreRun::media(std::unique_ptr<Pending> 
         }
         if (row() >= 0)
             p->changes << ExploreOracle::Change{d.name, p->index, item, "present", step.arg};
-    } else if (const int r = row(); r >= 0) {
+    } else if (const int r = row(); r >= 0 && step.op == "grant") {
+        // The category by its place: a rename elsewhere keeps it.
+        const QString category = ClassParam()
+                                     .getParamCrypt(d.work + "/LoginCrypt.orvex", "CATEGORYLIST", 0)
+                                     .split('|')
+                                     .value(step.arg.section(':', 1).toInt());
+        list->setCurrentRow(r);
+        list->item(r)->setSelected(true);
+        m_granting = QStringList{category};
+        m_granted.clear();
+        page->slotAjouterPermissionVideo();
+        m_granting.clear();
+        if (!category.isEmpty() && !m_granted.isEmpty())
+            p->changes << ExploreOracle::Change{d.name, p->index, "grant:" + step.arg, m_granted, name};
+    } else if (r >= 0 && step.op == "drop") {
         list->setCurrentRow(r);
         list->item(r)->setSelected(true);
         page->slotSupprimerVideo();
@@ -474,6 +508,7 @@ QStringList ExploreRun::run(const ExplorePlan &plan)
 
     m_timer.stop();
     m_dialogLines = m_oracle->dialogs();
+    m_changeLines = m_oracle->changes();
     for (const auto &d : m_desks) {
         d->window.reset();
         m_oracle->deskFolder(d->name, d->work);
@@ -534,6 +569,19 @@ void ExploreRun::answerBoxes()
                 m_ticked[owner->name] << serial;
             return ticked;
         };
+        // A choice of categories (a user's or a video's): the step's one
+        // ticked or unticked, the others left as they are.
+        if (!m_granting.isEmpty() && grantCategory(box))
+            return;
+        if (owner && owner->choice == QStringList{"Tous"} && tickScreens(box, [](const QString &) { return false; })) {
+            auto *screens = box->findChild<QAbstractItemView *>("zoneEcrans");
+            QAbstractItemModel *model = screens->model();
+            model->setData(model->index(0, 0), Qt::Checked, Qt::CheckStateRole);
+            for (int row = 1; row < model->rowCount(); ++row)
+                m_ticked[owner->name] << model->index(row, 0).data(Qt::UserRole).toString();
+            click(box, "valider");
+            return;
+        }
         if (owner && tickScreens(box, tick)) {
             click(box, "valider");
             return;
@@ -567,4 +615,18 @@ void ExploreRun::answerBoxes()
         else
             click(box, "valider");
     });
+}
+
+bool ExploreRun::grantCategory(QDialog *box)
+{
+    for (QCheckBox *category : box->findChildren<QCheckBox *>()) {
+        if (category->property("zoItem").toString() != m_granting.first())
+            continue;
+        m_granting.clear();
+        category->click();
+        m_granted = category->isChecked() ? "in" : "out";
+        click(box, "valider");
+        return true;
+    }
+    return false;
 }

@@ -118,6 +118,20 @@ void ExploreTest::found_data()
         << "A add u2 fault=replica; B add u3; B remove u2"
         << "I3/I4: A is told its user was not stored, though it landed; B removes it on purpose; A's next login "
            "puts it back unasked and the further login asks again";
+    QTest::newRow("media run's fetch answered cut once: the import told only of a corrupt file, absent from the "
+                  "server")
+        << "C import v1 fault=cut"
+        << "I1: one cut answer to the run's read of the index ends it on \"Le fichier media est corrompu (code: "
+           "indiceDeployMedia) !!\" with no second read; nothing says the import is not on the server";
+    QTest::newRow("video removed after an index stored short: the removal told only of a corrupt file, the index "
+                  "left damaged naming an absent file")
+        << "B import v1 fault=shortstore; B drop v1"
+        << "I1/I3/I5: the removal's run ends on \"Le fichier media est corrompu\", nothing says it did not go; the "
+           "server's index, damaged through every login, still names the video once its file is gone";
+    QTest::newRow("right put back by another desk's \"Oui\" over a later change: the desk that made it never told")
+        << "D right 3; A add u2; A right 3; A right 2"
+        << "I2/I3: A's right is told stored; D's login offers its earlier right back, \"Oui\" puts it over A's, "
+           "and no later login of A tells A";
 }
 
 // A plan the explorer found failing, shrunk: no violation any more.
@@ -166,7 +180,8 @@ static int explore(int seconds, quint32 firstSeed, const QString &reportPath)
         }
         const QStringList violations = run.run(plan);
         report << "\nplan:\n  " << plan.text().replace('\n', "\n  ") << "\n  violations:\n    "
-               << violations.join("\n    ") << "\n  told:\n    " << run.dialogs().join("\n    ") << "\n";
+               << violations.join("\n    ") << "\n  changes:\n    " << run.changes().join("\n    ")
+               << "\n  told:\n    " << run.dialogs().join("\n    ") << "\n";
         std::printf("%s\nexplore: 1 seeds, %d operations, %d faults drawn, %d violations\n",
                     qPrintable(violations.join('\n')), int(plan.steps.size()), plan.faults(), int(violations.size()));
         return violations.isEmpty() ? 0 : 1;
@@ -182,6 +197,7 @@ static int explore(int seconds, quint32 firstSeed, const QString &reportPath)
         report << "\nseed " << seed << " (" << plan.deskCount << " desks):\n  " << plan.text().replace('\n', "\n  ")
                << "\n";
         const QStringList violations = run.run(plan);
+        report << "  changes:\n    " << run.changes().join("\n    ") << "\n";
         if (violations.isEmpty()) {
             report << "  no violation\n";
             report.flush();
