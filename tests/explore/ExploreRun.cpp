@@ -574,16 +574,18 @@ void ExploreRun::answerBoxes()
         if (!m_granting.isEmpty() && grantCategory(box))
             return;
         if (owner && owner->choice == QStringList{"Tous"} && tickScreens(box, [](const QString &) { return false; })) {
-            auto *screens = box->findChild<QAbstractItemView *>("zoneEcrans");
-            QAbstractItemModel *model = screens->model();
+            QAbstractItemModel *model = box->findChild<QAbstractItemView *>("zoneEcrans")->model();
             model->setData(model->index(0, 0), Qt::Checked, Qt::CheckStateRole);
             for (int row = 1; row < model->rowCount(); ++row)
                 m_ticked[owner->name] << model->index(row, 0).data(Qt::UserRole).toString();
             click(box, "valider");
             return;
         }
+        // The choice offers the screens of the loaded box's group; with none of the step's among them, it is
+        // cancelled rather than left open.
         if (owner && tickScreens(box, tick)) {
-            click(box, "valider");
+            auto *go = box->findChild<QAbstractButton *>("valider");
+            click(box, go && go->isEnabled() ? "valider" : "annuler");
             return;
         }
         auto *line = box->findChild<QLineEdit *>();
