@@ -16,6 +16,7 @@ const QRegularExpression kFailure(
     "pas été|n'a pas|n'ont pas|pas pu|Problème|endommag|pas appliqu|pas arrivé|vérifi|autre administrateur|"
     "ne sont pas|n'est pas|n'est plus|Impossible|impossible|refus|erreur|Erreur");
 const QString kDeployed = QStringLiteral("Déploiement terminé avec succés!!");
+const QString kAdded = QStringLiteral("Création terminée avec succés");
 const QRegularExpression kBlame("autre utilisateur|autre administrateur");
 const QRegularExpression kNamed("\\butilisateur (\\w+)|\\b(1\\d{4})\\b");
 const QRegularExpression kPassword("Mot de passe de l'utilisateur (\\S+): (\\S+)");
@@ -115,6 +116,8 @@ QString ExploreOracle::serverValue(const QString &item) const
         const QString rights = loginValue(m_server, "USERPERMISSION").split('|').value(row).section(';', 0, 0);
         return row < 0 ? QString("no accueil") : rights.mid(key.toInt(), 1);
     }
+    if (kind == "addbox")
+        return loginValue(m_server, "PLAYERLIST").split('|').contains(key) ? "present" : "absent";
     const QStringList categories = loginValue(m_server, "CATEGORYLIST").split('|');
     if (kind == "usercat") {
         const int row = loginValue(m_server, "USERLIST").split('|').indexOf("accueil");
@@ -151,13 +154,13 @@ QString ExploreOracle::serverValue(const QString &item) const
 
 void ExploreOracle::changed(Change change, const QString &op, bool checkNow)
 {
-    // Told stored: a deployment by its success, a new user by its password,
+    // Told stored: a deployment or a box added by its success, a new user by its password,
     // any other change by a step that told nothing of a failure or a choice.
     bool stored = !toldFailure(change.desk, change.step);
-    if (op == "deploy") {
+    if (op == "deploy" || op == "addbox") {
         stored = false;
         for (const Told &t : m_told) {
-            if (t.desk == change.desk && t.step == change.step && t.text.startsWith(kDeployed))
+            if (t.desk == change.desk && t.step == change.step && t.text.startsWith(op == "deploy" ? kDeployed : kAdded))
                 stored = true;
         }
     } else if (op == "add") {

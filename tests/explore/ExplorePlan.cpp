@@ -6,7 +6,7 @@
 namespace {
 
 const QStringList kOps{"add",    "remove", "right",  "catbox", "catname", "deploy", "restart",
-                       "select", "visit",  "import", "drop",   "usercat", "grant"};
+                       "select", "visit",  "import", "drop",   "usercat", "grant", "addbox"};
 const QStringList kFaults{"late",   "500",       "shortstore", "cache",    "replica", "drip",  "kill",
                           "hold",   "heldreply", "hangup",     "close",    "urlcache", "cut", "foreign",
                           "killsend", "killfetch"};
@@ -53,8 +53,9 @@ ExplorePlan ExplorePlan::draw(quint32 seed, int desks, int steps)
     int users = 0;
     int media = 0;
     int names = 0;
+    int serials = 0;
     // Changes gathered on few rows, so that desks meet on them.
-    const int weights[] = {4, 2, 4, 2, 1, 4, 2, 1, 1, 2, 1, 2, 1};
+    const int weights[] = {4, 2, 4, 2, 1, 4, 2, 1, 1, 2, 1, 2, 1, 1};
     int total = 0;
     for (int w : weights)
         total += w;
@@ -84,6 +85,8 @@ ExplorePlan ExplorePlan::draw(quint32 seed, int desks, int steps)
                 step.arg += ':' + QString::number(random.bounded(3));
         } else if (step.op == "right") {
             step.arg = QString::number(2 + random.bounded(3));
+        } else if (step.op == "addbox") {
+            step.arg = QString::number(10980 + ++serials);
         } else if (step.op == "usercat") {
             step.arg = QString::number(random.bounded(3));
         } else if (step.op == "catbox") {
@@ -101,7 +104,9 @@ ExplorePlan ExplorePlan::draw(quint32 seed, int desks, int steps)
         // One step in three meets a fault of the stand-in.
         if (step.op != "restart" && step.op != "select" && step.op != "visit" && random.bounded(3) == 0) {
             step.fault = kFaults.at(random.bounded(kFaults.size()));
+            // A box is added while the desk waits on it: nothing runs beside it, nothing kills it.
             if ((step.op == "deploy" && step.fault == "drip")
+                || (step.op == "addbox" && (runsBeside(step.fault) || killed(step.fault)))
                 || (!savesLogin(step.op) && kLoginOnly.contains(step.fault)))
                 step.fault.clear();
         }

@@ -14,7 +14,9 @@
 //        import <name> (a video imported on the media page, published as the
 //        page is left), drop <name> (that video removed, published the same
 //        way), grant <name>:<n> (the n-th category added to or taken from the
-//        video's permission, published the same way)
+//        video's permission, published the same way), addbox <serial> (a box
+//        of the factory's added to the account; the console quits once it is
+//        added and starts again)
 //   faults: late (the upload is slowed and the next step runs meanwhile),
 //        hold (the upload waits, unwritten, while the next step runs),
 //        heldreply (the upload is written, its reply waits while the next

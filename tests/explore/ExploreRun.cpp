@@ -1,10 +1,12 @@
 #include "ExploreRun.h"
 
+#include "AddBoxProcedure.h"
 #include "BoxDeployment.h"
 #include "KeptChanges.h"
 #include "KeptLoginRows.h"
 #include "ListManager.h"
 #include "LoginFile.h"
+#include "classAjoutBox.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -17,6 +19,8 @@ int ExploreRun::s_runs = 0;
 namespace {
 
 const int kStepWaitMs = 60000;
+// The code of the factory's record of every box the explorer adds.
+const QString kBoxCode = QStringLiteral("1A2B3C4D5E");
 
 } // namespace
 
@@ -154,6 +158,10 @@ std::unique_ptr<ExploreRun::Pending> ExploreRun::begin(int index)
     const ExplorePlan::Step &step = p->step;
     if (step.op == "restart") {
         restart(d);
+        return nullptr;
+    }
+    if (step.op == "addbox") {
+        addBox(d, index);
         return nullptr;
     }
     if (step.op == "select") {
@@ -367,6 +375,63 @@ std::unique_ptr<ExploreRun::Pending> ExploreRun::media(std::unique_ptr<Pending> 
     return p;
 }
 
+void ExploreRun::addBox(Desk &d, int index)
+{
+    const ExplorePlan::Step &step = m_plan.steps.at(index);
+    const QString reports = StandIn::root() + "/Production/Reports/";
+    const QString validation = StandIn::root() + "/Validation/ZOVALIDATE_" + step.arg + "_" + kBoxCode + ".orvex";
+    QFile::remove(validation);
+    if (!QFile::exists(reports + step.arg + "_" + kBoxCode + ".orvex")
+        && !QFile::copy(reports + "10999_" + kBoxCode + ".orvex", reports + step.arg + "_" + kBoxCode + ".orvex")) {
+        m_oracle->violation(QString("setup: no factory record for box %1").arg(step.arg));
+        return;
+    }
+    // A box is added before any screen is chosen.
+    if (!restart(d))
+        return;
+    m_oracle->stepBegins(d.name, index);
+    QToolButton *add = nullptr;
+    for (QToolButton *b : d.panel()->findChildren<QToolButton *>()) {
+        if (b->text() == "Ajouter un Ecran")
+            add = b;
+    }
+    auto *dialog = d.panel()->findChild<classAjoutBox *>();
+    if (!add || !dialog) {
+        m_oracle->violation(QString("I5 step %1: desk %2 offers no box to add").arg(index).arg(d.name));
+        return;
+    }
+    m_oracle->touched(d.name, step.arg);
+    const QString match = m_account + "/LoginCrypt.orvex";
+    armFault(step, match);
+    add->click();
+    AddBoxProcedure *adding = dialog->procedure();
+    if (!QTest::qWaitFor([&] { return adding->step() == 1; }, kStepWaitMs)) {
+        m_oracle->violation(QString("I5 step %1: desk %2's box form did not open").arg(index).arg(d.name));
+        StandIn::reset(match);
+        return;
+    }
+    dialog->serialField()->setText(step.arg);
+    dialog->codeField()->setText(kBoxCode);
+    QMetaObject::invokeMethod(dialog->findChild<QObject *>("valider"), "click");
+    const bool ended = QTest::qWaitFor([&] {
+        return !adding->running() && ModalAnswerer::openDialogs().isEmpty();
+    }, kStepWaitMs);
+    StandIn::reset(match);
+    StandIn::reset(QString());
+    // The console quits once the box is added: the quit is taken here, and
+    // the console starts again as its user would start it.
+    QTimer::singleShot(0, qApp, [] { QCoreApplication::exit(0); });
+    QCoreApplication::exec();
+    dialog->hide();
+    QFile::remove(validation);
+    if (!ended) {
+        m_oracle->violation(QString("I5 step %1 (%2) did not end").arg(index).arg(step.text()));
+        return;
+    }
+    m_oracle->changed(ExploreOracle::Change{d.name, index, "addbox:" + step.arg, "present", step.arg}, step.op, true);
+    restart(d);
+}
+
 bool ExploreRun::load(Desk &d, int index, const QString &serial)
 {
     MachineResult result;
@@ -452,6 +517,14 @@ QStringList ExploreRun::run(const ExplorePlan &plan)
     if (!QDir().mkpath(stale) || !QFile::copy(server("LoginCrypt.orvex"), stale + "/LoginCrypt.orvex")
         || !QFile::copy(server("MEDIA.orvex"), stale + "/MEDIA.orvex"))
         return {"setup: no stale copy"};
+    // The service's shared folders a box is added from: the factory's records and the templates.
+    const QString shared = m_desks.front()->work + "/server/zolink/zobox/";
+    for (const char *folder : {"DEFAULT", "Production"}) {
+        if (!copyTree(shared + folder + "/", StandIn::root() + "/" + folder + "/"))
+            return {QString("setup: no %1 folder on the stand-in").arg(folder)};
+    }
+    if (!QDir().mkpath(StandIn::root() + "/Validation"))
+        return {"setup: no Validation folder on the stand-in"};
     // What another account's file answers: whole, but of another main user.
     const QString other = StandIn::root() + "/explore-other/" + m_account;
     if (!QDir().mkpath(other) || !QFile::copy(server("LoginCrypt.orvex"), other + "/LoginCrypt.orvex")

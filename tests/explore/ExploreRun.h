@@ -46,6 +46,9 @@ private:
     void loadBoxes();
     // Starts step `index`; null when it did nothing.
     std::unique_ptr<Pending> begin(int index);
+    // A box of the factory's added from the panel; the console, quit once it
+    // is added, started again.
+    void addBox(Desk &d, int index);
     // An import or a removal on the media page, published as the page is left.
     std::unique_ptr<Pending> media(std::unique_ptr<Pending> p);
     // Waits for its end and tells the oracle; `alone`: no other step ran meanwhile.
