@@ -132,6 +132,11 @@ void ExploreTest::found_data()
         << "D right 3; A add u2; A right 3; A right 2"
         << "I2/I3: A's right is told stored; D's login offers its earlier right back, \"Oui\" puts it over A's, "
            "and no later login of A tells A";
+    QTest::newRow("category renamed, then another desk's save fetched from a stale replica: the rename undone, that "
+                  "desk told its save did not go")
+        << "A catname Salle1; C catbox 10417 fault=replica"
+        << "I3/I7: C's save merges on the stale copy and lands, putting the old name back over A's rename unasked, "
+           "while C is told \"n'est pas appliquée\"; A's next login blames another administrator for the user demo";
 }
 
 // A plan the explorer found failing, shrunk: no violation any more.
