@@ -45,6 +45,7 @@ private slots:
     void cleanupTestCase() { m_run.reset(); }
     void seeds_data();
     void seeds();
+    void everyKindDriven();
     void found_data();
     void found();
 
@@ -74,6 +75,28 @@ void ExploreTest::seeds()
     qInfo().noquote() << "seed" << seed << "plan:" << plan.text().replace('\n', "; ");
     const QStringList violations = m_run->run(plan);
     QVERIFY2(violations.isEmpty(), qPrintable(violations.join('\n') + "\n" + m_run->dialogs().join('\n')));
+}
+
+// One plan of every kind of change: each step makes its change on its desk
+// (the explorer's driving reaches every page and answers every choice), and
+// nothing is violated. The changes listed are the explorer's own record.
+void ExploreTest::everyKindDriven()
+{
+    QString error;
+    const ExplorePlan plan = ExplorePlan::parse("A add u1; B usercat 1; A import v1; A grant v1:2; B catbox 10417; "
+                                                "A catname Salle1; B restart; A deploy Tous; B deploy 10417; "
+                                                "A addbox 10981; B right 4; A drop v1; B remove u1",
+                                                &error);
+    QVERIFY2(error.isEmpty(), qPrintable(error));
+    const QStringList violations = m_run->run(plan);
+    QVERIFY2(violations.isEmpty(), qPrintable(violations.join('\n') + "\n" + m_run->dialogs().join('\n')));
+    QStringList made;
+    for (const QString &line : m_run->changes())
+        made << line.section(": ", 1).section(',', 0, 0);
+    QCOMPARE(made, (QStringList{"user:u1 = present", "usercat:1 = in", "media:v1 = present", "grant:v1:2 = in",
+                                "catbox:10417 = in", "catname = Salle1", "box:10234 = A7", "box:10235 = A7",
+                                "box:10417 = A7", "box:10417 = B8", "addbox:10981 = present", "right:4 = 1",
+                                "media:v1 = absent", "user:u1 = absent"}));
 }
 
 void ExploreTest::found_data()
