@@ -159,8 +159,9 @@ void ExploreOracle::changed(Change change, const QString &op, bool checkNow)
     bool stored = !toldFailure(change.desk, change.step);
     if (op == "deploy" || op == "addbox") {
         stored = false;
+        const QString &success = op == "deploy" ? kDeployed : kAdded;
         for (const Told &t : m_told) {
-            if (t.desk == change.desk && t.step == change.step && t.text.startsWith(op == "deploy" ? kDeployed : kAdded))
+            if (t.desk == change.desk && t.step == change.step && t.text.startsWith(success))
                 stored = true;
         }
     } else if (op == "add") {
