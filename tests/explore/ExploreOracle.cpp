@@ -16,6 +16,7 @@ const QRegularExpression kFailure(
     "pas été|n'a pas|n'ont pas|pas pu|Problème|endommag|pas appliqu|pas arrivé|vérifi|autre administrateur|"
     "ne sont pas|n'est pas|n'est plus|Impossible|impossible|refus|erreur|Erreur");
 const QString kDeployed = QStringLiteral("Déploiement terminé avec succés!!");
+const QString kAdded = QStringLiteral("Création terminée avec succés");
 const QRegularExpression kBlame("autre utilisateur|autre administrateur");
 const QRegularExpression kNamed("\\butilisateur (\\w+)|\\b(1\\d{4})\\b");
 const QRegularExpression kPassword("Mot de passe de l'utilisateur (\\S+): (\\S+)");
@@ -64,6 +65,17 @@ QStringList ExploreOracle::dialogs() const
     return lines;
 }
 
+QStringList ExploreOracle::changes() const
+{
+    QStringList lines;
+    for (const Change &c : m_changes)
+        lines << QString("%1 (step %2): %3 = %4, %5")
+                     .arg(c.desk)
+                     .arg(c.step)
+                     .arg(c.item, c.value, c.stored ? "told stored" : "not told stored");
+    return lines;
+}
+
 QStringList ExploreOracle::questionsFrom(int from) const
 {
     const QStringList lines = dialogs();
@@ -104,6 +116,25 @@ QString ExploreOracle::serverValue(const QString &item) const
         const QString rights = loginValue(m_server, "USERPERMISSION").split('|').value(row).section(';', 0, 0);
         return row < 0 ? QString("no accueil") : rights.mid(key.toInt(), 1);
     }
+    if (kind == "addbox")
+        return loginValue(m_server, "PLAYERLIST").split('|').contains(key) ? "present" : "absent";
+    const QStringList categories = loginValue(m_server, "CATEGORYLIST").split('|');
+    if (kind == "usercat") {
+        const int row = loginValue(m_server, "USERLIST").split('|').indexOf("accueil");
+        const QStringList granted = loginValue(m_server, "PLAYPERMISSION").split('|').value(row).split(';');
+        return row < 0 ? QString("no accueil") : granted.contains(categories.value(key.toInt())) ? "in" : "out";
+    }
+    if (kind == "grant") {
+        const QString media = m_server + "/MEDIA.orvex";
+        const QStringList paths = ClassParam().getParamCrypt(media, "FILEPATH", 0).split('|');
+        const QStringList grants = ClassParam().getParamCrypt(media, "FILEPATHPERMISSION", 0).split('|');
+        for (int i = 0; i < paths.size(); ++i) {
+            if (paths.at(i).startsWith("VIDEO/" + key.section(':', 0, 0) + '-'))
+                return grants.value(i).split(';').contains(categories.value(key.section(':', 1).toInt())) ? "in"
+                                                                                                         : "out";
+        }
+        return "absent";
+    }
     if (kind == "catbox")
         return loginValue(m_server, "CATEGORYELEMENTS").split('|').value(0).split(';').contains(key) ? "in" : "out";
     if (kind == "catname")
@@ -123,13 +154,14 @@ QString ExploreOracle::serverValue(const QString &item) const
 
 void ExploreOracle::changed(Change change, const QString &op, bool checkNow)
 {
-    // Told stored: a deployment by its success, a new user by its password,
+    // Told stored: a deployment or a box added by its success, a new user by its password,
     // any other change by a step that told nothing of a failure or a choice.
     bool stored = !toldFailure(change.desk, change.step);
-    if (op == "deploy") {
+    if (op == "deploy" || op == "addbox") {
         stored = false;
+        const QString &success = op == "deploy" ? kDeployed : kAdded;
         for (const Told &t : m_told) {
-            if (t.desk == change.desk && t.step == change.step && t.text.startsWith(kDeployed))
+            if (t.desk == change.desk && t.step == change.step && t.text.startsWith(success))
                 stored = true;
         }
     } else if (op == "add") {
@@ -185,8 +217,11 @@ void ExploreOracle::finish()
     // A later change of the item that landed though its desk was not told
     // so is that desk's decision all the same.
     const auto landedLater = [this](const Change &c, const QString &now) {
+        // A video removed since takes its grants with it.
+        const QString removal = c.item.startsWith("grant:") ? "media:" + c.item.section(':', 1, 1) : QString();
         for (const Change &later : m_changes) {
-            if (later.item == c.item && later.order > c.order && later.value == now)
+            if (later.order > c.order && ((later.item == c.item && later.value == now)
+                                          || (now == "absent" && later.item == removal && later.value == now)))
                 return true;
         }
         return false;

@@ -32,7 +32,8 @@ public:
     struct Change {
         QString desk;
         int step = -1;
-        QString item;  // "user:u3", "right:2", "catbox:10417", "catname", "box:10234", "media:v1"
+        // "user:u3", "right:2", "usercat:1", "catbox:10417", "catname", "box:10234", "media:v1", "grant:v1:2"
+        QString item;
         QString value; // as serverValue() reads it once stored
         QString named; // a word a box telling of this item holds
         bool stored = false;
@@ -69,6 +70,8 @@ public:
     // What the desk was told, "desk: text", in order.
     QStringList dialogs() const;
     int toldCount() const { return m_told.size(); }
+    // The changes made, "desk (step n): item = value, told stored or not", in order.
+    QStringList changes() const;
     // The questions among the boxes told from the `from`-th on, as dialogs() words them.
     QStringList questionsFrom(int from) const;
 

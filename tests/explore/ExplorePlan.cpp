@@ -5,8 +5,8 @@
 
 namespace {
 
-const QStringList kOps{"add",    "remove", "right", "catbox", "catname", "deploy",
-                       "restart", "select", "visit", "import", "drop"};
+const QStringList kOps{"add",    "remove", "right",  "catbox", "catname", "deploy", "restart",
+                       "select", "visit",  "import", "drop",   "usercat", "grant", "addbox"};
 const QStringList kFaults{"late",   "500",       "shortstore", "cache",    "replica", "drip",  "kill",
                           "hold",   "heldreply", "hangup",     "close",    "urlcache", "cut", "foreign",
                           "killsend", "killfetch"};
@@ -40,7 +40,7 @@ bool ExplorePlan::killed(const QString &fault)
 
 bool ExplorePlan::savesLogin(const QString &op)
 {
-    return op == "add" || op == "remove" || op == "right" || op == "catbox" || op == "catname";
+    return op == "add" || op == "remove" || op == "right" || op == "catbox" || op == "catname" || op == "usercat";
 }
 
 ExplorePlan ExplorePlan::draw(quint32 seed, int desks, int steps)
@@ -53,8 +53,9 @@ ExplorePlan ExplorePlan::draw(quint32 seed, int desks, int steps)
     int users = 0;
     int media = 0;
     int names = 0;
+    int serials = 0;
     // Changes gathered on few rows, so that desks meet on them.
-    const int weights[] = {4, 2, 4, 2, 1, 4, 2, 1, 1, 2, 1};
+    const int weights[] = {4, 2, 4, 2, 1, 4, 2, 1, 1, 2, 1, 2, 1, 1};
     int total = 0;
     for (int w : weights)
         total += w;
@@ -76,12 +77,18 @@ ExplorePlan ExplorePlan::draw(quint32 seed, int desks, int steps)
         } else if (step.op == "import") {
             step.arg = "v" + QString::number(++media);
             imported << step.arg;
-        } else if (step.op == "drop") {
+        } else if (step.op == "drop" || step.op == "grant") {
             if (imported.isEmpty())
                 continue;
             step.arg = imported.at(random.bounded(imported.size()));
+            if (step.op == "grant")
+                step.arg += ':' + QString::number(random.bounded(3));
         } else if (step.op == "right") {
             step.arg = QString::number(2 + random.bounded(3));
+        } else if (step.op == "addbox") {
+            step.arg = QString::number(10980 + ++serials);
+        } else if (step.op == "usercat") {
+            step.arg = QString::number(random.bounded(3));
         } else if (step.op == "catbox") {
             step.arg = kBoxes.at(2 + random.bounded(3));
         } else if (step.op == "catname") {
@@ -89,13 +96,17 @@ ExplorePlan ExplorePlan::draw(quint32 seed, int desks, int steps)
         } else if (step.op == "select") {
             step.arg = kBoxes.at(random.bounded(2));
         } else if (step.op == "deploy") {
-            const int shape = random.bounded(4);
-            step.arg = shape == 3 ? kBoxes.join('+') : shape == 2 ? "10234+10235" : kBoxes.at(shape);
+            // One box, two, all five ticked one by one, or "Tous" ticked.
+            const int shape = random.bounded(5);
+            step.arg = shape == 4 ? "Tous" : shape == 3 ? kBoxes.join('+') : shape == 2 ? "10234+10235"
+                                                                                      : kBoxes.at(shape);
         }
         // One step in three meets a fault of the stand-in.
         if (step.op != "restart" && step.op != "select" && step.op != "visit" && random.bounded(3) == 0) {
             step.fault = kFaults.at(random.bounded(kFaults.size()));
+            // A box is added while the desk waits on it: nothing runs beside it, nothing kills it.
             if ((step.op == "deploy" && step.fault == "drip")
+                || (step.op == "addbox" && (runsBeside(step.fault) || killed(step.fault)))
                 || (!savesLogin(step.op) && kLoginOnly.contains(step.fault)))
                 step.fault.clear();
         }

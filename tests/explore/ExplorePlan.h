@@ -7,10 +7,16 @@
 //
 // One step a line: `<desk> <op> [<arg>] [fault=<kind>] [answers=<O|N|C...>]`
 //   ops: add <user>, remove <user>, right <n>, catbox <serial>,
-//        catname <name>, deploy <serial>[+<serial>...], restart, select <serial>
+//        catname <name>, usercat <n> (the n-th category granted to the user
+//        accueil or taken back), deploy <serial>[+<serial>...] or deploy Tous
+//        (every box, by the choice's "Tous"), restart, select <serial>
 //        (the box loaded on the panel), visit (the media page opened and left),
 //        import <name> (a video imported on the media page, published as the
-//        page is left), drop <name> (that video removed, published the same way)
+//        page is left), drop <name> (that video removed, published the same
+//        way), grant <name>:<n> (the n-th category added to or taken from the
+//        video's permission, published the same way), addbox <serial> (a box
+//        of the factory's added to the account; the console quits once it is
+//        added and starts again)
 //   faults: late (the upload is slowed and the next step runs meanwhile),
 //        hold (the upload waits, unwritten, while the next step runs),
 //        heldreply (the upload is written, its reply waits while the next

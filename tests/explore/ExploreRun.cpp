@@ -1,10 +1,12 @@
 #include "ExploreRun.h"
 
+#include "AddBoxProcedure.h"
 #include "BoxDeployment.h"
 #include "KeptChanges.h"
 #include "KeptLoginRows.h"
 #include "ListManager.h"
 #include "LoginFile.h"
+#include "classAjoutBox.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -17,6 +19,8 @@ int ExploreRun::s_runs = 0;
 namespace {
 
 const int kStepWaitMs = 60000;
+// The code of the factory's record of every box the explorer adds.
+const QString kBoxCode = QStringLiteral("1A2B3C4D5E");
 
 } // namespace
 
@@ -156,6 +160,10 @@ std::unique_ptr<ExploreRun::Pending> ExploreRun::begin(int index)
         restart(d);
         return nullptr;
     }
+    if (step.op == "addbox") {
+        addBox(d, index);
+        return nullptr;
+    }
     if (step.op == "select") {
         load(d, index, step.arg);
         return nullptr;
@@ -166,7 +174,10 @@ std::unique_ptr<ExploreRun::Pending> ExploreRun::begin(int index)
         return nullptr;
     }
     if (step.op == "deploy") {
-        const QStringList boxes = step.arg.split('+');
+        // "Tous": every box the desk lists.
+        const QStringList boxes = step.arg == "Tous" ? ClassParam().getParamCrypt(d.work + "/LoginCrypt.orvex",
+                                                                                  "PLAYERLIST", 0).split('|')
+                                                     : step.arg.split('+');
         const QString mark = d.name + QString::number(index);
         p->match = m_account + "/" + boxes.first() + "/PLAYER.orvex";
         p->before = serverBytes(p->match);
@@ -191,12 +202,12 @@ std::unique_ptr<ExploreRun::Pending> ExploreRun::begin(int index)
             p->changes << ExploreOracle::Change{d.name, index, "box:" + box, mark, box};
         }
         m_ticked.remove(d.name);
-        d.choice = boxes;
+        d.choice = step.arg == "Tous" ? QStringList{step.arg} : boxes;
         p->finished.reset(new QSignalSpy(d.panel()->boxDeployment(), &BoxDeployment::signalResult));
         QTimer::singleShot(0, d.panel(), [panel = d.panel()] { panel->slotDeploiement(); });
         return p;
     }
-    if (step.op == "import" || step.op == "drop")
+    if (step.op == "import" || step.op == "drop" || step.op == "grant")
         return media(std::move(p));
     classAdmin *page = openAdministration(d);
     if (!page) {
@@ -217,7 +228,7 @@ std::unique_ptr<ExploreRun::Pending> ExploreRun::begin(int index)
                 m_oracle->touched(d.name, users().value(row));
         }
     }
-    m_oracle->touched(d.name, step.op == "right" ? QString("accueil") : step.arg);
+    m_oracle->touched(d.name, step.op == "right" || step.op == "usercat" ? QString("accueil") : step.arg);
     AdminWidgets *w = page->widgets();
     if (step.op == "add") {
         m_typing = QStringList{step.arg};
@@ -250,6 +261,21 @@ std::unique_ptr<ExploreRun::Pending> ExploreRun::begin(int index)
             p->changes << ExploreOracle::Change{d.name, index, "right:" + step.arg, bits.mid(step.arg.toInt(), 1),
                                                 "accueil"};
         }
+    } else if (step.op == "usercat") {
+        const int row = users().indexOf("accueil");
+        const QString category = page->loginFile().list(LoginFile::CategoryList).value(step.arg.toInt());
+        const auto granted = [&] {
+            return page->loginFile().list(LoginFile::PlayPermission).value(row).split(';').contains(category);
+        };
+        const bool was = granted();
+        if (row >= 0 && !category.isEmpty()) {
+            w->usersList->setCurrentRow(row);
+            m_granting = QStringList{category};
+            w->selectGroups->click();
+            idle();
+        }
+        if (row >= 0 && !category.isEmpty() && granted() != was)
+            p->changes << ExploreOracle::Change{d.name, index, "usercat:" + step.arg, was ? "out" : "in", "accueil"};
     } else if (step.op == "catbox") {
         const int box = page->loginFile().list(LoginFile::PlayerList).indexOf(step.arg);
         const bool in = page->loginFile().list(LoginFile::CategoryElements).value(0).split(';').contains(step.arg);
@@ -269,6 +295,7 @@ std::unique_ptr<ExploreRun::Pending> ExploreRun::begin(int index)
             p->changes << ExploreOracle::Change{d.name, index, "catname", step.arg, step.arg};
     }
     m_typing.clear();
+    m_granting.clear();
     p->match = m_account + "/LoginCrypt.orvex";
     p->before = serverBytes(p->match);
     armFault(step, p->match);
@@ -287,14 +314,15 @@ std::unique_ptr<ExploreRun::Pending> ExploreRun::media(std::unique_ptr<Pending> 
         return nullptr;
     }
     auto *list = page->findChild<QListWidget *>("listVideo");
+    const QString name = step.arg.section(':', 0, 0);
     const auto row = [&] {
         for (int i = 0; i < list->count(); ++i) {
-            if (list->item(i)->text().startsWith(step.arg + '-'))
+            if (list->item(i)->text().startsWith(name + '-'))
                 return i;
         }
         return -1;
     };
-    m_oracle->touched(d.name, step.arg);
+    m_oracle->touched(d.name, name);
     const QString item = "media:" + step.arg;
     if (step.op == "import") {
         // Each import its own bytes, under the plan's name: the page names an import after its file.
@@ -312,7 +340,21 @@ std::unique_ptr<ExploreRun::Pending> ExploreRun::media(std::unique_ptr<Pending> 
         }
         if (row() >= 0)
             p->changes << ExploreOracle::Change{d.name, p->index, item, "present", step.arg};
-    } else if (const int r = row(); r >= 0) {
+    } else if (const int r = row(); r >= 0 && step.op == "grant") {
+        // The category by its place: a rename elsewhere keeps it.
+        const QString category = ClassParam()
+                                     .getParamCrypt(d.work + "/LoginCrypt.orvex", "CATEGORYLIST", 0)
+                                     .split('|')
+                                     .value(step.arg.section(':', 1).toInt());
+        list->setCurrentRow(r);
+        list->item(r)->setSelected(true);
+        m_granting = QStringList{category};
+        m_granted.clear();
+        page->slotAjouterPermissionVideo();
+        m_granting.clear();
+        if (!category.isEmpty() && !m_granted.isEmpty())
+            p->changes << ExploreOracle::Change{d.name, p->index, "grant:" + step.arg, m_granted, name};
+    } else if (r >= 0 && step.op == "drop") {
         list->setCurrentRow(r);
         list->item(r)->setSelected(true);
         page->slotSupprimerVideo();
@@ -331,6 +373,63 @@ std::unique_ptr<ExploreRun::Pending> ExploreRun::media(std::unique_ptr<Pending> 
     p->finished.reset(new QSignalSpy(d.panel()->mediaDeployment(), &JournalDeployment::signalResult));
     page->findChild<QAbstractButton *>("btBack")->click();
     return p;
+}
+
+void ExploreRun::addBox(Desk &d, int index)
+{
+    const ExplorePlan::Step &step = m_plan.steps.at(index);
+    const QString reports = StandIn::root() + "/Production/Reports/";
+    const QString validation = StandIn::root() + "/Validation/ZOVALIDATE_" + step.arg + "_" + kBoxCode + ".orvex";
+    QFile::remove(validation);
+    if (!QFile::exists(reports + step.arg + "_" + kBoxCode + ".orvex")
+        && !QFile::copy(reports + "10999_" + kBoxCode + ".orvex", reports + step.arg + "_" + kBoxCode + ".orvex")) {
+        m_oracle->violation(QString("setup: no factory record for box %1").arg(step.arg));
+        return;
+    }
+    // A box is added before any screen is chosen.
+    if (!restart(d))
+        return;
+    m_oracle->stepBegins(d.name, index);
+    QToolButton *add = nullptr;
+    for (QToolButton *b : d.panel()->findChildren<QToolButton *>()) {
+        if (b->text() == "Ajouter un Ecran")
+            add = b;
+    }
+    auto *dialog = d.panel()->findChild<classAjoutBox *>();
+    if (!add || !dialog) {
+        m_oracle->violation(QString("I5 step %1: desk %2 offers no box to add").arg(index).arg(d.name));
+        return;
+    }
+    m_oracle->touched(d.name, step.arg);
+    const QString match = m_account + "/LoginCrypt.orvex";
+    armFault(step, match);
+    add->click();
+    AddBoxProcedure *adding = dialog->procedure();
+    if (!QTest::qWaitFor([&] { return adding->step() == 1; }, kStepWaitMs)) {
+        m_oracle->violation(QString("I5 step %1: desk %2's box form did not open").arg(index).arg(d.name));
+        StandIn::reset(match);
+        return;
+    }
+    dialog->serialField()->setText(step.arg);
+    dialog->codeField()->setText(kBoxCode);
+    QMetaObject::invokeMethod(dialog->findChild<QObject *>("valider"), "click");
+    const bool ended = QTest::qWaitFor([&] {
+        return !adding->running() && ModalAnswerer::openDialogs().isEmpty();
+    }, kStepWaitMs);
+    StandIn::reset(match);
+    StandIn::reset(QString());
+    // The console quits once the box is added: the quit is taken here, and
+    // the console starts again as its user would start it.
+    QTimer::singleShot(0, qApp, [] { QCoreApplication::exit(0); });
+    QCoreApplication::exec();
+    dialog->hide();
+    QFile::remove(validation);
+    if (!ended) {
+        m_oracle->violation(QString("I5 step %1 (%2) did not end").arg(index).arg(step.text()));
+        return;
+    }
+    m_oracle->changed(ExploreOracle::Change{d.name, index, "addbox:" + step.arg, "present", step.arg}, step.op, true);
+    restart(d);
 }
 
 bool ExploreRun::load(Desk &d, int index, const QString &serial)
@@ -418,6 +517,14 @@ QStringList ExploreRun::run(const ExplorePlan &plan)
     if (!QDir().mkpath(stale) || !QFile::copy(server("LoginCrypt.orvex"), stale + "/LoginCrypt.orvex")
         || !QFile::copy(server("MEDIA.orvex"), stale + "/MEDIA.orvex"))
         return {"setup: no stale copy"};
+    // The service's shared folders a box is added from: the factory's records and the templates.
+    const QString shared = m_desks.front()->work + "/server/zolink/zobox/";
+    for (const char *folder : {"DEFAULT", "Production"}) {
+        if (!copyTree(shared + folder + "/", StandIn::root() + "/" + folder + "/"))
+            return {QString("setup: no %1 folder on the stand-in").arg(folder)};
+    }
+    if (!QDir().mkpath(StandIn::root() + "/Validation"))
+        return {"setup: no Validation folder on the stand-in"};
     // What another account's file answers: whole, but of another main user.
     const QString other = StandIn::root() + "/explore-other/" + m_account;
     if (!QDir().mkpath(other) || !QFile::copy(server("LoginCrypt.orvex"), other + "/LoginCrypt.orvex")
@@ -474,6 +581,7 @@ QStringList ExploreRun::run(const ExplorePlan &plan)
 
     m_timer.stop();
     m_dialogLines = m_oracle->dialogs();
+    m_changeLines = m_oracle->changes();
     for (const auto &d : m_desks) {
         d->window.reset();
         m_oracle->deskFolder(d->name, d->work);
@@ -534,8 +642,23 @@ void ExploreRun::answerBoxes()
                 m_ticked[owner->name] << serial;
             return ticked;
         };
-        if (owner && tickScreens(box, tick)) {
+        // A choice of categories (a user's or a video's): the step's one
+        // ticked or unticked, the others left as they are.
+        if (!m_granting.isEmpty() && grantCategory(box))
+            return;
+        if (owner && owner->choice == QStringList{"Tous"} && tickScreens(box, [](const QString &) { return false; })) {
+            QAbstractItemModel *model = box->findChild<QAbstractItemView *>("zoneEcrans")->model();
+            model->setData(model->index(0, 0), Qt::Checked, Qt::CheckStateRole);
+            for (int row = 1; row < model->rowCount(); ++row)
+                m_ticked[owner->name] << model->index(row, 0).data(Qt::UserRole).toString();
             click(box, "valider");
+            return;
+        }
+        // The choice offers the screens of the loaded box's group; with none of the step's among them, it is
+        // cancelled rather than left open.
+        if (owner && tickScreens(box, tick)) {
+            auto *go = box->findChild<QAbstractButton *>("valider");
+            click(box, go && go->isEnabled() ? "valider" : "annuler");
             return;
         }
         auto *line = box->findChild<QLineEdit *>();
@@ -567,4 +690,18 @@ void ExploreRun::answerBoxes()
         else
             click(box, "valider");
     });
+}
+
+bool ExploreRun::grantCategory(QDialog *box)
+{
+    for (QCheckBox *category : box->findChildren<QCheckBox *>()) {
+        if (category->property("zoItem").toString() != m_granting.first())
+            continue;
+        m_granting.clear();
+        category->click();
+        m_granted = category->isChecked() ? "in" : "out";
+        click(box, "valider");
+        return true;
+    }
+    return false;
 }

@@ -27,6 +27,8 @@ public:
     QStringList run(const ExplorePlan &plan);
     // What the last run's desks were told, in order.
     QStringList dialogs() const { return m_dialogLines; }
+    // The changes the last run's desks made, in order.
+    QStringList changes() const { return m_changeLines; }
 
     static int runs() { return s_runs; }
 
@@ -44,6 +46,9 @@ private:
     void loadBoxes();
     // Starts step `index`; null when it did nothing.
     std::unique_ptr<Pending> begin(int index);
+    // A box of the factory's added from the panel; the console, quit once it
+    // is added, started again.
+    void addBox(Desk &d, int index);
     // An import or a removal on the media page, published as the page is left.
     std::unique_ptr<Pending> media(std::unique_ptr<Pending> p);
     // Waits for its end and tells the oracle; `alone`: no other step ran meanwhile.
@@ -53,6 +58,9 @@ private:
     // A file of the stand-in's tree, by its path below the tree.
     static QByteArray serverBytes(const QString &path);
     void answerBoxes();
+    // In a choice of categories, the one m_granting names ticked or unticked
+    // and the choice validated; false when `box` shows no such category.
+    bool grantCategory(QDialog *box);
 
     QObject *m_context;
     QTimer m_timer;
@@ -60,9 +68,12 @@ private:
     QMap<QString, QString> m_answers; // by desk, the answers left for its step
     QString m_current; // the desk whose work began last
     QMap<QString, QStringList> m_ticked; // by desk, the boxes its last box choice ticked
+    QStringList m_granting; // the category the next choice of categories changes
+    QString m_granted; // "in" or "out": where that choice left it
     ExplorePlan m_plan;
     std::unique_ptr<ExploreOracle> m_oracle;
     QList<QPointer<QDialog>> m_seen;
     QStringList m_dialogLines;
+    QStringList m_changeLines;
     static int s_runs;
 };

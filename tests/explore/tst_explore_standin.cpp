@@ -45,6 +45,7 @@ private slots:
     void cleanupTestCase() { m_run.reset(); }
     void seeds_data();
     void seeds();
+    void everyKindDriven();
     void found_data();
     void found();
 
@@ -74,6 +75,28 @@ void ExploreTest::seeds()
     qInfo().noquote() << "seed" << seed << "plan:" << plan.text().replace('\n', "; ");
     const QStringList violations = m_run->run(plan);
     QVERIFY2(violations.isEmpty(), qPrintable(violations.join('\n') + "\n" + m_run->dialogs().join('\n')));
+}
+
+// One plan of every kind of change: each step makes its change on its desk
+// (the explorer's driving reaches every page and answers every choice), and
+// nothing is violated. The changes listed are the explorer's own record.
+void ExploreTest::everyKindDriven()
+{
+    QString error;
+    const ExplorePlan plan = ExplorePlan::parse("A add u1; B usercat 1; A import v1; A grant v1:2; B catbox 10417; "
+                                                "A catname Salle1; B restart; A deploy Tous; B deploy 10417; "
+                                                "A addbox 10981; B right 4; A drop v1; B remove u1",
+                                                &error);
+    QVERIFY2(error.isEmpty(), qPrintable(error));
+    const QStringList violations = m_run->run(plan);
+    QVERIFY2(violations.isEmpty(), qPrintable(violations.join('\n') + "\n" + m_run->dialogs().join('\n')));
+    QStringList made;
+    for (const QString &line : m_run->changes())
+        made << line.section(": ", 1).section(',', 0, 0);
+    QCOMPARE(made, (QStringList{"user:u1 = present", "usercat:1 = in", "media:v1 = present", "grant:v1:2 = in",
+                                "catbox:10417 = in", "catname = Salle1", "box:10234 = A7", "box:10235 = A7",
+                                "box:10417 = A7", "box:10417 = B8", "addbox:10981 = present", "right:4 = 1",
+                                "media:v1 = absent", "user:u1 = absent"}));
 }
 
 void ExploreTest::found_data()
@@ -116,6 +139,24 @@ void ExploreTest::found_data()
                   "removal, then asked at every login")
         << "A add u2 fault=replica; B add u3; B remove u2"
         << QString();
+    QTest::newRow("media run's fetch answered cut once: the import told only of a corrupt file, absent from the "
+                  "server")
+        << "C import v1 fault=cut"
+        << "I1: one cut answer to the run's read of the index ends it on \"Le fichier media est corrompu (code: "
+           "indiceDeployMedia) !!\" with no second read; nothing says the import is not on the server";
+    QTest::newRow("video removed after an index stored short: the removal told only of a corrupt file, the index "
+                  "left damaged naming an absent file")
+        << "B import v1 fault=shortstore; B drop v1"
+        << "I1/I3/I5: the removal's run ends on \"Le fichier media est corrompu\", nothing says it did not go; the "
+           "server's index, damaged through every login, still names the video once its file is gone";
+    QTest::newRow("right put back by another desk's \"Oui\" over a later change: the desk that made it never told")
+        << "D right 3; A add u2; A right 3; A right 2"
+        << QString();
+    QTest::newRow("category renamed, then another desk's save fetched from a stale replica: the rename undone, that "
+                  "desk told its save did not go")
+        << "A catname Salle1; C catbox 10417 fault=replica"
+        << "I3/I7: C's save merges on the stale copy and lands, putting the old name back over A's rename unasked, "
+           "while C is told \"n'est pas appliquée\"; A's next login blames another administrator for the user demo";
 }
 
 // A plan the explorer found failing, shrunk: no violation any more.
@@ -164,7 +205,8 @@ static int explore(int seconds, quint32 firstSeed, const QString &reportPath)
         }
         const QStringList violations = run.run(plan);
         report << "\nplan:\n  " << plan.text().replace('\n', "\n  ") << "\n  violations:\n    "
-               << violations.join("\n    ") << "\n  told:\n    " << run.dialogs().join("\n    ") << "\n";
+               << violations.join("\n    ") << "\n  changes:\n    " << run.changes().join("\n    ")
+               << "\n  told:\n    " << run.dialogs().join("\n    ") << "\n";
         std::printf("%s\nexplore: 1 seeds, %d operations, %d faults drawn, %d violations\n",
                     qPrintable(violations.join('\n')), int(plan.steps.size()), plan.faults(), int(violations.size()));
         return violations.isEmpty() ? 0 : 1;
@@ -180,6 +222,7 @@ static int explore(int seconds, quint32 firstSeed, const QString &reportPath)
         report << "\nseed " << seed << " (" << plan.deskCount << " desks):\n  " << plan.text().replace('\n', "\n  ")
                << "\n";
         const QStringList violations = run.run(plan);
+        report << "  changes:\n    " << run.changes().join("\n    ") << "\n";
         if (violations.isEmpty()) {
             report << "  no violation\n";
             report.flush();
