@@ -339,8 +339,9 @@ QStringList ZoManager::unfinishedDeployment() const
 {
     // The screens a box deployment has not yet sent to, the one under way
     // first: named by the question and, once quit, by the next start.
-    BoxDeployment *deployment = m_principal->boxDeployment();
-    return deployment && deployment->running() ? deployment->targets() : QStringList();
+    const StepMachines *machines = m_principal->machines();
+    return machines && machines->busy(MachineResult::BoxDeploy) ? machines->boxDeployment()->targets()
+                                                                 : QStringList();
 }
 
 void ZoManager::closeEvent(QCloseEvent *event)

@@ -44,6 +44,7 @@
 #include "classVersion.h"
 #include "qmlvideoplayer.h"
 
+#include <QCoreApplication>
 #include <QDateTime>
 #include <QDebug>
 #include <QFrame>
@@ -428,7 +429,10 @@ void classPrincipal::CreationINFO()
             disconnect(m_posterList, &QListWidget::itemSelectionChanged, this, &classPrincipal::slotItemSlide);
     };
     host.accountName = [this] { return m_account.accountName; };
-    host.deployRunning = [this] { return m_accountDeploy && (m_accountDeploy->running() || m_mediaDeploy->running()); };
+    host.deployRunning = [this] {
+        return m_machines
+            && (m_machines->busy(MachineResult::AccountDeploy) || m_machines->busy(MachineResult::MediaDeploy));
+    };
     host.maxPosterCount = [this] { return m_maxPosterCount; };
     host.panelSize = [this] { return QSize(m_width, m_height); };
     m_posters = new PosterPanel(host, this);
@@ -644,13 +648,13 @@ void classPrincipal::CreateMessageSimple() { m_overlay->createSimplePanel(this);
 void classPrincipal::MessageSimple(QString text) { m_overlay->showSimple(text); }
 void classPrincipal::MessageSimpleOFF() { m_overlay->hideSimple(); }
 
-void classPrincipal::showError(const QString &text) { m_dialogs->box(text, ClassBox::Error); }
+void classPrincipal::errorBox(const QString &text) { m_dialogs->box(text, ClassBox::Error); }
 
 void classPrincipal::stopWithMessage(QTimer *timer, const QString &text)
 {
     timer->stop();
     logLine(QStringLiteral("Erreur: ") + text);
-    showError(text);
+    errorBox(text);
     // Leave the reason on screen: nothing else can go on.
     MessageOnlyON(text, 0, 0, false, false);
 }
@@ -841,7 +845,7 @@ void classPrincipal::slotRenommerBox()
         slotProcessDeployFile(0);
     }
     else if (!problem.isEmpty())
-        showError(problem);
+        errorBox(problem);
 }
 
 void classPrincipal::slotListProductionFile(QString Folder)
@@ -1036,10 +1040,198 @@ void classPrincipal::CreationSequences()
             &StepMachines::setLoginReference);
 }
 
-// What the machines report, shown on the panel (MachineResults).
-void classPrincipal::CreationDeploiement() { m_results = new MachineResults(this); }
-void classPrincipal::CreationSession() { CreationDeploiement(); }
-void classPrincipal::deployButtons(bool all) { m_results->deployButtons(all); }
+// What the machines report, shown on the panel's widgets (MachineResults),
+// and what the panel's own transfer objects and the login tell it.
+void classPrincipal::CreationSession()
+{
+    m_results = new MachineResults(this, this);
+    m_results->follow(m_machines);
+    connect(m_machines, &StepMachines::signalAccountDeploymentStarts, this, &classPrincipal::updateUserToCategorie);
+    // Direct: the publication page saves the picture before this returns.
+    connect(m_boxDeploy, &BoxDeployment::signalUpdateHDImage, this, &classPrincipal::signalUpdateHDImage,
+            Qt::DirectConnection);
+    wireTransfers();
+    wireLogin();
+}
+
+// The add-a-box procedure's requests, answered by the panel's transfer
+// slots; the large uploads, progress and connection errors, local saves.
+void classPrincipal::wireTransfers()
+{
+    connect(this, &classPrincipal::signalResize, m_ajoutBox, &classAjoutBox::slotResize);
+    AddBoxProcedure *run = m_ajoutBox->procedure();
+    connect(this, &classPrincipal::signalListFichier, run, &AddBoxProcedure::slotListFichier);
+    connect(run, &AddBoxProcedure::signalGetListFile, this, &classPrincipal::slotListProductionFile);
+    connect(run, &AddBoxProcedure::signalPutFile, this, &classPrincipal::slotPutFile);
+    connect(this, &classPrincipal::signalPutFileFinish, run, &AddBoxProcedure::slotPutFileFinish);
+    connect(run, &AddBoxProcedure::signalMkdir, this, &classPrincipal::slotMkdir);
+    connect(this, &classPrincipal::signalMkdirFinish, run, &AddBoxProcedure::slotMkdirFinish);
+    connect(run, &AddBoxProcedure::signalGetFile, this, &classPrincipal::slotGetFile);
+    connect(run, &AddBoxProcedure::signalClearListFile, this, &classPrincipal::slotClearListFile);
+    connect(this, &classPrincipal::signalGetFileFinish, run, &AddBoxProcedure::slotGetFileFinish);
+    connect(this, &classPrincipal::signalPresenceBox, run, &AddBoxProcedure::slotPresenceBOX);
+    connect(this, &classPrincipal::signalCurrentCategory, run, &AddBoxProcedure::slotSelectionCategory);
+    connect(m_ajoutBox, &classAjoutBox::signalMessageOnlyOFF, this, &classPrincipal::MessageOnlyOFF);
+
+    connect(m_largeUpload, &LargeFileUpload::signalInformation, m_results, &MachineResults::inform);
+    connect(m_largeUpload, &LargeFileUpload::signalConnectError, this, &classPrincipal::errorBox);
+    connect(m_largeUpload, &LargeFileUpload::signalMessageOnlyOFF, this, &classPrincipal::MessageOnlyOFF);
+    // The failed upload then ends its list sequence, which stops the deployments.
+    connect(m_largeUpload, &LargeFileUpload::signalMessageProblem, this, &classPrincipal::errorBox);
+    connect(m_largeUpload, &LargeFileUpload::signalConnecterReady, this, [this] {
+        m_btnConnecter->setEnabled(true);
+        m_btnConnecter->setText(tr("Connecter"));
+        m_btnConnecter->setIcon(QIcon(QStringLiteral(":/images/Connect.png")));
+    });
+    connect(m_progress, &TransferProgress::signalMessageOnlyON, this, &classPrincipal::MessageOnlyON);
+    // Direct: MessageErreurConnexion returns only once the box is closed.
+    connect(m_progress, &TransferProgress::signalErreurConnexion, this,
+            [this](int, QString text) { errorBox(text); }, Qt::DirectConnection);
+    connect(m_transferSlots, &TransferSlots::signalImpossibleSauvegarder, this, [this](QString message) {
+        m_results->inform(tr("FTP"), message);
+        // Restarting a login that is not running would empty TEMP and its
+        // journals under the add-a-box page or the start-up.
+        if (m_timerLogin->isActive())
+            ErreurLoginUtilisateur(QStringLiteral("Impossible de sauvegarder le fichier"));
+    });
+}
+
+// The start-up and the login.
+void classPrincipal::wireLogin()
+{
+    connect(m_machines, &StepMachines::signalAccountRead, this, [this] {
+        m_account = m_startup->account();
+        m_largeUpload->setAccount(m_account.ftpServer, m_account.ftpLogin, m_account.ftpPassword,
+                                  m_account.accountPath);
+    });
+    connect(m_startup, &StartupSequence::signalConnect, m_btnConnecter, &QToolButton::click);
+    connect(m_startup, &StartupSequence::signalQuit, qApp, &QCoreApplication::quit, Qt::QueuedConnection);
+    connect(m_media, &MediaAlignment::SignalFirstFileSize, this, &classPrincipal::SignalFirstFileSize);
+
+    LoginSequence *login = m_loginSequence;
+    connect(login, &LoginSequence::signalUserButton, m_btnUser, &QToolButton::setText);
+    connect(login, &LoginSequence::SignalMediaSize, this, &classPrincipal::SignalMediaSize);
+    connect(login, &LoginSequence::SignalUpdateMediaFile, this, &classPrincipal::SignalUpdateMediaFile);
+    connect(login, &LoginSequence::signalCategories, this, [this](QStringList categories) {
+        updateCategorie(categories);
+        QListWidget *groups = m_chooser->groupList();
+        connect(groups, &QListWidget::currentTextChanged, this, &classPrincipal::SlotCategorie,
+                Qt::UniqueConnection);
+        if (groups->count() > 0) {
+            groups->setCurrentRow(0);
+            SlotCategorie(groups->item(0)->text());
+        }
+    });
+    connect(login, &LoginSequence::signalPermission, this, &classPrincipal::updateUserPermission);
+    connect(login, &LoginSequence::signalAdministration, m_btnAdministration, &QWidget::setVisible);
+    connect(login, &LoginSequence::signalHideCategories, m_chooser->groupList(), &QWidget::hide);
+    connect(login, &LoginSequence::SignalUserLogin, this, [this](QString user, QString type) {
+        m_userName = user;
+        m_userType = type;
+        emit SignalUserLogin(user, type);
+    });
+    connect(login, &LoginSequence::signalUpdateMedia, this, &classPrincipal::UpdateMedia);
+    connect(login, &LoginSequence::signalFinished, m_panelStack, &QWidget::show);
+}
+
+void classPrincipal::bandOn(const QString &text, double overall, double file, bool progress, bool busy)
+{
+    MessageOnlyON(text, overall, file, progress, busy);
+}
+
+void classPrincipal::bandOff()
+{
+    MessageOnlyOFF();
+}
+
+void classPrincipal::bandSimpleOff()
+{
+    MessageSimpleOFF();
+}
+
+void classPrincipal::connectionError(int code)
+{
+    MessageErreurConnexion(code);
+}
+
+// The critical box stands over every window, as the machines' fatal errors always have.
+void classPrincipal::toolkitBox(Box kind, const QString &title, const QString &words, const QStringList &details)
+{
+    QMessageBox box(kind == Critical ? QMessageBox::Critical : QMessageBox::Information, title, words,
+                    QMessageBox::Ok, kind == Critical ? nullptr : this);
+    if (!details.isEmpty())
+        box.setDetailedText(details.join(QLatin1Char('\n')));
+    box.exec();
+}
+
+bool classPrincipal::postersShown() const
+{
+    return m_pageFlag != 0;
+}
+
+void classPrincipal::switchPage()
+{
+    slotSwitch();
+}
+
+void classPrincipal::boxFolderBegins()
+{
+    posterListLive(false);
+    // Adding a box passes its files through DATA, over the chosen screen's:
+    // it comes before any screen is chosen.
+    m_btnAjouterEcran->setEnabled(false);
+    m_btnAjouterEcran->setToolTip(tr("Un écran a été choisi: pour ajouter un écran, redémarrez l'application et "
+                                     "ajoutez-le avant de choisir un écran."));
+    m_btnRenommerEcran->setEnabled(true);
+    slotSwitch();
+}
+
+void classPrincipal::boxFolderCleared()
+{
+    m_btnStatistiques->setEnabled(false);
+    for (QToolButton *button : {m_btnAjouter, m_btnSupprimer, m_btnMonter, m_btnDescendre, m_btnRenommer, m_btnEditer,
+                                m_btnDateHeure, m_btnReseaux, m_btnSpeciales, m_btnTactile, m_btnOrientation,
+                                m_btnAlimentation, m_btnVisualiser, m_btnDeployer})
+        button->setEnabled(false);
+    m_posterList->clear();
+}
+
+void classPrincipal::boxFolderArrived(bool refresh)
+{
+    posterListLive(true);
+    if (refresh)
+        AfficheINFO();
+}
+
+void classPrincipal::boxFolderLayout()
+{
+    InfoPlayer();
+}
+
+void classPrincipal::deployingBox(const QString &name)
+{
+    m_overlay->deployIcon()->setVisible(!name.isEmpty());
+    m_overlay->titleLabel()->setText(name);
+    m_overlay->titleLabel()->setVisible(!name.isEmpty());
+}
+
+void classPrincipal::statusUpdated()
+{
+    emit signalStatusEstMiseAJour();
+}
+
+bool classPrincipal::screenChosen() const
+{
+    return m_chooser->screensList()->currentItem() != nullptr;
+}
+
+void classPrincipal::deployButtons(bool administration, bool others)
+{
+    m_btnAdministration->setEnabled(administration);
+    for (QToolButton *button : {m_btnStatistiques, m_btnMediatheque, m_btnEditer, m_btnDeployer})
+        button->setEnabled(others);
+}
+
 QString classPrincipal::selectedBox() const { return m_chooser->currentScreen(); }
 bool classPrincipal::chooseBoxes(QStringList *targets) { return SelectBox(targets); }
 bool classPrincipal::mergeMedia(const QString &index, const QString &journal)
@@ -1077,7 +1269,7 @@ bool classPrincipal::SelectBox(QStringList *targets)
     return go;
 }
 
-void classPrincipal::showInfo(const QString &text) { m_dialogs->box(text, ClassBox::Information); }
+void classPrincipal::infoBox(const QString &text) { m_dialogs->box(text, ClassBox::Information); }
 
 bool classPrincipal::FtpGetListFile(QString localFolder) { return m_lists->FtpGetListFile(localFolder); }
 bool classPrincipal::FtpPutListFile(QString localFolder) { return m_lists->FtpPutListFile(localFolder); }

@@ -2,6 +2,7 @@
 
 #include "ClassParam.h"
 #include "AccountFile.h"
+#include "MachineResults.h"
 #include "StepMachines.h"
 
 #include <QFont>
@@ -48,11 +49,11 @@ class classAjoutBox;
 // screen's posters, opens the other pages by page code and starts the long
 // operations (start-up, login, downloads, deployments): timer-driven step
 // machines that StepMachines (sync/) owns and orders; the panel answers them
-// as their Window and MachineResults shows what they report.
-class classPrincipal : public QWidget, public StepMachines::Window
+// as their Window, and its widgets show what MachineResults makes of what
+// they report.
+class classPrincipal : public QWidget, public StepMachines::Window, private MachineResults::Panel
 {
     Q_OBJECT
-    friend class MachineResults;
 
 public:
     // Built whole.
@@ -329,10 +330,8 @@ private:
     void CreationINFO();
     void buildLayouts();
     void CreationTransfer();
-    void showError(const QString &text);
     void stopWithMessage(QTimer *timer, const QString &text);
     void CreationSequences();
-    void CreationDeploiement();
     bool SelectBox(QStringList *targets);
     // What the step machines ask of the window.
     QString selectedBox() const override;
@@ -340,11 +339,30 @@ private:
     bool mergeMedia(const QString &index, const QString &journal) override;
     bool mergeAdmin(const QString &index, const QString &journal) override;
     void listUploadStarted() override;
-    void showInfo(const QString &text);
-    void deployButtons(bool all);
+    // The machines' reports on the panel's widgets (MachineResults), and
+    // what the panel's own objects tell.
     void CreationSession();
+    void wireTransfers();
+    void wireLogin();
+    void bandOn(const QString &text, double overall, double file, bool progress, bool busy) override;
+    void bandOff() override;
+    void bandSimpleOff() override;
+    void connectionError(int code) override;
+    void errorBox(const QString &text) override;
+    void infoBox(const QString &text) override;
+    void toolkitBox(Box kind, const QString &title, const QString &words, const QStringList &details) override;
+    bool postersShown() const override;
+    void switchPage() override;
+    void posterListLive(bool live) override;
+    void boxFolderBegins() override;
+    void boxFolderCleared() override;
+    void boxFolderArrived(bool refresh) override;
+    void boxFolderLayout() override;
+    void deployingBox(const QString &name) override;
+    void statusUpdated() override;
+    bool screenChosen() const override;
+    void deployButtons(bool administration, bool others) override;
     void showScreenNotice();
-    void posterListLive(bool live);
     QString workPath(const QString &relative) const;
 
     // Parameter files as last read: login file, poster list, playlist link,

@@ -474,7 +474,23 @@ bool applyKeysAtOnce(QString *plain, const QList<QPair<QString, QString>> &value
 
 bool ClassParam::setParamsCrypt(QString file, QList<QPair<QString, QString>> values, QString *error)
 {
-    for (const auto &kv : qAsConst(values)) {
+    QByteArray cipher;
+    if (!paramsCryptBytes(file, values, &cipher, error))
+        return false;
+    const QString why = writeCryptBytes(file, cipher);
+    if (!why.isEmpty()) {
+        if (error)
+            *error = why;
+        return false;
+    }
+    keepWritten(values);
+    return true;
+}
+
+bool ClassParam::paramsCryptBytes(const QString &file, const QList<QPair<QString, QString>> &values,
+                                  QByteArray *bytes, QString *error)
+{
+    for (const auto &kv : values) {
         const QString why = unstorable(kv.first, kv.second);
         if (!why.isEmpty()) {
             qDebug().noquote() << "setParamCrypt: " + file + " not written: " + why;
@@ -506,29 +522,32 @@ bool ClassParam::setParamsCrypt(QString file, QList<QPair<QString, QString>> val
     if (!values.isEmpty() && applyKeysAtOnce(&plain, values)) {
         plain += QLatin1Char('"') + cryptSha1(plain) + QLatin1Char('"');
     } else {
-        for (const auto &kv : qAsConst(values))
+        for (const auto &kv : values)
             plain = applyKey(plain, kv.first, kv.second);
     }
+    *bytes = rc4(latin1Bytes(plain)).toHex().toUpper();
+    return true;
+}
 
-    const QByteArray cipher = rc4(latin1Bytes(plain)).toHex().toUpper();
+QString ClassParam::writeCryptBytes(const QString &file, const QByteArray &bytes)
+{
     qDebug().noquote() << "PATH FILE:" + file;
-
     QString why;
-    if (FileReplace::write(file, cipher, &why)) {
+    if (FileReplace::write(file, bytes, &why)) {
         QFile back(file);
-        if (!back.open(QIODevice::ReadOnly) || back.readAll() != cipher)
+        if (!back.open(QIODevice::ReadOnly) || back.readAll() != bytes)
             why = QStringLiteral("%1 does not read back as written").arg(file);
     }
-    if (!why.isEmpty()) {
+    if (!why.isEmpty())
         qDebug().noquote() << "setParamCrypt: " + file + " not written: " + why;
-        if (error)
-            *error = why;
-        return false;
-    }
-    for (const auto &kv : qAsConst(values)) {
+    return why;
+}
+
+void ClassParam::keepWritten(const QList<QPair<QString, QString>> &values)
+{
+    for (const auto &kv : values) {
         const int inTable = BALISE.isEmpty() ? -1 : BALISE.at(0).indexOf(kv.first);
         if (inTable >= 0 && BALISE.size() > 1 && inTable < BALISE.at(1).size())
             BALISE[1][inTable] = kv.second;
     }
-    return true;
 }

@@ -28,6 +28,15 @@ public:
     // keys set one after the other would leave. On failure the file keeps
     // its old content and `error` (when given) says why.
     bool setParamsCrypt(QString file, QList<QPair<QString, QString>> values, QString *error = nullptr);
+    // The same in three parts, for a writer that hands the write to
+    // another thread: the bytes the file would hold (false, with `error`,
+    // when the keys cannot be stored there); those bytes put in place and
+    // read back (empty, else why: thread-safe); the table then holding the
+    // values written.
+    bool paramsCryptBytes(const QString &file, const QList<QPair<QString, QString>> &values, QByteArray *bytes,
+                          QString *error);
+    static QString writeCryptBytes(const QString &file, const QByteArray &bytes);
+    void keepWritten(const QList<QPair<QString, QString>> &values);
 
     QString cryptSha1(QString text);
     QString CryptRC4(QString text);

@@ -1,6 +1,7 @@
 #include "BoxDeployment.h"
 
 #include "BoxFileOrigin.h"
+#include "BoxFileOwner.h"
 #include "Checksum.h"
 #include "ClassLog.h"
 #include "ClassParam.h"
@@ -80,6 +81,7 @@ BoxDeployment::BoxDeployment(HttpFileApi *api, ListTransfers *lists, RevisionCou
     // transfer that ends ticks again at once instead of 50 ms later.
     m_driver->setPasses(64);
     m_driver->wakeOn(api);
+    connect(&m_raiseWatch, &QFutureWatcher<QString>::finished, m_driver, &StepDriver::wake);
     // Any upload, ended well or not, may have changed what the server holds.
     connect(api, &HttpFileApi::signalTransferEnded, this, [this](int operation, bool) {
         if (operation == HttpFileApi::OpUpload)
@@ -87,7 +89,12 @@ BoxDeployment::BoxDeployment(HttpFileApi *api, ListTransfers *lists, RevisionCou
     });
 }
 
-BoxDeployment::~BoxDeployment() = default;
+BoxDeployment::~BoxDeployment()
+{
+    // The list's write is on the disk before the machine goes.
+    if (m_raising)
+        m_raise.written.waitForFinished();
+}
 
 bool BoxDeployment::running() const
 {
@@ -163,6 +170,8 @@ void BoxDeployment::halt(MachineResult::Code code)
 
 void BoxDeployment::ended(MachineResult::Code code)
 {
+    // The list's write handed in is part of the run: its answer is taken.
+    takeRaise();
     // The check's fetches still in flight go unanswered.
     m_checkFetches.reset();
     MachineResult result = std::exchange(m_end, MachineResult());
@@ -590,34 +599,25 @@ void BoxDeployment::runStep()
     case RaiseList: {
         // Every local change of the poster list before any of the box's files goes.
         const QString box = m_targets.first();
-        const QString from = source(box);
         // A list put back goes as it was sent, byte for byte, its counter
         // this console's own: the desk whose list it replaces knows it for
         // the one its own replaced (a lower counter only has it read twice).
         if (m_withPlayer && m_putBack)
-            m_sent = RevisionCounters::fileCounter(from + QLatin1String("PLAYER.orvex"));
+            m_sent = RevisionCounters::fileCounter(source(box) + QLatin1String("PLAYER.orvex"));
         else if (m_withPlayer && !raiseList(box))
             return;
-        // Kept before anything goes, with the bytes sent: a restart or a
-        // kill forgets nothing.
-        QList<RevisionCounters::Sent> kept;
-        for (const QString &name : {QStringLiteral("PLAYER.orvex"), QStringLiteral("INFO.orvex")}) {
-            const bool list = name == QLatin1String("PLAYER.orvex");
-            if (list ? m_withPlayer : m_withInfo)
-                kept << RevisionCounters::Sent{name, list ? m_beforeSum : m_infoBeforeSum, checksumOf(from + name),
-                                               from + name};
-        }
-        QString why;
-        if (!kept.isEmpty() && !m_revisions->keepSent(box, m_sent, kept, &why, how(box))) {
-            writeFailed(KeptChanges::path(m_work, QStringLiteral("BOXES")), why);
-            return;
-        }
-        m_sending = !kept.isEmpty();
-        m_lists->setFolder(box);
-        m_lists->setDeployBoxes(m_targets);
-        m_step = PutFiles;
+        m_step = m_withPlayer && !m_putBack ? ListRaised : KeepSent;
         break;
     }
+    case ListRaised:
+        // The window goes on while the list is written; its bytes are
+        // checksummed and sent once it reads back.
+        if (m_raise.written.isFinished() && listRaised())
+            m_step = KeepSent;
+        break;
+    case KeepSent:
+        keepSent();
+        break;
     case PutFiles:
         m_uploaded = true;
         if (putListed()) {
@@ -885,10 +885,56 @@ bool BoxDeployment::raiseList(const QString &box)
     QList<QPair<QString, QString>> edits = m_mediaEdits;
     edits << qMakePair(QStringLiteral("VERSION"), QStringLiteral("310"));
     QString why;
-    if (m_revisions->raisePlayer(counterFloor(box), edits, &m_sent, &why))
+    if (m_revisions->raisePlayer(counterFloor(box), edits, &m_raise, &why)) {
+        m_raising = true;
+        m_raiseWatch.setFuture(m_raise.written);
         return true;
+    }
     writeFailed(m_work + QLatin1String("DATA/PLAYER.orvex"), why);
     return false;
+}
+
+bool BoxDeployment::listRaised()
+{
+    m_raising = false;
+    const QString why = m_raise.written.result();
+    if (!why.isEmpty()) {
+        writeFailed(m_work + QLatin1String("DATA/PLAYER.orvex"), why);
+        return false;
+    }
+    m_revisions->raised(m_raise);
+    m_sent = m_raise.counter;
+    return true;
+}
+
+void BoxDeployment::takeRaise()
+{
+    if (std::exchange(m_raising, false) && m_raise.written.result().isEmpty())
+        m_revisions->raised(m_raise);
+}
+
+void BoxDeployment::keepSent()
+{
+    // Kept before anything goes, with the bytes sent: a restart or a kill
+    // forgets nothing.
+    const QString box = m_targets.first();
+    const QString from = source(box);
+    QList<RevisionCounters::Sent> kept;
+    for (const QString &name : {QStringLiteral("PLAYER.orvex"), QStringLiteral("INFO.orvex")}) {
+        const bool list = name == QLatin1String("PLAYER.orvex");
+        if (list ? m_withPlayer : m_withInfo)
+            kept << RevisionCounters::Sent{name, list ? m_beforeSum : m_infoBeforeSum, checksumOf(from + name),
+                                           from + name};
+    }
+    QString why;
+    if (!kept.isEmpty() && !m_revisions->keepSent(box, m_sent, kept, &why, how(box))) {
+        writeFailed(KeptChanges::path(m_work, QStringLiteral("BOXES")), why);
+        return;
+    }
+    m_sending = !kept.isEmpty();
+    m_lists->setFolder(box);
+    m_lists->setDeployBoxes(m_targets);
+    m_step = PutFiles;
 }
 
 RevisionCounters::How BoxDeployment::how(const QString &box) const
@@ -1159,7 +1205,11 @@ qint64 BoxDeployment::sentBytes() const
 
 QString BoxDeployment::source(const QString &box) const
 {
-    return m_putBack ? RevisionCounters::sentCopy(m_work, box) : m_work + QLatin1String("DATA/");
+    if (!m_putBack)
+        return m_work + QLatin1String("DATA/");
+    // The copies are written on their owner's thread.
+    BoxFileOwner::of(m_work)->settle();
+    return RevisionCounters::sentCopy(m_work, box);
 }
 
 bool BoxDeployment::remembers(const QString &box) const

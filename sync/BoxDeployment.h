@@ -6,6 +6,7 @@
 #include "StepTimeout.h"
 
 #include <QDateTime>
+#include <QFutureWatcher>
 #include <QHash>
 #include <QList>
 #include <QObject>
@@ -93,6 +94,8 @@ public:
         PutFiles = 73,
         BoxDone = 74,
         Rescan = 75,
+        ListRaised = 76,      // the raised poster list written (BoxFileOwner)
+        KeepSent = 77,        // what goes to the box kept before it goes
         RescanWait = 78,
         Done = 80,
         ListStart = 90,       // before the box's first upload: its lists checked again
@@ -285,8 +288,15 @@ private:
     // decides. True to send it, what is kept then replacing that copy.
     bool sendAfterChange(const QString &file, const QString &sum);
     // DATA/PLAYER.orvex raised above `box`'s server counter, in one write
-    // with the media edits; false (the run ended) when it cannot be written.
+    // with the media edits, handed to the work folder's BoxFileOwner; false
+    // (the run ended) when the list cannot take them.
     bool raiseList(const QString &box);
+    // The raised list's write answered: false (the run ended, told) when it
+    // was not made. A run that ends waits for its answer (takeRaise).
+    bool listRaised();
+    void takeRaise();
+    // What goes to the box kept, with its bytes, before it goes.
+    void keepSent();
     // The counter `box`'s list goes above: every counter seen for it.
     int counterFloor(const QString &box);
     // How what goes to `box` is kept: put over another desk's change on purpose, or put back.
@@ -346,6 +356,9 @@ private:
     QString m_selectedFirstRead;
     std::unique_ptr<FetchSlots> m_checkFetches;
     int m_sent = 0;
+    RevisionCounters::Raise m_raise;
+    QFutureWatcher<QString> m_raiseWatch;
+    bool m_raising = false;
     bool m_withPlayer = false;
     bool m_withInfo = false;
     // The check before the box's first upload found another console's change.

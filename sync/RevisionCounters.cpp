@@ -1,5 +1,6 @@
 #include "RevisionCounters.h"
 
+#include "BoxFileOwner.h"
 #include "Checksum.h"
 #include "ClassLog.h"
 #include "ClassParam.h"
@@ -116,16 +117,23 @@ int RevisionCounters::fileCounter(const QString &file)
     return readCounter(&fresh, file);
 }
 
-bool RevisionCounters::raisePlayer(int floor, const QList<QPair<QString, QString>> &edits, int *written,
+bool RevisionCounters::raisePlayer(int floor, const QList<QPair<QString, QString>> &edits, Raise *raise,
                                    QString *error)
 {
-    const int next = qMax(counterOf(m_playerFile->getInfoBalise(kId)), floor) + 1;
-    QList<QPair<QString, QString>> values = edits;
-    values << qMakePair(kId, QString::number(next));
-    if (!m_playerFile->setParamsCrypt(m_work + QLatin1String("DATA/PLAYER.orvex"), values, error))
+    raise->counter = qMax(counterOf(m_playerFile->getInfoBalise(kId)), floor) + 1;
+    raise->values = edits;
+    raise->values << qMakePair(kId, QString::number(raise->counter));
+    const QString file = m_work + QLatin1String("DATA/PLAYER.orvex");
+    QByteArray bytes;
+    if (!m_playerFile->paramsCryptBytes(file, raise->values, &bytes, error))
         return false;
-    *written = next;
+    raise->written = BoxFileOwner::of(m_work)->post([file, bytes] { return ClassParam::writeCryptBytes(file, bytes); });
     return true;
+}
+
+void RevisionCounters::raised(const Raise &raise)
+{
+    m_playerFile->keepWritten(raise.values);
 }
 
 void RevisionCounters::rememberPlayer(const QString &box, int counter, bool selectedBox, const QString &checksum)
@@ -197,14 +205,18 @@ bool RevisionCounters::keepSent(const QString &box, int counter, const QList<Sen
         const QString copy = sentCopy(m_work, box, f.file);
         if (!f.from.isEmpty() && f.from != copy) {
             QFile sent(f.from);
-            QString why = QStringLiteral("dossier non créé");
-            if (!QDir().mkpath(sentCopy(m_work, box)) || !sent.open(QIODevice::ReadOnly)
-                || !FileReplace::write(copy, sent.readAll(), &why)) {
-                if (sent.error() != QFileDevice::NoError)
-                    why = sent.errorString();
+            const bool read = sent.open(QIODevice::ReadOnly);
+            const QByteArray bytes = sent.readAll();
+            const QString unread = read && sent.error() == QFileDevice::NoError ? QString() : sent.errorString();
+            const QString folder = sentCopy(m_work, box);
+            BoxFileOwner::of(m_work)->post([copy, folder, bytes, unread] {
+                QString why = unread.isEmpty() ? QStringLiteral("dossier non créé") : unread;
+                if (unread.isEmpty() && QDir().mkpath(folder) && FileReplace::write(copy, bytes, &why))
+                    return QString();
                 ClassLog().log(QStringLiteral("OrvexLog"), copy + QLatin1String(": ") + why);
                 QFile::remove(copy);
-            }
+                return why;
+            });
         }
         KeptChanges::Change c;
         c.kind = KeptChanges::BoxFile;
@@ -244,6 +256,7 @@ void RevisionCounters::dropCopies(const QStringList &boxes)
 
 void RevisionCounters::pruneCopies()
 {
+    BoxFileOwner::of(m_work)->settle();
     const QDir copies(m_work + QLatin1String("TEMP/SENTFILES"));
     for (const QString &box : copies.entryList(QDir::Dirs | QDir::NoDotAndDotDot))
         pruneCopies(box, QStringList());
@@ -251,6 +264,8 @@ void RevisionCounters::pruneCopies()
 
 void RevisionCounters::pruneCopies(const QString &box, const QStringList &held)
 {
+    // After the copies handed in before: a copy written later is not left behind.
+    BoxFileOwner::of(m_work)->settle();
     const QString folder = sentCopy(m_work, box);
     if (!QFileInfo::exists(folder))
         return;
@@ -270,6 +285,7 @@ bool RevisionCounters::staysShown(const KeptChanges::Change &kept)
 
 bool RevisionCounters::copyWhole(const KeptChanges::Change &kept) const
 {
+    BoxFileOwner::of(m_work)->settle();
     const QString copy =
         sentCopy(m_work, kept.key.section(QLatin1Char('/'), 0, 0), kept.key.section(QLatin1Char('/'), 1));
     return !kept.after.isNull() && QFileInfo(copy).isFile() && CalculChecksum(copy) == kept.after;

@@ -7,6 +7,7 @@
 #include <QObject>
 #include <QPair>
 #include <QSet>
+#include <QFuture>
 #include <QString>
 #include <functional>
 #include <utility>
@@ -61,9 +62,18 @@ public:
     // above both the file's own and `floor` (every counter seen for the
     // box, so that every server change raises it and every other console
     // is asked, and no console takes it for an older copy); nothing is
-    // remembered yet. False when the file could not be written: it is
-    // unchanged and `error` says why.
-    bool raisePlayer(int floor, const QList<QPair<QString, QString>> &edits, int *written, QString *error);
+    // remembered yet. The write is handed to the work folder's
+    // BoxFileOwner: `raise.written` answers once it is made and read back
+    // (empty), or why not, the file then unchanged; raised() takes the
+    // values written. False when the list cannot take them (`error` says
+    // why): nothing is handed in.
+    struct Raise {
+        QList<QPair<QString, QString>> values;
+        int counter = 0;
+        QFuture<QString> written;
+    };
+    bool raisePlayer(int floor, const QList<QPair<QString, QString>> &edits, Raise *raise, QString *error);
+    void raised(const Raise &raise);
     // The poster list carrying `counter`, whose bytes have `checksum`,
     // reached `box`'s server folder.
     void rememberPlayer(const QString &box, int counter, bool selectedBox, const QString &checksum);
@@ -94,7 +104,8 @@ public:
     // over them is told here.
     enum How { Deployed, Over, PutBack };
     bool keepSent(const QString &box, int counter, const QList<Sent> &files, QString *error, How how = Deployed);
-    // The copy of `file` last sent to `box`, whole or not.
+    // The copy of `file` last sent to `box`, whole or not. Written on the
+    // BoxFileOwner's thread: settle it before reading.
     static QString sentCopy(const QString &work, const QString &box, const QString &file = QString());
     // The files kept for `box` are settled: the user was told they were
     // replaced. `files`: those only (all when empty). Their copies go too,

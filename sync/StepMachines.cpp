@@ -211,6 +211,7 @@ void StepMachines::runEnded(const MachineResult &result)
     m_shown << result.run;
     emit signalResult(result);
     m_shown.removeLast();
+    emit signalOver(result.run);
     // What a media run started by the login left unpublished is told once
     // the run's end has been shown, ahead of what waited for the machines.
     if (result.run == MachineResult::MediaDeploy)
@@ -233,6 +234,8 @@ bool StepMachines::busy(MachineResult::Run run) const
     switch (run) {
     case MachineResult::Login:
         return m_login->running();
+    case MachineResult::BoxFolder:
+        return m_boxDownload->running();
     case MachineResult::BoxDeploy:
         return m_boxDeploy->running();
     case MachineResult::AccountDeploy:
@@ -273,7 +276,7 @@ void StepMachines::cancel()
 
 void StepMachines::holdDuringBoxDownload(HeldRefresh *refresh)
 {
-    refresh->setHoldWhile([this] { return m_boxDownload->running(); });
+    refresh->setHoldWhile([this] { return busy(MachineResult::BoxFolder); });
 }
 
 void StepMachines::replayMediaJournal(IndexCopy *copy)

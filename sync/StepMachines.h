@@ -114,8 +114,12 @@ public:
     MediaDeployment *mediaDeployment() const { return m_mediaDeploy; }
     CommandReport *commands() const { return m_commands; }
 
-    // No machine that an account deployment waits for runs, nor has the
-    // box of its end open.
+    // The machine of `run` is under way (its worker's result not yet taken
+    // included), or the box of its end is open: what waits for it starts
+    // once that box is answered. The one answer to "is it busy" that the
+    // quit question, the panel's buttons and the machines' waits take.
+    bool busy(MachineResult::Run run) const;
+    // No machine that an account deployment waits for is busy.
     bool free() const;
     // The account deployment (status 1: with the playlists), now when the
     // machines are free, else once they are; two asks while waiting make one
@@ -148,6 +152,8 @@ signals:
     // A run of one of the machines ended (each run once), before the
     // machines' order moves on.
     void signalResult(MachineResult result);
+    // That run's end is told and answered: it is no longer busy.
+    void signalOver(MachineResult::Run run);
 
 private:
     void makeTransfers(TransferSlots *transferSlots, const Timers &timers);
@@ -164,10 +170,6 @@ private:
     // The download errors of `machine`'s own requests reach it alone.
     template <typename Machine>
     void downloadFor(Machine *machine);
-    // The machine of `run` is under way, or the box of its end is open:
-    // what waits for it starts once that box is answered.
-    bool busy(MachineResult::Run run) const;
-
     HttpFileApi *m_api;
     TransferProgress *m_progress;
     Files m_files;

@@ -2,6 +2,7 @@
 // (and the same tree in local mode), waits scaled by ZOMANAGER_TIME_SCALE.
 #include "../transfer/SequenceFixture.h"
 #include "BoxDownloadRig.h"
+#include "BoxFileOwner.h"
 #include "BoxFolderDownload.h"
 #include "ClassParam.h"
 #include "ListTransfers.h"
@@ -385,6 +386,8 @@ void BoxFolderDownloadTest::replacedSinceSeen()
     QVERIFY(m_rig.revisions->keepSent("B1", 3, {{"PLAYER.orvex", QString("before"), sum, mine}}, &error));
     m_rig.revisions->markSeen("B1", "PLAYER.orvex", sum);
     const QString kept = RevisionCounters::sentCopy(m_fx.work(), "B1", "PLAYER.orvex");
+    // The copy is written on its owner's thread.
+    BoxFileOwner::of(m_fx.work())->settle();
     if (copy == "damaged")
         SequenceFixture::writeFile(kept, "cut");
     QStringList asked;

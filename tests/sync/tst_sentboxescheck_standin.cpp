@@ -4,6 +4,7 @@
 // brings a damaged copy keeps the record and tells nothing.
 #include "../transfer/SequenceFixture.h"
 #include "BoxFileOrigin.h"
+#include "BoxFileOwner.h"
 #include "BoxFolderDownload.h"
 #include "Checksum.h"
 #include "ClassParam.h"
@@ -153,6 +154,8 @@ void SentBoxesCheckTest::check()
     const auto copyOf = [this](const QString &box, const QString &name) {
         return RevisionCounters::sentCopy(m_fx.work(), box, name);
     };
+    // The copies are written on their owner's thread.
+    BoxFileOwner::of(m_fx.work())->settle();
     if (copy == "damaged")
         QVERIFY(writeParams(copyOf("B1", "PLAYER.orvex"), {{"MARK", "B"}, {"ID", "40"}}));
     for (const char *box : {"B1", "B2"}) {
