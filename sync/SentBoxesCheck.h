@@ -68,6 +68,9 @@ public:
     // The files (box, file) another desk replaced since they were seen,
     // which this console can put back; their copies are held until answered.
     QList<QPair<QString, QString>> offered() const;
+    // The boxes whose list read damaged is the one this console sent there
+    // and never saw: to be sent again from its copy.
+    QStringList resent() const { return m_resent; }
     static QString putBackText(const QList<QPair<QString, QString>> &offered);
     static QStringList boxesOf(const QList<QPair<QString, QString>> &files);
 
@@ -108,6 +111,7 @@ private:
     // The kept boxes in their order, and what the check found of each.
     QStringList m_order;
     QHash<QString, Verdict> m_verdicts;
+    QStringList m_resent;
     bool m_running = false;
     bool m_failed = false;
     int m_generation = 0;
