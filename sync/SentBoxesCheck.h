@@ -36,7 +36,10 @@ class RevisionCounters;
 // for the one question offering to put them back. A fetch that
 // fails, or that brings a damaged copy, ends the check (the fetches under
 // way end first): what is left stays kept for the next selection or
-// login, and nothing is told of it.
+// login, and nothing is told of it. A damaged poster list this console
+// sent and never saw there is the exception: the check goes on, names it,
+// and resent() lists it to be sent again from its copy. The boxes whose
+// list this console settled and still watches are fetched too.
 class SentBoxesCheck : public QObject
 {
     Q_OBJECT
