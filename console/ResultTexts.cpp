@@ -197,6 +197,8 @@ QString ResultTexts::boxFolder(const MachineResult &result)
     if (result.code == MachineResult::Refused)
         return tr("Le chargement de l'écran %1 a échoué: %2. Rien n'a été chargé; choisissez l'écran à nouveau.")
             .arg(box, result.detail);
+    if (!result.found.isEmpty() && result.found.first().what == MachineResult::ListResent)
+        return resentText(box, true);
     if (!result.found.isEmpty() && result.found.first().what == MachineResult::PutBackOver)
         return putBackOverText(box);
     // Loaded, but what this console sent there last was replaced since.
@@ -260,6 +262,8 @@ QString ResultTexts::boxCheck(const MachineResult &result)
             replaced << putBackOverText(found.box);
         else if (found.what == MachineResult::NotArrived)
             lines << notArrivedText(found.box);
+        else if (found.what == MachineResult::ListResent)
+            lines << resentText(found.box, false);
         else
             lines << removedText(found.box);
     }
@@ -271,6 +275,16 @@ QString ResultTexts::putBackOverText(const QString &box)
     return tr("Écran %1: la liste que vous y aviez remise a été remplacée: remis par un autre poste après votre "
               "modification. Sa liste est gardée.")
         .arg(box);
+}
+
+QString ResultTexts::resentText(const QString &box, bool loaded)
+{
+    const QString head = tr("La liste de l'écran %1 était endommagée sur le serveur (votre dernier déploiement, "
+                            "coupé en route)")
+                             .arg(box);
+    return head
+        + (loaded ? tr(": ce poste y a renvoyé la liste qu'il avait envoyée, chargée ici.")
+                  : tr(": ce poste y renvoie la liste qu'il avait envoyée."));
 }
 
 QString ResultTexts::notArrivedText(const QString &box)

@@ -24,6 +24,8 @@ public:
     // The box check's line for a send that did not arrive, and for a box
     // removed from the account.
     static QString notArrivedText(const QString &box);
+    // A list of this desk's found damaged on the server, sent again (`loaded`: then loaded by the selection).
+    static QString resentText(const QString &box, bool loaded);
     // A list this desk put back on `box` that the other desk put its own back over.
     static QString putBackOverText(const QString &box);
     static QString removedText(const QString &box);

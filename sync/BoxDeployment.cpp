@@ -103,11 +103,22 @@ bool BoxDeployment::running() const
 
 void BoxDeployment::putBack(const QStringList &boxes)
 {
+    sendKept(boxes, false);
+}
+
+void BoxDeployment::resend(const QStringList &boxes)
+{
+    sendKept(boxes, true);
+}
+
+void BoxDeployment::sendKept(const QStringList &boxes, bool resend)
+{
     if (running() || m_endHeld) {
-        m_putBackWaiting << boxes;
+        (resend ? m_resendWaiting : m_putBackWaiting) << boxes;
         return;
     }
     m_putBack = true;
+    m_resend = resend;
     m_targets.clear();
     for (const QString &box : boxes) {
         if (TransferPaths::isPlainName(box) && !m_targets.contains(box))
@@ -184,6 +195,9 @@ void BoxDeployment::ended(MachineResult::Code code)
         result.told = true;
     if (result.boxes.isEmpty())
         result.boxes = code == MachineResult::Done ? m_chosen : m_targets;
+    // A resend that went through: told by the selection or the login that found the damage.
+    if (code == MachineResult::Done && m_resend)
+        result.told = true;
     if (code == MachineResult::Done && m_holdEnd) {
         m_endHeld = true;
         m_heldResult = result;
@@ -196,11 +210,16 @@ void BoxDeployment::tell(const MachineResult &result)
 {
     // Copies a put-back run did not send go with it (the user is told how
     // it ended); a put-back asked meanwhile starts once this tick is over.
+    m_resend = false;
     if (std::exchange(m_putBack, false))
         m_revisions->pruneCopies();
-    if (!m_putBackWaiting.isEmpty())
+    if (!m_putBackWaiting.isEmpty() || !m_resendWaiting.isEmpty())
         QTimer::singleShot(0, this, [this] {
-            if (!running() && !m_endHeld)
+            if (running() || m_endHeld)
+                return;
+            if (!m_resendWaiting.isEmpty())
+                resend(std::exchange(m_resendWaiting, QStringList()));
+            else
                 putBack(std::exchange(m_putBackWaiting, QStringList()));
         });
     emit signalResult(result);
@@ -630,9 +649,12 @@ void BoxDeployment::runStep()
         // Fetched again only when an upload went since the last check.
         const QString name = m_step == ListAgain ? QStringLiteral("PLAYER.orvex") : QStringLiteral("INFO.orvex");
         const int next = m_step == ListAgain ? PutList : PutInfo;
+        bool damaged = false;
         if (!m_sentSinceCheck)
             m_step = next;
-        else if (fetchPlayer(m_targets.first(), name) > 0 && sendAfterChange(name, checksumOf(m_work + name)))
+        else if (fetchPlayer(m_targets.first(), name, false, m_serverDamaged && m_step == ListAgain ? &damaged : nullptr)
+                     > 0
+                 && sendAfterChange(name, checksumOf(m_work + name)))
             m_step = next;
         break;
     }
@@ -659,13 +681,17 @@ void BoxDeployment::runStep()
         // cancelled here sends the box nothing.
         m_fetchTries = 0;
         m_boxChanged = false;
+        m_serverDamaged = false;
         m_beforeSum.clear();
         m_infoBeforeSum.clear();
         m_sentSinceCheck = false;
         m_step = m_withPlayer ? ListFetch : m_withInfo ? InfoFetch : RaiseList;
         break;
     case ListFetch:
-        if (fetchPlayer(m_targets.first()) > 0)
+        // A resend replaces a list read damaged at every try: its own send, cut.
+        if (fetchPlayer(m_targets.first(), QStringLiteral("PLAYER.orvex"), false,
+                        m_resend ? &m_serverDamaged : nullptr)
+            > 0)
             m_step = ListCheck;
         break;
     case ListCheck: {
@@ -675,8 +701,13 @@ void BoxDeployment::runStep()
         const int before = m_expected.value(box, now);
         m_beforeSum = checksumOf(copy);
         m_boxChanged = now != before || m_beforeSum != m_expectedSum.value(box, m_beforeSum);
-        // Put back over the list the check settled: another change since is asked.
-        if (m_putBack && m_revisions->serverChanged(box, copy))
+        // Put back over the list the check settled: another change since is
+        // asked. A damaged list is no one's: replaced unasked.
+        if (m_serverDamaged)
+            m_boxChanged = false;
+        else if (m_resend)
+            m_boxChanged = m_revisions->otherThanSent(box, copy);
+        else if (m_putBack && m_revisions->serverChanged(box, copy))
             m_boxChanged = true;
         // Raised above the counter that came meanwhile.
         m_expected.insert(box, now);
@@ -939,6 +970,8 @@ void BoxDeployment::keepSent()
 
 RevisionCounters::How BoxDeployment::how(const QString &box) const
 {
+    if (m_resend)
+        return m_overwritten.contains(box) ? RevisionCounters::Over : RevisionCounters::Deployed;
     if (m_putBack)
         return RevisionCounters::PutBack;
     return m_overwritten.contains(box) ? RevisionCounters::Over : RevisionCounters::Deployed;
@@ -1149,7 +1182,7 @@ void BoxDeployment::unchecked()
     stop();
 }
 
-int BoxDeployment::fetchPlayer(const QString &box, const QString &name, bool readBack)
+int BoxDeployment::fetchPlayer(const QString &box, const QString &name, bool readBack, bool *damaged)
 {
     // Its bookkeeping calls run together; the request in flight ends the tick.
     for (int pass = 0; pass < 4 && m_download; ++pass) {
@@ -1171,6 +1204,11 @@ int BoxDeployment::fetchPlayer(const QString &box, const QString &name, bool rea
         }
         if (in && readBack)
             return 2;
+        if (in && damaged && m_api->lastDownloadDamaged() && m_fetchTries + 1 >= FetchTries) {
+            QFile::remove(m_work + name);
+            *damaged = true;
+            return 1;
+        }
         if (in && ++m_fetchTries >= FetchTries) {
             emit signalMessageOnlyOFF();
             m_end.connection = FetchErrorCode;

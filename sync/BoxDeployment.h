@@ -147,6 +147,8 @@ public:
     QTimer *timer() const { return m_timer; }
     QStringList targets() const { return m_targets; }
     bool running() const;
+    // Running, or a put-back or resend waiting for the run under way.
+    bool sendsKept() const { return running() || !m_resendWaiting.isEmpty() || !m_putBackWaiting.isEmpty(); }
     // While the window asks whether to quit, the result of a run that
     // succeeds is kept back (no word over the question, so its answer is
     // acted on at once); released, it is handed on then; dropped, it is
@@ -185,6 +187,12 @@ public slots:
     // The files this console sent `boxes` last put back from their kept
     // copies; after the run under way, if any.
     void putBack(const QStringList &boxes);
+    // The same copies sent again where the server's list was found damaged
+    // (a send of this console's cut on its way): kept as an ordinary send,
+    // the damaged copy replaced without a question, another desk's whole
+    // list found there since asked about. Its success is told by whoever
+    // found the damage.
+    void resend(const QStringList &boxes);
     // The overlay's cancel: the deployment stops; true when it ran.
     bool cancel();
     // A transfer sequence gave up (its error box has been shown).
@@ -211,6 +219,8 @@ signals:
     void signalResult(MachineResult result);
 
 private:
+    // A put-back or a resend of `boxes`' kept copies.
+    void sendKept(const QStringList &boxes, bool resend);
     // A run from `step`, nothing of the last one's reads left.
     void begin(int step);
     // Its first contact with the server: the band says so, nothing fetched yet.
@@ -238,7 +248,10 @@ private:
     // Fetches `box`'s PLAYER.orvex into the work folder: 1 there (or no
     // server copy), 0 pending, -1 given up (the run has ended). A
     // `readBack` fetch counts no tries: 2 when this one failed.
-    int fetchPlayer(const QString &box, const QString &name = QStringLiteral("PLAYER.orvex"), bool readBack = false);
+    // With `damaged`, a copy answered damaged at every try is 1 too, no
+    // copy left, and `*damaged` set.
+    int fetchPlayer(const QString &box, const QString &name = QStringLiteral("PLAYER.orvex"), bool readBack = false,
+                    bool *damaged = nullptr);
     // What the read-back reads back: the sizes of the files sent.
     qint64 sentBytes() const;
     // The folder the files sent to `box` come from: DATA/, or its kept copies.
@@ -322,6 +335,11 @@ private:
     // A put-back run, and the boxes of the ones asked while a run went.
     bool m_putBack = false;
     QStringList m_putBackWaiting;
+    // A resend run (a put-back run too), and the boxes of the ones asked meanwhile.
+    bool m_resend = false;
+    QStringList m_resendWaiting;
+    // The box's list read damaged at every try before its first upload.
+    bool m_serverDamaged = false;
 
     int m_step = 0;
     QStringList m_targets;

@@ -49,6 +49,7 @@ void BoxFolderDownload::start()
     if (running())
         endBox(MachineResult::Cancelled);
     m_box.clear();
+    m_resent = false;
     m_boxStep = Begin;
     m_refreshInfo = true;
     m_boxTimer->start();
@@ -83,6 +84,9 @@ void BoxFolderDownload::endBox(MachineResult::Code code, const QString &detail, 
     result.detail = detail;
     if (!file.isEmpty())
         result.files << file;
+    if (code == MachineResult::Done && m_resent)
+        result.found << MachineResult::Found{MachineResult::ListResent, result.boxes.first(),
+                                             QStringLiteral("PLAYER.orvex")};
     if (std::exchange(m_putBackOver, false))
         result.found << MachineResult::Found{MachineResult::PutBackOver, result.boxes.first(),
                                              QStringLiteral("PLAYER.orvex")};
@@ -117,7 +121,7 @@ void BoxFolderDownload::runBoxStep()
     case Clear:
         // The two machines share the transfer list, the folder and done flag
         // 1 with each other and with the deployments: those under way end first.
-        if (statusBusy() || (m_otherRun && m_otherRun()))
+        if (statusBusy() || (m_otherRun && m_otherRun()) || (m_resent && m_resending && m_resending()))
             break;
         emptyData();
         m_revisions->setFolderFailure(tr("chargement en cours"));
@@ -140,6 +144,9 @@ void BoxFolderDownload::runBoxStep()
     case Fetch:
         if (m_lists->FtpGetListFile(m_work + QLatin1String("DATA/"))) {
             m_boxStep = Arrived;
+        } else if (m_lists->lastFailed() && m_lists->getStep() == 0 && m_api->lastDownloadDamaged()
+                   && resendDamaged()) {
+            break;
         } else if (m_lists->lastFailed() && m_lists->getStep() == 0 && m_api->lastDownloadDamaged()) {
             // A file of the box read damaged at every try: nothing of the
             // folder is kept, and the panel tells which file and why.
@@ -190,6 +197,24 @@ void BoxFolderDownload::runBoxStep()
             offerPutBack();
         break;
     }
+}
+
+bool BoxFolderDownload::resendDamaged()
+{
+    // Once per load, for the poster list this console sent and never saw
+    // there: anything else damaged is refused and told.
+    if (m_resent || !m_resending || m_api->lists()->firstTransferFile() != QLatin1String("PLAYER.orvex")
+        || !m_revisions->resendable(m_box))
+        return false;
+    ClassLog().log(QStringLiteral("OrvexLog"), QStringLiteral("Liste de l'écran ") + m_box
+                                                   + QStringLiteral(" endommagée sur le serveur: renvoyée"));
+    m_resent = true;
+    emptyData();
+    emit signalMessageOnlyOFF();
+    // Loaded again once the resend has ended, whatever its end.
+    m_boxStep = Clear;
+    emit signalResend({m_box});
+    return true;
 }
 
 void BoxFolderDownload::offerPutBack()

@@ -67,6 +67,8 @@ public:
     // Another run on the same transfer list and folder (a deployment): both
     // downloads wait for it to end before they take them.
     void setOtherRun(std::function<bool()> busy) { m_otherRun = std::move(busy); }
+    // The box deployment sending kept copies again: a load that asked it waits for its end.
+    void setResending(std::function<bool()> busy) { m_resending = std::move(busy); }
     // Its step timer: a test counts its ticks.
     QTimer *timer() const { return m_boxTimer; }
     bool refreshInfo() const { return m_refreshInfo; }
@@ -97,6 +99,9 @@ signals:
     // The user chose to put back on the box the files this console sent it
     // last, which another desk replaced since it saw them there.
     void signalPutBack(QStringList boxes);
+    // The box's list read damaged at every try is the one this console sent
+    // there, cut on its way: sent again from its copy, then loaded.
+    void signalResend(QStringList boxes);
     void signalMessageOnlyON(QString text, double overall, double file, bool bars, bool spin);
     void signalMessageOnlyOFF();
     // The end of a run, once each. The box's folder: done (with the file
@@ -114,6 +119,8 @@ private:
     bool refuseForeignFiles(const QString &box);
     // One question for the files held: put back, or the server's kept.
     void offerPutBack();
+    // The list read damaged is this console's send, cut: sent again (true).
+    bool resendDamaged();
     void emptyData();
     void endStatus(bool ok, MachineResult::Code failure = MachineResult::Failed);
     // The box's folder run ends: a result naming the selected box.
@@ -143,6 +150,9 @@ private:
     QStringList m_offered;
     // A list this desk put back there, the other desk's put back over it: told.
     bool m_putBackOver = false;
+    // This load had the box's damaged list sent again.
+    bool m_resent = false;
+    std::function<bool()> m_resending;
     StepTimeout m_timeoutA;
     StepTimeout m_timeoutB;
     std::function<bool()> m_otherRun;

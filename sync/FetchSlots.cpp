@@ -42,6 +42,7 @@ void FetchSlots::fetch(int slot, const QString &box, const QString &name)
     const QString path = copy(slot, name);
     s.name = name;
     s.writeFailed = false;
+    s.damaged = false;
     s.why.clear();
     QDir().mkpath(QFileInfo(path).path());
     QFile::remove(path);
@@ -69,6 +70,7 @@ void FetchSlots::fetched(int slot)
     } else {
         s.state = Failed;
         s.writeFailed = api->lastDownloadWriteFailed();
+        s.damaged = api->lastDownloadDamaged();
         s.why = api->lastFailure(HttpFileApi::OpDownload);
     }
     emit ended(slot);

@@ -34,6 +34,8 @@ public:
     // The last fetch failed writing its local copy, and why.
     bool writeFailed(int slot) const { return m_slots.at(size_t(slot)).writeFailed; }
     QString failure(int slot) const { return m_slots.at(size_t(slot)).why; }
+    // The last fetch failed on an answer that was not the whole file (cut, altered).
+    bool damaged(int slot) const { return m_slots.at(size_t(slot)).damaged; }
 
 signals:
     void ended(int slot);
@@ -44,6 +46,7 @@ private:
         State state = Idle;
         QString name;
         bool writeFailed = false;
+        bool damaged = false;
         QString why;
     };
     void fetched(int slot);

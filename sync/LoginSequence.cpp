@@ -103,6 +103,8 @@ LoginSequence::LoginSequence(HttpFileApi *api, MediaAlignment *media, RevisionCo
     // one question for the files another desk replaced that can be put
     // back. Either way they are settled, and no later login asks again.
     connect(m_boxCheck, &SentBoxesCheck::finished, this, [this] {
+        if (!m_boxCheck->resent().isEmpty())
+            emit signalResend(m_boxCheck->resent());
         const QList<QPair<QString, QString>> offered = m_boxCheck->offered();
         if (offered.isEmpty())
             return;

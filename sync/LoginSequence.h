@@ -107,6 +107,8 @@ signals:
     // The user chose to put back on these boxes the files this console
     // sent them last, which another desk replaced since.
     void signalPutBack(QStringList boxes);
+    // Boxes whose list this console sent was found damaged there: sent again.
+    void signalResend(QStringList boxes);
     // A media journal left by a run that did not end, to be published by
     // the media deployment: its imports, its removals (per kind) and its
     // merge.

@@ -37,6 +37,7 @@ public:
         NotArrived, // this console's send never seen there and not arrived
         Removed,    // the box taken out of the account
         PutBackOver, // this desk's list put back, and the other desk's put back over it since
+        ListResent,  // this desk's list found damaged there (its send cut): sent again from its copy
         // What a box deployment's read-back showed of a box it sent to:
         Unchecked,      // no answer to its reads: believed there, checked later
         UncheckedDamaged, // only damaged answers to its reads

@@ -240,8 +240,10 @@ bool RevisionCounters::keepSent(const QString &box, int counter, const QList<Sen
 void RevisionCounters::dropSent(const QString &box, const QStringList &files, const QStringList &held)
 {
     for (const QString &file :
-         files.isEmpty() ? QStringList{QStringLiteral("PLAYER.orvex"), QStringLiteral("INFO.orvex")} : files)
+         files.isEmpty() ? QStringList{QStringLiteral("PLAYER.orvex"), QStringLiteral("INFO.orvex")} : files) {
         m_sent.drop(KeptChanges::BoxFile, keyOf(box, file));
+        m_sent.unwatch(KeptChanges::BoxFile, keyOf(box, file));
+    }
     QString error;
     if (!m_sent.save(&error))
         ClassLog().log(QStringLiteral("OrvexLog"), error);
@@ -271,7 +273,8 @@ void RevisionCounters::pruneCopies(const QString &box, const QStringList &held)
         return;
     for (const char *file : {"PLAYER.orvex", "INFO.orvex"}) {
         const QString name = QLatin1String(file);
-        if (!held.contains(name) && m_sent.find(KeptChanges::BoxFile, keyOf(box, name)).key.isEmpty())
+        if (!held.contains(name) && m_sent.find(KeptChanges::BoxFile, keyOf(box, name)).key.isEmpty()
+            && (name != QLatin1String("PLAYER.orvex") || watchedList(box).key.isEmpty()))
             QFile::remove(folder + name);
     }
     // Gone once it holds nothing (a folder still holding a file stays).
@@ -319,10 +322,22 @@ void RevisionCounters::settleSent(const QString &box, const QString &folder, con
         const QString sum = checksumOf(folder + QLatin1String(file));
         // Shown, a file put over another desk's on purpose stays kept: that
         // desk may put its own back, which this one is then told of.
-        if (!kept.key.isEmpty() && staysShown(kept) && !sum.isNull() && sum == kept.after)
+        const bool shown = !kept.key.isEmpty() && !sum.isNull() && sum == kept.after;
+        if (shown && staysShown(kept)) {
             m_sent.markSeen(KeptChanges::BoxFile, kept.key, sum);
-        else if (!kept.key.isEmpty())
+        } else if (!kept.key.isEmpty()) {
             m_sent.settle(kept, sum);
+            // A list settled where it stands stays watched: a later list
+            // that is not built on it (another desk's put-back over a
+            // list of this desk's that landed late) is told here once.
+            if (shown && QLatin1String(file) == QLatin1String("PLAYER.orvex"))
+                m_sent.watch(kept);
+        } else if (const KeptChanges::Change w = watchedList(box);
+                   QLatin1String(file) == QLatin1String("PLAYER.orvex") && !w.key.isEmpty()
+                   && (sum.isNull() || sum != w.after)) {
+            // Told, built on, or the box gone: no longer watched.
+            m_sent.unwatch(KeptChanges::BoxFile, w.key);
+        }
     }
     QString error;
     if (!m_sent.save(&error))
@@ -344,6 +359,32 @@ bool RevisionCounters::unseen(const QString &box) const
         && !m_sent.base(KeptChanges::BoxFile, key, &base);
 }
 
+KeptChanges::Change RevisionCounters::watchedList(const QString &box) const
+{
+    const QString key = keyOf(box, QStringLiteral("PLAYER.orvex"));
+    for (const KeptChanges::Change &c : m_sent.watched(KeptChanges::BoxFile)) {
+        if (c.key == key)
+            return c;
+    }
+    return KeptChanges::Change();
+}
+
+bool RevisionCounters::resendable(const QString &box) const
+{
+    const KeptChanges::Change list = m_sent.find(KeptChanges::BoxFile, keyOf(box, QStringLiteral("PLAYER.orvex")));
+    return !list.key.isEmpty() && !list.seen && list.resend && copyWhole(list);
+}
+
+bool RevisionCounters::otherThanSent(const QString &box, const QString &copy) const
+{
+    const KeptChanges::Change list = m_sent.find(KeptChanges::BoxFile, keyOf(box, QStringLiteral("PLAYER.orvex")));
+    if (list.key.isEmpty())
+        return serverChanged(box, copy);
+    const QString sum = checksumOf(copy);
+    const auto same = [&sum](const QString &kept) { return kept == sum && kept.isNull() == sum.isNull(); };
+    return !same(list.after) && !same(list.before);
+}
+
 QStringList RevisionCounters::sentBoxes() const
 {
     QStringList boxes;
@@ -354,6 +395,17 @@ QStringList RevisionCounters::sentBoxes() const
             listed.insert(box);
             boxes << box;
         }
+    }
+    return boxes;
+}
+
+QStringList RevisionCounters::boxesToCheck() const
+{
+    QStringList boxes = sentBoxes();
+    for (const KeptChanges::Change &c : m_sent.watched(KeptChanges::BoxFile)) {
+        const QString box = c.key.section(QLatin1Char('/'), 0, 0);
+        if (!boxes.contains(box))
+            boxes << box;
     }
     return boxes;
 }
@@ -376,9 +428,16 @@ RevisionCounters::SentVerdict RevisionCounters::judgeSent(const QString &box, co
     // put over this one on purpose). Without the bytes sent, the counter
     // alone tells.
     const QString fetched = folder + QLatin1String("PLAYER.orvex");
-    const bool builtOn = !list.key.isEmpty() && fileCounter(fetched) > counterOf(list.extra.value(0))
-        && (!copyWhole(list)
-            || PosterListRows::builtOn(fetched, sentCopy(m_work, box, QStringLiteral("PLAYER.orvex"))));
+    const auto builtOnList = [&](const KeptChanges::Change &c) {
+        return fileCounter(fetched) > counterOf(c.extra.value(0))
+            && (!copyWhole(c) || PosterListRows::builtOn(fetched, sentCopy(m_work, box, QStringLiteral("PLAYER.orvex"))));
+    };
+    const bool builtOn = !list.key.isEmpty() && builtOnList(list);
+    // A list this desk settled there and watches, since replaced by a list
+    // not built on it: told once (the desk only knows it is gone).
+    if (const KeptChanges::Change w = list.key.isEmpty() ? watchedList(box) : KeptChanges::Change();
+        !w.key.isEmpty() && !listSum.isNull() && listSum != w.after && !builtOnList(w))
+        verdict.replaced << QStringLiteral("PLAYER.orvex");
     for (const auto &kept : {qMakePair(list, listSum), qMakePair(info, infoSum)}) {
         if (kept.first.key.isEmpty())
             continue;

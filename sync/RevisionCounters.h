@@ -130,8 +130,18 @@ public:
     bool unseen(const QString &box) const;
     // The counter of `box`'s list as this console last fetched or sent it (0: unknown).
     int knownCounter(const QString &box) const;
+    // The poster list this console sent to `box` was never seen there, its
+    // run not told failed, and its bytes are kept whole: a server copy found
+    // damaged is this send cut on its way, which goes again from that copy.
+    bool resendable(const QString &box) const;
+    // `copy`, `box`'s list fetched before a resend, is neither the list kept
+    // as sent there nor the one it replaced: another desk's since.
+    bool otherThanSent(const QString &box, const QString &copy) const;
     // The boxes this console sent files to that no fetch showed replaced yet.
     QStringList sentBoxes() const;
+    // Those, then the boxes whose list this console settled and still
+    // watches (at most KeptChanges::kWatched): what the login's check fetches.
+    QStringList boxesToCheck() const;
     // What `folder`, `box`'s folder as fetched (PLAYER.orvex, INFO.orvex),
     // tells of the files kept for it. Settled silently: a file shown, a
     // send never seen there whose run was told failed while the server
@@ -182,6 +192,8 @@ private:
     bool copyWhole(const KeptChanges::Change &kept) const;
     // Sent over another desk's change on purpose, or put back.
     static bool staysShown(const KeptChanges::Change &kept);
+    // The list this console settled on `box` and still watches (an empty key: none).
+    KeptChanges::Change watchedList(const QString &box) const;
     // Copies of `box` not kept and not `held` go.
     void pruneCopies(const QString &box, const QStringList &held);
 

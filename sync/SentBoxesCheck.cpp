@@ -45,13 +45,14 @@ void SentBoxesCheck::start()
     const int generation = ++m_generation;
     // The names come from this console's own work folder; only a plain
     // name may become a server path.
-    for (const QString &box : m_revisions->sentBoxes()) {
+    for (const QString &box : m_revisions->boxesToCheck()) {
         if (TransferPaths::isPlainName(box))
             m_queue << box;
     }
     m_order = m_queue;
     m_first.clear();
     m_verdicts.clear();
+    m_resent.clear();
     // Copies a question left held when the console stopped: that answer is
     // not coming.
     m_revisions->pruneCopies();
@@ -114,6 +115,17 @@ void SentBoxesCheck::fetched(int slot)
     if (box.isEmpty())
         return;
     const FetchSlots::State state = m_fetch->state(slot);
+    if (state == FetchSlots::Failed && !m_fetch->writeFailed(slot) && m_fetch->damaged(slot)
+        && m_slotFile.at(slot) == 0 && m_revisions->resendable(box)) {
+        // This console's own send, cut on its way: sent again once the check is told.
+        ClassLog().log(QStringLiteral("OrvexLog"),
+                       QStringLiteral("Verification des ecrans: liste de ") + box
+                           + QStringLiteral(" endommagee sur le serveur, renvoyee"));
+        m_resent << box;
+        m_revisions->checkedBox(box);
+        next(slot);
+        return;
+    }
     if (state == FetchSlots::Failed) {
         if (m_fetch->writeFailed(slot))
             // This console's own disk: nothing known of the box.
@@ -173,7 +185,7 @@ void SentBoxesCheck::end()
     m_running = false;
     QStringList left = m_queue;
     for (const QString &box : qAsConst(m_order)) {
-        if (!m_verdicts.contains(box) && !left.contains(box))
+        if (!m_verdicts.contains(box) && !m_resent.contains(box) && !left.contains(box))
             left << box;
     }
     if (!left.isEmpty())
@@ -199,6 +211,8 @@ QVector<MachineResult::Found> SentBoxesCheck::found() const
     QVector<MachineResult::Found> replaced;
     QVector<MachineResult::Found> notArrived;
     QVector<MachineResult::Found> removed;
+    for (const QString &box : m_resent)
+        notArrived << MachineResult::Found{MachineResult::ListResent, box, QStringLiteral("PLAYER.orvex")};
     for (const QString &box : m_order) {
         const Verdict v = m_verdicts.value(box);
         for (const QString &file : v.replaced)

@@ -36,7 +36,10 @@ class RevisionCounters;
 // for the one question offering to put them back. A fetch that
 // fails, or that brings a damaged copy, ends the check (the fetches under
 // way end first): what is left stays kept for the next selection or
-// login, and nothing is told of it.
+// login, and nothing is told of it. A damaged poster list this console
+// sent and never saw there is the exception: the check goes on, names it,
+// and resent() lists it to be sent again from its copy. The boxes whose
+// list this console settled and still watches are fetched too.
 class SentBoxesCheck : public QObject
 {
     Q_OBJECT
@@ -68,6 +71,9 @@ public:
     // The files (box, file) another desk replaced since they were seen,
     // which this console can put back; their copies are held until answered.
     QList<QPair<QString, QString>> offered() const;
+    // The boxes whose list read damaged is the one this console sent there
+    // and never saw: to be sent again from its copy.
+    QStringList resent() const { return m_resent; }
     static QString putBackText(const QList<QPair<QString, QString>> &offered);
     static QStringList boxesOf(const QList<QPair<QString, QString>> &files);
 
@@ -108,6 +114,7 @@ private:
     // The kept boxes in their order, and what the check found of each.
     QStringList m_order;
     QHash<QString, Verdict> m_verdicts;
+    QStringList m_resent;
     bool m_running = false;
     bool m_failed = false;
     int m_generation = 0;

@@ -195,6 +195,10 @@ void StepMachines::makeDeployments(const Timers &timers)
     // The account's quota, read at login, bounds what a media run publishes.
     connect(m_login, &LoginSequence::SignalMediaSize, m_mediaDeploy, &MediaDeployment::setQuota);
     connect(m_boxDownload, &BoxFolderDownload::signalPutBack, m_boxDeploy, &BoxDeployment::putBack);
+    // A list of this desk's found damaged on the server goes again from its copy.
+    connect(m_login, &LoginSequence::signalResend, m_boxDeploy, &BoxDeployment::resend);
+    connect(m_boxDownload, &BoxFolderDownload::signalResend, m_boxDeploy, &BoxDeployment::resend);
+    m_boxDownload->setResending([this] { return m_boxDeploy->sendsKept(); });
     resultsOf(m_startup, m_login, m_login->boxCheck(), m_boxDownload, m_boxDeploy, m_accountDeploy, m_mediaDeploy,
               m_commands);
 }

@@ -7,6 +7,7 @@
 // about the list another console put there. A list that replaced a
 // console's, whatever its counter, is named to that console.
 #include "BoxDeployment.h"
+#include "FetchedFileCheck.h"
 #include "HttpFileApi.h"
 #include "KeptChanges.h"
 #include "ResultTexts.h"
@@ -40,6 +41,9 @@ private slots:
     void overwrittenOnPurposeThenDeployedAgain();
     void putBackAnswered_data();
     void putBackAnswered();
+    void listStoredShort_data();
+    void listStoredShort();
+    void replacedAfterTheLoginSettledIt();
 
 private:
     bool start(Desk &d) { return startDesk(d); }
@@ -382,6 +386,72 @@ void TwoConsolesBoxesTest::putBackAnswered()
     QCOMPARE(m_dialogs, QStringList{});
     QCOMPARE(SequenceFixture::readFile(server("10235/PLAYER.orvex")), settled);
     m_putBackYes.clear();
+}
+
+void TwoConsolesBoxesTest::listStoredShort_data()
+{
+    // Where A meets its list damaged on the server: its login's check, or its selection of the box.
+    QTest::addColumn<bool>("atLogin");
+    QTest::newRow("list stored short met at the selection: never sent again, the box refused for good") << false;
+    QTest::newRow("list stored short met at the login: never sent again, the box refused for good") << true;
+}
+
+// A's list of 10234 is stored cut short: its read-back, answered damaged,
+// says it will be checked later. The next time A meets that damaged list it
+// sends again the list it kept; B then loads A's list.
+void TwoConsolesBoxesTest::listStoredShort()
+{
+    QFETCH(bool, atLogin);
+    const QString list = server("10234/PLAYER.orvex");
+    QVERIFY(select(m_a, "10234"));
+    QVERIFY(StandIn::fault("/zobox/upload.php", "shortstore", "10234/PLAYER.orvex", 1));
+    m_dialogs.clear();
+    QVERIFY(deploy(m_a, "10234"));
+    StandIn::reset("10234/PLAYER.orvex");
+    QVERIFY2(!FetchedFileCheck::problem(list).isEmpty(), "the fault left the server's list whole");
+    QVERIFY2(m_dialogs.size() == 1 && m_dialogs.first().contains("Elle sera vérifiée"),
+             qPrintable(m_dialogs.join(" / ")));
+
+    m_dialogs.clear();
+    MachineResult loaded;
+    if (atLogin)
+        QVERIFY(relogin(m_a));
+    else
+        QVERIFY(TwoDesks::select(m_a, "10234", &loaded));
+    QVERIFY2(FetchedFileCheck::problem(list).isEmpty(), qPrintable(m_dialogs.join(" / ")));
+    QCOMPARE(ClassParam().getParamCrypt(list, "MARK", 0), QString("A"));
+    QCOMPARE(m_dialogs, QStringList{"A: " + ResultTexts::resentText("10234", !atLogin)});
+    QVERIFY(atLogin || (loaded.done() && ClassParam().getParamCrypt(m_a.work + "/DATA/PLAYER.orvex", "MARK", 0) == "A"));
+
+    // B loads A's list; a further login of A says nothing and sends nothing.
+    m_dialogs.clear();
+    QVERIFY(TwoDesks::select(m_b, "10234", &loaded));
+    QVERIFY(loaded.done());
+    const QByteArray settled = SequenceFixture::readFile(list);
+    QVERIFY(relogin(m_a));
+    QCOMPARE(m_dialogs, QStringList{});
+    QCOMPARE(SequenceFixture::readFile(list), settled);
+}
+
+// A's list of 10234 is shown at A's login, which settles it; B, which
+// loaded the box before, then puts its own list over A's on purpose. A's
+// next login names the box once; a further one says nothing.
+void TwoConsolesBoxesTest::replacedAfterTheLoginSettledIt()
+{
+    QVERIFY(select(m_b, "10234"));
+    QVERIFY(select(m_a, "10234"));
+    QVERIFY(deploy(m_a, "10234"));
+    QVERIFY(relogin(m_a));
+    m_dialogs.clear();
+    QVERIFY(deploy(m_b, "10234"));
+    QCOMPARE(ClassParam().getParamCrypt(server("10234/PLAYER.orvex"), "MARK", 0), QString("B"));
+    m_dialogs.clear();
+    QVERIFY(relogin(m_a));
+    QCOMPARE(m_dialogs, QStringList{"A: " + SentBoxesCheck::messageText({qMakePair(QString("10234"),
+                                                                                  QString("PLAYER.orvex"))})});
+    m_dialogs.clear();
+    QVERIFY(relogin(m_a));
+    QCOMPARE(m_dialogs, QStringList{});
 }
 
 QTEST_MAIN(TwoConsolesBoxesTest)

@@ -116,14 +116,13 @@ void ExploreTest::found_data()
     QTest::newRow("late deployment and the other desk's on one box, \"Oui\" at each login: replaced untold or "
                   "flipped for ever")
         << "A deploy 10235 fault=late; B deploy 10235"
-        << "I2: B's put-back replaces A's late-landed list after A's login settled it; A is never told";
+        << QString();
     QTest::newRow("several boxes deployed on a fresh account: 10235 blamed on another user")
         << "A deploy 10234+10235"
         << QString();
     QTest::newRow("list stored short left damaged on the server: the box refused at every load, even after restarts")
         << "B deploy 10234+10235 fault=shortstore; B select 10234"
-        << "I5: the read-back finds the list damaged and says it will be checked at the next selection, but "
-           "nothing sends it again; no desk can load or deploy the box any more";
+        << QString();
     QTest::newRow("media index stored short left damaged on the server through every later login")
         << "C import v1 fault=shortstore"
         << "I5: the read-back finds the index damaged and says it will be checked at the next login or visit, but "

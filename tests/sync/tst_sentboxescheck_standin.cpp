@@ -202,12 +202,18 @@ void SentBoxesCheckTest::check()
         offeredFiles << f.second;
     }
     QCOMPARE(offeredFiles.join(','), offered);
-    // A copy stays while its record is kept, or for the question offering it back.
+    // A copy stays while its record is kept, or for the question offering it
+    // back; a list settled where it stands stays watched with its copy.
+    KeptChanges record(KeptChanges::path(m_fx.work(), "BOXES"));
+    QVERIFY(record.load());
+    QStringList watched;
+    for (const KeptChanges::Change &c : record.watched(KeptChanges::BoxFile))
+        watched << c.key;
     for (const char *name : {"PLAYER.orvex", "INFO.orvex"}) {
         const bool unchecked = !fault.isEmpty() && fault != "older";
         const bool held = offered.split(',').contains(name) || (!copy.isEmpty() && unchecked);
-        QVERIFY2(QFileInfo::exists(copyOf("B1", name)) == held, name);
-        QVERIFY2(!QFileInfo::exists(copyOf("B2", name)), name);
+        QVERIFY2(QFileInfo::exists(copyOf("B1", name)) == held || watched.contains(QString("B1/") + name), name);
+        QVERIFY2(!QFileInfo::exists(copyOf("B2", name)) || watched.contains(QString("B2/") + name), name);
     }
     // B2 showed what was sent: settled. B1 stays kept while unchecked.
     QCOMPARE(revisions.sentBoxes(), fault.isEmpty() || fault == "older" ? QStringList{} : QStringList{"B1"});
