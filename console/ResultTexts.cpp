@@ -116,7 +116,8 @@ QString ResultTexts::journalFailure(const MachineResult &result)
         return QString();
     switch (result.reason) {
     case MachineResult::IndexDamaged:
-        return tr("Le fichier media est corrompu (code: %1) !!").arg(result.detail);
+        return tr("Le fichier media est corrompu (code: %1) !!").arg(result.detail) + QLatin1String("\n\n")
+            + JournalDeployment::indexDamagedText();
     case MachineResult::IndexNotArrived:
         return JournalDeployment::notArrivedText();
     case MachineResult::IndexChanged:

@@ -2,6 +2,7 @@
 
 #include "ClassLog.h"
 #include "ClassParam.h"
+#include "FetchedFileCheck.h"
 #include "FileReplace.h"
 #include "HttpFileApi.h"
 #include "ListTransfers.h"
@@ -134,6 +135,7 @@ void JournalDeployment::fail(const MachineResult &failure)
 void JournalDeployment::end()
 {
     m_driver->stop();
+    m_fetchReading = false;
     if (m_endWaits)
         return;
     // The worker is part of the run: the run ends with its result.
@@ -173,6 +175,12 @@ bool JournalDeployment::indexReadable(const QString &path)
     return value != QLatin1String("PB_OPEN") && value != QLatin1String("FileError");
 }
 
+QString JournalDeployment::indexDamagedText()
+{
+    return tr("L'index des médias n'a pas pu être lu sur le serveur (absent, ou endommagé à chaque lecture): vos "
+              "changements n'y ont pas été publiés. Ils restent sur ce poste et partiront au prochain envoi.");
+}
+
 QString JournalDeployment::notArrivedText()
 {
     return tr("L'index des médias envoyé n'est pas arrivé sur le serveur: vos changements n'y figurent pas "
@@ -196,6 +204,7 @@ QString JournalDeployment::indexChangedText()
 bool JournalDeployment::indexStep(const IndexSteps &steps, const QString &journal, const char *code)
 {
     if (m_step == steps.fetch) {
+        m_code = QLatin1String(code);
         if (fetchIndex())
             m_step = steps.merge;
     } else if (m_step == steps.merge) {
@@ -209,7 +218,11 @@ bool JournalDeployment::indexStep(const IndexSteps &steps, const QString &journa
             m_step = steps.readBack;
     } else if (m_step == steps.readBack) {
         // The run is done only once the server holds what was sent.
-        stepOn(readBack(), steps.after, steps.merge);
+        const IndexCheck check = readBack();
+        if (check == IndexCheck::SendAgain)
+            m_step = steps.put;
+        else
+            stepOn(check, steps.after, steps.merge);
     } else {
         return false;
     }
@@ -218,22 +231,57 @@ bool JournalDeployment::indexStep(const IndexSteps &steps, const QString &journa
 
 bool JournalDeployment::fetchIndex()
 {
-    m_settling = false;
-    m_indexStage = 0;
-    m_unchecked = false;
-    m_damaged = false;
-    if (!fetchFile(QStringLiteral("MEDIA.orvex")))
+    if (!m_fetchReading) {
+        m_settling = false;
+        m_indexStage = 0;
+        m_unchecked = false;
+        m_damaged = false;
+        m_sentAgain = false;
+    }
+    if (!fetchDue() || !fetchFile(QStringLiteral("MEDIA.orvex")))
         return false;
+    if (m_api->lastDownloadDamaged()) {
+        if (!fetchedDamaged())
+            fail(indexFailure(MachineResult::IndexDamaged));
+        return false;
+    }
+    m_fetchReading = false;
     // No answer or a hang-up is the connection's fault, not a damaged
     // index: a missing or refused copy goes on to be judged as a copy.
-    if (!m_api->lastDownloadMissing() && !m_api->lastDownloadDamaged()
-        && !m_api->lastSucceeded(HttpFileApi::OpDownload)) {
+    if (!m_api->lastDownloadMissing() && !m_api->lastSucceeded(HttpFileApi::OpDownload)) {
         ClassLog().log(QStringLiteral("OrvexLog"), QStringLiteral("MEDIA.orvex: pas de réponse du serveur, envoi arrêté"));
         connectionFailed(IndexFetchErrorCode);
         return false;
     }
     m_rounds = 0;
     return true;
+}
+
+bool JournalDeployment::fetchDue()
+{
+    if (!m_fetchReading) {
+        m_fetchReads.start();
+        m_fetchReading = true;
+    }
+    return m_fetchReads.wantsRead();
+}
+
+bool JournalDeployment::fetchedDamaged()
+{
+    // An answer cut or altered on its way says nothing of the server's
+    // index, and the copy in place is not the server's: read again, each
+    // try after a longer wait.
+    m_fetchReads.failed();
+    ClassLog().log(QStringLiteral("OrvexLog"), QStringLiteral("MEDIA.orvex fetched damaged, read %1 of %2")
+                                                   .arg(m_fetchReads.failures())
+                                                   .arg(ReadBack::Tries));
+    if (m_fetchReads.result() == ReadBack::Pending) {
+        QTimer::singleShot(TimeScale::ms(ReadBack::RetryMs[m_fetchReads.failures() - 1]), this,
+                           [this] { m_driver->wake(); });
+        return true;
+    }
+    m_fetchReading = false;
+    return false;
 }
 
 bool JournalDeployment::fetchFile(const QString &name, const QString &folder, const QString &serverFolder,
@@ -284,6 +332,7 @@ bool JournalDeployment::mergeFetchedIndex(const QString &journal, const char *co
 {
     m_code = QLatin1String(code);
     m_indexStage = 0;
+    m_readStarted = false;
     bool merged = false;
     if (!offThread([this, journal] { return mergeFiles(journal); }, &merged))
         return false;
@@ -358,7 +407,9 @@ JournalDeployment::IndexCheck JournalDeployment::readBack()
 {
     if (m_settling)
         return journalSent();
-    if (m_indexStage == 0) {
+    if (!m_readStarted) {
+        m_readStarted = true;
+        m_brokenReads = 0;
         // Sent: each read's tries share one bound, from the size sent.
         m_sentBytes = contentOf(indexPath()).size();
         m_readBack.start(m_api->deadline().ms(ReadBack::capFor(m_sentBytes)));
@@ -368,6 +419,16 @@ JournalDeployment::IndexCheck JournalDeployment::readBack()
     if (!m_readBack.wantsRead())
         return IndexCheck::Pending;
     const IndexCheck check = checkServerIndex(contentOf(indexPath()), true);
+    if (check == IndexCheck::Unchecked && m_brokenReads >= ReadBack::Tries && !m_sentAgain) {
+        // Every read brought the index damaged: stored short or altered on
+        // the server, where no console can read it. It goes again, whole,
+        // and is read back again.
+        ClassLog().log(QStringLiteral("OrvexLog"), QStringLiteral("MEDIA.orvex read back damaged: sent again"));
+        m_sentAgain = true;
+        m_readStarted = false;
+        m_damaged = false;
+        return IndexCheck::SendAgain;
+    }
     if (check == IndexCheck::Unchecked) {
         m_unchecked = true;
         return journalSent();
@@ -397,6 +458,8 @@ JournalDeployment::IndexCheck JournalDeployment::checkServerIndex(const QByteArr
     const QString copy = checkPath();
     if (!m_download)
         return IndexCheck::Unchanged;
+    if (!readingBack && !fetchDue())
+        return IndexCheck::Pending;
     if (readingBack && !m_readFetching) {
         // Taken by the fetch that starts now: no larger than what was sent
         // allows, and no longer than what is left of the read's bound.
@@ -410,11 +473,22 @@ JournalDeployment::IndexCheck JournalDeployment::checkServerIndex(const QByteArr
         return IndexCheck::Pending;
     m_readFetching = false;
     MachineResult::Reason failure = MachineResult::NoReason;
+    if (!readingBack && m_api->lastDownloadDamaged()) {
+        QFile::remove(copy);
+        if (fetchedDamaged())
+            return IndexCheck::Pending;
+    } else if (!readingBack) {
+        m_fetchReading = false;
+    }
     const QByteArray server = contentOf(copy);
     if (readingBack && !indexReadable(copy)) {
         // No answer, an error or a page in the index's place: the server's
         // index is not known to be damaged. Read again, then go on unchecked.
         m_damaged = !server.isEmpty() || m_api->lastDownloadDamaged() || m_api->lastDownloadTooLarge();
+        // The index itself, cut or altered: not a page or an error in its place.
+        if (m_api->lastDownloadDamaged()
+            && m_api->lastFailure(HttpFileApi::OpDownload).contains(FetchedFileCheck::brokenFingerprint()))
+            ++m_brokenReads;
         QFile::remove(copy);
         ClassLog().log(QStringLiteral("OrvexLog"), QStringLiteral("MEDIA.orvex read-back %1 of %2: %3")
                                                        .arg(m_readBack.failures() + 1)

@@ -54,6 +54,9 @@ public:
     // The server's index kept changing under this run (IndexChanged):
     // nothing is lost, the journal goes again with the next run.
     static QString indexChangedText();
+    // The server's index was missing, or damaged at every read, before the
+    // merge (IndexDamaged): nothing of the journal went into it.
+    static QString indexDamagedText();
     // The server still held the copy fetched before the upload
     // (IndexNotArrived): the upload never arrived; the journal goes again
     // with the next run.
@@ -189,6 +192,12 @@ protected:
 
 private:
     bool fetchIndex();
+    // A fetch of the index the merge goes on (the first, or the one just
+    // before the upload) is due now: false while a try waits its time.
+    bool fetchDue();
+    // That fetch came back damaged: true while a further try is due, false
+    // once every try was (the index damaged on the server).
+    bool fetchedDamaged();
     // Replays TEMP/<journal> on the fetched TEMP/MEDIA.orvex (see indexStep());
     // one call per tick, true once merged.
     bool mergeFetchedIndex(const QString &journal, const char *code);
@@ -205,7 +214,8 @@ private:
         Unchanged, // still the copy merged on (before the upload), or ours (after it)
         Changed,   // another console's index came in between: merge again on it
         Ended,     // the run ended, its journal kept, with a box
-        Unchecked  // read back: no try brought an index
+        Unchecked, // read back: no try brought an index
+        SendAgain  // read back: every try brought the index damaged; sent again once
     };
     // The merged index reached the server (settleJournal): Pending while its
     // files are written, Ended when the run ended on one it could not write.
@@ -242,10 +252,20 @@ private:
     QString m_code;
     int m_rounds = 0;
     ReadBack m_readBack;
+    // The tries of the fetch the merge is made on, while its answers come
+    // damaged.
+    ReadBack m_fetchReads;
+    bool m_fetchReading = false;
     // The size of the index sent, and whether the read-back's fetch under
     // way has its bounds.
     qint64 m_sentBytes = 0;
     bool m_readFetching = false;
+    // The read-back of the index sent has started; the index went a second
+    // time after it was read back damaged.
+    bool m_readStarted = false;
+    bool m_sentAgain = false;
+    // Reads of the read-back that brought the index itself cut or altered.
+    int m_brokenReads = 0;
     bool m_unchecked = false;
     bool m_damaged = false;
     // How far the index went: 0 not sent, 1 sent, 2 read back.

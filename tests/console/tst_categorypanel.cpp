@@ -346,7 +346,8 @@ void TestCategoryPanel::accountRunEndToldBeforeItsButtons_data()
                                                  "envoyé.";
     QTest::newRow("server's index damaged: the band stayed under its box")
         << "server/zolink/zobox/zo_demo/MEDIA.orvex" << QByteArray("pas un index")
-        << "Le fichier media est corrompu (code: timerDeployLogin) !!";
+        << QString("Le fichier media est corrompu (code: timerDeployLogin) !!\n\n")
+            + JournalDeployment::indexDamagedText();
 }
 
 void TestCategoryPanel::accountRunEndToldBeforeItsButtons()

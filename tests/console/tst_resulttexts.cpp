@@ -307,10 +307,16 @@ void ResultTextsTest::told_data()
     const auto accountRun = MachineResult::AccountDeploy;
     QTest::newRow("account: the server's index damaged")
         << failed(accountRun, MachineResult::IndexDamaged, "timerDeployLogin") << "(panel error)"
-        << "Le fichier media est corrompu (code: timerDeployLogin) !!";
+        << "Le fichier media est corrompu (code: timerDeployLogin) !!\n\n"
+           "L'index des médias n'a pas pu être lu sur le serveur "
+           "(absent, ou endommagé à chaque lecture): vos changements n'y ont pas été publiés. Ils restent sur ce "
+           "poste et partiront au prochain envoi.";
     QTest::newRow("media: the server's index damaged")
         << failed(mediaRun, MachineResult::IndexDamaged, "indiceDeployMedia") << "(panel error)"
-        << "Le fichier media est corrompu (code: indiceDeployMedia) !!";
+        << "Le fichier media est corrompu (code: indiceDeployMedia) !!\n\n"
+           "L'index des médias n'a pas pu être lu sur le serveur "
+           "(absent, ou endommagé à chaque lecture): vos changements n'y ont pas été publiés. Ils restent sur ce "
+           "poste et partiront au prochain envoi.";
     QTest::newRow("media: the index sent never arrived") << failed(mediaRun, MachineResult::IndexNotArrived, "x")
         << "(panel error)"
         << "L'index des médias envoyé n'est pas arrivé sur le serveur: vos changements n'y figurent pas encore, ils "

@@ -125,8 +125,7 @@ void ExploreTest::found_data()
         << QString();
     QTest::newRow("media index stored short left damaged on the server through every later login")
         << "C import v1 fault=shortstore"
-        << "I5: the read-back finds the index damaged and says it will be checked at the next login or visit, but "
-           "no login sends it again";
+        << QString();
     QTest::newRow("media run's fetch answered by a stale replica: the other desk's imports dropped, one never told")
         << "A import v1; A import v2; B import v3 fault=replica"
         << "I2: the index built on the stale copy drops A's imports; A is told of one as removed by another user, "

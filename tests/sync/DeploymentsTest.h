@@ -106,7 +106,10 @@ private slots:
     void mediaRunWaitedATickPerStep();
     void mediaFailedRunGoesWithTheNextRun_data();
     void mediaFailedRunGoesWithTheNextRun();
+    void mediaIndexFetchFailedMergesAtTheNextHandOn_data();
     void mediaIndexFetchFailedMergesAtTheNextHandOn();
+    void indexStoredShort_data();
+    void indexStoredShort();
     void mediaHandedOnWhileRunningIsNotLost();
     void mediaHandedOnUnderTheEndBox_data();
     void mediaHandedOnUnderTheEndBox();

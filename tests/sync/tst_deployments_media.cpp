@@ -207,25 +207,58 @@ void DeploymentsTest::mediaFailedRunGoesWithTheNextRun()
     QCOMPARE(serverIndexed(), serverFiles());
 }
 
+void DeploymentsTest::mediaIndexFetchFailedMergesAtTheNextHandOn_data()
+{
+    QTest::addColumn<QString>("fault");
+    QTest::addColumn<int>("times");
+    // What the run tells: nothing (its index went up), a connection error,
+    // or the words of an index the server never gave whole.
+    QTest::addColumn<QString>("told");
+    QTest::newRow("index fetch answered an error at every try") << "500" << 3 << "connection";
+    QTest::newRow("index answered cut once told corrupt, its import counted stored") << "half" << 1 << QString();
+    QTest::newRow("index answered cut at every read told corrupt, not that the import waits")
+        << "half" << ReadBack::Tries
+        << QString("Le fichier media est corrompu (code: indiceDeployMedia) !!\n\n")
+            + JournalDeployment::indexDamagedText();
+}
+
 // The file went up but the index could not be fetched: the journal waits,
-// and the next hand-on, even an empty one, merges it.
+// and the next hand-on, even an empty one, merges it. An answer cut on its
+// way is read again and decides nothing.
 void DeploymentsTest::mediaIndexFetchFailedMergesAtTheNextHandOn()
 {
+    QFETCH(QString, fault);
+    QFETCH(int, times);
+    QFETCH(QString, told);
     const QString journal = m_fx.work("TEMP/INFOMEDIA.orvex");
     serverHoldsItsIndex();
     QVERIFY(journalImport("IMAGE/a.png", "C1", 3000));
     build();
     const QString index = '/' + m_fx.account() + "/MEDIA.orvex";
-    QVERIFY(StandIn::fault(QString(), "500", index, 3));
-    PanelErrors corrupt(m_mediaDeploy.data());
+    QVERIFY(StandIn::fault(QString(), fault, index, times));
+    PanelErrors errors(m_mediaDeploy.data());
+    QSignalSpy results(m_mediaDeploy.data(), &JournalDeployment::signalResult);
     m_mediaDeploy->start({"IMAGE/a.png"}, {}, {}, {}, {}, {}, false);
     QVERIFY(waitIdle([this] { return m_mediaDeploy->running(); }));
     QVERIFY(StandIn::reset(index));
-    // An error answer is not a damaged index.
-    QCOMPARE(corrupt.count() + corrupt.connections(), 1);
-    QCOMPARE(corrupt.connections(), 1);
+    QCOMPARE(results.count(), 1);
     QVERIFY(QFileInfo::exists(server("IMAGE/a.png")));
+    if (told.isEmpty()) {
+        QVERIFY(results.at(0).at(0).value<MachineResult>().done());
+        QCOMPARE(errors.count() + errors.connections(), 0);
+        QVERIFY(!QFileInfo::exists(journal));
+        QCOMPARE(serverIndexed(), serverFiles());
+        return;
+    }
+    QVERIFY(!results.at(0).at(0).value<MachineResult>().done());
+    // An error answer is not a damaged index.
+    QCOMPARE(errors.count() + errors.connections(), 1);
+    if (told == "connection")
+        QCOMPARE(errors.connections(), 1);
+    else
+        QCOMPARE(errors.text(0), told);
     QVERIFY(QFileInfo::exists(journal));
+    QVERIFY(!serverIndexed().contains("IMAGE/a.png"));
 
     const qint64 mark = StandIn::mark();
     m_mediaDeploy->start({}, {}, {}, {}, {}, {}, false);
@@ -233,6 +266,43 @@ void DeploymentsTest::mediaIndexFetchFailedMergesAtTheNextHandOn()
     QCOMPARE(requests(mark), QStringList{"SCANDIR IMAGE"} + kIndexRound);
     QVERIFY(!QFileInfo::exists(journal));
     QCOMPARE(serverIndexed(), serverFiles());
+}
+
+void DeploymentsTest::indexStoredShort_data()
+{
+    QTest::addColumn<int>("stores"); // index uploads the server stores short
+    QTest::newRow("media index stored short left damaged on the server, told it will be checked") << 1;
+    QTest::newRow("media index stored short at each upload told as sent unchecked") << 2;
+}
+
+// The server keeps the index short of its end: no console can read it any
+// more. The run that reads it back so sends it again, once; damaged again,
+// it is told as sent but unchecked, its journal's records kept.
+void DeploymentsTest::indexStoredShort()
+{
+    QFETCH(int, stores);
+    serverHoldsItsIndex();
+    QVERIFY(journalImport("IMAGE/a.png", "C1", 3000));
+    build();
+    QVERIFY(StandIn::fault("/zobox/upload.php", "shortstore", m_fx.account() + "/MEDIA.orvex", stores));
+    QSignalSpy results(m_mediaDeploy.data(), &JournalDeployment::signalResult);
+    const qint64 mark = StandIn::mark();
+    m_mediaDeploy->start({"IMAGE/a.png"}, {}, {}, {}, {}, {}, false);
+    QVERIFY(waitIdle([this] { return m_mediaDeploy->running(); }));
+    QVERIFY(StandIn::reset(m_fx.account() + "/MEDIA.orvex"));
+    QCOMPARE(results.count(), 1);
+    const MachineResult result = results.at(0).at(0).value<MachineResult>();
+    QVERIFY(result.done());
+    QCOMPARE(requests(mark).count("UPLOAD MEDIA.orvex"), 2);
+    if (stores > 1) {
+        QCOMPARE(result.reason, MachineResult::IndexUncheckedDamaged);
+        QVERIFY(!JournalDeployment::indexReadable(server("MEDIA.orvex")));
+        return;
+    }
+    QCOMPARE(result.reason, MachineResult::NoReason);
+    QVERIFY(JournalDeployment::indexReadable(server("MEDIA.orvex")));
+    QCOMPARE(serverIndexed(), serverFiles());
+    QVERIFY(!QFileInfo::exists(m_fx.work("TEMP/INFOMEDIA.orvex")));
 }
 
 void DeploymentsTest::mediaHandedOnWhileRunningIsNotLost()

@@ -177,7 +177,8 @@ void DeploymentsTest::accountIndexDamaged()
     m_mediaDeploy->start({}, {}, {}, {}, {}, {}, true);
     QVERIFY(waitIdle([this] { return m_mediaDeploy->running(); }));
     QCOMPARE(corrupt.count(), 1);
-    QCOMPARE(corrupt.text(0), QString("Le fichier media est corrompu (code: indiceDeployMedia) !!"));
+    QCOMPARE(corrupt.text(0), QString("Le fichier media est corrompu (code: indiceDeployMedia) !!\n\n")
+                                  + JournalDeployment::indexDamagedText());
     // The journal stays for the next run and nothing was sent.
     QVERIFY(QFileInfo::exists(m_fx.work("TEMP/INFOMEDIA.orvex")));
     QVERIFY(!requests(mark).contains("UPLOAD MEDIA.orvex"));
