@@ -140,13 +140,11 @@ void ExploreTest::found_data()
     QTest::newRow("media run's fetch answered cut once: the import told only of a corrupt file, absent from the "
                   "server")
         << "C import v1 fault=cut"
-        << "I1: one cut answer to the run's read of the index ends it on \"Le fichier media est corrompu (code: "
-           "indiceDeployMedia) !!\" with no second read; nothing says the import is not on the server";
+        << QString();
     QTest::newRow("video removed after an index stored short: the removal told only of a corrupt file, the index "
                   "left damaged naming an absent file")
         << "B import v1 fault=shortstore; B drop v1"
-        << "I1/I3/I5: the removal's run ends on \"Le fichier media est corrompu\", nothing says it did not go; the "
-           "server's index, damaged through every login, still names the video once its file is gone";
+        << QString();
     QTest::newRow("right put back by another desk's \"Oui\" over a later change: the desk that made it never told")
         << "D right 3; A add u2; A right 3; A right 2"
         << QString();
