@@ -148,6 +148,10 @@ void ExploreTest::found_data()
     QTest::newRow("right put back by another desk's \"Oui\" over a later change: the desk that made it never told")
         << "D right 3; A add u2; A right 3; A right 2"
         << QString();
+    QTest::newRow("list stored short by another desk: this desk's deployment to that box refused until a restart")
+        << "D deploy 10234+10235 fault=shortstore; B deploy 10234+10235"
+        << "I5: B's deployment meets the damaged list at its load and stops; only the desk that sent the list can "
+           "send it again, at its next login, so B cannot deploy over it before";
     QTest::newRow("category renamed, then another desk's save fetched from a stale replica: the rename undone, that "
                   "desk told its save did not go")
         << "A catname Salle1; C catbox 10417 fault=replica"
