@@ -399,7 +399,7 @@ void AddBoxProcedure::checkReadBack()
     fail(unchanged ? QStringLiteral("Le serveur n'a pas enregistré le fichier LoginCrypt.orvex: le boîtier n'est "
                                     "pas inscrit sur le compte!!!")
                    : QStringLiteral("Le fichier LoginCrypt.orvex du serveur a été remplacé à chaque envoi par un "
-                                    "autre administrateur: le boîtier n'est pas inscrit sur le compte!!!"));
+                                    "autre poste: le boîtier n'est pas inscrit sur le compte!!!"));
 }
 
 void AddBoxProcedure::loginTryFailed(const QString &why, bool otherCopy)

@@ -63,7 +63,7 @@ AccountDeployment::~AccountDeployment()
 
 QString AccountDeployment::loginChangedText()
 {
-    return tr("Le fichier des utilisateurs a été modifié par un autre administrateur; les données ont été "
+    return tr("Le fichier des utilisateurs a été modifié par un autre poste; les données ont été "
               "rechargées, refaites vos modifications.");
 }
 
@@ -74,7 +74,7 @@ QString AccountDeployment::loginNotStoredText()
 
 QString AccountDeployment::loginReplacedText()
 {
-    return tr("Le fichier LoginCrypt.orvex du serveur a été remplacé par celui d'un autre administrateur pendant "
+    return tr("Le fichier LoginCrypt.orvex du serveur a été remplacé par celui d'un autre poste pendant "
               "l'envoi: la modification de l'administration n'y figure pas, elle reste à envoyer.");
 }
 

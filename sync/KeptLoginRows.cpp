@@ -307,9 +307,9 @@ QString KeptLoginRows::revertedText(const KeptChanges::Change &change, const Log
     if (change.after.isNull()) {
         return tr(LoginRows::feminine(change.key)
                       ? QT_TRANSLATE_NOOP("KeptLoginRows", "%1, retirée sur ce poste, a été remise depuis par un "
-                                                           "autre administrateur")
+                                                           "autre poste")
                       : QT_TRANSLATE_NOOP("KeptLoginRows", "%1, retiré sur ce poste, a été remis depuis par un "
-                                                           "autre administrateur"))
+                                                           "autre poste"))
             .arg(row);
     }
     // Each field both changed, with both versions.
@@ -369,11 +369,19 @@ QString KeptLoginRows::revertedQuestion(const QList<KeptChanges::Change> &revert
     const auto access = [](const QStringList &users) {
         return users.isEmpty() ? QString() : QLatin1String(" (") + users.join(QLatin1String(", ")) + QLatin1Char(')');
     };
-    const QString text = tr("Modifications de l'administration faites sur ce poste et enregistrées sur le serveur, "
-                            "changées depuis par un autre poste: %1.\nRemettre la version de ce poste?\n"
-                            "Oui : ce qui est nommé reprend la version de ce poste, le reste de la version du serveur "
-                            "est gardé%2.\nNon : la version du serveur est gardée%3.")
-                             .arg(rows.join(QLatin1String("; ")), access(yes), access(no));
+    // Rows whose read-back never showed them may not have landed at all.
+    bool allSeen = true;
+    for (const KeptChanges::Change &c : reverted)
+        allSeen = allSeen && c.seen;
+    const QString opening = allSeen
+        ? tr("Modifications de l'administration faites sur ce poste et enregistrées sur le serveur, changées depuis "
+             "par un autre poste: %1.")
+        : tr("Modifications de l'administration faites sur ce poste et envoyées au serveur, sans que leur relecture "
+             "ait pu toutes les vérifier, que le fichier du serveur ne montre pas: %1.");
+    const QString text = opening.arg(rows.join(QLatin1String("; ")))
+        + tr("\nRemettre la version de ce poste?\nOui : ce qui est nommé reprend la version de ce poste, le reste de "
+             "la version du serveur est gardé%1.\nNon : la version du serveur est gardée%2.")
+              .arg(access(yes), access(no));
     // The pictures of a category follow its name: one question for both.
     return categories(reverted).isEmpty()
         ? text

@@ -422,10 +422,10 @@ QString LoginRows::lostText(const QString &key, const QString &server)
         return QCoreApplication::translate("LoginRows", "%1 n'est plus dans le fichier du serveur").arg(rowName(key));
     return QCoreApplication::translate("LoginRows", feminine(key)
                                            ? QT_TRANSLATE_NOOP("LoginRows", "%1 a été modifiée depuis par un autre "
-                                                                            "administrateur: votre modification n'y "
+                                                                            "poste: votre modification n'y "
                                                                             "figure pas")
                                            : QT_TRANSLATE_NOOP("LoginRows", "%1 a été modifié depuis par un autre "
-                                                                            "administrateur: votre modification n'y "
+                                                                            "poste: votre modification n'y "
                                                                             "figure pas"))
         .arg(rowName(key));
 }

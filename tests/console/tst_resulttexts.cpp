@@ -134,7 +134,7 @@ void ResultTextsTest::told_data()
            "Administration pour les envoyer.";
     QTest::newRow("account: login file replaced while sent") << account(MachineResult::LoginReplaced)
         << "Administration"
-        << "Le fichier LoginCrypt.orvex du serveur a été remplacé par celui d'un autre administrateur pendant l'envoi: "
+        << "Le fichier LoginCrypt.orvex du serveur a été remplacé par celui d'un autre poste pendant l'envoi: "
            "la modification de l'administration n'y figure pas, elle reste à envoyer.";
     QTest::newRow("account: read-back unanswered") << account(MachineResult::LoginUnchecked) << "Administration"
         << unverified.arg("le serveur n'a pas répondu à sa relecture");
@@ -150,7 +150,7 @@ void ResultTextsTest::told_data()
            "Administration pour le renvoyer.";
     QTest::newRow("account: another administrator's save taken instead, in the band")
         << account(MachineResult::LoginChanged) << ""
-        << "Le fichier des utilisateurs a été modifié par un autre administrateur; les données ont été rechargées, "
+        << "Le fichier des utilisateurs a été modifié par un autre poste; les données ont été rechargées, "
            "refaites vos modifications.";
     MachineResult accountTold = account(MachineResult::NoReason);
     accountTold.told = true;

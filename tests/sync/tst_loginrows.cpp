@@ -16,6 +16,8 @@ private slots:
     void putBackOnAnotherCopy();
     void keptRowAgainstAFetch_data();
     void keptRowAgainstAFetch();
+    void questionOpening_data();
+    void questionOpening();
     void stateFollowsEachChange_data();
     void stateFollowsEachChange();
     void keptFileAcrossSaves_data();
@@ -134,7 +136,13 @@ void LoginRowsTest::keptRowAgainstAFetch_data()
         << "le fichier du serveur ne montre plus l'utilisateur carla" << "" << "";
     QTest::newRow("added user removed by another desk after it was seen: put back over its decision")
         << "USERLIST:anna" << noAnna << true << kBase << "asked"
-        << "l'utilisateur anna, retiré sur ce poste, a été remis depuis par un autre administrateur" << "" << "";
+        << "l'utilisateur anna, retiré sur ce poste, a été remis depuis par un autre poste" << "autre administrateur"
+        << "";
+    QTest::newRow("limit lost to another desk's limit before it went blamed on another administrator")
+        << "USERLIST:bob" << with(kBase, "USERPERMISSION", "1111;60;20|0000;90;20") << false
+        << with(kBase, "USERPERMISSION", "1111;60;20|0000;30;20") << "named"
+        << "l'utilisateur bob a été modifié depuis par un autre poste: votre modification n'y figure pas"
+        << "autre administrateur" << "";
     QTest::newRow("right set back by another desk after it was seen: re-applied silently")
         << "USERLIST:bob" << bobChanged << true << kBase << "asked"
         << "l'utilisateur bob : le droit Statistiques (ce poste : oui, serveur : non) remis par un autre poste après "
@@ -213,6 +221,49 @@ void LoginRowsTest::keptRowAgainstAFetch()
     fetched.setState(key, outcome == "asked" ? KeptLoginRows::putBackState(c, fetched.state(key)) : c.after);
     QVERIFY(fetched.write(work + "server.orvex"));
     QCOMPARE(ClassParam().getParamCrypt(work + "server.orvex", "CATEGORYELEMENTS", 0), putBackBoxes);
+}
+
+void LoginRowsTest::questionOpening_data()
+{
+    QTest::addColumn<bool>("seen"); // the read-back showed carla; otherwise it never answered
+    QTest::addColumn<QString>("opening");
+    QTest::addColumn<QString>("notOpening");
+    const QString stored = "faites sur ce poste et enregistrées sur le serveur";
+    QTest::newRow("seen row asked as stored") << true << stored << "";
+    QTest::newRow("unchecked row's question told it stored though its read-back never showed it")
+        << false << "faites sur ce poste et envoyées au serveur, sans que leur relecture ait pu toutes les vérifier"
+        << stored;
+}
+
+// The question's first words say what the desk knows of its own rows.
+void LoginRowsTest::questionOpening()
+{
+    QFETCH(bool, seen);
+    QFETCH(QString, opening);
+    QFETCH(QString, notOpening);
+    QTemporaryDir dir;
+    const QString work = dir.path() + "/";
+    QVERIFY(QDir(work).mkpath("TEMP"));
+    QVERIFY(writeParams(work + "base.orvex", kBase) && writeParams(work + "mine.orvex", withCarla()));
+    LoginRows base, ours;
+    QVERIFY(base.read(work + "base.orvex") && ours.read(work + "mine.orvex"));
+    {
+        KeptChanges kept(KeptLoginRows::path(work));
+        QVERIFY(kept.load());
+        KeptLoginRows::record(kept, base, ours);
+        if (seen)
+            KeptLoginRows::markSeen(kept, ours);
+        QString why;
+        QVERIFY2(kept.save(&why), qPrintable(why));
+        QVERIFY2(seen || KeptLoginRows::markUnchecked(work, &why), qPrintable(why));
+    }
+    KeptChanges kept(KeptLoginRows::path(work));
+    QVERIFY(kept.load());
+    const KeptLoginRows::Settled settled = KeptLoginRows::settle(kept, base);
+    QCOMPARE(settled.reverted.size(), 1);
+    const QString question = KeptLoginRows::revertedQuestion(settled.reverted, base);
+    QVERIFY2(question.contains(opening), qPrintable(question));
+    QVERIFY2(notOpening.isEmpty() || !question.contains(notOpening), qPrintable(question));
 }
 
 void LoginRowsTest::stateFollowsEachChange_data()
