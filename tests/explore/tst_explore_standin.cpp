@@ -155,8 +155,7 @@ void ExploreTest::found_data()
     QTest::newRow("category renamed, then another desk's save fetched from a stale replica: the rename undone, that "
                   "desk told its save did not go")
         << "A catname Salle1; C catbox 10417 fault=replica"
-        << "I3/I7: C's save merges on the stale copy and lands, putting the old name back over A's rename unasked, "
-           "while C is told \"n'est pas appliquée\"; A's next login blames another administrator for the user demo";
+        << QString();
 }
 
 // A plan the explorer found failing, shrunk: no violation any more.

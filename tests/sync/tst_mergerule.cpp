@@ -10,6 +10,8 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
+#include <functional>
+
 using Change = KeptChanges::Change;
 using Fields = MergeRule::Fields;
 
@@ -124,6 +126,10 @@ struct Case {
     bool resend = true;
     bool builtOn = false;
     bool gone = false;
+    // A rename: the change's row replaced one of another name, which the
+    // server holds (originThere) or not.
+    bool renamed = false;
+    bool originThere = false;
 };
 
 Fields apply(const Shape &s, Fields item, const QList<Edit> &edits)
@@ -416,13 +422,13 @@ QString row(const Case &c, const QString &why)
         + fieldsText(s, t.theirs);
 }
 
-// Drops edits and flags while the case still fails.
-Case shrink(Case c)
+// Drops edits and flags while the case still fails `check`.
+Case shrink(Case c, const std::function<QString(const Case &)> &check = broken)
 {
     for (bool smaller = true; smaller;) {
         smaller = false;
         const auto tryCase = [&](const Case &candidate) {
-            if (!smaller && !broken(candidate).isEmpty()) {
+            if (!smaller && !check(candidate).isEmpty()) {
                 c = candidate;
                 smaller = true;
             }
@@ -437,7 +443,8 @@ Case shrink(Case c)
             d.theirs.removeAt(i);
             tryCase(d);
         }
-        for (bool Case::*flag : {&Case::builtOn, &Case::gone, &Case::baseAbsent, &Case::seen, &Case::unchecked}) {
+        for (bool Case::*flag :
+             {&Case::builtOn, &Case::gone, &Case::baseAbsent, &Case::seen, &Case::unchecked, &Case::originThere}) {
             if (c.*flag) {
                 Case d = c;
                 d.*flag = false;
@@ -458,6 +465,112 @@ Case shrink(Case c)
     return c;
 }
 
+// A rename judged with the server's item under the old name: as decide()
+// judges it, but where it never landed and the server holds neither name,
+// named with the server's version kept and nothing sent.
+QString renameBroken(const Case &c)
+{
+    Triple t = triple(c);
+    if (same(t.change.before, t.change.after))
+        return QString();
+    const QString from = QStringLiteral("USERLIST:olga");
+    if (c.renamed)
+        MergeRule::markRenamed(&t.change, from, 1);
+    const QString origin = c.originThere ? stateOf(shapes().at(c.shape), shapes().at(c.shape).full) : QString();
+    const MergeRule::Decision d = MergeRule::decideRename(t.change, t.theirs, origin);
+    const bool landed = t.change.seen || MergeRule::isUnchecked(t.change);
+    if (c.renamed && !landed && t.theirs.isNull() && origin.isNull()) {
+        if (d.sends || !d.ask.isEmpty())
+            return "a rename another desk overtook sent or asked instead of named";
+        if (d.named.size() != 1 || !d.named.first().field.isEmpty() || !same(d.named.first().mine, t.change.after))
+            return "a rename another desk overtook not named as the one item";
+        if (d.verdict != KeptChanges::Overtaken)
+            return "a rename another desk overtook not judged overtaken";
+    } else {
+        const MergeRule::Decision plain = MergeRule::decide(t.change, t.theirs);
+        const auto fieldsOf = [](const QList<MergeRule::Conflict> &list) {
+            QStringList out;
+            for (const MergeRule::Conflict &q : list)
+                out << q.field + '=' + q.mine + '/' + q.theirs;
+            return out;
+        };
+        if (d.verdict != plain.verdict || d.sends != plain.sends || !same(d.send, plain.send)
+            || fieldsOf(d.ask) != fieldsOf(plain.ask) || fieldsOf(d.named) != fieldsOf(plain.named)
+            || !same(d.putBack, plain.putBack) || d.tell != plain.tell)
+            return "a rename judged otherwise than the change it is";
+    }
+    // The first name marked stays: marking again changes nothing.
+    Change again = t.change;
+    MergeRule::markRenamed(&again, QStringLiteral("USERLIST:other"), 2);
+    if (c.renamed && (MergeRule::renamedFrom(again) != from || MergeRule::renamedPlace(again) != 1))
+        return "a second mark replaced the name the row was renamed from";
+    return QString();
+}
+
+// This desk changed an item (base to mine) and saw it stored; it changes
+// it again on that copy (the "theirs" edits, made here). Watched from
+// watchedBase once the second change settles, the first change's fields it
+// left as they were stay watched: set back by another desk, each is asked
+// as set back; its own fields are watched from its own base.
+QString watchBroken(const Case &c)
+{
+    const Shape &s = shapes().at(c.shape);
+    const Triple t = triple(c);
+    Change earlier = t.change;
+    earlier.seen = true;
+    Change later = earlier;
+    later.before = earlier.after;
+    later.after = stateOf(s, apply(s, MergeRule::fields(s.kind, s.key, earlier.after), c.theirs));
+    later.seen = false;
+    // Items added or removed are one field: their rows watch them whole.
+    if (earlier.before.isNull() || earlier.after.isNull() || later.after.isNull()
+        || same(earlier.before, earlier.after) || same(later.before, later.after))
+        return QString();
+    const QString base = MergeRule::watchedBase(later, earlier);
+    Change marked = later;
+    MergeRule::markWatchedBase(&marked, base);
+    Change watch = MergeRule::toWatch(marked);
+    if (!same(watch.before, base) || !same(watch.after, later.after))
+        return "the watched base is not what the settled change is watched from";
+    watch.seen = true;
+    if (!MergeRule::decide(watch, later.after).ask.isEmpty())
+        return "a watched change asked about while the server shows it";
+    Change again = later;
+    again.before = base;
+    if (!same(MergeRule::watchedBase(again, earlier), base))
+        return "the watched base moves when taken again";
+    if (!same(MergeRule::watchedBase(later, Change()), later.before))
+        return "a change with nothing earlier watched from elsewhere than its base";
+    // Every field watched, set back by another desk: each asked, as set back.
+    const MergeRule::Decision d = MergeRule::decide(watch, base);
+    const QHash<QString, QString> was = byName(s.kind, s.key, earlier.before);
+    const QHash<QString, QString> made = byName(s.kind, s.key, earlier.after);
+    const QHash<QString, QString> mine = byName(s.kind, s.key, later.after);
+    const QHash<QString, QString> from = byName(s.kind, s.key, later.before);
+    // A base with no item (a kind whose item is no more than its fields):
+    // the item is the one field asked.
+    const MergeRule::Conflict *item = base.isNull() ? asked(d, QString()) : nullptr;
+    if (base.isNull() && (!item || !item->setBack))
+        return "a watched change set back to no item is not asked as set back";
+    for (const QString &f : differ(s.kind, s.key, earlier.before, earlier.after)) {
+        const bool kept = same(from.value(f), made.value(f)) && same(mine.value(f), made.value(f));
+        const MergeRule::Conflict *q = asked(d, f);
+        if (kept && !item && (!q || !q->setBack || !same(q->theirs, was.value(f))))
+            return "an earlier change's field put back over by another desk is not asked as set back";
+    }
+    for (const QString &f : differ(s.kind, s.key, later.before, later.after)) {
+        const MergeRule::Conflict *q = asked(d, f);
+        if (!item && (!q || !q->setBack || !same(q->theirs, from.value(f))))
+            return "the later change's own field set back is not asked as set back";
+    }
+    for (const QString &f : item ? QSet<QString>() : differ(s.kind, s.key, base, later.after)) {
+        if (!differ(s.kind, s.key, earlier.before, earlier.after).contains(f)
+            && !differ(s.kind, s.key, later.before, later.after).contains(f))
+            return "a field neither change made is watched";
+    }
+    return QString();
+}
+
 } // namespace
 
 class MergeRuleTest : public QObject
@@ -469,6 +582,8 @@ private slots:
     void properties();
     void twoDesksConverge_data();
     void twoDesksConverge();
+    void renameAndWatch_data();
+    void renameAndWatch();
 };
 
 // An item read as fields and made again is the same item.
@@ -521,6 +636,51 @@ void MergeRuleTest::properties()
 void MergeRuleTest::twoDesksConverge_data()
 {
     properties_data();
+}
+
+void MergeRuleTest::renameAndWatch_data()
+{
+    properties_data();
+}
+
+// A rename judged with the item under its old name, and a change made on
+// an earlier one this desk saw stored, over generated cases; a failing
+// case is shrunk and printed.
+void MergeRuleTest::renameAndWatch()
+{
+    QFETCH(quint32, seed);
+    QRandomGenerator rng(seed);
+    int overtaken = 0;
+    int keptWatched = 0;
+    for (int shape = 0; shape < shapes().size(); ++shape) {
+        for (int n = 0; n < 600; ++n) {
+            Case c = randomCase(shape, rng);
+            const bool user = shapes().at(shape).kind == KeptChanges::LoginRow;
+            // A renamed row is one this desk added under the new name.
+            c.renamed = user && rng.bounded(2) == 0;
+            c.originThere = rng.bounded(3) == 0;
+            if (c.renamed && rng.bounded(2) == 0) {
+                c.baseAbsent = true;
+                c.mine = QList<Edit>{Edit{Edit::Add, {}, {}}} + c.mine;
+                c.from = Case::FromNothing;
+            }
+            for (const auto &check : {std::function<QString(const Case &)>(renameBroken),
+                                      std::function<QString(const Case &)>(watchBroken)}) {
+                if (!check(c).isEmpty()) {
+                    const Case small = shrink(c, check);
+                    QFAIL(qPrintable(
+                        QString("seed %1, case %2:\n%3").arg(seed).arg(n).arg(row(small, check(small)))));
+                }
+            }
+            const Triple t = triple(c);
+            overtaken += c.renamed && !c.seen && !c.unchecked && t.theirs.isNull() && !c.originThere
+                && !same(t.change.before, t.change.after);
+            keptWatched += !c.baseAbsent && c.from != Case::FromNothing && !c.theirs.isEmpty();
+        }
+    }
+    // Both halves met their cases.
+    QVERIFY(overtaken > 0);
+    QVERIFY(keptWatched > 0);
 }
 
 // Two desks change one item from one base; the later upload drops the
