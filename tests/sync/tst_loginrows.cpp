@@ -3,6 +3,7 @@
 #include "KeptChanges.h"
 #include "KeptLoginRows.h"
 #include "LoginRows.h"
+#include "MergeRule.h"
 #include "ParamFixture.h"
 
 #include <QTemporaryDir>
@@ -241,24 +242,20 @@ void LoginRowsTest::questionOpening()
     QFETCH(bool, seen);
     QFETCH(QString, opening);
     QFETCH(QString, notOpening);
-    QTemporaryDir dir;
-    const QString work = dir.path() + "/";
-    QVERIFY(QDir(work).mkpath("TEMP"));
-    QVERIFY(writeParams(work + "base.orvex", kBase) && writeParams(work + "mine.orvex", withCarla()));
-    LoginRows base, ours;
-    QVERIFY(base.read(work + "base.orvex") && ours.read(work + "mine.orvex"));
-    {
-        KeptChanges kept(KeptLoginRows::path(work));
-        QVERIFY(kept.load());
-        KeptLoginRows::record(kept, base, ours);
-        if (seen)
-            KeptLoginRows::markSeen(kept, ours);
-        QString why;
-        QVERIFY2(kept.save(&why), qPrintable(why));
-        QVERIFY2(seen || KeptLoginRows::markUnchecked(work, &why), qPrintable(why));
-    }
-    KeptChanges kept(KeptLoginRows::path(work));
-    QVERIFY(kept.load());
+    const QString file = m_dir.filePath("carla.orvex");
+    QVERIFY(writeParams(file, withCarla()));
+    LoginRows ours;
+    QVERIFY(ours.read(file));
+    LoginRows base = ours;
+    base.setState("USERLIST:carla", QString());
+    KeptChanges kept(m_dir.filePath("kept-carla.json"));
+    KeptLoginRows::record(kept, base, ours);
+    KeptChanges::Change carla = kept.changes().value(0);
+    if (seen)
+        carla.seen = true;
+    else
+        MergeRule::markUnchecked(&carla);
+    kept.replace(carla);
     const KeptLoginRows::Settled settled = KeptLoginRows::settle(kept, base);
     QCOMPARE(settled.reverted.size(), 1);
     const QString question = KeptLoginRows::revertedQuestion(settled.reverted, base);
