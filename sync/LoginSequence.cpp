@@ -9,6 +9,7 @@
 #include "ClassParam.h"
 #include "HttpFileApi.h"
 #include "ImportRename.h"
+#include "JournalDeployment.h"
 #include "KeptChanges.h"
 #include "KeptLoginRows.h"
 #include "LoginRows.h"
@@ -889,8 +890,10 @@ void LoginSequence::step()
         m_step = 12;
         break;
     case 12:
-        if (fetch(m_work + QLatin1String("TEMP"), QStringLiteral("MEDIA.orvex"), QString(), QString()))
+        if (fetch(m_work + QLatin1String("TEMP"), QStringLiteral("MEDIA.orvex"), QString(), QString())) {
+            m_indexDamaged = m_api->lastDownloadDamaged();
             m_step = 13;
+        }
         break;
     case 13: {
         const QString index = m_work + QLatin1String("TEMP/MEDIA.orvex");
@@ -941,6 +944,14 @@ void LoginSequence::step()
                 m_kept << folder + oldName << folder + newName;
         } else {
             logLine(QStringLiteral("Index des médias absent ou illisible: les médias locaux et les journaux sont conservés."));
+            // Damaged on the server, with an index this desk sent kept: a
+            // media run once the login is over reads it again and, still
+            // damaged, sends it rebuilt from that copy.
+            if (m_indexDamaged && JournalDeployment::indexReadable(JournalDeployment::keptIndexPath(m_work))) {
+                for (QStringList &list : m_leftover)
+                    list.clear();
+                m_leftoverPending = true;
+            }
         }
         emit SignalMediaSize(m_mediaSize);
         m_step = 14;

@@ -198,6 +198,9 @@ private:
     bool m_savedPassword = false;
     bool m_askAgain = false;
     bool m_indexRead = false;
+    // The index fetched at login came damaged (cut or altered on its way or
+    // on the server).
+    bool m_indexDamaged = false;
     bool m_forgetRefused = false;
     bool m_holdingAccountFile = false;
     QByteArray m_heldAccountFile;

@@ -13,6 +13,7 @@
 #include "LoginFileRepair.h"
 #include "LoginFileStates.h"
 #include "LoginRows.h"
+#include "JournalDeployment.h"
 #include "LoginSequence.h"
 #include "MediaAlignment.h"
 #include "MediaCatchUp.h"
@@ -86,6 +87,8 @@ private slots:
     void unsentAdministrationChangeIsTold();
     void killedMediaDeploymentIsPublished();
     void killedImportRenameIsCompleted();
+    void damagedIndexSentAgainAfterTheLogin_data();
+    void damagedIndexSentAgainAfterTheLogin();
     void passwordNeverWritten();
     void localErrorOfAnotherDownloadLeavesTheLoginAlone();
     void sideFilesOfAKillRemovedAtLogin_data();
@@ -1127,6 +1130,48 @@ void LoginStandInTest::killedImportRenameIsCompleted()
     QCOMPARE(OperationJournal::records(journal),
              (QList<QStringList>{{"AJOUTER", "IMAGE/photo-101011.png", "0123", "Hall", "23"}}));
     QVERIFY(!QFileInfo::exists(ImportRename::recordPath(m_fx.work())));
+}
+
+void LoginStandInTest::damagedIndexSentAgainAfterTheLogin_data()
+{
+    QTest::addColumn<QString>("server"); // the server's index at login
+    QTest::addColumn<bool>("kept");      // this desk keeps an index it sent
+    QTest::addColumn<bool>("run");       // a media run follows the login
+    QTest::newRow("index damaged at login with a sent copy kept left damaged") << "short" << true << true;
+    QTest::newRow("damaged index without a kept copy: no run") << "short" << false << false;
+    QTest::newRow("missing index with a kept copy: no run") << "missing" << true << false;
+    QTest::newRow("whole index with a kept copy: no run") << "whole" << true << false;
+}
+
+// This desk's last sent index is kept across logins while no read-back
+// showed it: a login that reads the server's index damaged hands on a media
+// run, which reads it again and sends it rebuilt.
+void LoginStandInTest::damagedIndexSentAgainAfterTheLogin()
+{
+    QFETCH(QString, server);
+    QFETCH(bool, kept);
+    QFETCH(bool, run);
+    const QString index = m_fx.tree(m_fx.account() + "/MEDIA.orvex");
+    const QByteArray whole = SequenceFixture::readFile(index);
+    const QString keptPath = JournalDeployment::keptIndexPath(m_fx.work());
+    if (kept)
+        SequenceFixture::writeFile(keptPath, whole);
+    if (server == "short")
+        SequenceFixture::writeFile(index, whole.left(whole.size() - 40));
+    else if (server == "missing")
+        QVERIFY(QFile::remove(index));
+    m_dialogs.typed = QStringList{"anna", "anna-pw"};
+    build();
+    QSignalSpy leftover(m_login.data(), &LoginSequence::signalLeftoverMedia);
+    QVERIFY2(runLogin(), qPrintable(m_dialogs.shown.join(" ## ")));
+    QCOMPARE(leftover.count(), run ? 1 : 0);
+    if (run) {
+        for (int n = 0; n < 6; ++n)
+            QCOMPARE(leftover.first().at(n).toStringList(), QStringList());
+        QVERIFY(leftover.first().at(6).toBool());
+    }
+    // The login never drops it: only a read-back that shows it does.
+    QCOMPARE(QFileInfo::exists(keptPath), kept);
 }
 
 void LoginStandInTest::passwordNeverWritten()
