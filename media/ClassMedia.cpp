@@ -4,6 +4,7 @@
 #include "ClassBox.h"
 #include "ClassParam.h"
 #include "ImportJob.h"
+#include "JournalDeployment.h"
 #include "ListThumbnails.h"
 #include "MediaFileOwner.h"
 #include "MediaIndexTurn.h"
@@ -439,6 +440,11 @@ void ClassMedia::serverCounted(bool ok, qint64 bytes)
         qWarning().noquote() << "Index des médias du serveur non lu: quota compté sur l'index de cette console";
     }
     CalculDossierMedia2();
+    // Damaged on the server while this console keeps the index it last
+    // sent: a media run reads it again and, still damaged, sends it rebuilt.
+    if (!ok && m_serverUsage->lastDamaged()
+        && JournalDeployment::indexReadable(JournalDeployment::keptIndexPath(m_work)))
+        emit signalMediaToSend({}, {}, {}, {}, {}, {}, true);
     if (m_pendingType < 0)
         return;
     const int type = m_pendingType;
