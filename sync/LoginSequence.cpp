@@ -970,9 +970,10 @@ void LoginSequence::step()
         m_name = entry.section(QLatin1Char('/'), 1);
         if (!m_sums.isEmpty())
             m_sum = m_sums.first();
-        // A file announced large would hold the login for as long as its
-        // deadline: it is fetched once the panel is open.
-        if (const qint64 size = m_sizes.value(0).toLongLong(); size > MediaCatchUp::LoginInlineBytes) {
+        // A file announced large, or with no size (bounded by the quota
+        // alone), would hold the login for as long as its deadline: it is
+        // fetched once the panel is open.
+        if (const qint64 size = m_sizes.value(0).toLongLong(); size <= 0 || size > MediaCatchUp::LoginInlineBytes) {
             m_catchUp->add(MediaCatchUp::Entry{m_folder, m_name, m_sum, size});
             m_step = 16;
             break;

@@ -171,8 +171,12 @@ void MediaCatchUp::endRun(bool cancelled)
 
 QString MediaCatchUp::runningText() const
 {
-    QString text = tr("Téléchargement de %1 en arrière-plan: %2 Mo sur %3 Mo")
-                       .arg(current(), megabytes(m_received), megabytes(announced()));
+    // A file the index gives no size is bounded by the quota alone: only
+    // what arrived is known.
+    QString text = announced() > 0 ? tr("Téléchargement de %1 en arrière-plan: %2 Mo sur %3 Mo")
+                                         .arg(current(), megabytes(m_received), megabytes(announced()))
+                                   : tr("Téléchargement de %1 en arrière-plan: %2 Mo reçus")
+                                         .arg(current(), megabytes(m_received));
     if (waiting() > 0)
         text += tr(", %n autre(s) média(s) en attente", nullptr, waiting());
     return text;

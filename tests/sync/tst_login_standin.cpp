@@ -94,6 +94,7 @@ private slots:
     void sideFilesOfAKillRemovedAtLogin_data();
     void sideFilesOfAKillRemovedAtLogin();
     void keptBoxesCheckedBehindThePanel();
+    void largeMediumFetchedBehindThePanel_data();
     void largeMediumFetchedBehindThePanel();
 
 private:
@@ -153,6 +154,7 @@ void LoginStandInTest::init()
                          {"FILEPATH", "IMAGE/hall.png|IMAGE/hall2.png|VIDEO/all.mp4|TEXT/menu.png|IMAGE/../evil.png"},
                          // Lower case: an index written so must not force downloads.
                          {"FILECHK", a.toLower() + "|" + b + "|" + c + "|" + d + "|X"},
+                         {"FILESIZE", "12|14|40000|15|1"},
                          {"FILEPATHPERMISSION", "Hall|Hall2|ADMINISTRATEUR|Restaurant|Hall"}}));
     QVERIFY(writeParams(m_fx.work("CONNEXION.txt"), {{"MEDIASIZE", "100"}}));
 }
@@ -326,10 +328,20 @@ void LoginStandInTest::keptBoxesCheckedBehindThePanel()
     QCOMPARE(m_dialogs.errors(), QStringList());
 }
 
+void LoginStandInTest::largeMediumFetchedBehindThePanel_data()
+{
+    QTest::addColumn<QString>("size"); // the index's FILESIZE of the medium
+    QTest::addColumn<QString>("shown"); // the end of the bar's line while it arrives
+    QTest::newRow("medium announced 400 MB held the login for hours") << "400000000" << " Mo sur 400.0 Mo";
+    QTest::newRow("medium with no size in the index held the login for the quota's deadline") << "" << " Mo reçus";
+}
+
 void LoginStandInTest::largeMediumFetchedBehindThePanel()
 {
-    // One entry announcing 400 MB, under a quota of 1000 Mo, served as a
-    // drip that never ends: its deadline at the slowest rate is hours long.
+    QFETCH(QString, size);
+    QFETCH(QString, shown);
+    // One entry announcing 400 MB, or none, under a quota of 1000 Mo, served
+    // as a drip that never ends: its deadline at the slowest rate is hours long.
     const QString acc = m_fx.tree(m_fx.account() + "/");
     const QByteArray big(60000, 'B');
     SequenceFixture::writeFile(acc + "VIDEO/big.mp4", big);
@@ -338,7 +350,7 @@ void LoginStandInTest::largeMediumFetchedBehindThePanel()
                                               {"FILECHK", CalculChecksum(acc + "IMAGE/hall.png") + "|"
                                                               + CalculChecksum(acc + "VIDEO/big.mp4") + "|"
                                                               + CalculChecksum(acc + "VIDEO/all.mp4")},
-                                              {"FILESIZE", "12|400000000|40000"},
+                                              {"FILESIZE", "12|" + size + "|40000"},
                                               {"FILEPATHPERMISSION", "Hall|Hall|ADMINISTRATEUR"}}));
     const QString served = m_fx.account() + "/VIDEO/big.mp4";
     QVERIFY(StandIn::fault(QString(), "trickle", served, 1, 20, "400000000"));
@@ -358,7 +370,7 @@ void LoginStandInTest::largeMediumFetchedBehindThePanel()
     QTRY_VERIFY_WITH_TIMEOUT(later->transferring() && later->received() > 1024, 20000);
     QVERIFY(!bar.isHidden());
     QVERIFY2(bar.label()->text().startsWith("Téléchargement de big.mp4 en arrière-plan: ")
-                 && bar.label()->text().endsWith(" Mo sur 400.0 Mo"),
+                 && bar.label()->text().endsWith(shown),
              qPrintable(bar.label()->text()));
 
     // Cancelled from the bar: nothing half-written, and told which file
@@ -616,6 +628,7 @@ void LoginStandInTest::unusableIndexEntrySkipped()
     QVERIFY(writeForeignParams(acc + "MEDIA.orvex", {{"ID", "7"},
                                                      {"FILEPATH", entry + "|IMAGE/hall.png"},
                                                      {"FILECHK", "AAA|" + hall},
+                                                     {"FILESIZE", "1|12"},
                                                      {"FILEPATHPERMISSION", "ADMINISTRATEUR|ADMINISTRATEUR"}}));
     m_dialogs.typed = QStringList{"boss", "boss-pw"};
     // The log folder of ZOMANAGER_WORKDIR.
