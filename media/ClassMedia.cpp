@@ -291,7 +291,7 @@ void ClassMedia::buildPage()
     grid->addWidget(frameQuota, 0, 0, 1, 2);
     grid->addWidget(frameImage, 1, 0);
     grid->addWidget(frameVideo, 1, 1);
-    grid->addWidget(btBack, 2, 0, 1, 2);
+    grid->addWidget(btBack, 3, 0, 1, 2);
     labelBackground->lower();
 
     connect(listVideo, &QListWidget::itemSelectionChanged, this, &ClassMedia::itemInfoChangeVideo);
@@ -410,6 +410,11 @@ void ClassMedia::CalculDossierMedia2()
 QString ClassMedia::unreachableText()
 {
     return tr("Serveur injoignable: espace compté sur cette console seulement.");
+}
+
+void ClassMedia::setNoticeLine(QWidget *line)
+{
+    static_cast<QGridLayout *>(layout())->addWidget(line, 2, 0, 1, 2);
 }
 
 void ClassMedia::setServerUsage(ServerMediaUsage *usage)

@@ -332,14 +332,18 @@ void LoginStandInTest::largeMediumFetchedBehindThePanel_data()
 {
     QTest::addColumn<QString>("size"); // the index's FILESIZE of the medium
     QTest::addColumn<QString>("shown"); // the end of the bar's line while it arrives
-    QTest::newRow("medium announced 400 MB held the login for hours") << "400000000" << " Mo sur 400.0 Mo";
-    QTest::newRow("medium with no size in the index held the login for the quota's deadline") << "" << " Mo reçus";
+    QTest::addColumn<bool>("visit");    // once cancelled, fetched from the media page's offer
+    QTest::newRow("medium announced 400 MB held the login for hours") << "400000000" << " Mo sur 400.0 Mo" << false;
+    QTest::newRow("medium with no size in the index held the login for the quota's deadline")
+        << "" << " Mo reçus" << false;
+    QTest::newRow("cancelled medium came back at the next login only") << "400000000" << " Mo sur 400.0 Mo" << true;
 }
 
 void LoginStandInTest::largeMediumFetchedBehindThePanel()
 {
     QFETCH(QString, size);
     QFETCH(QString, shown);
+    QFETCH(bool, visit);
     // One entry announcing 400 MB, or none, under a quota of 1000 Mo, served
     // as a drip that never ends: its deadline at the slowest rate is hours long.
     const QString acc = m_fx.tree(m_fx.account() + "/");
@@ -384,6 +388,24 @@ void LoginStandInTest::largeMediumFetchedBehindThePanel()
     QCOMPARE(bar.label()->text(), QString("Téléchargement annulé: big.mp4 sera téléchargé à la prochaine connexion."));
     QVERIFY(bar.cancelButton()->isHidden());
     QCOMPARE(m_dialogs.errors(), QStringList());
+
+    if (visit) {
+        // The media page's line offers it; asked for, it comes now.
+        MediaCatchUpBar line(later);
+        line.offerAgain();
+        QVERIFY(!line.isHidden());
+        QCOMPARE(line.label()->text(), QString("Téléchargement annulé: big.mp4 n'est pas encore sur ce poste (il "
+                                               "sera téléchargé à la prochaine connexion)."));
+        StandIn::reset(served);
+        line.againButton()->click();
+        QTRY_COMPARE_WITH_TIMEOUT(ended.count(), 2, 20000);
+        QCOMPARE(ended.last().at(0).toStringList(), QStringList{"VIDEO/big.mp4"});
+        QCOMPARE(SequenceFixture::readFile(m_fx.work("VIDEO/big.mp4")), big);
+        QCOMPARE(later->cancelled(), QStringList());
+        QVERIFY(line.isHidden());
+        QCOMPARE(m_dialogs.errors(), QStringList());
+        return;
+    }
 
     // The next login fetches it, behind the panel again, and the pages see it.
     StandIn::reset(served);
