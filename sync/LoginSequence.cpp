@@ -199,13 +199,17 @@ bool LoginSequence::passwordOk() const
         && m_password == m_loginFile->getInfoBalise(QStringLiteral("MOTDEPASSE"));
 }
 
+QString LoginSequence::saveQuestion()
+{
+    return tr("Voulez-vous enregistrer vos informations?") + QLatin1Char('\n')
+        + tr("(✓: votre nom et votre mot de passe sont gardés sur cet ordinateur et la connexion se fait seule au "
+             "prochain démarrage. ✗: ils vous seront demandés à nouveau.)");
+}
+
 void LoginSequence::saveLogin()
 {
     m_timer->stop();
-    const bool save = m_dialogs->ask(tr("Voulez-vous enregistrer vos informations?") + QLatin1Char('\n')
-                                     + tr("(Oui: votre nom et votre mot de passe sont gardés sur cet ordinateur et "
-                                          "la connexion se fait seule au prochain démarrage. Sinon, ils vous seront "
-                                          "demandés à nouveau.)"));
+    const bool save = m_dialogs->ask(saveQuestion());
     if (save) {
         const QString file = m_work + QLatin1String("CONNEXION.txt");
         m_accountFile->setParamCrypt(file, QStringLiteral("USERLOGIN"), m_user);

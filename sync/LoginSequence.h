@@ -66,6 +66,8 @@ public:
     SentBoxesCheck *boxCheck() const { return m_boxCheck; }
     // The media too large to hold the login, fetched behind the opened panel.
     MediaCatchUp *catchUp() const { return m_catchUp; }
+    // Whether this computer keeps the user's name and password.
+    static QString saveQuestion();
 
 public slots:
     void slotLoginUtilisateur();

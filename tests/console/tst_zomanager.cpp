@@ -345,6 +345,8 @@ void TestZoManager::cancelledMediumOfferedAtTheMediaPage()
                                             "téléchargé à la prochaine connexion)."));
     QVERIFY(!line->againButton()->isHidden());
     QVERIFY(line->cancelButton()->isHidden());
+    QTRY_VERIFY(!m_window->stack()->isSliding());
+    QVERIFY(saveScreenshot(m_window, QStringLiteral("console-media-offer.png")));
     QVERIFY(ModalAnswerer::openDialogs().isEmpty());
 }
 
