@@ -330,10 +330,9 @@ void classAdmin::showMessage(const QString &text, int type)
 QString classAdmin::warningText()
 {
     return tr("Les changements sur cette opération seront automatiquement enregistrés!!!") + QLatin1Char('\n')
-        + tr("(Oui: la playlist est changée et enregistrée tout de suite; la page se quitte ensuite par sa "
-             "validation.)")
-        + QLatin1Char('\n') + tr("Etes-vous sûrs de vouloir continuer?") + QLatin1Char(' ')
-        + tr("(Sinon, rien n'est changé.)");
+        + tr("Etes-vous sûrs de vouloir continuer?") + QLatin1Char('\n')
+        + tr("(✓: la playlist est changée et enregistrée tout de suite; la page se quitte ensuite par sa "
+             "validation. ✗: rien n'est changé.)");
 }
 
 bool classAdmin::slotMessageWarning()

@@ -11,23 +11,30 @@ MediaCatchUpBar::MediaCatchUpBar(MediaCatchUp *catchUp, QWidget *parent)
     , m_catchUp(catchUp)
     , m_label(new QLabel(this))
     , m_cancel(new QPushButton(tr("Annuler le téléchargement"), this))
+    , m_again(new QPushButton(tr("Télécharger maintenant"), this))
 {
     setObjectName(QStringLiteral("mediaCatchUpBar"));
     m_label->setObjectName(QStringLiteral("mediaCatchUpText"));
     m_label->setWordWrap(true);
     m_cancel->setObjectName(QStringLiteral("mediaCatchUpCancel"));
     m_cancel->setFocusPolicy(Qt::NoFocus);
+    m_again->setObjectName(QStringLiteral("mediaCatchUpAgain"));
+    m_again->setFocusPolicy(Qt::NoFocus);
+    m_again->hide();
     auto *row = new QHBoxLayout(this);
     row->setContentsMargins(0, 0, 0, 0);
     row->addWidget(m_label, 1);
     row->addWidget(m_cancel);
+    row->addWidget(m_again);
     hide();
     connect(m_cancel, &QPushButton::clicked, m_catchUp, &MediaCatchUp::cancel);
+    connect(m_again, &QPushButton::clicked, m_catchUp, &MediaCatchUp::resume);
     connect(m_catchUp, &MediaCatchUp::changed, this, &MediaCatchUpBar::follow);
     connect(m_catchUp, &MediaCatchUp::finished, this, [this](QStringList, QStringList left, bool cancelled) {
         if (cancelled && !left.isEmpty()) {
             m_label->setText(MediaCatchUp::cancelledText(left));
             m_cancel->hide();
+            m_again->hide();
             show();
         } else {
             hide();
@@ -41,6 +48,18 @@ void MediaCatchUpBar::follow()
     if (!m_catchUp->transferring())
         return;
     m_label->setText(m_catchUp->runningText());
+    m_again->hide();
     m_cancel->show();
+    show();
+}
+
+void MediaCatchUpBar::offerAgain()
+{
+    const QStringList cancelled = m_catchUp->cancelled();
+    if (m_catchUp->running() || cancelled.isEmpty())
+        return;
+    m_label->setText(MediaCatchUp::offerText(cancelled));
+    m_cancel->hide();
+    m_again->show();
     show();
 }

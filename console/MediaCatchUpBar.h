@@ -6,9 +6,11 @@ class MediaCatchUp;
 class QLabel;
 class QPushButton;
 
-// The panel's line for the media fetched behind it: which file, how much of
+// The line for the media fetched behind the pages: which file, how much of
 // it arrived, and a button that cancels. Hidden while nothing travels; once
 // cancelled it says which files come at the next login, until the next run.
+// The media page's line also offers the cancelled files again at each
+// visit (offerAgain()), with a button that fetches them now.
 class MediaCatchUpBar : public QFrame
 {
     Q_OBJECT
@@ -17,6 +19,11 @@ public:
 
     QLabel *label() const { return m_label; }
     QPushButton *cancelButton() const { return m_cancel; }
+    QPushButton *againButton() const { return m_again; }
+
+public slots:
+    // Shows the offer when a cancel left files behind and nothing runs.
+    void offerAgain();
 
 private:
     void follow();
@@ -24,4 +31,5 @@ private:
     MediaCatchUp *m_catchUp;
     QLabel *m_label;
     QPushButton *m_cancel;
+    QPushButton *m_again;
 };

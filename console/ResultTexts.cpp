@@ -105,6 +105,8 @@ QString ResultTexts::login(const MachineResult &result)
 
 QString ResultTexts::indexUnchecked(const MachineResult &result)
 {
+    if (result.reason == MachineResult::IndexRebuilt)
+        return JournalDeployment::rebuiltText();
     if (result.reason != MachineResult::IndexUnchecked && result.reason != MachineResult::IndexUncheckedDamaged)
         return QString();
     return JournalDeployment::uncheckedText(result.reason == MachineResult::IndexUncheckedDamaged);

@@ -9,6 +9,8 @@
 #include "ClassMedia.h"
 #include "HttpFileApi.h"
 #include "LoginSequence.h"
+#include "MediaCatchUp.h"
+#include "MediaCatchUpBar.h"
 #include "MediaDeployment.h"
 #include "PageCodes.h"
 #include "PendingAdminDeploy.h"
@@ -166,6 +168,11 @@ void ZoManager::wirePages()
     auto *usage = new ServerMediaUsage(ApplicationPath, m_media);
     p->machines()->replayMediaJournal(usage);
     m_media->setServerUsage(usage);
+    // The media fetched behind the pages, shown on this page too; a file
+    // cancelled is offered again at each visit.
+    m_mediaLine = new MediaCatchUpBar(p->loginSequence()->catchUp(), m_media);
+    m_mediaLine->setObjectName(QStringLiteral("mediaPageCatchUp"));
+    m_media->setNoticeLine(m_mediaLine);
     // Published media records stay until a later fetch of the index shows
     // them; the merged index is published within the quota.
     connect(usage, &ServerMediaUsage::fetched, p->mediaDeployment(), &MediaDeployment::serverIndexFetched);
@@ -296,8 +303,11 @@ void ZoManager::slotButtons(int code)
 
     if (code == PageCodes::Panel)
         emit signalInitVideo();
-    else if (code == PageCodes::Media)
+    else if (code == PageCodes::Media) {
         m_media->slotPageShown();
+        if (m_mediaLine)
+            m_mediaLine->offerAgain();
+    }
 }
 
 void ZoManager::slotZoPlayer()
@@ -332,6 +342,13 @@ QString ZoManager::quitText() const
     if (m_media->importing())
         text += QStringLiteral("\nUn import de médias est en cours: il sera arrêté; les fichiers déjà copiés restent "
                                "dans la médiathèque.");
+    const LoginSequence *login = m_principal->loginSequence();
+    const QStringList fetching = login ? login->catchUp()->pending() : QStringList();
+    if (!fetching.isEmpty())
+        text += QStringLiteral("\nUn téléchargement de médias est en cours en arrière-plan (")
+            + fetching.join(QStringLiteral(", "))
+            + QStringLiteral("): il sera arrêté sans rien laisser d'incomplet; ce qui manque sera téléchargé à la "
+                             "prochaine connexion.");
     return text;
 }
 
@@ -381,6 +398,9 @@ void ZoManager::closeEvent(QCloseEvent *event)
         deployment->dropEnd();
     // Stopped between two files, the ones copied indexed and journalled.
     m_media->cancelImport();
+    // The file in flight and its side file go; the next login fetches it.
+    if (LoginSequence *login = m_principal->loginSequence())
+        login->catchUp()->stop();
     const QStringList unfinished = unfinishedDeployment();
     if (!unfinished.isEmpty()) {
         const QString work = m_principal->workFolder();

@@ -6,6 +6,7 @@
 class AnimationStackedWidget;
 class ClassAlerte;
 class ClassMedia;
+class MediaCatchUpBar;
 class QCloseEvent;
 class QResizeEvent;
 class TextEditSimple;
@@ -71,6 +72,7 @@ private:
 
     classPrincipal *m_principal = nullptr;
     ClassMedia *m_media = nullptr;
+    MediaCatchUpBar *m_mediaLine = nullptr;
     TextEditSimple *m_textEdit = nullptr;
     classInfo *m_info = nullptr;
     classAdmin *m_admin = nullptr;

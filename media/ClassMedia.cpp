@@ -4,6 +4,7 @@
 #include "ClassBox.h"
 #include "ClassParam.h"
 #include "ImportJob.h"
+#include "JournalDeployment.h"
 #include "ListThumbnails.h"
 #include "MediaFileOwner.h"
 #include "MediaIndexTurn.h"
@@ -290,7 +291,7 @@ void ClassMedia::buildPage()
     grid->addWidget(frameQuota, 0, 0, 1, 2);
     grid->addWidget(frameImage, 1, 0);
     grid->addWidget(frameVideo, 1, 1);
-    grid->addWidget(btBack, 2, 0, 1, 2);
+    grid->addWidget(btBack, 3, 0, 1, 2);
     labelBackground->lower();
 
     connect(listVideo, &QListWidget::itemSelectionChanged, this, &ClassMedia::itemInfoChangeVideo);
@@ -411,6 +412,11 @@ QString ClassMedia::unreachableText()
     return tr("Serveur injoignable: espace compté sur cette console seulement.");
 }
 
+void ClassMedia::setNoticeLine(QWidget *line)
+{
+    static_cast<QGridLayout *>(layout())->addWidget(line, 2, 0, 1, 2);
+}
+
 void ClassMedia::setServerUsage(ServerMediaUsage *usage)
 {
     m_serverUsage = usage;
@@ -439,6 +445,11 @@ void ClassMedia::serverCounted(bool ok, qint64 bytes)
         qWarning().noquote() << "Index des médias du serveur non lu: quota compté sur l'index de cette console";
     }
     CalculDossierMedia2();
+    // Damaged on the server while this console keeps the index it last
+    // sent: a media run reads it again and, still damaged, sends it rebuilt.
+    if (!ok && m_serverUsage->lastDamaged()
+        && JournalDeployment::indexReadable(JournalDeployment::keptIndexPath(m_work)))
+        emit signalMediaToSend({}, {}, {}, {}, {}, {}, true);
     if (m_pendingType < 0)
         return;
     const int type = m_pendingType;

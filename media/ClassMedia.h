@@ -47,6 +47,9 @@ public:
     // replayed) rather than on this console's own: fetched when the page
     // opens and before each import. Without it the own index counts.
     void setServerUsage(ServerMediaUsage *usage);
+    // A line of the page's owner, under the two lists (the media fetched
+    // behind the pages).
+    void setNoticeLine(QWidget *line);
     // Chosen files waiting for the server's count before they are imported.
     bool importPending() const { return m_pendingType >= 0; }
     // Chosen files being copied and checksummed by the import job, then

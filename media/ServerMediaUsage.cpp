@@ -65,6 +65,7 @@ void ServerMediaUsage::ended(int operation, bool ok)
         return;
     }
     qint64 bytes = -1;
+    m_damaged = !ok && m_api->lastDownloadDamaged();
     if (ok) {
         emit fetched(indexCopy());
         bytes = projected();

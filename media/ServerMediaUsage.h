@@ -31,6 +31,8 @@ public:
     HttpFileApi *api() const { return m_api; }
 
     bool busy() const { return m_busy; }
+    // The last fetch brought the index cut or altered.
+    bool lastDamaged() const { return m_damaged; }
     // Asks the server again; a fetch asked while one runs starts once that one
     // ends, and only its count is announced. Local mode answers at once.
     void fetch();
@@ -57,4 +59,5 @@ private:
     Merge m_merge;
     bool m_busy = false;
     bool m_again = false;
+    bool m_damaged = false;
 };

@@ -118,6 +118,8 @@ void JournalDeployment::ended(MachineResult::Run run, bool done, MachineResult::
         result.reason = reason;
     if (done && result.reason == MachineResult::NoReason && m_unchecked)
         result.reason = m_damaged ? MachineResult::IndexUncheckedDamaged : MachineResult::IndexUnchecked;
+    else if (done && result.reason == MachineResult::NoReason && m_rebuilt)
+        result.reason = MachineResult::IndexRebuilt;
     result.found = found;
     result.told = !done && result.reason == MachineResult::NoReason && result.connection == 0;
     emit signalResult(result);
@@ -195,6 +197,19 @@ QString JournalDeployment::uncheckedText(bool damaged)
              "connexion ou visite de la médiathèque.");
 }
 
+QString JournalDeployment::rebuiltText()
+{
+    return tr("L'index des médias était endommagé sur le serveur à chaque lecture: ce poste l'a renvoyé, refait à "
+              "partir du dernier index qu'il y avait envoyé et de vos changements, et l'a relu entier.")
+        + QLatin1Char('\n')
+        + tr("Les médias publiés par d'autres postes depuis cet envoi peuvent y manquer: vérifiez la médiathèque.");
+}
+
+QString JournalDeployment::keptIndexPath(const QString &work)
+{
+    return work + QLatin1String("TEMP/KEPT-MEDIA-copie.orvex");
+}
+
 QString JournalDeployment::indexChangedText()
 {
     return tr("L'index des médias a été modifié par un autre utilisateur pendant l'envoi: vos changements n'y "
@@ -237,12 +252,19 @@ bool JournalDeployment::fetchIndex()
         m_unchecked = false;
         m_damaged = false;
         m_sentAgain = false;
+        m_rebuilding = false;
+        m_rebuilt = false;
     }
     if (!fetchDue() || !fetchFile(QStringLiteral("MEDIA.orvex")))
         return false;
     if (m_api->lastDownloadDamaged()) {
-        if (!fetchedDamaged())
-            fail(indexFailure(MachineResult::IndexDamaged));
+        if (fetchedDamaged())
+            return false;
+        if (rebuildFromKept()) {
+            m_rounds = 0;
+            return true;
+        }
+        fail(indexFailure(MachineResult::IndexDamaged));
         return false;
     }
     m_fetchReading = false;
@@ -254,6 +276,19 @@ bool JournalDeployment::fetchIndex()
         return false;
     }
     m_rounds = 0;
+    return true;
+}
+
+bool JournalDeployment::rebuildFromKept()
+{
+    // The server keeps no index any console can read, and no console will
+    // send one over it while it stays so: this console's last sent index,
+    // with the journal replayed on it, takes its place.
+    if (!indexReadable(keptIndexPath(m_work)))
+        return false;
+    ClassLog().log(QStringLiteral("OrvexLog"), QStringLiteral("MEDIA.orvex damaged at every read: rebuilt from %1")
+                                                   .arg(keptIndexPath(m_work)));
+    m_rebuilding = true;
     return true;
 }
 
@@ -350,15 +385,16 @@ bool JournalDeployment::mergeFetchedIndex(const QString &journal, const char *co
 bool JournalDeployment::mergeFiles(const QString &journal)
 {
     m_workDamaged = false;
-    m_base = contentOf(fetchedPath());
+    const QString base = m_rebuilding ? keptIndexPath(m_work) : fetchedPath();
+    m_base = contentOf(base);
     // Every upload raises the counter: no two index versions look alike.
-    const int revision = RevisionCounters::fileCounter(fetchedPath());
+    const int revision = RevisionCounters::fileCounter(base);
     m_journal = m_work + QLatin1String("TEMP/") + journal;
     m_merged = contentOf(m_journal);
     ClassParam counter;
     const QString count = counter.getParamCrypt(m_journal, OperationJournal::countKey(), 0);
     m_mergedCount = qMax(count.toInt(), 0);
-    if (!indexReadable(fetchedPath())) {
+    if (!indexReadable(base)) {
         m_workDamaged = true;
         return false;
     }
@@ -374,7 +410,7 @@ bool JournalDeployment::mergeFiles(const QString &journal)
     bool written = QDir().mkpath(QFileInfo(indexPath()).path());
     if (!written)
         why = tr("dossier impossible à créer");
-    written = written && LocalWriteError::copy(fetchedPath(), indexPath(), &why);
+    written = written && LocalWriteError::copy(base, indexPath(), &why);
     if (written && !writeMergeCopy(m_journal, copy, &why)) {
         file = copy;
         written = false;
@@ -387,9 +423,23 @@ bool JournalDeployment::mergeFiles(const QString &journal)
     written = written
         && ClassParam().setParamsCrypt(indexPath(), {{QStringLiteral("ID"), QString::number(revision + 1)}}, &why);
     written = written && keepLocalIndex(m_journal, &file, &why);
+    written = written && keepSentIndex(&file, &why);
     QFile::remove(copy);
     m_workFile = file;
     m_workWhy = why;
+    return written;
+}
+
+bool JournalDeployment::keepSentIndex(QString *file, QString *why)
+{
+    // Beside it first: the copy kept stays whole until the new one is.
+    const QString kept = keptIndexPath(m_work);
+    const QString side = kept + QLatin1String(".new");
+    QFile::remove(side);
+    *file = kept;
+    const bool written = LocalWriteError::copy(indexPath(), side, why) && FileReplace::rename(side, kept, why);
+    if (!written)
+        QFile::remove(side);
     return written;
 }
 
@@ -442,6 +492,11 @@ JournalDeployment::IndexCheck JournalDeployment::readBack()
         QTimer::singleShot(TimeScale::ms(ReadBack::SecondReadMs), this, [this] { m_driver->wake(); });
         return IndexCheck::Pending;
     }
+    // On the server twice: no longer needed to rebuild it (unless another
+    // run kept a later one since).
+    if (contentOf(keptIndexPath(m_work)) == contentOf(indexPath()))
+        QFile::remove(keptIndexPath(m_work));
+    m_rebuilt = m_rebuilding;
     return journalSent();
 }
 
@@ -477,6 +532,9 @@ JournalDeployment::IndexCheck JournalDeployment::checkServerIndex(const QByteArr
         QFile::remove(copy);
         if (fetchedDamaged())
             return IndexCheck::Pending;
+        // Still damaged at every read: the rebuilt index goes over it.
+        if (m_rebuilding)
+            return IndexCheck::Unchanged;
     } else if (!readingBack) {
         m_fetchReading = false;
     }
@@ -518,8 +576,11 @@ JournalDeployment::IndexCheck JournalDeployment::checkServerIndex(const QByteArr
         ClassLog().log(QStringLiteral("OrvexLog"), QStringLiteral("MEDIA.orvex changed on the server: merged again"));
         // In one step: the index in place stays until the fresh copy takes it.
         QString why;
-        if (FileReplace::rename(copy, fetchedPath(), &why))
+        if (FileReplace::rename(copy, fetchedPath(), &why)) {
+            // A whole index put there meanwhile is merged on, not rebuilt over.
+            m_rebuilding = false;
             return IndexCheck::Changed;
+        }
         QFile::remove(copy);
         writeFailed(fetchedPath(), why);
         return IndexCheck::Ended;

@@ -65,6 +65,14 @@ public:
     // or an answer that is not an index): its changes are kept and checked
     // at the next fetch of the index.
     static QString uncheckedText(bool damaged);
+    // The server's index was damaged at every read: the run sent it again,
+    // rebuilt from this console's last sent index, and read it back whole
+    // (IndexRebuilt).
+    static QString rebuiltText();
+    // The last index this console merged to send, kept across logins until
+    // a read-back shows it on the server: what a run rebuilds the server's
+    // index from when every read of it comes damaged.
+    static QString keptIndexPath(const QString &work);
     // Test seam: the second read of the index read-back also waits while
     // `hold` says so.
     void holdSecondRead(std::function<bool()> hold) { m_readBack.setHold(std::move(hold)); }
@@ -192,6 +200,11 @@ protected:
 
 private:
     bool fetchIndex();
+    // Every fetch of the index came damaged: the run goes on from the kept
+    // index (keptIndexPath()) when there is one that reads.
+    bool rebuildFromKept();
+    // The index merged to send, copied to keptIndexPath() (on the worker).
+    bool keepSentIndex(QString *file, QString *why);
     // A fetch of the index the merge goes on (the first, or the one just
     // before the upload) is due now: false while a try waits its time.
     bool fetchDue();
@@ -268,6 +281,10 @@ private:
     int m_brokenReads = 0;
     bool m_unchecked = false;
     bool m_damaged = false;
+    // The merge goes on the kept index, the server's being damaged; and the
+    // index so rebuilt was read back whole.
+    bool m_rebuilding = false;
+    bool m_rebuilt = false;
     // How far the index went: 0 not sent, 1 sent, 2 read back.
     int m_indexStage = 0;
     QFutureWatcher<bool> m_worker;

@@ -9,6 +9,7 @@
 #include "ClassParam.h"
 #include "HttpFileApi.h"
 #include "ImportRename.h"
+#include "JournalDeployment.h"
 #include "KeptChanges.h"
 #include "KeptLoginRows.h"
 #include "LoginRows.h"
@@ -198,13 +199,17 @@ bool LoginSequence::passwordOk() const
         && m_password == m_loginFile->getInfoBalise(QStringLiteral("MOTDEPASSE"));
 }
 
+QString LoginSequence::saveQuestion()
+{
+    return tr("Voulez-vous enregistrer vos informations?") + QLatin1Char('\n')
+        + tr("(✓: votre nom et votre mot de passe sont gardés sur cet ordinateur et la connexion se fait seule au "
+             "prochain démarrage. ✗: ils vous seront demandés à nouveau.)");
+}
+
 void LoginSequence::saveLogin()
 {
     m_timer->stop();
-    const bool save = m_dialogs->ask(tr("Voulez-vous enregistrer vos informations?") + QLatin1Char('\n')
-                                     + tr("(Oui: votre nom et votre mot de passe sont gardés sur cet ordinateur et "
-                                          "la connexion se fait seule au prochain démarrage. Sinon, ils vous seront "
-                                          "demandés à nouveau.)"));
+    const bool save = m_dialogs->ask(saveQuestion());
     if (save) {
         const QString file = m_work + QLatin1String("CONNEXION.txt");
         m_accountFile->setParamCrypt(file, QStringLiteral("USERLOGIN"), m_user);
@@ -889,8 +894,10 @@ void LoginSequence::step()
         m_step = 12;
         break;
     case 12:
-        if (fetch(m_work + QLatin1String("TEMP"), QStringLiteral("MEDIA.orvex"), QString(), QString()))
+        if (fetch(m_work + QLatin1String("TEMP"), QStringLiteral("MEDIA.orvex"), QString(), QString())) {
+            m_indexDamaged = m_api->lastDownloadDamaged();
             m_step = 13;
+        }
         break;
     case 13: {
         const QString index = m_work + QLatin1String("TEMP/MEDIA.orvex");
@@ -941,6 +948,14 @@ void LoginSequence::step()
                 m_kept << folder + oldName << folder + newName;
         } else {
             logLine(QStringLiteral("Index des médias absent ou illisible: les médias locaux et les journaux sont conservés."));
+            // Damaged on the server, with an index this desk sent kept: a
+            // media run once the login is over reads it again and, still
+            // damaged, sends it rebuilt from that copy.
+            if (m_indexDamaged && JournalDeployment::indexReadable(JournalDeployment::keptIndexPath(m_work))) {
+                for (QStringList &list : m_leftover)
+                    list.clear();
+                m_leftoverPending = true;
+            }
         }
         emit SignalMediaSize(m_mediaSize);
         m_step = 14;
@@ -959,9 +974,10 @@ void LoginSequence::step()
         m_name = entry.section(QLatin1Char('/'), 1);
         if (!m_sums.isEmpty())
             m_sum = m_sums.first();
-        // A file announced large would hold the login for as long as its
-        // deadline: it is fetched once the panel is open.
-        if (const qint64 size = m_sizes.value(0).toLongLong(); size > MediaCatchUp::LoginInlineBytes) {
+        // A file announced large, or with no size (bounded by the quota
+        // alone), would hold the login for as long as its deadline: it is
+        // fetched once the panel is open.
+        if (const qint64 size = m_sizes.value(0).toLongLong(); size <= 0 || size > MediaCatchUp::LoginInlineBytes) {
             m_catchUp->add(MediaCatchUp::Entry{m_folder, m_name, m_sum, size});
             m_step = 16;
             break;

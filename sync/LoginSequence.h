@@ -66,6 +66,8 @@ public:
     SentBoxesCheck *boxCheck() const { return m_boxCheck; }
     // The media too large to hold the login, fetched behind the opened panel.
     MediaCatchUp *catchUp() const { return m_catchUp; }
+    // Whether this computer keeps the user's name and password.
+    static QString saveQuestion();
 
 public slots:
     void slotLoginUtilisateur();
@@ -198,6 +200,9 @@ private:
     bool m_savedPassword = false;
     bool m_askAgain = false;
     bool m_indexRead = false;
+    // The index fetched at login came damaged (cut or altered on its way or
+    // on the server).
+    bool m_indexDamaged = false;
     bool m_forgetRefused = false;
     bool m_holdingAccountFile = false;
     QByteArray m_heldAccountFile;

@@ -73,6 +73,7 @@ public:
         DownloadFailed,        // a local file error inside the run's download (detail: its words)
         IndexUnchecked,        // the media index went up, but no read of it answered
         IndexUncheckedDamaged, // the same, its reads answered damaged
+        IndexRebuilt,          // the server's media index damaged, sent again from this console's copy
         // How an account or media deployment failed, its journal kept:
         IndexDamaged,          // the server's media index unreadable (detail: the run's code)
         IndexNotArrived,       // the read-back still showed the index fetched before the upload

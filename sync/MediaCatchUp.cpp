@@ -140,8 +140,10 @@ void MediaCatchUp::cancel()
     QStringList left = m_left;
     for (const Entry &entry : qAsConst(m_queue))
         left << entry.folder + QLatin1Char('/') + entry.name;
+    const QList<Entry> cancelled = m_queue;
     stop();
     m_left = left;
+    m_cancelled = cancelled;
     logLine(QStringLiteral("Téléchargement des médias annulé: ") + left.join(QStringLiteral(", ")));
     endRun(true);
 }
@@ -157,8 +159,37 @@ void MediaCatchUp::stop()
     }
     m_download->reset();
     m_queue.clear();
+    m_cancelled.clear();
     m_running = false;
     m_fresh = true;
+}
+
+QStringList MediaCatchUp::cancelled() const
+{
+    QStringList items;
+    for (const Entry &entry : m_cancelled)
+        items << entry.folder + QLatin1Char('/') + entry.name;
+    return items;
+}
+
+void MediaCatchUp::resume()
+{
+    if (m_running || m_cancelled.isEmpty())
+        return;
+    logLine(QStringLiteral("Téléchargement des médias repris: ") + cancelled().join(QStringLiteral(", ")));
+    m_queue = m_cancelled;
+    m_cancelled.clear();
+    start();
+}
+
+QStringList MediaCatchUp::pending() const
+{
+    QStringList names;
+    if (m_running) {
+        for (const Entry &entry : m_queue)
+            names << entry.name;
+    }
+    return names;
 }
 
 void MediaCatchUp::endRun(bool cancelled)
@@ -171,8 +202,12 @@ void MediaCatchUp::endRun(bool cancelled)
 
 QString MediaCatchUp::runningText() const
 {
-    QString text = tr("Téléchargement de %1 en arrière-plan: %2 Mo sur %3 Mo")
-                       .arg(current(), megabytes(m_received), megabytes(announced()));
+    // A file the index gives no size is bounded by the quota alone: only
+    // what arrived is known.
+    QString text = announced() > 0 ? tr("Téléchargement de %1 en arrière-plan: %2 Mo sur %3 Mo")
+                                         .arg(current(), megabytes(m_received), megabytes(announced()))
+                                   : tr("Téléchargement de %1 en arrière-plan: %2 Mo reçus")
+                                         .arg(current(), megabytes(m_received));
     if (waiting() > 0)
         text += tr(", %n autre(s) média(s) en attente", nullptr, waiting());
     return text;
@@ -196,6 +231,16 @@ QString MediaCatchUp::failedText(const QStringList &left)
                              : tr("Les médias %1 n'ont pas pu être téléchargés: ils le seront à la prochaine "
                                   "connexion."))
         .arg(names(left).join(QStringLiteral(", ")));
+}
+
+QString MediaCatchUp::offerText(const QStringList &cancelled)
+{
+    const QStringList names = ::names(cancelled);
+    return (names.size() == 1 ? tr("Téléchargement annulé: %1 n'est pas encore sur ce poste (il sera téléchargé à "
+                                   "la prochaine connexion).")
+                              : tr("Téléchargement annulé: %1 ne sont pas encore sur ce poste (ils seront "
+                                   "téléchargés à la prochaine connexion)."))
+        .arg(names.join(QStringLiteral(", ")));
 }
 
 QString MediaCatchUp::cancelledText(const QStringList &left)

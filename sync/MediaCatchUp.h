@@ -51,6 +51,12 @@ public:
     void cancel();
     // The same without telling it: a new login takes over.
     void stop();
+    // The files the last cancel dropped ("VIDEO/big.mp4"), until a new
+    // login or resume(); resume() fetches them now.
+    QStringList cancelled() const;
+    void resume();
+    // The files of the run under way, the current one first ("big.mp4").
+    QStringList pending() const;
 
     QString current() const { return m_queue.isEmpty() ? QString() : m_queue.first().name; }
     // Files waiting after the current one.
@@ -61,6 +67,8 @@ public:
     // What the panel shows while it runs, and once cancelled.
     QString runningText() const;
     static QString cancelledText(const QStringList &left);
+    // What a visit of the media page offers for the files cancelled.
+    static QString offerText(const QStringList &cancelled);
     // The files a run ended without, not cancelled.
     static QString failedText(const QStringList &left);
 
@@ -83,6 +91,7 @@ private:
     QTimer *m_timer;
     QString m_work;
     QList<Entry> m_queue;
+    QList<Entry> m_cancelled;
     QStringList m_fetched;
     QStringList m_left;
     bool m_running = false;

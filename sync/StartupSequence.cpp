@@ -114,8 +114,8 @@ void StartupSequence::slotCheckFile()
 QString StartupSequence::connectionFileQuestion()
 {
     return tr("Avez-vous un fichier de connexion du compte?") + QLatin1Char('\n')
-        + tr("(Oui: vous le choisissez sur cet ordinateur. Sinon, vous tapez le nom du compte et son fichier est "
-             "pris sur le serveur.)");
+        + tr("(✓: vous le choisissez sur cet ordinateur. ✗: vous tapez le nom du compte et son fichier est pris "
+             "sur le serveur.)");
 }
 
 QString StartupSequence::removeAccountQuestion()
@@ -123,7 +123,7 @@ QString StartupSequence::removeAccountQuestion()
     return tr("Ce poste oubliera le compte: son fichier de connexion est effacé de cet ordinateur, puis le "
               "programme doit être redémarré. Le compte et ses fichiers sur le serveur ne sont pas touchés.")
         + QLatin1Char('\n') + tr("Voulez-vous supprimer le compte?") + QLatin1Char(' ')
-        + tr("(Sinon, rien n'est changé.)");
+        + tr("(✓: le fichier de connexion est effacé. ✗: rien n'est changé.)");
 }
 
 QString StartupSequence::removeMediaQuestion()
@@ -132,7 +132,7 @@ QString StartupSequence::removeMediaQuestion()
               "et des listes des écrans (dossiers DATA, TEMP, IMAGE, VIDEO et TEXT de cet ordinateur); celles du "
               "serveur restent.")
         + QLatin1Char('\n') + tr("Voulez-vous supprimer tous les fichiers médias?") + QLatin1Char(' ')
-        + tr("(Sinon, elles restent sur cet ordinateur.)");
+        + tr("(✓: ces copies sont effacées. ✗: elles restent sur cet ordinateur.)");
 }
 
 void StartupSequence::SlotSupprimerCompte()

@@ -291,6 +291,16 @@ void ResultTextsTest::told_data()
                + "\n- VIDEO/v.mp4\n\n" + notStored + "\n- IMAGE/c.png";
     QTest::newRow("media: index read back unanswered") << media(MachineResult::IndexUnchecked, {}) << "(panel error)"
                                                         << indexUnchecked.arg(noReadBack);
+    const QString rebuilt = "L'index des médias était endommagé sur le serveur à chaque lecture: ce poste l'a "
+                            "renvoyé, refait à partir du dernier index qu'il y avait envoyé et de vos changements, "
+                            "et l'a relu entier.\nLes médias publiés par d'autres postes depuis cet envoi peuvent y "
+                            "manquer: vérifiez la médiathèque.";
+    QTest::newRow("media: damaged index rebuilt from this desk's copy") << media(MachineResult::IndexRebuilt, {})
+                                                                         << "(panel error)" << rebuilt;
+    MachineResult accountRebuilt(MachineResult::AccountDeploy, MachineResult::Done);
+    accountRebuilt.reason = MachineResult::IndexRebuilt;
+    QTest::newRow("account: damaged index rebuilt from this desk's copy") << accountRebuilt << "(panel error)"
+                                                                           << rebuilt;
     MachineResult accountUnchecked(MachineResult::AccountDeploy, MachineResult::Done);
     accountUnchecked.reason = MachineResult::IndexUnchecked;
     QTest::newRow("account: index read back unanswered") << accountUnchecked << "(panel error)"

@@ -6,6 +6,7 @@
 #include "LoginFileRepair.h"
 #include "ListedText.h"
 #include "LoginRows.h"
+#include "LoginSequence.h"
 #include "MachineResult.h"
 #include "ResultTexts.h"
 #include "SentBoxesCheck.h"
@@ -21,6 +22,8 @@
 
 #include <QLabel>
 #include <QListView>
+#include <QPushButton>
+#include <QRegularExpression>
 #include <QScrollBar>
 #include <QtTest>
 
@@ -36,6 +39,8 @@ private slots:
     void initTestCase();
     void boxesShowTheirTextWhole_data();
     void boxesShowTheirTextWhole();
+    void questionsNameTheirOwnButtons_data();
+    void questionsNameTheirOwnButtons();
 };
 
 void WholeTextsTest::initTestCase()
@@ -106,6 +111,9 @@ void WholeTextsTest::boxesShowTheirTextWhole_data()
          ClassBox::Question},
         {"a path wider than the box", LocalWriteError::text(path, QStringLiteral("Aucun espace disponible")),
          ClassBox::Error},
+        {"connection file question: what either answer does", StartupSequence::connectionFileQuestion(),
+         ClassBox::Question},
+        {"saving the name and password: what either answer does", LoginSequence::saveQuestion(), ClassBox::Question},
         {"account removal: what goes and what stays", StartupSequence::removeAccountQuestion(), ClassBox::Question},
         {"media removal: which folders go", StartupSequence::removeMediaQuestion(), ClassBox::Question},
         {"playlist change saved at once: what either answer does", classAdmin::warningText(), ClassBox::Question},
@@ -170,6 +178,41 @@ void WholeTextsTest::boxesShowTheirTextWhole()
     for (QWidget *button : box->findChildren<QWidget *>(QStringLiteral("valider")))
         QVERIFY(QRect(QPoint(0, 0), box->size()).contains(QRect(button->mapTo(box, QPoint(0, 0)), button->size())));
     delete box;
+}
+
+void WholeTextsTest::questionsNameTheirOwnButtons_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::newRow("connection file question answered by words its buttons do not show")
+        << StartupSequence::connectionFileQuestion();
+    QTest::newRow("saving the name and password answered by words its buttons do not show")
+        << LoginSequence::saveQuestion();
+    QTest::newRow("account removal answered by words its buttons do not show")
+        << StartupSequence::removeAccountQuestion();
+    QTest::newRow("media removal answered by words its buttons do not show") << StartupSequence::removeMediaQuestion();
+    QTest::newRow("playlist change saved at once answered by words its buttons do not show")
+        << classAdmin::warningText();
+    QTest::newRow("text editor's quit question") << TextEditSimple::quitQuestion();
+    QTest::newRow("full text editor's quit question") << TextEdit::quitQuestion();
+}
+
+// A question box answers with two icons, ✓ and ✗, and no words: its text
+// says what each of them does, by those signs.
+void WholeTextsTest::questionsNameTheirOwnButtons()
+{
+    QFETCH(QString, text);
+    QWidget host;
+    host.resize(1280, 720);
+    ClassBox box(text, ClassBox::Question, 1280, 720, &host);
+    for (const char *name : {"valider", "annuler"}) {
+        auto *button = box.findChild<QPushButton *>(QLatin1String(name));
+        QVERIFY(button);
+        QVERIFY2(button->text().isEmpty(), qPrintable(button->text()));
+        QVERIFY(!button->icon().isNull());
+    }
+    QVERIFY2(text.contains(QStringLiteral("✓: ")) && text.contains(QStringLiteral("✗: ")), qPrintable(text));
+    const QRegularExpression words(QStringLiteral("\\b(Oui|Non|Sinon)\\b"));
+    QVERIFY2(!words.match(text).hasMatch(), qPrintable(text));
 }
 
 QTEST_MAIN(WholeTextsTest)

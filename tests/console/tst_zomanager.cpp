@@ -4,8 +4,12 @@
 #include "ClassParam.h"
 #include "ConsoleFixture.h"
 #include "HttpFileApi.h"
+#include "LoginSequence.h"
+#include "MediaCatchUp.h"
+#include "MediaCatchUpBar.h"
 #include "ModalAnswerer.h"
 #include "OperationJournal.h"
+#include "PageCodes.h"
 #include "PendingAdminDeploy.h"
 #include "ServerMediaUsage.h"
 #include "UnfinishedDeployment.h"
@@ -15,7 +19,10 @@
 #include "classPrincipal.h"
 #include "classVersion.h"
 
+#include <QLabel>
 #include <QMessageBox>
+#include <QTcpServer>
+#include <QTcpSocket>
 #include <QPushButton>
 #include <QSignalSpy>
 #include <QAbstractButton>
@@ -41,6 +48,8 @@ private slots:
     void quitQuestion();
     void quitNamesUnsentAdministrationChange();
     void quitPostedDuringImport();
+    void quitNamesTheMediaFetchedBehindThePanel();
+    void cancelledMediumOfferedAtTheMediaPage();
     void unfinishedDeploymentReminderKeptUntilSeen();
     void quotaCountReplaysTheUnpublishedJournal();
     void pagesFollowTheWindowSize();
@@ -272,6 +281,75 @@ void TestZoManager::quitPostedDuringImport()
 
 // The start names the screens a quit left unfinished; a console stopped
 // while that box is up (killed, the machine shut down) names them again.
+// A medium the login left to fetch behind the panel is in flight when the
+// window closes: the question says so, "Non" leaves it running, "Oui"
+// drops it with nothing half-written in the work folder.
+void TestZoManager::quitNamesTheMediaFetchedBehindThePanel()
+{
+    // A host that takes the request and never answers: the file stays in flight.
+    QTcpServer silent;
+    QVERIFY(silent.listen(QHostAddress::LocalHost));
+    QList<QTcpSocket *> held;
+    connect(&silent, &QTcpServer::newConnection, this, [&] {
+        while (QTcpSocket *socket = silent.nextPendingConnection())
+            held << socket;
+    });
+    HttpFileApi *api = m_window->panel()->httpFileApi();
+    api->setAccountFolder("/zolink/zobox/zo_quit");
+    api->setLocalMode(false, QString());
+    api->setBaseUrl(QString("http://127.0.0.1:%1/").arg(silent.serverPort()));
+    MediaCatchUp *later = m_window->panel()->loginSequence()->catchUp();
+    later->setWorkFolder(m_window->panel()->workFolder());
+    later->add({"VIDEO", "big.mp4", "0123456789ABCDEF0123456789ABCDEF", 400000000});
+    later->start();
+    QTRY_VERIFY(later->transferring() && !held.isEmpty());
+    const QString said = "\nUn téléchargement de médias est en cours en arrière-plan (big.mp4): il sera arrêté "
+                         "sans rien laisser d'incomplet; ce qui manque sera téléchargé à la prochaine connexion.";
+    {
+        ModalAnswerer answerer;
+        answerer.answer([](QDialog *d) { qobject_cast<QMessageBox *>(d)->button(QMessageBox::No)->click(); });
+        m_window->close();
+        QVERIFY(answerer.done());
+        QVERIFY2(answerer.texts().first().endsWith(said), qPrintable(answerer.texts().first()));
+    }
+    QVERIFY(m_window->isVisible());
+    QVERIFY(later->transferring());
+    ModalAnswerer answerer;
+    answerer.answer([](QDialog *d) { qobject_cast<QMessageBox *>(d)->button(QMessageBox::Yes)->click(); });
+    m_window->close();
+    QVERIFY(answerer.done());
+    QVERIFY(!m_window->isVisible());
+    QVERIFY(!later->running());
+    QCOMPARE(QDir(m_window->panel()->workFolder() + "VIDEO").entryList(QDir::Files | QDir::Hidden), QStringList());
+}
+
+// A medium whose fetch behind the panel was cancelled comes back at the
+// next login; meanwhile each visit of the media page offers it on one line.
+void TestZoManager::cancelledMediumOfferedAtTheMediaPage()
+{
+    auto *line = m_window->findChild<MediaCatchUpBar *>("mediaPageCatchUp");
+    QVERIFY(line);
+    m_window->slotButtons(PageCodes::Media);
+    QVERIFY(line->isHidden());
+    m_window->slotButtons(PageCodes::Panel);
+
+    MediaCatchUp *later = m_window->panel()->loginSequence()->catchUp();
+    later->add({"VIDEO", "big.mp4", "0123456789ABCDEF0123456789ABCDEF", 400000000});
+    later->start();
+    // Before its first step: nothing went out.
+    later->cancel();
+    QCOMPARE(later->cancelled(), QStringList{"VIDEO/big.mp4"});
+    m_window->slotButtons(PageCodes::Media);
+    QVERIFY(!line->isHidden());
+    QCOMPARE(line->label()->text(), QString("Téléchargement annulé: big.mp4 n'est pas encore sur ce poste (il sera "
+                                            "téléchargé à la prochaine connexion)."));
+    QVERIFY(!line->againButton()->isHidden());
+    QVERIFY(line->cancelButton()->isHidden());
+    QTRY_VERIFY(!m_window->stack()->isSliding());
+    QVERIFY(saveScreenshot(m_window, QStringLiteral("console-media-offer.png")));
+    QVERIFY(ModalAnswerer::openDialogs().isEmpty());
+}
+
 void TestZoManager::unfinishedDeploymentReminderKeptUntilSeen()
 {
     const QString work = m_work->path();

@@ -4,6 +4,7 @@
 #include "AppGlobals.h"
 #include "ClassMedia.h"
 #include "HttpFileApi.h"
+#include "JournalDeployment.h"
 #include "JournalMerge.h"
 #include "MediaFixture.h"
 #include "ModalAnswerer.h"
@@ -48,6 +49,8 @@ private slots:
     void countedOnTheServer_data();
     void countedOnTheServer();
     void unreachableServerCountsTheOwnIndex();
+    void damagedIndexSentAgainAtAVisit_data();
+    void damagedIndexSentAgainAtAVisit();
 
 private:
     void openPage(int quota);
@@ -222,6 +225,44 @@ void ServerQuotaTest::unreachableServerCountsTheOwnIndex()
     m_page->slotPageShown();
     QTRY_VERIFY(!m_usage->busy());
     QCOMPARE(quotaLine(), QString::fromUtf8("Espace maximum autorisé: 4Mo\nEspace utilisé: 5Mo"));
+}
+
+void ServerQuotaTest::damagedIndexSentAgainAtAVisit_data()
+{
+    QTest::addColumn<bool>("damaged"); // the server's index, cut
+    QTest::addColumn<bool>("kept");    // this console keeps the index it last sent
+    QTest::newRow("index damaged at a visit with a sent copy kept left damaged") << true << true;
+    QTest::newRow("damaged index without a kept copy: no run") << true << false;
+    QTest::newRow("whole index with a kept copy: no run") << false << true;
+}
+
+// A visit of the page that reads the server's index damaged, while this
+// console keeps the index it sent last, hands on a media run with nothing
+// to upload: the run reads the index again and, damaged still, rebuilds it.
+void ServerQuotaTest::damagedIndexSentAgainAtAVisit()
+{
+    QFETCH(bool, damaged);
+    QFETCH(bool, kept);
+    const QString serverIndex = m_server.filePath("zo_quota/MEDIA.orvex");
+    QVERIFY(writeParams(serverIndex, indexOf("IMAGE/a.png:1500000")));
+    QVERIFY(writeParams(m_f->index(), indexOf("IMAGE/a.png:1500000")));
+    openPage(4);
+    if (kept)
+        QVERIFY(QFile::copy(serverIndex, JournalDeployment::keptIndexPath(m_f->work)));
+    if (damaged) {
+        QFile file(serverIndex);
+        QVERIFY(file.open(QIODevice::ReadWrite));
+        QVERIFY(file.resize(file.size() - 40));
+    }
+    QSignalSpy handedOn(m_page.get(), &ClassMedia::signalMediaToSend);
+    m_page->slotPageShown();
+    QTRY_VERIFY(!m_usage->busy());
+    QCOMPARE(handedOn.count(), damaged && kept ? 1 : 0);
+    if (!handedOn.isEmpty()) {
+        for (int n = 0; n < 6; ++n)
+            QCOMPARE(handedOn.first().at(n).toStringList(), QStringList());
+        QVERIFY(handedOn.first().at(6).toBool());
+    }
 }
 
 QTEST_MAIN(ServerQuotaTest)

@@ -110,6 +110,8 @@ private slots:
     void mediaIndexFetchFailedMergesAtTheNextHandOn();
     void indexStoredShort_data();
     void indexStoredShort();
+    void indexDamagedAtBothUploadsRebuilt_data();
+    void indexDamagedAtBothUploadsRebuilt();
     void mediaHandedOnWhileRunningIsNotLost();
     void mediaHandedOnUnderTheEndBox_data();
     void mediaHandedOnUnderTheEndBox();

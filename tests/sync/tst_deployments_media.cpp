@@ -305,6 +305,70 @@ void DeploymentsTest::indexStoredShort()
     QVERIFY(!QFileInfo::exists(m_fx.work("TEMP/INFOMEDIA.orvex")));
 }
 
+void DeploymentsTest::indexDamagedAtBothUploadsRebuilt_data()
+{
+    QTest::addColumn<int>("storesAgain"); // uploads of the next run the server stores short
+    QTest::addColumn<bool>("madeWhole");  // another desk put a whole index there in between
+    QTest::newRow("index damaged at both uploads never sent again by the next run") << 0 << false;
+    QTest::newRow("rebuilt index stored short again told unchecked, not stored") << 2 << false;
+    QTest::newRow("index made whole meanwhile merged on, not rebuilt over") << 0 << true;
+}
+
+// The server keeps the index damaged at both uploads of a run: no console
+// can read it, so none would send one over it. The next run reads it
+// damaged at every try and sends the index this desk last sent, with its
+// new changes, telling it once read back whole.
+void DeploymentsTest::indexDamagedAtBothUploadsRebuilt()
+{
+    QFETCH(int, storesAgain);
+    QFETCH(bool, madeWhole);
+    serverHoldsItsIndex();
+    const QByteArray whole = SequenceFixture::readFile(server("MEDIA.orvex"));
+    QVERIFY(journalImport("IMAGE/a.png", "C1", 3000));
+    build();
+    PanelErrors told(m_mediaDeploy.data());
+    QSignalSpy results(m_mediaDeploy.data(), &JournalDeployment::signalResult);
+    QVERIFY(StandIn::fault("/zobox/upload.php", "shortstore", m_fx.account() + "/MEDIA.orvex", 2));
+    m_mediaDeploy->start({"IMAGE/a.png"}, {}, {}, {}, {}, {}, false);
+    QVERIFY(waitIdle([this] { return m_mediaDeploy->running(); }));
+    QVERIFY(StandIn::reset(m_fx.account() + "/MEDIA.orvex"));
+    QCOMPARE(results.count(), 1);
+    QCOMPARE(results.at(0).at(0).value<MachineResult>().reason, MachineResult::IndexUncheckedDamaged);
+    QVERIFY(!JournalDeployment::indexReadable(server("MEDIA.orvex")));
+    // A login in between leaves only what it keeps of this desk's files.
+    QFile::remove(m_fx.work("TEMP/MEDIA.orvex"));
+    QVERIFY(QDir(m_fx.work("TEMP/SEND")).removeRecursively());
+
+    if (madeWhole)
+        SequenceFixture::writeFile(server("MEDIA.orvex"), whole);
+    if (storesAgain > 0)
+        QVERIFY(StandIn::fault("/zobox/upload.php", "shortstore", m_fx.account() + "/MEDIA.orvex", storesAgain));
+    QVERIFY(journalImport("IMAGE/b.png", "C2", 2000));
+    m_mediaDeploy->start({"IMAGE/b.png"}, {}, {}, {}, {}, {}, false);
+    QVERIFY(waitIdle([this] { return m_mediaDeploy->running(); }));
+    QVERIFY(StandIn::reset(m_fx.account() + "/MEDIA.orvex"));
+    QCOMPARE(results.count(), 2);
+    const MachineResult result = results.at(1).at(0).value<MachineResult>();
+    QVERIFY(result.done());
+    if (storesAgain > 0) {
+        QCOMPARE(result.reason, MachineResult::IndexUncheckedDamaged);
+        QVERIFY(!JournalDeployment::indexReadable(server("MEDIA.orvex")));
+        // Still this desk's to send again.
+        QVERIFY(JournalDeployment::indexReadable(JournalDeployment::keptIndexPath(m_fx.work())));
+        QCOMPARE(told.count(), 2);
+        QVERIFY2(!told.text(1).contains(JournalDeployment::rebuiltText()), qPrintable(told.text(1)));
+        return;
+    }
+    QCOMPARE(result.reason, madeWhole ? MachineResult::NoReason : MachineResult::IndexRebuilt);
+    QCOMPARE(told.count(), madeWhole ? 1 : 2);
+    if (!madeWhole)
+        QCOMPARE(told.text(1), JournalDeployment::rebuiltText());
+    QVERIFY(JournalDeployment::indexReadable(server("MEDIA.orvex")));
+    QCOMPARE(serverIndexed(), serverFiles());
+    QVERIFY(serverIndexed().contains("IMAGE/a.png"));
+    QVERIFY(!QFileInfo::exists(JournalDeployment::keptIndexPath(m_fx.work())));
+}
+
 void DeploymentsTest::mediaHandedOnWhileRunningIsNotLost()
 {
     for (const char *name : {"a.png", "b.png", "c.png"})

@@ -13,6 +13,7 @@
 #include "LoginFileRepair.h"
 #include "LoginFileStates.h"
 #include "LoginRows.h"
+#include "JournalDeployment.h"
 #include "LoginSequence.h"
 #include "MediaAlignment.h"
 #include "MediaCatchUp.h"
@@ -86,11 +87,14 @@ private slots:
     void unsentAdministrationChangeIsTold();
     void killedMediaDeploymentIsPublished();
     void killedImportRenameIsCompleted();
+    void damagedIndexSentAgainAfterTheLogin_data();
+    void damagedIndexSentAgainAfterTheLogin();
     void passwordNeverWritten();
     void localErrorOfAnotherDownloadLeavesTheLoginAlone();
     void sideFilesOfAKillRemovedAtLogin_data();
     void sideFilesOfAKillRemovedAtLogin();
     void keptBoxesCheckedBehindThePanel();
+    void largeMediumFetchedBehindThePanel_data();
     void largeMediumFetchedBehindThePanel();
 
 private:
@@ -150,6 +154,7 @@ void LoginStandInTest::init()
                          {"FILEPATH", "IMAGE/hall.png|IMAGE/hall2.png|VIDEO/all.mp4|TEXT/menu.png|IMAGE/../evil.png"},
                          // Lower case: an index written so must not force downloads.
                          {"FILECHK", a.toLower() + "|" + b + "|" + c + "|" + d + "|X"},
+                         {"FILESIZE", "12|14|40000|15|1"},
                          {"FILEPATHPERMISSION", "Hall|Hall2|ADMINISTRATEUR|Restaurant|Hall"}}));
     QVERIFY(writeParams(m_fx.work("CONNEXION.txt"), {{"MEDIASIZE", "100"}}));
 }
@@ -323,10 +328,24 @@ void LoginStandInTest::keptBoxesCheckedBehindThePanel()
     QCOMPARE(m_dialogs.errors(), QStringList());
 }
 
+void LoginStandInTest::largeMediumFetchedBehindThePanel_data()
+{
+    QTest::addColumn<QString>("size"); // the index's FILESIZE of the medium
+    QTest::addColumn<QString>("shown"); // the end of the bar's line while it arrives
+    QTest::addColumn<bool>("visit");    // once cancelled, fetched from the media page's offer
+    QTest::newRow("medium announced 400 MB held the login for hours") << "400000000" << " Mo sur 400.0 Mo" << false;
+    QTest::newRow("medium with no size in the index held the login for the quota's deadline")
+        << "" << " Mo reçus" << false;
+    QTest::newRow("cancelled medium came back at the next login only") << "400000000" << " Mo sur 400.0 Mo" << true;
+}
+
 void LoginStandInTest::largeMediumFetchedBehindThePanel()
 {
-    // One entry announcing 400 MB, under a quota of 1000 Mo, served as a
-    // drip that never ends: its deadline at the slowest rate is hours long.
+    QFETCH(QString, size);
+    QFETCH(QString, shown);
+    QFETCH(bool, visit);
+    // One entry announcing 400 MB, or none, under a quota of 1000 Mo, served
+    // as a drip that never ends: its deadline at the slowest rate is hours long.
     const QString acc = m_fx.tree(m_fx.account() + "/");
     const QByteArray big(60000, 'B');
     SequenceFixture::writeFile(acc + "VIDEO/big.mp4", big);
@@ -335,7 +354,7 @@ void LoginStandInTest::largeMediumFetchedBehindThePanel()
                                               {"FILECHK", CalculChecksum(acc + "IMAGE/hall.png") + "|"
                                                               + CalculChecksum(acc + "VIDEO/big.mp4") + "|"
                                                               + CalculChecksum(acc + "VIDEO/all.mp4")},
-                                              {"FILESIZE", "12|400000000|40000"},
+                                              {"FILESIZE", "12|" + size + "|40000"},
                                               {"FILEPATHPERMISSION", "Hall|Hall|ADMINISTRATEUR"}}));
     const QString served = m_fx.account() + "/VIDEO/big.mp4";
     QVERIFY(StandIn::fault(QString(), "trickle", served, 1, 20, "400000000"));
@@ -355,7 +374,7 @@ void LoginStandInTest::largeMediumFetchedBehindThePanel()
     QTRY_VERIFY_WITH_TIMEOUT(later->transferring() && later->received() > 1024, 20000);
     QVERIFY(!bar.isHidden());
     QVERIFY2(bar.label()->text().startsWith("Téléchargement de big.mp4 en arrière-plan: ")
-                 && bar.label()->text().endsWith(" Mo sur 400.0 Mo"),
+                 && bar.label()->text().endsWith(shown),
              qPrintable(bar.label()->text()));
 
     // Cancelled from the bar: nothing half-written, and told which file
@@ -369,6 +388,24 @@ void LoginStandInTest::largeMediumFetchedBehindThePanel()
     QCOMPARE(bar.label()->text(), QString("Téléchargement annulé: big.mp4 sera téléchargé à la prochaine connexion."));
     QVERIFY(bar.cancelButton()->isHidden());
     QCOMPARE(m_dialogs.errors(), QStringList());
+
+    if (visit) {
+        // The media page's line offers it; asked for, it comes now.
+        MediaCatchUpBar line(later);
+        line.offerAgain();
+        QVERIFY(!line.isHidden());
+        QCOMPARE(line.label()->text(), QString("Téléchargement annulé: big.mp4 n'est pas encore sur ce poste (il "
+                                               "sera téléchargé à la prochaine connexion)."));
+        StandIn::reset(served);
+        line.againButton()->click();
+        QTRY_COMPARE_WITH_TIMEOUT(ended.count(), 2, 20000);
+        QCOMPARE(ended.last().at(0).toStringList(), QStringList{"VIDEO/big.mp4"});
+        QCOMPARE(SequenceFixture::readFile(m_fx.work("VIDEO/big.mp4")), big);
+        QCOMPARE(later->cancelled(), QStringList());
+        QVERIFY(line.isHidden());
+        QCOMPARE(m_dialogs.errors(), QStringList());
+        return;
+    }
 
     // The next login fetches it, behind the panel again, and the pages see it.
     StandIn::reset(served);
@@ -613,6 +650,7 @@ void LoginStandInTest::unusableIndexEntrySkipped()
     QVERIFY(writeForeignParams(acc + "MEDIA.orvex", {{"ID", "7"},
                                                      {"FILEPATH", entry + "|IMAGE/hall.png"},
                                                      {"FILECHK", "AAA|" + hall},
+                                                     {"FILESIZE", "1|12"},
                                                      {"FILEPATHPERMISSION", "ADMINISTRATEUR|ADMINISTRATEUR"}}));
     m_dialogs.typed = QStringList{"boss", "boss-pw"};
     // The log folder of ZOMANAGER_WORKDIR.
@@ -1127,6 +1165,48 @@ void LoginStandInTest::killedImportRenameIsCompleted()
     QCOMPARE(OperationJournal::records(journal),
              (QList<QStringList>{{"AJOUTER", "IMAGE/photo-101011.png", "0123", "Hall", "23"}}));
     QVERIFY(!QFileInfo::exists(ImportRename::recordPath(m_fx.work())));
+}
+
+void LoginStandInTest::damagedIndexSentAgainAfterTheLogin_data()
+{
+    QTest::addColumn<QString>("server"); // the server's index at login
+    QTest::addColumn<bool>("kept");      // this desk keeps an index it sent
+    QTest::addColumn<bool>("run");       // a media run follows the login
+    QTest::newRow("index damaged at login with a sent copy kept left damaged") << "short" << true << true;
+    QTest::newRow("damaged index without a kept copy: no run") << "short" << false << false;
+    QTest::newRow("missing index with a kept copy: no run") << "missing" << true << false;
+    QTest::newRow("whole index with a kept copy: no run") << "whole" << true << false;
+}
+
+// This desk's last sent index is kept across logins while no read-back
+// showed it: a login that reads the server's index damaged hands on a media
+// run, which reads it again and sends it rebuilt.
+void LoginStandInTest::damagedIndexSentAgainAfterTheLogin()
+{
+    QFETCH(QString, server);
+    QFETCH(bool, kept);
+    QFETCH(bool, run);
+    const QString index = m_fx.tree(m_fx.account() + "/MEDIA.orvex");
+    const QByteArray whole = SequenceFixture::readFile(index);
+    const QString keptPath = JournalDeployment::keptIndexPath(m_fx.work());
+    if (kept)
+        SequenceFixture::writeFile(keptPath, whole);
+    if (server == "short")
+        SequenceFixture::writeFile(index, whole.left(whole.size() - 40));
+    else if (server == "missing")
+        QVERIFY(QFile::remove(index));
+    m_dialogs.typed = QStringList{"anna", "anna-pw"};
+    build();
+    QSignalSpy leftover(m_login.data(), &LoginSequence::signalLeftoverMedia);
+    QVERIFY2(runLogin(), qPrintable(m_dialogs.shown.join(" ## ")));
+    QCOMPARE(leftover.count(), run ? 1 : 0);
+    if (run) {
+        for (int n = 0; n < 6; ++n)
+            QCOMPARE(leftover.first().at(n).toStringList(), QStringList());
+        QVERIFY(leftover.first().at(6).toBool());
+    }
+    // The login never drops it: only a read-back that shows it does.
+    QCOMPARE(QFileInfo::exists(keptPath), kept);
 }
 
 void LoginStandInTest::passwordNeverWritten()
