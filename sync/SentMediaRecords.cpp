@@ -211,6 +211,15 @@ QList<KeptChanges::Change> recordChanges(const KeptChanges &kept, SentMediaRecor
     return out;
 }
 
+bool isWatched(const KeptChanges &kept, const KeptChanges::Change &change)
+{
+    for (const KeptChanges::Change &w : kept.watched(change.kind)) {
+        if (sameChange(w, change))
+            return true;
+    }
+    return false;
+}
+
 // What `index` shows of a media path: its checksum and permission, null
 // when the path is not listed.
 QString entryShown(const IndexEntries &listed, const QString &path)
@@ -219,9 +228,19 @@ QString entryShown(const IndexEntries &listed, const QString &path)
     return at == listed.entries.cend() ? QString() : at->checksum + kSep + at->permission;
 }
 
+// A media import: a change that lists a path the index did not list.
+bool listingImport(const KeptChanges::Change &c)
+{
+    return c.kind == KeptChanges::MediaRecord && c.before.isNull() && c.after.startsWith(QLatin1String("1") + kSep);
+}
+
 // One item per change, by file: a file's categories changed, the file
-// removed, a removal undone, the file changed; `since` this console saw its
-// change on the server, or before the change arrived.
+// gone from the index, a removal undone, the file changed; `since` this
+// console saw its change on the server, or before the change arrived. A
+// file this console saw listed and the index no longer lists: all this
+// console knows is that another console stored an index without it (a
+// removal on purpose and a late upload built on a copy without it look
+// alike here).
 QString describe(const QList<SentMediaRecords::Reverted> &changes, bool since)
 {
     static const char *const texts[2][4] = {
@@ -230,7 +249,7 @@ QString describe(const QList<SentMediaRecords::Reverted> &changes, bool since)
          "le fichier %1, retiré sur ce poste, a été modifié par un autre utilisateur",
          "le fichier %1 a été modifié par un autre utilisateur"},
         {"les catégories du fichier %1 ont été modifiées depuis par un autre utilisateur",
-         "le fichier %1 a été retiré depuis par un autre utilisateur",
+         "le fichier %1 n'est plus sur le serveur : un autre poste a enregistré une version sans elle",
          "le fichier %1, retiré sur ce poste, a été remis depuis par un autre utilisateur",
          "le fichier %1 a été modifié depuis par un autre utilisateur"}};
     QStringList items;
@@ -418,12 +437,30 @@ QList<SentMediaRecords::Reverted> SentMediaRecords::reverted(const QString &work
         if (lost.contains(c.key))
             out << Reverted{c, entryShown(listed, c.key)};
     }
+    for (const KeptChanges::Change &c : kept.watched(KeptChanges::MediaRecord)) {
+        if (entryShown(listed, c.key).isNull())
+            out << Reverted{c, QString()};
+    }
     for (const KeptChanges::Change &c : kept.changes(KeptChanges::AdminRecord)) {
         const QString now = byRows(c) ? rowShown(listed, c.key) : QString();
         if (byRows(c) && c.seen && !sameState(now, c.after))
             out << Reverted{c, now};
     }
     return out;
+}
+
+QStringList SentMediaRecords::seenNotListed(const QString &work, const QString &index)
+{
+    QStringList paths;
+    if (!JournalDeployment::indexReadable(index))
+        return paths;
+    const KeptChanges kept = load(work);
+    const IndexEntries listed(index);
+    for (const KeptChanges::Change &c : recordChanges(kept, Media) + kept.watched(KeptChanges::MediaRecord)) {
+        if ((c.seen || isWatched(kept, c)) && listingImport(c) && entryShown(listed, c.key).isNull())
+            paths << c.key;
+    }
+    return paths;
 }
 
 QString SentMediaRecords::revertedQuestion(const QList<Reverted> &reverted)
@@ -437,13 +474,20 @@ bool SentMediaRecords::settleReverted(const QString &work, const QList<Reverted>
 {
     KeptChanges kept = load(work);
     for (const Reverted &r : reverted) {
-        const KeptChanges::Change c = kept.find(r.change.kind, r.change.key);
+        KeptChanges::Change c = kept.find(r.change.kind, r.change.key);
+        // A settled import no longer listed: named once, no longer watched.
+        const bool watched = c.key.isEmpty() && isWatched(kept, r.change);
+        if (watched) {
+            kept.unwatch(r.change.kind, r.change.key);
+            c = r.change;
+        }
         // Replaced since by a change of this console: that one stands.
         if (c.key.isEmpty() || !sameChange(c, r.change))
             continue;
         // Rows of a path no longer listed: nothing to put them on.
         if (!putBack || (byRows(c) && r.now.isNull())) {
-            kept.drop(c.kind, c.key);
+            if (!watched)
+                kept.drop(c.kind, c.key);
             continue;
         }
         // Judged from now on against what the index shows: it did not
@@ -673,6 +717,12 @@ QList<QStringList> SentMediaRecords::confirm(const QString &work, const QString 
     if (check.shown.isEmpty() && !marked)
         return missing;
     kept.drop(check.shown);
+    // An import settled here stays watched: an index another console builds
+    // on a copy without it is named at the next fetch.
+    for (const KeptChanges::Change &c : check.shown) {
+        if (listingImport(c))
+            kept.watch(c);
+    }
     QString error;
     if (!save(work, kept, &error))
         logLine(QStringLiteral("%1 not rewritten: %2").arg(kept.path(), error));

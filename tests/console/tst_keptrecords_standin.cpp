@@ -467,10 +467,14 @@ void KeptRecordsTest::changeDroppedByALateUpload()
         QVERIFY2(m_dialogs.contains("B: Déploiement terminé avec succés!!"), qPrintable(m_dialogs.join(" / ")));
         QCOMPARE(read.getParamCrypt(server("10234/PLAYER.orvex"), "SLIDENAMEIMAGE", 0).split('|').value(0), picture);
         // B saw it stored: the index gets it again once B's next login has
-        // named it and B chose to put it back.
+        // named it as what B knows (nobody removed it) and B chose to put
+        // it back.
         QVERIFY(!indexedPaths(server("MEDIA.orvex")).contains(picture));
         QVERIFY(restartAnswered(m_b));
-        QVERIFY2(media("B").size() == 1 && media("B").first().contains("le fichier " + picture),
+        QVERIFY2(media("B").size() == 1
+                     && media("B").first().contains("le fichier " + picture
+                                                    + " n'est plus sur le serveur : un autre poste a enregistré une "
+                                                      "version sans elle"),
                  qPrintable(m_dialogs.join(" / ")));
         QVERIFY(indexedPaths(server("MEDIA.orvex")).contains(picture));
         QVERIFY(removeFromServer("IMAGE/Affiche-"));

@@ -42,6 +42,8 @@ private slots:
     void categoryVerdicts();
     void namedOnce_data();
     void namedOnce();
+    void importDroppedByAnotherUpload_data();
+    void importDroppedByAnotherUpload();
 
 private:
     // The index as another console leaves it: a.png with the categories
@@ -383,6 +385,52 @@ void SentMediaRecordsTest::namedOnce()
         QVERIFY2(dialogs.shown.first().contains("les catégories du fichier IMAGE/a.png")
                      && !dialogs.shown.first().contains("VIDEO/b.mp4"),
                  qPrintable(dialogs.shown.first()));
+}
+
+// An import this desk saw stored, then left out of the index by another
+// desk's upload built on a copy without it (a late upload, a lagging
+// replica's answer). All this desk knows is that a version without it was
+// stored: it is asked back in those words, once, and "Oui" sends it again
+// with the next run.
+void SentMediaRecordsTest::importDroppedByAnotherUpload_data()
+{
+    QTest::addColumn<bool>("settled"); // a later fetch showed it before it was dropped
+    QTest::addColumn<bool>("putBack");
+    QTest::newRow("import dropped by another desk's upload asked back as removed by another user") << false << true;
+    QTest::newRow("settled import dropped by another desk's upload never told") << true << true;
+    QTest::newRow("settled import dropped, the other desk's index kept: asked once") << true << false;
+}
+
+void SentMediaRecordsTest::importDroppedByAnotherUpload()
+{
+    QFETCH(bool, settled);
+    QFETCH(bool, putBack);
+    const QString folder = work();
+    const QStringList import = QStringList{"AJOUTER", "IMAGE/a.png", "A", "Hall", "1"} + QStringList{"0", "", ""};
+    QVERIFY(SentMediaRecords::rewrite(folder, SentMediaRecords::Media, {import}, nullptr, {"IMAGE/a.png"}));
+    if (settled) {
+        QVERIFY(SentMediaRecords::confirm(folder, fetched("Hall")).isEmpty());
+        QVERIFY(SentMediaRecords::records(folder).isEmpty());
+    }
+    const QString index = fetched(QString());
+    QVERIFY(SentMediaRecords::confirm(folder, index).isEmpty());
+
+    FakeDialogs dialogs;
+    dialogs.answers << putBack;
+    QCOMPARE(KeptMediaNotice(folder, index).tell(&dialogs, true), putBack);
+    QCOMPARE(dialogs.shown.size(), 1);
+    const QString asked = dialogs.shown.first();
+    QVERIFY2(asked.startsWith("question: ")
+                 && asked.contains("le fichier IMAGE/a.png n'est plus sur le serveur : un autre poste a enregistré "
+                                   "une version sans elle")
+                 && !asked.contains("retiré"),
+             qPrintable(asked));
+    // Put back, the next run sends it on the index without it.
+    QCOMPARE(SentMediaRecords::toMergeAgain(index, SentMediaRecords::records(folder, SentMediaRecords::Media, true)),
+             putBack ? Records{import} : Records{});
+    dialogs.shown.clear();
+    QVERIFY(!KeptMediaNotice(folder, index).tell(&dialogs, true));
+    QVERIFY2(dialogs.shown.isEmpty(), qPrintable(dialogs.shown.join(" / ")));
 }
 
 QTEST_MAIN(SentMediaRecordsTest)
