@@ -4,6 +4,7 @@
 #include "ClassParam.h"
 #include "JournalDeployment.h"
 #include "KeptChanges.h"
+#include "MergeRule.h"
 #include "OperationJournal.h"
 
 #include <QCoreApplication>
@@ -234,6 +235,108 @@ bool listingImport(const KeptChanges::Change &c)
     return c.kind == KeptChanges::MediaRecord && c.before.isNull() && c.after.startsWith(QLatin1String("1") + kSep);
 }
 
+// A change of a file's categories as the merge rule reads it: the file's
+// row before and after this console's change, and the server's (null: the
+// file is not listed). A grant kept as a media record holds the rows in its
+// states; an administration change kept by its rows is one already.
+struct CategoryChange {
+    KeptChanges::Change rows;
+    QString theirs;
+    bool valid = false;
+};
+
+CategoryChange categoryChange(const SentMediaRecords::Reverted &r)
+{
+    CategoryChange out;
+    if (r.now.isNull())
+        return out;
+    out.rows.kind = KeptChanges::AdminRecord;
+    out.rows.key = r.change.key;
+    out.rows.seen = true;
+    if (byRows(r.change)) {
+        out.rows.before = r.change.before;
+        out.rows.after = r.change.after;
+        out.theirs = r.now;
+    } else if (r.change.kind == KeptChanges::MediaRecord && r.change.after.startsWith(QLatin1Char('='))
+               && !r.change.before.isNull() && r.change.before != kUnknown) {
+        out.rows.before = nonNull(r.change.before.section(kSep, 1));
+        out.rows.after = r.change.after.mid(1);
+        out.theirs = nonNull(r.now.section(kSep, 1));
+    } else {
+        return out;
+    }
+    out.valid = true;
+    return out;
+}
+
+// Categories as the user reads them.
+QString categoriesText(const QStringList &categories)
+{
+    return categories.isEmpty() ? tr("aucune") : categories.join(QLatin1String(", "));
+}
+
+// The categories of a file both consoles changed, this console's version
+// and the server's: "les catégories de bienvenue.jpg : Restaurant → aucune".
+QString categoriesAsked(const SentMediaRecords::Reverted &r, const CategoryChange &change)
+{
+    const MergeRule::Decision d = MergeRule::decide(change.rows, change.theirs);
+    QStringList mine;
+    QStringList theirs;
+    bool setBack = true;
+    for (const MergeRule::Conflict &c : d.ask) {
+        const QString name = c.field.section(QLatin1Char('='), 1);
+        if (name.isEmpty())
+            continue;
+        if (!c.mine.isNull())
+            mine << name;
+        if (!c.theirs.isNull())
+            theirs << name;
+        setBack = setBack && c.setBack;
+    }
+    if (mine.isEmpty() && theirs.isEmpty()) {
+        mine = change.rows.after.split(QLatin1Char(';'), Qt::SkipEmptyParts);
+        theirs = change.theirs.split(QLatin1Char(';'), Qt::SkipEmptyParts);
+        setBack = change.theirs == change.rows.before;
+    }
+    return tr("les catégories de %1 : %2 → %3 (%4)")
+        .arg(r.change.key.section(QLatin1Char('/'), -1), categoriesText(mine), categoriesText(theirs),
+             setBack ? tr("remises par un autre poste après votre modification")
+                     : tr("modifiées depuis par un autre poste"));
+}
+
+// What "Oui" puts back of a category change: the server's row with the
+// categories this console changed, the other console's other changes kept.
+QString categoriesPutBack(const CategoryChange &change)
+{
+    const MergeRule::Decision d = MergeRule::decide(change.rows, change.theirs);
+    if (d.ask.isEmpty() || d.putBack.isNull())
+        return change.rows.after;
+    // The same categories as this console's row: that row, in its order.
+    const QStringList merged = d.putBack.split(QLatin1Char(';'), Qt::SkipEmptyParts);
+    const QStringList mine = change.rows.after.split(QLatin1Char(';'), Qt::SkipEmptyParts);
+    return QSet<QString>(merged.cbegin(), merged.cend()) == QSet<QString>(mine.cbegin(), mine.cend())
+        ? change.rows.after
+        : d.putBack;
+}
+
+// A category change put back as `row`: the row it sends, and the records
+// of a grant that set it.
+void putCategoriesBack(KeptChanges::Change *change, const QString &row)
+{
+    if (byRows(*change)) {
+        change->after = row;
+        return;
+    }
+    change->after = QLatin1Char('=') + row;
+    for (QString &record : change->extra) {
+        QStringList fields = record.split(kSep);
+        if (fields.value(0) == QLatin1String("PERMISSION") && fields.size() >= kJournalFields) {
+            fields[3] = row;
+            record = fields.join(kSep);
+        }
+    }
+}
+
 // One item per change, by file: a file's categories changed, the file
 // gone from the index, a removal undone, the file changed; `since` this
 // console saw its change on the server, or before the change arrived. A
@@ -254,6 +357,10 @@ QString describe(const QList<SentMediaRecords::Reverted> &changes, bool since)
          "le fichier %1 a été modifié depuis par un autre utilisateur"}};
     QStringList items;
     for (const SentMediaRecords::Reverted &r : changes) {
+        if (const CategoryChange change = categoryChange(r); since && change.valid) {
+            items << categoriesAsked(r, change);
+            continue;
+        }
         const int text = r.change.kind == KeptChanges::AdminRecord ? 0
             : r.now.isNull()                                       ? 1
             : r.change.after.isNull()                              ? 2
@@ -465,8 +572,17 @@ QStringList SentMediaRecords::seenNotListed(const QString &work, const QString &
 
 QString SentMediaRecords::revertedQuestion(const QList<Reverted> &reverted)
 {
-    return tr("Modifications de la médiathèque faites sur ce poste et enregistrées sur le serveur: %1.\n"
-              "Remettre la version de ce poste? (Sinon, celle du serveur est gardée.)")
+    return tr("Modifications de la médiathèque faites sur ce poste et enregistrées sur le serveur, changées depuis "
+              "par un autre poste: %1.\nRemettre la version de ce poste?\n"
+              "Oui: ce que ce poste avait changé y est remis, les autres changements de l'autre poste restent.\n"
+              "Non: la version du serveur est gardée.")
+        .arg(describe(reverted, true));
+}
+
+QString SentMediaRecords::onPostersText(const QList<Reverted> &reverted)
+{
+    return tr("Médias ajoutés sur ce poste et enregistrés sur le serveur, que nomment des affiches: %1.\n"
+              "Ce poste les remet dans l'index des médias à son prochain envoi.")
         .arg(describe(reverted, true));
 }
 
@@ -491,8 +607,11 @@ bool SentMediaRecords::settleReverted(const QString &work, const QList<Reverted>
             continue;
         }
         // Judged from now on against what the index shows: it did not
-        // arrive yet, and goes with the next media run.
+        // arrive yet, and goes with the next media run. Of a file's
+        // categories, only those this console changed go back.
         KeptChanges::Change again = c;
+        if (const CategoryChange change = categoryChange(r); change.valid)
+            putCategoriesBack(&again, categoriesPutBack(change));
         again.before = r.now;
         again.seen = false;
         again.resend = true;
