@@ -11,6 +11,7 @@
 #include "MediaIndexTurn.h"
 #include "OperationJournal.h"
 #include "RevisionCounters.h"
+#include "SentMediaRecords.h"
 #include "StepDriver.h"
 #include "TimeScale.h"
 
@@ -267,14 +268,24 @@ bool JournalDeployment::fetchIndex()
         fail(indexFailure(MachineResult::IndexDamaged));
         return false;
     }
-    m_fetchReading = false;
     // No answer or a hang-up is the connection's fault, not a damaged
     // index: a missing or refused copy goes on to be judged as a copy.
     if (!m_api->lastDownloadMissing() && !m_api->lastSucceeded(HttpFileApi::OpDownload)) {
+        m_fetchReading = false;
         ClassLog().log(QStringLiteral("OrvexLog"), QStringLiteral("MEDIA.orvex: pas de réponse du serveur, envoi arrêté"));
         connectionFailed(IndexFetchErrorCode);
         return false;
     }
+    // A copy without media this console saw listed on the server is older
+    // than what it knows (a lagging replica or a cache answering), or
+    // another console's index stored without them: read again; the same
+    // at every try, it is the server's.
+    if (!m_api->lastDownloadMissing()) {
+        const QStringList lacking = SentMediaRecords::seenNotListed(m_work, fetchedPath());
+        if (!lacking.isEmpty() && fetchedAgain(QStringLiteral("without %1").arg(lacking.join(QLatin1String(", ")))))
+            return false;
+    }
+    m_fetchReading = false;
     m_rounds = 0;
     return true;
 }
@@ -306,8 +317,14 @@ bool JournalDeployment::fetchedDamaged()
     // An answer cut or altered on its way says nothing of the server's
     // index, and the copy in place is not the server's: read again, each
     // try after a longer wait.
+    return fetchedAgain(QStringLiteral("damaged"));
+}
+
+bool JournalDeployment::fetchedAgain(const QString &why)
+{
     m_fetchReads.failed();
-    ClassLog().log(QStringLiteral("OrvexLog"), QStringLiteral("MEDIA.orvex fetched damaged, read %1 of %2")
+    ClassLog().log(QStringLiteral("OrvexLog"), QStringLiteral("MEDIA.orvex fetched %1, read %2 of %3")
+                                                   .arg(why)
                                                    .arg(m_fetchReads.failures())
                                                    .arg(ReadBack::Tries));
     if (m_fetchReads.result() == ReadBack::Pending) {

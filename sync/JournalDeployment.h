@@ -211,6 +211,9 @@ private:
     // That fetch came back damaged: true while a further try is due, false
     // once every try was (the index damaged on the server).
     bool fetchedDamaged();
+    // The same for a fetch answered with a copy that is not to be merged on
+    // (`why`, for the log).
+    bool fetchedAgain(const QString &why);
     // Replays TEMP/<journal> on the fetched TEMP/MEDIA.orvex (see indexStep());
     // one call per tick, true once merged.
     bool mergeFetchedIndex(const QString &journal, const char *code);

@@ -1,6 +1,7 @@
 #include "KeptMediaNotice.h"
 
 #include "ClassLog.h"
+#include "ClassParam.h"
 #include "SessionDialogs.h"
 
 #include <QCoreApplication>
@@ -46,6 +47,29 @@ bool follows(const SentMediaRecords::Reverted &r, const QSet<QString> &answered)
     return !mine.isEmpty() && answered.contains(mine);
 }
 
+// The media names the poster list of the screen loaded here holds.
+QStringList posterNames(const QString &work)
+{
+    ClassParam player;
+    player.getParamCrypt(work + QLatin1String("DATA/PLAYER.orvex"), QStringList{QStringLiteral("ALL")}, 0);
+    QStringList names;
+    for (const char *key : {"SLIDENAMEIMAGE", "SLIDENAMEVIDEO", "SLIDENAMETXT"}) {
+        const QString value = player.getInfoBalise(QLatin1String(key));
+        if (value != QLatin1String("NULL"))
+            names += value.split(QLatin1Char('|'), Qt::SkipEmptyParts);
+    }
+    return names;
+}
+
+// An import of this console the index no longer lists whose file a poster
+// names: put back without a question, the file never left unlisted.
+bool namedByPoster(const SentMediaRecords::Reverted &r, const QStringList &posters)
+{
+    const bool dropped = r.now.isNull() && r.change.kind == KeptChanges::MediaRecord
+        && r.change.after.startsWith(QLatin1String("1") + QChar(0x1F));
+    return dropped && (posters.contains(r.change.key) || posters.contains(r.change.key.section(QLatin1Char('/'), -1)));
+}
+
 } // namespace
 
 KeptMediaNotice::KeptMediaNotice(const QString &work, const QString &index)
@@ -61,23 +85,32 @@ bool KeptMediaNotice::tell(SessionDialogs *dialogs, bool administrator, const QS
     const QList<SentMediaRecords::Reverted> overtaken = forUser(m_overtaken, administrator);
     QList<SentMediaRecords::Reverted> reverted;
     QList<SentMediaRecords::Reverted> following;
+    QList<SentMediaRecords::Reverted> onPosters;
     const QSet<QString> categories(answered.cbegin(), answered.cend());
+    const QStringList posters = m_reverted.isEmpty() ? QStringList() : posterNames(m_work);
     for (const SentMediaRecords::Reverted &r : forUser(m_reverted, administrator))
-        (follows(r, categories) ? following : reverted) << r;
+        (namedByPoster(r, posters) ? onPosters : follows(r, categories) ? following : reverted) << r;
     m_overtaken.clear();
     m_reverted.clear();
     if (!following.isEmpty() && !SentMediaRecords::settleReverted(m_work, following, putBack, &why))
         logLine(why);
+    if (!onPosters.isEmpty()) {
+        dialogs->message(QCoreApplication::translate("KeptMediaNotice", "Médias"),
+                         SentMediaRecords::onPostersText(onPosters), false);
+        if (!SentMediaRecords::settleReverted(m_work, onPosters, true, &why))
+            logLine(why);
+    }
     if (!overtaken.isEmpty()) {
         dialogs->message(QCoreApplication::translate("KeptMediaNotice", "Médias"),
                          SentMediaRecords::overtakenText(overtaken), false);
         if (!SentMediaRecords::settleOvertaken(m_work, overtaken, &why))
             logLine(why);
     }
+    const bool again = !onPosters.isEmpty() || (putBack && !following.isEmpty());
     if (reverted.isEmpty())
-        return putBack && !following.isEmpty();
+        return again;
     const bool asked = dialogs->ask(SentMediaRecords::revertedQuestion(reverted));
     if (!SentMediaRecords::settleReverted(m_work, reverted, asked, &why))
         logLine(why);
-    return asked || (putBack && !following.isEmpty());
+    return asked || again;
 }

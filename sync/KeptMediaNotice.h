@@ -11,7 +11,9 @@ class SessionDialogs;
 // (SentMediaRecords), read on a fetched index and named to the user once:
 // a change it replaced before this console's arrived is told, the server's
 // version staying; one it changed after this console's was seen on the
-// server is asked back. Each is settled once named, so that neither comes
+// server is asked back, but an import left out of the index whose file a
+// poster of the screen loaded here names goes back, told. Each is settled
+// once named, so that neither comes
 // up again. A login and a visit of the media page name them; category
 // changes only to an administrator (another user's leaves them for the
 // next administrator at this console).
@@ -23,7 +25,8 @@ public:
     KeptMediaNotice(const QString &work, const QString &index);
 
     // Named and settled (then forgotten here); true when the user put this
-    // console's version back, which the next media run sends. A file's
+    // console's version back, or a poster's file goes back, which the next
+    // media run sends. A file's
     // categories changed only by renaming or removing categories the login
     // file's question just named (`answered`) take that answer (`putBack`)
     // without a second question: one rename, one question.

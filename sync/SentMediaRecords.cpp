@@ -4,6 +4,7 @@
 #include "ClassParam.h"
 #include "JournalDeployment.h"
 #include "KeptChanges.h"
+#include "MergeRule.h"
 #include "OperationJournal.h"
 
 #include <QCoreApplication>
@@ -211,6 +212,15 @@ QList<KeptChanges::Change> recordChanges(const KeptChanges &kept, SentMediaRecor
     return out;
 }
 
+bool isWatched(const KeptChanges &kept, const KeptChanges::Change &change)
+{
+    for (const KeptChanges::Change &w : kept.watched(change.kind)) {
+        if (sameChange(w, change))
+            return true;
+    }
+    return false;
+}
+
 // What `index` shows of a media path: its checksum and permission, null
 // when the path is not listed.
 QString entryShown(const IndexEntries &listed, const QString &path)
@@ -219,9 +229,121 @@ QString entryShown(const IndexEntries &listed, const QString &path)
     return at == listed.entries.cend() ? QString() : at->checksum + kSep + at->permission;
 }
 
+// A media import: a change that lists a path the index did not list.
+bool listingImport(const KeptChanges::Change &c)
+{
+    return c.kind == KeptChanges::MediaRecord && c.before.isNull() && c.after.startsWith(QLatin1String("1") + kSep);
+}
+
+// A change of a file's categories as the merge rule reads it: the file's
+// row before and after this console's change, and the server's (null: the
+// file is not listed). A grant kept as a media record holds the rows in its
+// states; an administration change kept by its rows is one already.
+struct CategoryChange {
+    KeptChanges::Change rows;
+    QString theirs;
+    bool valid = false;
+};
+
+CategoryChange categoryChange(const SentMediaRecords::Reverted &r)
+{
+    CategoryChange out;
+    if (r.now.isNull())
+        return out;
+    out.rows.kind = KeptChanges::AdminRecord;
+    out.rows.key = r.change.key;
+    out.rows.seen = true;
+    if (byRows(r.change)) {
+        out.rows.before = r.change.before;
+        out.rows.after = r.change.after;
+        out.theirs = r.now;
+    } else if (r.change.kind == KeptChanges::MediaRecord && r.change.after.startsWith(QLatin1Char('='))
+               && !r.change.before.isNull() && r.change.before != kUnknown) {
+        out.rows.before = nonNull(r.change.before.section(kSep, 1));
+        out.rows.after = r.change.after.mid(1);
+        out.theirs = nonNull(r.now.section(kSep, 1));
+    } else {
+        return out;
+    }
+    out.valid = true;
+    return out;
+}
+
+// Categories as the user reads them.
+QString categoriesText(const QStringList &categories)
+{
+    return categories.isEmpty() ? tr("aucune") : categories.join(QLatin1String(", "));
+}
+
+// The categories of a file both consoles changed, this console's version
+// and the server's: "les catégories de bienvenue.jpg : Restaurant → aucune".
+QString categoriesAsked(const SentMediaRecords::Reverted &r, const CategoryChange &change)
+{
+    const MergeRule::Decision d = MergeRule::decide(change.rows, change.theirs);
+    QStringList mine;
+    QStringList theirs;
+    bool setBack = true;
+    for (const MergeRule::Conflict &c : d.ask) {
+        const QString name = c.field.section(QLatin1Char('='), 1);
+        if (name.isEmpty())
+            continue;
+        if (!c.mine.isNull())
+            mine << name;
+        if (!c.theirs.isNull())
+            theirs << name;
+        setBack = setBack && c.setBack;
+    }
+    if (mine.isEmpty() && theirs.isEmpty()) {
+        mine = change.rows.after.split(QLatin1Char(';'), Qt::SkipEmptyParts);
+        theirs = change.theirs.split(QLatin1Char(';'), Qt::SkipEmptyParts);
+        setBack = change.theirs == change.rows.before;
+    }
+    return tr("les catégories de %1 : %2 → %3 (%4)")
+        .arg(r.change.key.section(QLatin1Char('/'), -1), categoriesText(mine), categoriesText(theirs),
+             setBack ? tr("remises par un autre poste après votre modification")
+                     : tr("modifiées depuis par un autre poste"));
+}
+
+// What "Oui" puts back of a category change: the server's row with the
+// categories this console changed, the other console's other changes kept.
+QString categoriesPutBack(const CategoryChange &change)
+{
+    const MergeRule::Decision d = MergeRule::decide(change.rows, change.theirs);
+    if (d.ask.isEmpty() || d.putBack.isNull())
+        return change.rows.after;
+    // The same categories as this console's row: that row, in its order.
+    const QStringList merged = d.putBack.split(QLatin1Char(';'), Qt::SkipEmptyParts);
+    const QStringList mine = change.rows.after.split(QLatin1Char(';'), Qt::SkipEmptyParts);
+    return QSet<QString>(merged.cbegin(), merged.cend()) == QSet<QString>(mine.cbegin(), mine.cend())
+        ? change.rows.after
+        : d.putBack;
+}
+
+// A category change put back as `row`: the row it sends, and the records
+// of a grant that set it.
+void putCategoriesBack(KeptChanges::Change *change, const QString &row)
+{
+    if (byRows(*change)) {
+        change->after = row;
+        return;
+    }
+    change->after = QLatin1Char('=') + row;
+    for (QString &record : change->extra) {
+        QStringList fields = record.split(kSep);
+        if (fields.value(0) == QLatin1String("PERMISSION") && fields.size() >= kJournalFields) {
+            fields[3] = row;
+            record = fields.join(kSep);
+        }
+    }
+}
+
 // One item per change, by file: a file's categories changed, the file
-// removed, a removal undone, the file changed; `since` this console saw its
-// change on the server, or before the change arrived.
+// gone from the index, a removal undone, the file changed; `since` this
+// console saw its change on the server, or before the change arrived. A
+// file this console saw listed and the index no longer lists: all this
+// console knows is that another console stored an index without it (a
+// removal on purpose and a late upload built on a copy without it look
+// alike here).
 QString describe(const QList<SentMediaRecords::Reverted> &changes, bool since)
 {
     static const char *const texts[2][4] = {
@@ -230,11 +352,15 @@ QString describe(const QList<SentMediaRecords::Reverted> &changes, bool since)
          "le fichier %1, retiré sur ce poste, a été modifié par un autre utilisateur",
          "le fichier %1 a été modifié par un autre utilisateur"},
         {"les catégories du fichier %1 ont été modifiées depuis par un autre utilisateur",
-         "le fichier %1 a été retiré depuis par un autre utilisateur",
+         "le fichier %1 n'est plus sur le serveur : un autre poste a enregistré une version sans elle",
          "le fichier %1, retiré sur ce poste, a été remis depuis par un autre utilisateur",
          "le fichier %1 a été modifié depuis par un autre utilisateur"}};
     QStringList items;
     for (const SentMediaRecords::Reverted &r : changes) {
+        if (const CategoryChange change = categoryChange(r); since && change.valid) {
+            items << categoriesAsked(r, change);
+            continue;
+        }
         const int text = r.change.kind == KeptChanges::AdminRecord ? 0
             : r.now.isNull()                                       ? 1
             : r.change.after.isNull()                              ? 2
@@ -418,6 +544,10 @@ QList<SentMediaRecords::Reverted> SentMediaRecords::reverted(const QString &work
         if (lost.contains(c.key))
             out << Reverted{c, entryShown(listed, c.key)};
     }
+    for (const KeptChanges::Change &c : kept.watched(KeptChanges::MediaRecord)) {
+        if (entryShown(listed, c.key).isNull())
+            out << Reverted{c, QString()};
+    }
     for (const KeptChanges::Change &c : kept.changes(KeptChanges::AdminRecord)) {
         const QString now = byRows(c) ? rowShown(listed, c.key) : QString();
         if (byRows(c) && c.seen && !sameState(now, c.after))
@@ -426,10 +556,33 @@ QList<SentMediaRecords::Reverted> SentMediaRecords::reverted(const QString &work
     return out;
 }
 
+QStringList SentMediaRecords::seenNotListed(const QString &work, const QString &index)
+{
+    QStringList paths;
+    if (!JournalDeployment::indexReadable(index))
+        return paths;
+    const KeptChanges kept = load(work);
+    const IndexEntries listed(index);
+    for (const KeptChanges::Change &c : recordChanges(kept, Media) + kept.watched(KeptChanges::MediaRecord)) {
+        if ((c.seen || isWatched(kept, c)) && listingImport(c) && entryShown(listed, c.key).isNull())
+            paths << c.key;
+    }
+    return paths;
+}
+
 QString SentMediaRecords::revertedQuestion(const QList<Reverted> &reverted)
 {
-    return tr("Modifications de la médiathèque faites sur ce poste et enregistrées sur le serveur: %1.\n"
-              "Remettre la version de ce poste? (Sinon, celle du serveur est gardée.)")
+    return tr("Modifications de la médiathèque faites sur ce poste et enregistrées sur le serveur, changées depuis "
+              "par un autre poste: %1.\nRemettre la version de ce poste?\n"
+              "Oui: ce que ce poste avait changé y est remis, les autres changements de l'autre poste restent.\n"
+              "Non: la version du serveur est gardée.")
+        .arg(describe(reverted, true));
+}
+
+QString SentMediaRecords::onPostersText(const QList<Reverted> &reverted)
+{
+    return tr("Médias ajoutés sur ce poste et enregistrés sur le serveur, que nomment des affiches: %1.\n"
+              "Ce poste les remet dans l'index des médias à son prochain envoi.")
         .arg(describe(reverted, true));
 }
 
@@ -437,18 +590,28 @@ bool SentMediaRecords::settleReverted(const QString &work, const QList<Reverted>
 {
     KeptChanges kept = load(work);
     for (const Reverted &r : reverted) {
-        const KeptChanges::Change c = kept.find(r.change.kind, r.change.key);
+        KeptChanges::Change c = kept.find(r.change.kind, r.change.key);
+        // A settled import no longer listed: named once, no longer watched.
+        const bool watched = c.key.isEmpty() && isWatched(kept, r.change);
+        if (watched) {
+            kept.unwatch(r.change.kind, r.change.key);
+            c = r.change;
+        }
         // Replaced since by a change of this console: that one stands.
         if (c.key.isEmpty() || !sameChange(c, r.change))
             continue;
         // Rows of a path no longer listed: nothing to put them on.
         if (!putBack || (byRows(c) && r.now.isNull())) {
-            kept.drop(c.kind, c.key);
+            if (!watched)
+                kept.drop(c.kind, c.key);
             continue;
         }
         // Judged from now on against what the index shows: it did not
-        // arrive yet, and goes with the next media run.
+        // arrive yet, and goes with the next media run. Of a file's
+        // categories, only those this console changed go back.
         KeptChanges::Change again = c;
+        if (const CategoryChange change = categoryChange(r); change.valid)
+            putCategoriesBack(&again, categoriesPutBack(change));
         again.before = r.now;
         again.seen = false;
         again.resend = true;
@@ -673,6 +836,12 @@ QList<QStringList> SentMediaRecords::confirm(const QString &work, const QString 
     if (check.shown.isEmpty() && !marked)
         return missing;
     kept.drop(check.shown);
+    // An import settled here stays watched: an index another console builds
+    // on a copy without it is named at the next fetch.
+    for (const KeptChanges::Change &c : check.shown) {
+        if (listingImport(c))
+            kept.watch(c);
+    }
     QString error;
     if (!save(work, kept, &error))
         logLine(QStringLiteral("%1 not rewritten: %2").arg(kept.path(), error));

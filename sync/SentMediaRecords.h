@@ -82,8 +82,15 @@ public:
         QString now;
     };
     static QList<Reverted> reverted(const QString &work, const QString &index);
+    // The media this console saw listed on the server by its own imports
+    // (kept seen, or settled and still watched) that `index` does not list:
+    // a copy older than what it knows, or another console's index stored
+    // without them.
+    static QStringList seenNotListed(const QString &work, const QString &index);
     // The question naming them, with the choice to put this console's back.
     static QString revertedQuestion(const QList<Reverted> &reverted);
+    // Imports a poster names that the index no longer lists: put back, told.
+    static QString onPostersText(const QList<Reverted> &reverted);
     // Settled: dropped, or with `putBack` kept again as never seen on what
     // the index showed, so that the next media run sends it again.
     static bool settleReverted(const QString &work, const QList<Reverted> &reverted, bool putBack,

@@ -466,11 +466,16 @@ void KeptRecordsTest::changeDroppedByALateUpload()
         QVERIFY(deploy(m_b));
         QVERIFY2(m_dialogs.contains("B: Déploiement terminé avec succés!!"), qPrintable(m_dialogs.join(" / ")));
         QCOMPARE(read.getParamCrypt(server("10234/PLAYER.orvex"), "SLIDENAMEIMAGE", 0).split('|').value(0), picture);
-        // B saw it stored: the index gets it again once B's next login has
-        // named it and B chose to put it back.
+        // B saw it stored and its poster names it: B's next login tells it
+        // as what B knows (nobody removed it) and puts it back unasked, so
+        // that the poster's file is not left unlisted.
         QVERIFY(!indexedPaths(server("MEDIA.orvex")).contains(picture));
         QVERIFY(restartAnswered(m_b));
-        QVERIFY2(media("B").size() == 1 && media("B").first().contains("le fichier " + picture),
+        const QStringList told = m_dialogs.filter(QRegularExpression("^B: Médias ajoutés sur ce poste"));
+        QVERIFY2(media("B").isEmpty() && told.size() == 1
+                     && told.first().contains("le fichier " + picture
+                                              + " n'est plus sur le serveur : un autre poste a enregistré une "
+                                                "version sans elle"),
                  qPrintable(m_dialogs.join(" / ")));
         QVERIFY(indexedPaths(server("MEDIA.orvex")).contains(picture));
         QVERIFY(removeFromServer("IMAGE/Affiche-"));
@@ -614,7 +619,9 @@ void KeptRecordsTest::changeDroppedByALateUpload()
         // A saw it stored: its next login names the file once and, asked
         // to, puts its rename back.
         QVERIFY(restartAnswered(m_a));
-        QVERIFY2(m_dialogs.size() == 1 && media("A").size() == 1 && media("A").first().contains("du fichier " + granted),
+        QVERIFY2(m_dialogs.size() == 1 && media("A").size() == 1
+                     && media("A").first().contains("les catégories de " + granted.section('/', -1)
+                                                    + " : Cantine → Restaurant"),
                  qPrintable(m_dialogs.join(" / ")));
         QCOMPARE(indexValue(granted, "FILEPATHPERMISSION"), QString("Cantine;Accueil"));
         QVERIFY(removeFromServer("VIDEO/Lent-"));
@@ -685,7 +692,11 @@ void KeptRecordsTest::changedByTheOtherDesk()
     m_keepTheirs = false;
     const QStringList told = media("A");
     QVERIFY2(told.size() == 1 && m_dialogs.size() == 1, qPrintable(m_dialogs.join(" / ")));
-    QVERIFY2(told.first().contains("le fichier " + picture), qPrintable(told.first()));
+    // Seen stored, the question names the file's categories both desks
+    // changed; never seen, the message names the file.
+    QVERIFY2(told.first().contains(cut ? "le fichier " + picture
+                                       : "les catégories de " + picture.section('/', -1) + " : "),
+             qPrintable(told.first()));
     QVERIFY2(told.first().contains("Remettre la version de ce poste?") == !cut, qPrintable(told.first()));
     const QString settled = putBack ? mine : theirs;
     QCOMPARE(indexValue(picture, "FILEPATHPERMISSION"), settled);

@@ -835,12 +835,15 @@ void TwoConsolesTest::mediaRunsAtOnce()
         const bool dropped = !serverIndexed().contains("VIDEO/" + theirs);
         QVERIFY(visitMedia(m_b));
         if (dropped) {
-            // B saw its import stored before A's index landed: that is A's
-            // change, named once at B's visit of the media page and put back
-            // (by the page's leave) when B says so; B's next login says
-            // nothing more.
+            // B saw its import stored before A's index landed without it:
+            // named once at B's visit of the media page as what B knows (no
+            // removal), and put back (by the page's leave) when B says so;
+            // B's next login says nothing more.
             const QStringList told = m_dialogs.filter(QRegularExpression("^B: Modifications de la médiathèque"));
-            QVERIFY2(told.size() == 1 && told.first().contains("le fichier VIDEO/" + theirs),
+            QVERIFY2(told.size() == 1
+                         && told.first().contains("le fichier VIDEO/" + theirs
+                                                  + " n'est plus sur le serveur : un autre poste a enregistré une "
+                                                    "version sans elle"),
                      qPrintable(m_dialogs.join(" / ")));
             QVERIFY(serverIndexed().contains("VIDEO/" + theirs));
             m_dialogs.clear();

@@ -128,8 +128,7 @@ void ExploreTest::found_data()
         << QString();
     QTest::newRow("media run's fetch answered by a stale replica: the other desk's imports dropped, one never told")
         << "A import v1; A import v2; B import v3 fault=replica"
-        << "I2: the index built on the stale copy drops A's imports; A is told of one as removed by another user, "
-           "of the other not at all";
+        << QString();
     QTest::newRow("one category renamed on two desks: the later rename lost to the earlier one, nothing told")
         << "A catname Salle1; B catname Salle2"
         << QString();

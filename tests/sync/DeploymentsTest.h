@@ -126,6 +126,8 @@ private slots:
     void importNameTakenOnTheServer();
     void mediaLostFromTheIndexLater_data();
     void mediaLostFromTheIndexLater();
+    void indexFetchedOlderThanKnown_data();
+    void indexFetchedOlderThanKnown();
     void keptGrantOvertakenMetByARun();
     void knownIndexAnnouncedHuge_data();
     void knownIndexAnnouncedHuge();

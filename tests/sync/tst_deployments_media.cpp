@@ -784,6 +784,61 @@ void DeploymentsTest::mediaLostFromTheIndexLater()
     QCOMPARE(QFileInfo::exists(SentMediaRecords::path(m_fx.work())), !removed);
 }
 
+void DeploymentsTest::indexFetchedOlderThanKnown_data()
+{
+    QTest::addColumn<int>("staleReads"); // reads of the index a lagging replica answers with an older copy
+    QTest::addColumn<bool>("dropped");
+    QTest::newRow("media run's fetch answered by a stale replica: the import this desk saw stored dropped from the "
+                  "index")
+        << 2 << false;
+    // Every read of the fetch and the check before the upload: as far as
+    // anything shows, the server's; what it lacks is named at the next fetch.
+    QTest::newRow("older copy at every read: taken as the server's, the import named by what this desk knows")
+        << ReadBack::Tries + 1 << true;
+}
+
+// The index the run merges on lacks an import this desk saw stored: older
+// than what it knows, it is read again before anything is merged on it.
+void DeploymentsTest::indexFetchedOlderThanKnown()
+{
+    QFETCH(int, staleReads);
+    QFETCH(bool, dropped);
+    serverHoldsItsIndex();
+    const QString stale = "stale-media/" + m_fx.account() + "/MEDIA.orvex";
+    QVERIFY(QDir().mkpath(StandIn::root() + "/stale-media/" + m_fx.account()));
+    QFile::remove(StandIn::root() + "/" + stale);
+    QVERIFY(QFile::copy(server("MEDIA.orvex"), StandIn::root() + "/" + stale));
+    QVERIFY(journalImport("IMAGE/b.png", "C2", 3000));
+    build();
+    m_mediaDeploy->start({"IMAGE/b.png"}, {}, {}, {}, {}, {}, false);
+    QVERIFY(waitIdle([this] { return m_mediaDeploy->running(); }));
+    QVERIFY(serverIndexed().contains("IMAGE/b.png"));
+
+    QVERIFY(journalImport("IMAGE/a.png", "C1", 3000));
+    const QString index = '/' + m_fx.account() + "/MEDIA.orvex";
+    QVERIFY(StandIn::fault(QString(), "replica", index, staleReads, 0, stale));
+    PanelErrors errors(m_mediaDeploy.data());
+    QSignalSpy results(m_mediaDeploy.data(), &JournalDeployment::signalResult);
+    m_mediaDeploy->start({"IMAGE/a.png"}, {}, {}, {}, {}, {}, false);
+    QVERIFY(waitIdle([this] { return m_mediaDeploy->running(); }));
+    QVERIFY(StandIn::reset(index));
+    QCOMPARE(results.count(), 1);
+    QVERIFY(results.at(0).at(0).value<MachineResult>().done());
+    QCOMPARE(errors.count() + errors.connections(), 0);
+    QVERIFY(serverIndexed().contains("IMAGE/a.png"));
+    QCOMPARE(serverIndexed().contains("IMAGE/b.png"), !dropped);
+    if (!dropped) {
+        QCOMPARE(serverIndexed(), serverFiles());
+        return;
+    }
+    const QList<SentMediaRecords::Reverted> reverted = SentMediaRecords::reverted(m_fx.work(), server("MEDIA.orvex"));
+    QCOMPARE(reverted.size(), 1);
+    const QString asked = SentMediaRecords::revertedQuestion(reverted);
+    QVERIFY2(asked.contains("le fichier IMAGE/b.png n'est plus sur le serveur : un autre poste a enregistré une "
+                            "version sans elle"),
+             qPrintable(asked));
+}
+
 // A grant sent unchecked (its read-back got no answer) that another
 // console's change replaced before it arrived: the next media run neither
 // sends it again nor drops it unsaid; it stays kept, never to be sent,
@@ -1028,7 +1083,9 @@ void DeploymentsTest::indexChangedByAnotherConsole()
         QFile::remove(fetched);
         QVERIFY(QFile::copy(server("MEDIA.orvex"), fetched));
         m_mediaDeploy->serverIndexFetched(fetched);
-        QVERIFY(!QFileInfo::exists(kept));
+        // Nothing left to send or to name; the import stays watched.
+        QVERIFY(SentMediaRecords::records(m_fx.work()).isEmpty());
+        QVERIFY(SentMediaRecords::reverted(m_fx.work(), fetched).isEmpty());
     }
     if (failed) {
         // No end announced as done; the journal waits and the next run sends it.

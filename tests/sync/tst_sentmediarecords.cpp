@@ -42,6 +42,10 @@ private slots:
     void categoryVerdicts();
     void namedOnce_data();
     void namedOnce();
+    void importDroppedByAnotherUpload_data();
+    void importDroppedByAnotherUpload();
+    void categoriesAskedBack_data();
+    void categoriesAskedBack();
 
 private:
     // The index as another console leaves it: a.png with the categories
@@ -228,7 +232,8 @@ void SentMediaRecordsTest::mediaVerdicts()
              again ? 1 : 0);
     QCOMPARE(SentMediaRecords::records(folder).size(), kept ? 1 : 0);
     if (named)
-        QVERIFY2(SentMediaRecords::revertedQuestion(reverted).contains("le fichier IMAGE/a.png"),
+        QVERIFY2(SentMediaRecords::revertedQuestion(reverted).contains(
+                     record.first() == "PERMISSION" ? "les catégories de a.png : Entree → " : "le fichier IMAGE/a.png"),
                  qPrintable(SentMediaRecords::revertedQuestion(reverted)));
     const QList<SentMediaRecords::Reverted> overtaken = SentMediaRecords::overtaken(folder, index);
     QCOMPARE(overtaken.size(), told.isEmpty() ? 0 : 1);
@@ -365,8 +370,8 @@ void SentMediaRecordsTest::namedOnce()
                  && !told.contains("VIDEO/b.mp4") && !told.contains("Remettre"),
              qPrintable(told));
     const QString asked = dialogs.shown.at(1);
-    QVERIFY2(asked.startsWith("question: ") && asked.contains("le fichier VIDEO/b.mp4 a été modifié depuis")
-                 && asked.contains("les catégories du fichier IMAGE/a.png") == administrator,
+    QVERIFY2(asked.startsWith("question: ") && asked.contains("les catégories de b.mp4 : Salle → Bar")
+                 && asked.contains("les catégories de a.png : Cantine → aucune") == administrator,
              qPrintable(asked));
     QCOMPARE(SentMediaRecords::toMergeAgain(index, SentMediaRecords::records(folder, SentMediaRecords::Media, true))
                  .size(),
@@ -380,9 +385,127 @@ void SentMediaRecordsTest::namedOnce()
     QVERIFY(!KeptMediaNotice(folder, index).tell(&dialogs, true));
     QCOMPARE(dialogs.shown.size(), administrator ? 0 : 1);
     if (!administrator)
-        QVERIFY2(dialogs.shown.first().contains("les catégories du fichier IMAGE/a.png")
+        QVERIFY2(dialogs.shown.first().contains("les catégories de a.png : Cantine → aucune")
                      && !dialogs.shown.first().contains("VIDEO/b.mp4"),
                  qPrintable(dialogs.shown.first()));
+}
+
+// An import this desk saw stored, then left out of the index by another
+// desk's upload built on a copy without it (a late upload, a lagging
+// replica's answer). All this desk knows is that a version without it was
+// stored: it is asked back in those words, once, and "Oui" sends it again
+// with the next run.
+void SentMediaRecordsTest::importDroppedByAnotherUpload_data()
+{
+    QTest::addColumn<bool>("settled"); // a later fetch showed it before it was dropped
+    QTest::addColumn<bool>("putBack");
+    QTest::addColumn<bool>("poster"); // a poster of the screen loaded here names it
+    QTest::newRow("import dropped by another desk's upload asked back as removed by another user")
+        << false << true << false;
+    QTest::newRow("settled import dropped by another desk's upload never told") << true << true << false;
+    QTest::newRow("settled import dropped, the other desk's index kept: asked once") << true << false << false;
+    QTest::newRow("picture a poster names dropped by another desk's upload, the other desk's index kept: its file "
+                  "left unlisted")
+        << true << false << true;
+}
+
+void SentMediaRecordsTest::importDroppedByAnotherUpload()
+{
+    QFETCH(bool, settled);
+    QFETCH(bool, putBack);
+    QFETCH(bool, poster);
+    const QString folder = work();
+    if (poster)
+        QVERIFY(QDir().mkpath(folder + "DATA")
+                && writeParams(folder + "DATA/PLAYER.orvex", {{"SLIDENAMEIMAGE", "x.png|a.png"}}));
+    const QStringList import = QStringList{"AJOUTER", "IMAGE/a.png", "A", "Hall", "1"} + QStringList{"0", "", ""};
+    QVERIFY(SentMediaRecords::rewrite(folder, SentMediaRecords::Media, {import}, nullptr, {"IMAGE/a.png"}));
+    if (settled) {
+        QVERIFY(SentMediaRecords::confirm(folder, fetched("Hall")).isEmpty());
+        QVERIFY(SentMediaRecords::records(folder).isEmpty());
+    }
+    const QString index = fetched(QString());
+    QVERIFY(SentMediaRecords::confirm(folder, index).isEmpty());
+
+    FakeDialogs dialogs;
+    dialogs.answers << putBack;
+    QCOMPARE(KeptMediaNotice(folder, index).tell(&dialogs, true), putBack || poster);
+    QCOMPARE(dialogs.shown.size(), 1);
+    const QString asked = dialogs.shown.first();
+    QVERIFY2(asked.startsWith(poster ? "message: " : "question: ")
+                 && asked.contains("le fichier IMAGE/a.png n'est plus sur le serveur : un autre poste a enregistré "
+                                   "une version sans elle")
+                 && !asked.contains("retiré"),
+             qPrintable(asked));
+    // Put back, the next run sends it on the index without it.
+    QCOMPARE(SentMediaRecords::toMergeAgain(index, SentMediaRecords::records(folder, SentMediaRecords::Media, true)),
+             putBack || poster ? Records{import} : Records{});
+    dialogs.shown.clear();
+    QVERIFY(!KeptMediaNotice(folder, index).tell(&dialogs, true));
+    QVERIFY2(dialogs.shown.isEmpty(), qPrintable(dialogs.shown.join(" / ")));
+}
+
+// A file's categories this desk changed (a grant kept as a media record, or
+// a category renamed or removed, kept by the rows it changed), seen stored,
+// then changed by another desk: the question names the file, the
+// categories both changed with both versions, the other desk and what each
+// answer does; "Oui" puts back only the categories this desk changed.
+void SentMediaRecordsTest::categoriesAskedBack_data()
+{
+    QTest::addColumn<bool>("grant");
+    QTest::addColumn<QString>("base");
+    QTest::addColumn<QString>("mine");
+    QTest::addColumn<QString>("theirs");
+    QTest::addColumn<QString>("asked");
+    QTest::addColumn<QString>("sent"); // a.png's row after "Oui"
+    QTest::newRow("category put back over another desk's later category: that category dropped untold")
+        << false << "Hall" << "Hall;Restaurant" << "Hall;Cuisine"
+        << "les catégories de a.png : Restaurant → aucune (remises par un autre poste après votre modification)"
+        << "Hall;Cuisine;Restaurant";
+    QTest::newRow("grant put back whole over another desk's later category: that category dropped untold")
+        << true << "Hall" << "Entree" << "Hall;Cuisine"
+        << "les catégories de a.png : Entree → Hall (remises par un autre poste après votre modification)"
+        << "Cuisine;Entree";
+    QTest::newRow("category set back named neither the categories nor both versions")
+        << false << "Restaurant" << "" << "Restaurant"
+        << "les catégories de a.png : aucune → Restaurant (remises par un autre poste après votre modification)"
+        << "";
+}
+
+void SentMediaRecordsTest::categoriesAskedBack()
+{
+    QFETCH(bool, grant);
+    QFETCH(QString, base);
+    QFETCH(QString, mine);
+    QFETCH(QString, theirs);
+    QFETCH(QString, asked);
+    QFETCH(QString, sent);
+    const QString folder = work();
+    if (grant) {
+        QVERIFY(SentMediaRecords::rewrite(folder, SentMediaRecords::Media, {keptGrant("IMAGE/a.png", mine, "A", base)},
+                                          nullptr, {"IMAGE/a.png"}));
+    } else {
+        const QString sentIndex = m_dir.filePath("sent.orvex");
+        QFile::remove(sentIndex);
+        QVERIFY(QFile::copy(fetched(mine), sentIndex));
+        QVERIFY(SentMediaRecords::keepAdmin(folder, {{"IMAGE/a.png", base}, {"VIDEO/b.mp4", "Bar"}}, sentIndex, true));
+    }
+    const QString index = fetched(theirs);
+    const QList<SentMediaRecords::Reverted> reverted = SentMediaRecords::reverted(folder, index);
+    QCOMPARE(reverted.size(), 1);
+    const QString question = SentMediaRecords::revertedQuestion(reverted);
+    QVERIFY(SentMediaRecords::settleReverted(folder, reverted, true));
+    if (grant) {
+        const Records again =
+            SentMediaRecords::toMergeAgain(index, SentMediaRecords::records(folder, SentMediaRecords::Media, true));
+        QCOMPARE(again.size(), 1);
+        QCOMPARE(again.first().value(3), sent);
+    } else {
+        QCOMPARE(SentMediaRecords::adminToSendAgain(folder, index), (Rows{{"IMAGE/a.png", sent}}));
+    }
+    QVERIFY2(question.contains(asked) && question.contains("un autre poste") && question.contains("\nOui")
+                 && question.contains("\nNon") && !question.contains("autre utilisateur"),
+             qPrintable(question));
 }
 
 QTEST_MAIN(SentMediaRecordsTest)
