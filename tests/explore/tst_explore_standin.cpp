@@ -85,7 +85,8 @@ void ExploreTest::everyKindDriven()
     QString error;
     const ExplorePlan plan = ExplorePlan::parse("A add u1; B usercat 1; A import v1; A grant v1:2; B catbox 10417; "
                                                 "A catname Salle1; B restart; A deploy Tous; B deploy 10417; "
-                                                "A addbox 10981; B right 4; A drop v1; B remove u1",
+                                                "A addbox 10981; B right 4; B poster 10235:v1; A unposter 10234; "
+                                                "A drop v1; B remove u1",
                                                 &error);
     QVERIFY2(error.isEmpty(), qPrintable(error));
     const QStringList violations = m_run->run(plan);
@@ -96,7 +97,7 @@ void ExploreTest::everyKindDriven()
     QCOMPARE(made, (QStringList{"user:u1 = present", "usercat:1 = in", "media:v1 = present", "grant:v1:2 = in",
                                 "catbox:10417 = in", "catname = Salle1", "box:10234 = A7", "box:10235 = A7",
                                 "box:10417 = A7", "box:10417 = B8", "addbox:10981 = present", "right:4 = 1",
-                                "media:v1 = absent", "user:u1 = absent"}));
+                                "box:10235 = B11", "box:10234 = A12", "media:v1 = absent", "user:u1 = absent"}));
 }
 
 void ExploreTest::found_data()
