@@ -158,6 +158,21 @@ void ExploreTest::found_data()
         << "A catname Salle1; C catbox 10417 fault=replica"
         << "I3/I7: C's save merges on the stale copy and lands, putting the old name back over A's rename unasked, "
            "while C is told \"n'est pas appliquée\"; A's next login blames another administrator for the user demo";
+    QTest::newRow("category renamed on one desk after another desk granted it to a user: the grant lost, the granting "
+                  "desk never told")
+        << "A usercat 2; C catname Salle2"
+        << "I2: C's rename leaves accueil's access, granted by A under the old name, naming no category on the "
+           "server; A is told nothing";
+    QTest::newRow("category granted by its old name after another desk renamed it: told stored, the server's access "
+                  "names no category")
+        << "A catname Salle1; A visit; C usercat 2"
+        << "I1/I2: C grants accueil the category under the name it showed before A's rename; its save is told stored "
+           "and the server's access names a category that no longer exists";
+    QTest::newRow("access taken off a user after a category rename, then put back by another desk's \"Oui\" at its "
+                  "login: the desk that took it off never told")
+        << "A usercat 1; C catname Salle1; C usercat 1; C right 3"
+        << "I2: A's login asks to put back accueil's access as \"remis par un autre poste\" and \"Oui\" undoes C's "
+           "removal; C is told nothing";
 }
 
 // A plan the explorer found failing, shrunk: no violation any more.
