@@ -173,6 +173,11 @@ void ExploreTest::found_data()
         << "A usercat 1; C catname Salle1; C usercat 1; C right 3"
         << "I2: A's login asks to put back accueil's access as \"remis par un autre poste\" and \"Oui\" undoes C's "
            "removal; C is told nothing";
+    QTest::newRow("category renamed by a save fetched from a stale replica: another desk's access taken off a user "
+                  "put back, that desk never told")
+        << "A usercat 0; D right 2; D catname Salle1 fault=replica; A right 3"
+        << "I3: D's rename, merged on the stale copy, gives accueil back the access A had taken off; A is told "
+           "nothing";
 }
 
 // A plan the explorer found failing, shrunk: no violation any more.
