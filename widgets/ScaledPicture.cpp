@@ -9,7 +9,10 @@
 
 namespace {
 
-constexpr int KeptPictures = 8;
+// Every background one start of the console makes (nine: splash, build and
+// shown sizes) stays, so that a console started again in the same process
+// scales none of them again.
+constexpr int KeptPictures = 16;
 
 QString keyOf(const QString &path, const QSize &size)
 {

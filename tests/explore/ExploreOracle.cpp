@@ -1,6 +1,7 @@
 #include "ExploreOracle.h"
 
 #include "ClassParam.h"
+#include "ExplorePlan.h"
 #include "FetchedFileCheck.h"
 
 #include <QDir>
@@ -157,9 +158,10 @@ void ExploreOracle::changed(Change change, const QString &op, bool checkNow)
     // Told stored: a deployment or a box added by its success, a new user by its password,
     // any other change by a step that told nothing of a failure or a choice.
     bool stored = !toldFailure(change.desk, change.step);
-    if (op == "deploy" || op == "addbox") {
+    const bool deployed = ExplorePlan::deploys(op);
+    if (deployed || op == "addbox") {
         stored = false;
-        const QString &success = op == "deploy" ? kDeployed : kAdded;
+        const QString &success = deployed ? kDeployed : kAdded;
         for (const Told &t : m_told) {
             if (t.desk == change.desk && t.step == change.step && t.text.startsWith(success))
                 stored = true;
@@ -177,6 +179,28 @@ void ExploreOracle::changed(Change change, const QString &op, bool checkNow)
                             .arg(change.step)
                             .arg(change.desk, change.item, change.value, serverValue(change.item));
     checkPasswords(change.desk, change.step, "when shown");
+    if (stored && deployed) {
+        for (const QString &absent : absentMedia(change.named))
+            m_violations << QString("I8 step %1: desk %2 was told box %3's list stored, it names %4, absent from "
+                                    "the server")
+                                .arg(change.step)
+                                .arg(change.desk, change.named, absent);
+    }
+}
+
+QStringList ExploreOracle::absentMedia(const QString &box) const
+{
+    QStringList absent;
+    ClassParam list;
+    for (const char *key : {"SLIDENAMEIMAGE", "SLIDENAMEVIDEO", "SLIDENAMETXT"}) {
+        for (const QString &name : list.getParamCrypt(m_server + "/" + box + "/PLAYER.orvex", key, 0).split('|')) {
+            // A text poster's own picture in DATA/ goes to the box's folder.
+            const QString path = name.startsWith("DATA/") ? box + "/" + name.mid(5) : name;
+            if (!name.isEmpty() && name != "NULL" && !QFileInfo::exists(m_server + "/" + path))
+                absent << name;
+        }
+    }
+    return absent;
 }
 
 void ExploreOracle::untold(Change change)
@@ -301,5 +325,6 @@ QStringList ExploreOracle::checked() const
             "I4 a further login changes no byte and asks nothing",
             "I5 files of the server and the work folders whole, index entries present, every start reaches the "
             "panel, every box loads after the restarts", "I6 passwords shown log in",
-            "I7 another desk blamed only for what another desk touched"};
+            "I7 another desk blamed only for what another desk touched",
+            "I8 a box's list told stored names only media present on the server"};
 }

@@ -20,7 +20,9 @@
 //      before is a violation still (refused until a restart);
 //   I6 a password shown logs in: its user is on the server with it;
 //   I7 a box telling that another user or administrator changed a user
-//      or a box names only what another desk of the run set out to change.
+//      or a box names only what another desk of the run set out to change;
+//   I8 a box's list a desk was told stored names, when its step ends, only
+//      pictures, videos and texts present on the server.
 #include <QMap>
 #include <QString>
 #include <QStringList>
@@ -86,6 +88,8 @@ private:
         QString text;
         bool question;
     };
+    // The media the server's list of `box` names that the server lacks.
+    QStringList absentMedia(const QString &box) const;
     // The parameter files below `folder` that do not read whole, with why.
     static QStringList halfWritten(const QString &folder);
     bool toldFailure(const QString &desk, int step) const;

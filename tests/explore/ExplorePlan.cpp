@@ -6,7 +6,8 @@
 namespace {
 
 const QStringList kOps{"add",    "remove", "right",  "catbox", "catname", "deploy", "restart",
-                       "select", "visit",  "import", "drop",   "usercat", "grant", "addbox"};
+                       "select", "visit",  "import", "drop",   "usercat", "grant", "addbox", "poster",
+                       "unposter"};
 const QStringList kFaults{"late",   "500",       "shortstore", "cache",    "replica", "drip",  "kill",
                           "hold",   "heldreply", "hangup",     "close",    "urlcache", "cut", "foreign",
                           "killsend", "killfetch"};
@@ -38,6 +39,11 @@ bool ExplorePlan::killed(const QString &fault)
     return fault.startsWith("kill");
 }
 
+bool ExplorePlan::deploys(const QString &op)
+{
+    return op == "deploy" || op == "poster" || op == "unposter";
+}
+
 bool ExplorePlan::savesLogin(const QString &op)
 {
     return op == "add" || op == "remove" || op == "right" || op == "catbox" || op == "catname" || op == "usercat";
@@ -55,7 +61,7 @@ ExplorePlan ExplorePlan::draw(quint32 seed, int desks, int steps)
     int names = 0;
     int serials = 0;
     // Changes gathered on few rows, so that desks meet on them.
-    const int weights[] = {4, 2, 4, 2, 1, 4, 2, 1, 1, 2, 1, 2, 1, 1};
+    const int weights[] = {4, 2, 4, 2, 1, 4, 2, 1, 1, 2, 1, 2, 1, 1, 2, 1};
     int total = 0;
     for (int w : weights)
         total += w;
@@ -93,8 +99,13 @@ ExplorePlan ExplorePlan::draw(quint32 seed, int desks, int steps)
             step.arg = kBoxes.at(2 + random.bounded(3));
         } else if (step.op == "catname") {
             step.arg = "Salle" + QString::number(++names);
-        } else if (step.op == "select") {
+        } else if (step.op == "select" || step.op == "unposter") {
             step.arg = kBoxes.at(random.bounded(2));
+        } else if (step.op == "poster") {
+            // A video the plan imported (perhaps removed since), or the demo's own.
+            const QString video = !imported.isEmpty() && random.bounded(3) > 0
+                ? imported.at(random.bounded(imported.size())) : QString("demo");
+            step.arg = kBoxes.at(random.bounded(2)) + ':' + video;
         } else if (step.op == "deploy") {
             // One box, two, all five ticked one by one, or "Tous" ticked.
             const int shape = random.bounded(5);
@@ -105,7 +116,7 @@ ExplorePlan ExplorePlan::draw(quint32 seed, int desks, int steps)
         if (step.op != "restart" && step.op != "select" && step.op != "visit" && random.bounded(3) == 0) {
             step.fault = kFaults.at(random.bounded(kFaults.size()));
             // A box is added while the desk waits on it: nothing runs beside it, nothing kills it.
-            if ((step.op == "deploy" && step.fault == "drip")
+            if ((deploys(step.op) && step.fault == "drip")
                 || (step.op == "addbox" && (runsBeside(step.fault) || killed(step.fault)))
                 || (!savesLogin(step.op) && kLoginOnly.contains(step.fault)))
                 step.fault.clear();

@@ -16,7 +16,10 @@
 //        way), grant <name>:<n> (the n-th category added to or taken from the
 //        video's permission, published the same way), addbox <serial> (a box
 //        of the factory's added to the account; the console quits once it is
-//        added and starts again)
+//        added and starts again), poster <serial>:<name> (a poster showing
+//        that video, or the demo's own for "demo", added to the box's list
+//        and the list deployed to that box), unposter <serial> (the box's
+//        last poster taken off its list and the list deployed to that box)
 //   faults: late (the upload is slowed and the next step runs meanwhile),
 //        hold (the upload waits, unwritten, while the next step runs),
 //        heldreply (the upload is written, its reply waits while the next
@@ -85,6 +88,8 @@ public:
 
     // The desks' names, A to D.
     static QString deskName(int index) { return QString(QChar('A' + index)); }
+    // The steps that deploy a box's list.
+    static bool deploys(const QString &op);
     // The admin steps whose upload a fault can reach.
     static bool savesLogin(const QString &op);
     // A fault under which the next step runs while this one's request waits.

@@ -2,10 +2,12 @@
 
 #include "AddBoxProcedure.h"
 #include "BoxDeployment.h"
+#include "Checksum.h"
 #include "KeptChanges.h"
 #include "KeptLoginRows.h"
 #include "ListManager.h"
 #include "LoginFile.h"
+#include "PosterListFile.h"
 #include "classAjoutBox.h"
 
 #include <QCheckBox>
@@ -173,11 +175,12 @@ std::unique_ptr<ExploreRun::Pending> ExploreRun::begin(int index)
             m_oracle->violation(QString("I5 step %1 (%2) did not end").arg(index).arg(step.text()));
         return nullptr;
     }
-    if (step.op == "deploy") {
-        // "Tous": every box the desk lists.
-        const QStringList boxes = step.arg == "Tous" ? ClassParam().getParamCrypt(d.work + "/LoginCrypt.orvex",
-                                                                                  "PLAYERLIST", 0).split('|')
-                                                     : step.arg.split('+');
+    if (ExplorePlan::deploys(step.op)) {
+        // "Tous": every box the desk lists; a poster's step, its one box.
+        const QString targets = step.op == "deploy" ? step.arg : step.arg.section(':', 0, 0);
+        const QStringList boxes = targets == "Tous" ? ClassParam().getParamCrypt(d.work + "/LoginCrypt.orvex",
+                                                                                 "PLAYERLIST", 0).split('|')
+                                                    : targets.split('+');
         const QString mark = d.name + QString::number(index);
         p->match = m_account + "/" + boxes.first() + "/PLAYER.orvex";
         p->before = serverBytes(p->match);
@@ -185,6 +188,12 @@ std::unique_ptr<ExploreRun::Pending> ExploreRun::begin(int index)
         if (step.fault != "killfetch")
             armFault(step, p->match);
         if (!load(d, index, boxes.first())) {
+            StandIn::reset(p->match);
+            StandIn::reset(QString());
+            return nullptr;
+        }
+        // Nothing to change on this desk (the video not listed here, a last poster): nothing deployed.
+        if (step.op != "deploy" && !editPosters(d, step)) {
             StandIn::reset(p->match);
             StandIn::reset(QString());
             return nullptr;
@@ -202,7 +211,7 @@ std::unique_ptr<ExploreRun::Pending> ExploreRun::begin(int index)
             p->changes << ExploreOracle::Change{d.name, index, "box:" + box, mark, box};
         }
         m_ticked.remove(d.name);
-        d.choice = step.arg == "Tous" ? QStringList{step.arg} : boxes;
+        d.choice = targets == "Tous" ? QStringList{targets} : boxes;
         p->finished.reset(new QSignalSpy(d.panel()->boxDeployment(), &BoxDeployment::signalResult));
         QTimer::singleShot(0, d.panel(), [panel = d.panel()] { panel->slotDeploiement(); });
         return p;
@@ -375,6 +384,31 @@ std::unique_ptr<ExploreRun::Pending> ExploreRun::media(std::unique_ptr<Pending> 
     return p;
 }
 
+bool ExploreRun::editPosters(Desk &d, const ExplorePlan::Step &step)
+{
+    ClassParam store;
+    PosterListFile list(store, d.work + "/");
+    if (!list.load())
+        return false;
+    const int count = list.countInTable();
+    // A list keeps one poster at least.
+    if (step.op == "unposter")
+        return count > 1 && list.removePoster(count - 1);
+    // The video as the desk's panel offers it: its file in the work folder.
+    const QString name = step.arg.section(':', 1);
+    const QString prefix = name == "demo" ? QString("demo-") : name + '-';
+    QString path;
+    for (const QString &file : QDir(d.work + "/VIDEO").entryList(QDir::Files)) {
+        if (file.startsWith(prefix))
+            path = "VIDEO/" + file;
+    }
+    if (path.isEmpty())
+        return false;
+    const QString checksum = CalculChecksum(d.work + "/" + path);
+    return list.appendPoster(count)
+        && list.setEntries(count, {{"SLIDENAMEVIDEO", path}, {"SLIDENAMEVIDEOCHK", checksum}}, count + 1);
+}
+
 void ExploreRun::addBox(Desk &d, int index)
 {
     const ExplorePlan::Step &step = m_plan.steps.at(index);
@@ -485,7 +519,7 @@ void ExploreRun::end(std::unique_ptr<Pending> p, bool alone)
         return;
     }
     for (const ExploreOracle::Change &c : p->changes) {
-        if (p->step.op != "deploy" || m_ticked.value(d.name).contains(c.named))
+        if (!ExplorePlan::deploys(p->step.op) || m_ticked.value(d.name).contains(c.named))
             m_oracle->changed(c, p->step.op, alone);
     }
 }

@@ -49,6 +49,9 @@ private:
     // A box of the factory's added from the panel; the console, quit once it
     // is added, started again.
     void addBox(Desk &d, int index);
+    // A poster step's change of the loaded box's list, as the poster panel
+    // writes it; false when the desk had nothing to change.
+    bool editPosters(Desk &d, const ExplorePlan::Step &step);
     // An import or a removal on the media page, published as the page is left.
     std::unique_ptr<Pending> media(std::unique_ptr<Pending> p);
     // Waits for its end and tells the oracle; `alone`: no other step ran meanwhile.

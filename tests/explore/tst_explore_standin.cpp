@@ -85,7 +85,8 @@ void ExploreTest::everyKindDriven()
     QString error;
     const ExplorePlan plan = ExplorePlan::parse("A add u1; B usercat 1; A import v1; A grant v1:2; B catbox 10417; "
                                                 "A catname Salle1; B restart; A deploy Tous; B deploy 10417; "
-                                                "A addbox 10981; B right 4; A drop v1; B remove u1",
+                                                "A addbox 10981; B right 4; B poster 10235:v1; A unposter 10234; "
+                                                "A drop v1; B remove u1",
                                                 &error);
     QVERIFY2(error.isEmpty(), qPrintable(error));
     const QStringList violations = m_run->run(plan);
@@ -96,7 +97,7 @@ void ExploreTest::everyKindDriven()
     QCOMPARE(made, (QStringList{"user:u1 = present", "usercat:1 = in", "media:v1 = present", "grant:v1:2 = in",
                                 "catbox:10417 = in", "catname = Salle1", "box:10234 = A7", "box:10235 = A7",
                                 "box:10417 = A7", "box:10417 = B8", "addbox:10981 = present", "right:4 = 1",
-                                "media:v1 = absent", "user:u1 = absent"}));
+                                "box:10235 = B11", "box:10234 = A12", "media:v1 = absent", "user:u1 = absent"}));
 }
 
 void ExploreTest::found_data()
@@ -155,6 +156,30 @@ void ExploreTest::found_data()
                   "desk told its save did not go")
         << "A catname Salle1; C catbox 10417 fault=replica"
         << QString();
+    QTest::newRow("category renamed on one desk after another desk granted it to a user: the grant lost, the granting "
+                  "desk never told")
+        << "A usercat 2; C catname Salle2"
+        << "I2: C's rename leaves accueil's access, granted by A under the old name, naming no category on the "
+           "server; A is told nothing";
+    QTest::newRow("category granted by its old name after another desk renamed it: told stored, the server's access "
+                  "names no category")
+        << "A catname Salle1; A visit; C usercat 2"
+        << "I1/I2: C grants accueil the category under the name it showed before A's rename; its save is told stored "
+           "and the server's access names a category that no longer exists";
+    QTest::newRow("access taken off a user after a category rename, then put back by another desk's \"Oui\" at its "
+                  "login: the desk that took it off never told")
+        << "A usercat 1; C catname Salle1; C usercat 1; C right 3"
+        << "I2: A's login asks to put back accueil's access as \"remis par un autre poste\" and \"Oui\" undoes C's "
+           "removal; C is told nothing";
+    QTest::newRow("category renamed by a save fetched from a stale replica: another desk's access taken off a user "
+                  "put back, that desk never told")
+        << "A usercat 0; D right 2; D catname Salle1 fault=replica; A right 3"
+        << "I3: D's rename, merged on the stale copy, gives accueil back the access A had taken off; A is told "
+           "nothing";
+    QTest::newRow("desk's next save fetched from a stale replica: its own earlier stored right dropped, never told")
+        << "B right 4; B right 3 fault=replica"
+        << "I3: B's second save merges on the stale copy, which lacks B's first change, and sends it without it; B "
+           "is told only that the second could not be checked";
 }
 
 // A plan the explorer found failing, shrunk: no violation any more.
