@@ -695,6 +695,7 @@ void BoxDeployment::runStep()
         m_fetchTries = 0;
         m_boxChanged = false;
         m_serverDamaged = false;
+        m_lowerRead.clear();
         m_beforeSum.clear();
         m_infoBeforeSum.clear();
         m_sentSinceCheck = false;
@@ -713,6 +714,17 @@ void BoxDeployment::runStep()
         const int now = RevisionCounters::fileCounter(copy);
         const int before = m_expected.value(box, now);
         m_beforeSum = checksumOf(copy);
+        // Lower than the check read: a stale copy may have answered in the
+        // server's place. Read again; the same bytes twice are the server's.
+        if (now < before && std::exchange(m_lowerRead, m_beforeSum) != m_beforeSum) {
+            logLine(QStringLiteral("Lu à nouveau: liste de l'écran %1 en version %2, la version %3 a été lue avant")
+                        .arg(box)
+                        .arg(now)
+                        .arg(before));
+            m_fetchTries = 0;
+            m_step = ListFetch;
+            break;
+        }
         m_boxChanged = now != before || m_beforeSum != m_expectedSum.value(box, m_beforeSum);
         // Put back over the list the check settled: another change since is
         // asked. A damaged list is no one's: replaced unasked.

@@ -398,7 +398,8 @@ private:
     bool m_readFetching = false;
     // What the last failed read-back try brought: nothing, a damaged copy, a stale one.
     MachineResult::Finding m_readFailure = MachineResult::Unchecked;
-    // A list with a lower counter than sent, read back once: its checksum.
+    // A list with a lower counter than expected (sent, or read by the check),
+    // read once: its checksum, until read again.
     QString m_lowerRead;
     bool m_uploaded = false;
     // Checksum of the server copy fetched just before the poster list went.

@@ -47,6 +47,7 @@ private slots:
     void cancelWhileTargetsAreChecked();
     void changedWhileTheBoxFilesWent_data();
     void changedWhileTheBoxFilesWent();
+    void staleCopyJustBeforeTheUpload();
     void readBack_data();
     void readBack();
     void secondReadsAfterTheFleet_data();
@@ -614,6 +615,33 @@ void BoxDeploymentTest::changedWhileTheBoxFilesWent()
     QCOMPARE(uploads(mark).contains("B1/INFO.orvex"), list);
     // Only what went stays kept for the next check.
     QCOMPARE(m_revisions->sentBoxes(), list ? QStringList{"B1"} : QStringList{});
+}
+
+// The fetch of B1's list just before its upload answered once by a
+// replica's older list: read again, the server's own list (the one the
+// check saw) is sent over without a question.
+void BoxDeploymentTest::staleCopyJustBeforeTheUpload()
+{
+    build();
+    m_answer = QStringList{"B1"};
+    m_overwrite = false;
+    const QString list = m_fx.account() + "/B1/PLAYER.orvex";
+    QVERIFY(QDir().mkpath(server("old")));
+    QVERIFY(writeParams(server("old/PLAYER.orvex"), {{"SLIDETYPE", "IMAGE"}, {"ID", "2"}}));
+    // The check before the sending is over when B1's own files start.
+    bool armed = false;
+    connect(m_deploy.data(), &BoxDeployment::signalDeployBox, this, [&](const QString &box) {
+        if (box == "B1" && m_deploy->step() == BoxDeployment::NextBox && !armed)
+            armed =
+                StandIn::fault("/zobox/" + list, "replica", list, 1, 0, m_fx.account() + "/old/PLAYER.orvex");
+    });
+    // Regression: the older copy was asked about as another user's change, and Cancel sent nothing.
+    QVERIFY(run());
+    StandIn::reset(list);
+    QVERIFY(armed);
+    QCOMPARE(m_questions, 0);
+    QCOMPARE(SequenceFixture::readFile(server("B1/PLAYER.orvex")),
+             SequenceFixture::readFile(m_fx.work("DATA/PLAYER.orvex")));
 }
 
 void BoxDeploymentTest::readBack_data()
