@@ -821,7 +821,8 @@ void BoxDeployment::runStep()
         // absent. A list with a lower counter than sent is read again too,
         // and taken for the server's once two reads bring it alike.
         const bool stale = read == m_beforeSum && read.isNull() == m_beforeSum.isNull();
-        const bool lower = !read.isNull() && RevisionCounters::fileCounter(m_work + QLatin1String("PLAYER.orvex")) < m_sent;
+        const bool lower =
+            !read.isNull() && RevisionCounters::fileCounter(m_work + QLatin1String("PLAYER.orvex")) < m_sent;
         if (m_withPlayer && !listShown && (stale || (lower && std::exchange(m_lowerRead, read) != read))) {
             readFailed(MachineResult::UncheckedStale);
             break;

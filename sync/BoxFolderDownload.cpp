@@ -178,7 +178,8 @@ void BoxFolderDownload::runBoxStep()
             break;
         // In the damaged list's place an empty one, on which the user may
         // build a list to deploy over it.
-        if (m_listDamaged && !FileReplace::write(m_work + QLatin1String("DATA/PLAYER.orvex"), QByteArray(), &m_failure)) {
+        if (m_listDamaged
+            && !FileReplace::write(m_work + QLatin1String("DATA/PLAYER.orvex"), QByteArray(), &m_failure)) {
             ClassLog().log(QStringLiteral("OrvexLog"), m_work + QLatin1String("DATA/PLAYER.orvex: ") + m_failure);
             emptyData();
             m_revisions->setFolderFailure(m_failure);
