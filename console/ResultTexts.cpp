@@ -202,6 +202,8 @@ QString ResultTexts::boxFolder(const MachineResult &result)
             .arg(box, result.detail);
     if (!result.found.isEmpty() && result.found.first().what == MachineResult::ListResent)
         return resentText(box, true);
+    if (!result.found.isEmpty() && result.found.first().what == MachineResult::ListDamaged)
+        return damagedListText(box);
     if (!result.found.isEmpty() && result.found.first().what == MachineResult::PutBackOver)
         return putBackOverText(box);
     // Loaded, but what this console sent there last was replaced since.
@@ -290,6 +292,14 @@ QString ResultTexts::resentText(const QString &box, bool loaded)
                   : tr(": ce poste y renvoie la liste qu'il avait envoyée."));
 }
 
+QString ResultTexts::damagedListText(const QString &box)
+{
+    return tr("La liste de l'écran %1 est endommagée sur le serveur (un envoi coupé en route): elle n'a pas pu "
+              "être chargée ici, la liste affichée est vide. Le reste de l'écran est chargé. Un déploiement sur "
+              "cet écran remplacera la liste endommagée, après votre accord.")
+        .arg(box);
+}
+
 QString ResultTexts::notArrivedText(const QString &box)
 {
     return tr("Votre dernier déploiement sur l'écran %1 n'est pas arrivé sur le serveur: l'écran garde son "
@@ -338,9 +348,13 @@ QString ResultTexts::readBackText(MachineResult::Finding finding, const QString 
     switch (finding) {
     case MachineResult::Unchecked:
     case MachineResult::UncheckedDamaged:
+    case MachineResult::UncheckedStale:
         return (finding == MachineResult::UncheckedDamaged
                     ? tr("La liste de l'écran %1 a été envoyée mais n'a pas pu être vérifiée: la réponse du serveur "
                          "était endommagée.")
+                : finding == MachineResult::UncheckedStale
+                    ? tr("La liste de l'écran %1 a été envoyée, mais sa relecture montre encore la liste d'avant "
+                         "l'envoi ou une plus ancienne: elle n'a pas pu être vérifiée.")
                     : tr("La liste de l'écran %1 a été envoyée mais n'a pas pu être vérifiée: le serveur n'a pas "
                          "répondu."))
                    .arg(box)

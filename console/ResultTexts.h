@@ -26,6 +26,8 @@ public:
     static QString notArrivedText(const QString &box);
     // A list of this desk's found damaged on the server, sent again (`loaded`: then loaded by the selection).
     static QString resentText(const QString &box, bool loaded);
+    // The box's list damaged on the server at every read, not this desk's to send again: not loaded.
+    static QString damagedListText(const QString &box);
     // A list this desk put back on `box` that the other desk put its own back over.
     static QString putBackOverText(const QString &box);
     static QString removedText(const QString &box);

@@ -31,6 +31,10 @@ public:
     // The end of problem()'s text for a parameter file whose fingerprint
     // does not hold: the file of its kind, altered or cut (not a page).
     static QString brokenFingerprint();
+    // `why`, a problem() text or a failure carrying one, says the answer was
+    // the file of its kind cut or altered: its server copy is damaged, where
+    // a page or another body in its place may be a proxy's.
+    static bool cutOrAltered(const QString &why) { return why.contains(brokenFingerprint()); }
 
     // Whether `plain` (a deciphered parameter file) is a run of whole key
     // lines, the fingerprint line last when there is one.

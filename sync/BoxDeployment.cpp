@@ -6,6 +6,7 @@
 #include "ClassLog.h"
 #include "ClassParam.h"
 #include "FetchSlots.h"
+#include "FetchedFileCheck.h"
 #include "HttpFileApi.h"
 #include "KeptChanges.h"
 #include "ListTransfers.h"
@@ -381,6 +382,8 @@ void BoxDeployment::runStep()
         connecting();
         m_lists->setFolder(m_selected ? m_selected() : QString());
         m_changed.clear();
+        m_damaged.clear();
+        m_selectedDamaged = false;
         m_revisions->startRun();
         m_step = FetchSelected;
         break;
@@ -389,7 +392,7 @@ void BoxDeployment::runStep()
         // judged first: what this desk knows of it comes from there.
         if (m_revisions->checkPending(QStringList(m_targets) << m_lists->folder()))
             break;
-        if (fetchPlayer(m_lists->folder()) > 0)
+        if (fetchPlayer(m_lists->folder(), QStringLiteral("PLAYER.orvex"), false, &m_selectedDamaged) > 0)
             m_step = CheckSelected;
         break;
     case CheckSelected: {
@@ -397,6 +400,15 @@ void BoxDeployment::runStep()
         // write the same counter): asked.
         const QString box = m_lists->folder();
         const QString copy = m_work + QLatin1String("PLAYER.orvex");
+        if (m_selectedDamaged) {
+            if (m_targets.contains(box))
+                m_damaged << box;
+            m_expected.insert(box, 0);
+            m_expectedSum.insert(box, QString());
+            m_checkIndex = 0;
+            m_step = NextTarget;
+            break;
+        }
         if (const int doubt = doubtful(box, copy, &m_selectedFirstRead); doubt != 0) {
             if (doubt > 0)
                 m_step = FetchSelected;
@@ -448,7 +460,8 @@ void BoxDeployment::runStep()
     case AskChanged:
         // The check named each box in turn; the sending names its own.
         emit signalDeployBox(QString());
-        if (!m_changed.isEmpty() && !m_revisions->ask(changedText(m_changed))) {
+        if ((!m_changed.isEmpty() || !m_damaged.isEmpty())
+            && !m_revisions->ask(m_damaged.isEmpty() ? changedText(m_changed) : damagedText(m_damaged, m_changed))) {
             emit signalMessageOnlyOFF();
             halt();
             m_step = Choose;
@@ -682,6 +695,7 @@ void BoxDeployment::runStep()
         m_fetchTries = 0;
         m_boxChanged = false;
         m_serverDamaged = false;
+        m_lowerRead.clear();
         m_beforeSum.clear();
         m_infoBeforeSum.clear();
         m_sentSinceCheck = false;
@@ -690,7 +704,7 @@ void BoxDeployment::runStep()
     case ListFetch:
         // A resend replaces a list read damaged at every try: its own send, cut.
         if (fetchPlayer(m_targets.first(), QStringLiteral("PLAYER.orvex"), false,
-                        m_resend ? &m_serverDamaged : nullptr)
+                        m_resend || m_damaged.contains(m_targets.first()) ? &m_serverDamaged : nullptr)
             > 0)
             m_step = ListCheck;
         break;
@@ -700,6 +714,17 @@ void BoxDeployment::runStep()
         const int now = RevisionCounters::fileCounter(copy);
         const int before = m_expected.value(box, now);
         m_beforeSum = checksumOf(copy);
+        // Lower than the check read: a stale copy may have answered in the
+        // server's place. Read again; the same bytes twice are the server's.
+        if (now < before && std::exchange(m_lowerRead, m_beforeSum) != m_beforeSum) {
+            logLine(QStringLiteral("Lu à nouveau: liste de l'écran %1 en version %2, la version %3 a été lue avant")
+                        .arg(box)
+                        .arg(now)
+                        .arg(before));
+            m_fetchTries = 0;
+            m_step = ListFetch;
+            break;
+        }
         m_boxChanged = now != before || m_beforeSum != m_expectedSum.value(box, m_beforeSum);
         // Put back over the list the check settled: another change since is
         // asked. A damaged list is no one's: replaced unasked.
@@ -746,7 +771,8 @@ void BoxDeployment::runStep()
         // Each read's tries share one bound, from the size sent.
         m_readBack.start(m_api->deadline().ms(::ReadBack::capFor(sentBytes())));
         m_readFetching = false;
-        m_readDamaged = false;
+        m_readFailure = MachineResult::Unchecked;
+        m_lowerRead.clear();
         m_fetchTries = 0;
         m_step = m_withPlayer ? ReadBack : ReadInfo;
         break;
@@ -771,19 +797,8 @@ void BoxDeployment::runStep()
         } else if (read == 2) {
             // A page or a cut copy in the file's place, refused by the fetch.
             // Longer than what was sent allows is not the file either.
-            m_readDamaged = m_api->lastDownloadDamaged() || m_api->lastDownloadTooLarge();
-            m_readBack.failed();
-            if (m_readBack.result() == ::ReadBack::Unchecked && m_secondPhase) {
-                // Believed there, kept for the next check; the other boxes are read still.
-                believeSent(m_secondReads.first());
-                m_secondErrors << MachineResult::Found{m_readDamaged ? MachineResult::UncheckedDamaged
-                                                                     : MachineResult::Unchecked,
-                                                       m_secondReads.first().box, QString()};
-                nextSecondRead();
-            } else if (m_readBack.result() == ::ReadBack::Unchecked)
-                unchecked();
-            else
-                m_step = ReadWait; // the next try comes after ReadBack's wait
+            readFailed(m_api->lastDownloadDamaged() || m_api->lastDownloadTooLarge() ? MachineResult::UncheckedDamaged
+                                                                                      : MachineResult::Unchecked);
         }
         break;
     }
@@ -800,6 +815,18 @@ void BoxDeployment::runStep()
         const QString info = m_secondPhase ? m_secondReads.first().infoSum
                                            : checksumOf(source(box) + QLatin1String("INFO.orvex"));
         const bool listShown = !m_withPlayer || read == sent;
+        // The list from before the send: a stale copy answered in the
+        // server's place cannot be told from an upload the server did not
+        // keep. Read again; at every try the send is unchecked, never told
+        // absent. A list with a lower counter than sent is read again too,
+        // and taken for the server's once two reads bring it alike.
+        const bool stale = read == m_beforeSum && read.isNull() == m_beforeSum.isNull();
+        const bool lower =
+            !read.isNull() && RevisionCounters::fileCounter(m_work + QLatin1String("PLAYER.orvex")) < m_sent;
+        if (m_withPlayer && !listShown && (stale || (lower && std::exchange(m_lowerRead, read) != read))) {
+            readFailed(MachineResult::UncheckedStale);
+            break;
+        }
         const bool infoShown = !m_withInfo || checksumOf(m_work + QLatin1String("INFO.orvex")) == info;
         m_readBack.shown(listShown && infoShown);
         // What the box shows instead, should its read-back end there.
@@ -875,14 +902,15 @@ void BoxDeployment::runStep()
         // bound counts from now.
         m_readBack.restartBound();
         m_readFetching = false;
-        m_readDamaged = false;
+        m_readFailure = MachineResult::Unchecked;
+        m_lowerRead.clear();
         m_fetchTries = 0;
         m_step = ReadWait;
         break;
     }
     case ReadWait:
         if (m_readBack.wantsRead()) {
-            m_readDamaged = false;
+            m_readFailure = MachineResult::Unchecked;
             m_fetchTries = 0;
             m_step = m_withPlayer ? ReadBack : ReadInfo;
         }
@@ -1047,6 +1075,16 @@ bool BoxDeployment::checkTargets()
             writeFailed(fetches.copy(slot, name), fetches.failure(slot));
             return false;
         }
+        if (state == FetchSlots::Failed && fetches.damaged(slot)
+            && FetchedFileCheck::cutOrAltered(fetches.failure(slot))) {
+            // Damaged at every try: no one's list, asked before it is replaced.
+            const QString &box = m_checkList.at(m_checkIndex);
+            m_damaged << box;
+            m_expected.insert(box, 0);
+            m_expectedSum.insert(box, QString());
+            moved = true;
+            continue;
+        }
         if (state == FetchSlots::Failed) {
             emit signalMessageOnlyOFF();
             m_end.connection = FetchErrorCode;
@@ -1164,6 +1202,22 @@ void BoxDeployment::leaveSecondReads()
     m_secondReads.clear();
 }
 
+void BoxDeployment::readFailed(MachineResult::Finding finding)
+{
+    m_readFailure = finding;
+    m_readBack.failed();
+    if (m_readBack.result() == ::ReadBack::Unchecked && m_secondPhase) {
+        // Believed there, kept for the next check; the other boxes are read still.
+        believeSent(m_secondReads.first());
+        m_secondErrors << MachineResult::Found{finding, m_secondReads.first().box, QString()};
+        nextSecondRead();
+    } else if (m_readBack.result() == ::ReadBack::Unchecked) {
+        unchecked();
+    } else {
+        m_step = ReadWait; // the next try comes after ReadBack's wait
+    }
+}
+
 void BoxDeployment::unchecked()
 {
     // Sent, but whether it is there is unknown: kept for the check of the
@@ -1177,8 +1231,7 @@ void BoxDeployment::unchecked()
     // Told with the boxes after it, which keep their old lists.
     emit signalMessageOnlyOFF();
     m_end.reason = MachineResult::ReadBackStopped;
-    m_end.found << MachineResult::Found{m_readDamaged ? MachineResult::UncheckedDamaged : MachineResult::Unchecked, box,
-                                        QString()};
+    m_end.found << MachineResult::Found{m_readFailure, box, QString()};
     stop();
 }
 
@@ -1204,7 +1257,9 @@ int BoxDeployment::fetchPlayer(const QString &box, const QString &name, bool rea
         }
         if (in && readBack)
             return 2;
-        if (in && damaged && m_api->lastDownloadDamaged() && m_fetchTries + 1 >= FetchTries) {
+        if (in && damaged && m_api->lastDownloadDamaged()
+            && FetchedFileCheck::cutOrAltered(m_api->lastFailure(HttpFileApi::OpDownload))
+            && m_fetchTries + 1 >= FetchTries) {
             QFile::remove(m_work + name);
             *damaged = true;
             return 1;
@@ -1229,6 +1284,28 @@ QString BoxDeployment::changedText(const QStringList &boxes)
     return tr("Ces %1 écrans ont été modifiés par un autre utilisateur: %2. Voulez-vous continuer?")
         .arg(boxes.size())
         .arg(SentBoxesCheck::fewBoxes(boxes));
+}
+
+QString BoxDeployment::damagedText(const QStringList &damaged, const QStringList &changed)
+{
+    const QString ask = tr("Voulez-vous continuer?");
+    QString text;
+    if (!changed.isEmpty())
+        text = changedText(changed).chopped(ask.size()); // its question comes once, last
+    if (damaged.size() == 1)
+        text += tr("La liste de l'écran %1 est endommagée sur le serveur (un envoi coupé en route): ce déploiement "
+                   "la remplacera.")
+                    .arg(damaged.first());
+    else if (damaged.size() <= SentBoxesCheck::Few)
+        text += tr("Les listes de ces écrans sont endommagées sur le serveur (un envoi coupé en route): %1. Ce "
+                   "déploiement les remplacera.")
+                    .arg(damaged.join(QLatin1String(", ")));
+    else
+        text += tr("Les listes de ces %1 écrans sont endommagées sur le serveur (un envoi coupé en route): %2. Ce "
+                   "déploiement les remplacera.")
+                    .arg(damaged.size())
+                    .arg(SentBoxesCheck::fewBoxes(damaged));
+    return text + QLatin1Char(' ') + ask;
 }
 
 qint64 BoxDeployment::sentBytes() const

@@ -173,6 +173,9 @@ public:
     // for each one found in CATEGORYLIST its CATEGORYELEMENTS row.
     // The question naming the targets changed by another console.
     static QString changedText(const QStringList &boxes);
+    // The same question when the lists of `damaged` read damaged at every
+    // try on the server (`changed`: the boxes another console changed, if any).
+    static QString damagedText(const QStringList &damaged, const QStringList &changed = QStringList());
     // The selected box's folder download failed (`why`) or did not end.
     static QString notLoadedText(const QString &box, const QString &why);
     // The server's copy fetched before the sending is another box's or
@@ -259,7 +262,10 @@ private:
     // What went to `box` becomes what this console knows of it: not for the
     // selected box put back, whose loaded list in DATA/ is the other desk's.
     bool remembers(const QString &box) const;
-    // The read-back had no answer, or a damaged one, every try: the run ends saying so.
+    // A read-back try failed (`finding`: how): tried again after ReadBack's
+    // wait, or at the last try the box is unchecked.
+    void readFailed(MachineResult::Finding finding);
+    // The read-back had no answer, or a damaged or stale one, every try: the run ends saying so.
     void unchecked();
     // Whether `copy`, `box`'s list as fetched, may stand for the server's:
     // 0 it may; 1 read it again (its checksum kept in `firstRead`, null
@@ -340,6 +346,10 @@ private:
     QStringList m_resendWaiting;
     // The box's list read damaged at every try before its first upload.
     bool m_serverDamaged = false;
+    // Targets whose list the check read damaged at every try, the selected
+    // box's among them: no one's list, replaced once the user agrees.
+    QStringList m_damaged;
+    bool m_selectedDamaged = false;
 
     int m_step = 0;
     QStringList m_targets;
@@ -386,8 +396,11 @@ private:
     ::ReadBack m_readBack;
     // Whether the read-back's fetch under way has its bounds.
     bool m_readFetching = false;
-    // The last failed read-back try brought a damaged copy.
-    bool m_readDamaged = false;
+    // What the last failed read-back try brought: nothing, a damaged copy, a stale one.
+    MachineResult::Finding m_readFailure = MachineResult::Unchecked;
+    // A list with a lower counter than expected (sent, or read by the check),
+    // read once: its checksum, until read again.
+    QString m_lowerRead;
     bool m_uploaded = false;
     // Checksum of the server copy fetched just before the poster list went.
     QString m_beforeSum;

@@ -2,6 +2,8 @@
 
 #include "BoxFileOrigin.h"
 #include "ClassLog.h"
+#include "FetchedFileCheck.h"
+#include "FileReplace.h"
 #include "HttpFileApi.h"
 #include "ListTransfers.h"
 #include "RevisionCounters.h"
@@ -84,9 +86,9 @@ void BoxFolderDownload::endBox(MachineResult::Code code, const QString &detail, 
     result.detail = detail;
     if (!file.isEmpty())
         result.files << file;
-    if (code == MachineResult::Done && m_resent)
-        result.found << MachineResult::Found{MachineResult::ListResent, result.boxes.first(),
-                                             QStringLiteral("PLAYER.orvex")};
+    if (code == MachineResult::Done && (m_resent || m_listDamaged))
+        result.found << MachineResult::Found{m_listDamaged ? MachineResult::ListDamaged : MachineResult::ListResent,
+                                             result.boxes.first(), QStringLiteral("PLAYER.orvex")};
     if (std::exchange(m_putBackOver, false))
         result.found << MachineResult::Found{MachineResult::PutBackOver, result.boxes.first(),
                                              QStringLiteral("PLAYER.orvex")};
@@ -126,6 +128,7 @@ void BoxFolderDownload::runBoxStep()
         emptyData();
         m_revisions->setFolderFailure(tr("chargement en cours"));
         m_failure.clear();
+        m_listDamaged = false;
         emit signalCleared();
         m_api->lists()->clearTransferFiles();
         m_api->lists()->clearSlideNames();
@@ -146,6 +149,9 @@ void BoxFolderDownload::runBoxStep()
             m_boxStep = Arrived;
         } else if (m_lists->lastFailed() && m_lists->getStep() == 0 && m_api->lastDownloadDamaged()
                    && resendDamaged()) {
+            break;
+        } else if (m_lists->lastFailed() && m_lists->getStep() == 0 && m_api->lastDownloadDamaged()
+                   && skipDamagedList()) {
             break;
         } else if (m_lists->lastFailed() && m_lists->getStep() == 0 && m_api->lastDownloadDamaged()) {
             // A file of the box read damaged at every try: nothing of the
@@ -170,8 +176,33 @@ void BoxFolderDownload::runBoxStep()
         emit signalMessageOnlyOFF();
         if (refuseForeignFiles(box))
             break;
+        // In the damaged list's place an empty one, on which the user may
+        // build a list to deploy over it.
+        if (m_listDamaged
+            && !FileReplace::write(m_work + QLatin1String("DATA/PLAYER.orvex"), QByteArray(), &m_failure)) {
+            ClassLog().log(QStringLiteral("OrvexLog"), m_work + QLatin1String("DATA/PLAYER.orvex: ") + m_failure);
+            emptyData();
+            m_revisions->setFolderFailure(m_failure);
+            m_driver->stop();
+            m_boxStep = Begin;
+            endBox(MachineResult::Refused, m_failure);
+            break;
+        }
         emit signalArrived(m_refreshInfo);
         m_refreshInfo = true;
+        if (m_listDamaged) {
+            // Nothing of the box's list is known or judged here; what was
+            // kept of this desk's sends waits for a whole read.
+            m_revisions->getIDfilePlayer();
+            if (QString why; !BoxFileOrigin(m_work).seenFile(box, QStringLiteral("INFO.orvex"),
+                                                             m_work + QLatin1String("DATA/INFO.orvex"), &why))
+                ClassLog().log(QStringLiteral("OrvexLog"), BoxFileOrigin::path(m_work) + QLatin1String(": ") + why);
+            m_replacedFile.clear();
+            m_offered.clear();
+            m_revisions->setFolderFailure(QString());
+            m_boxStep = Layout;
+            break;
+        }
         // What this console sent there last, kept across restarts until
         // the user is told it was replaced.
         const RevisionCounters::SentVerdict verdict = m_revisions->judgeSent(box, m_work + QLatin1String("DATA/"));
@@ -215,6 +246,18 @@ bool BoxFolderDownload::resendDamaged()
     m_boxStep = Clear;
     emit signalResend({m_box});
     return true;
+}
+
+bool BoxFolderDownload::skipDamagedList()
+{
+    if (m_listDamaged || m_api->lists()->firstTransferFile() != QLatin1String("PLAYER.orvex")
+        || !FetchedFileCheck::cutOrAltered(m_api->lastFailure(HttpFileApi::OpDownload)))
+        return false;
+    ClassLog().log(QStringLiteral("OrvexLog"), QStringLiteral("Liste de l'écran ") + m_box
+                                                   + QStringLiteral(" endommagée sur le serveur: non chargée"));
+    QFile::remove(m_work + QLatin1String("DATA/PLAYER.orvex"));
+    m_listDamaged = m_lists->skipFailedGetFile();
+    return m_listDamaged;
 }
 
 void BoxFolderDownload::offerPutBack()

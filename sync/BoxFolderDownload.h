@@ -121,6 +121,9 @@ private:
     void offerPutBack();
     // The list read damaged is this console's send, cut: sent again (true).
     bool resendDamaged();
+    // The list read damaged is someone else's send, cut: the folder loads
+    // without it (true), and a deployment may replace it.
+    bool skipDamagedList();
     void emptyData();
     void endStatus(bool ok, MachineResult::Code failure = MachineResult::Failed);
     // The box's folder run ends: a result naming the selected box.
@@ -152,6 +155,8 @@ private:
     bool m_putBackOver = false;
     // This load had the box's damaged list sent again.
     bool m_resent = false;
+    // This load left out the box's list, damaged on the server.
+    bool m_listDamaged = false;
     std::function<bool()> m_resending;
     StepTimeout m_timeoutA;
     StepTimeout m_timeoutB;

@@ -38,9 +38,11 @@ public:
         Removed,    // the box taken out of the account
         PutBackOver, // this desk's list put back, and the other desk's put back over it since
         ListResent,  // this desk's list found damaged there (its send cut): sent again from its copy
+        ListDamaged, // the box's list damaged there at every read, not this desk's to send again: not loaded
         // What a box deployment's read-back showed of a box it sent to:
         Unchecked,      // no answer to its reads: believed there, checked later
         UncheckedDamaged, // only damaged answers to its reads
+        UncheckedStale,   // its reads showed the list from before the send, or an older one
         ListNotStored,  // the poster list read back is still the copy from before
         ListOverwritten, // another desk's poster list landed over it meanwhile
         InfoOverwritten, // another desk's INFO.orvex landed over it meanwhile

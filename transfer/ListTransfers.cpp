@@ -125,6 +125,19 @@ bool ListTransfers::FtpGetListFile(const QString &localFolder)
     return runSteps(&m_getStep, [&] { return getListStep(localFolder); });
 }
 
+bool ListTransfers::skipFailedGetFile()
+{
+    if (m_getStep != 0 || !m_failed || m_api->lists()->transferFileCount() == 0)
+        return false;
+    m_api->lists()->removeFirstTransferFile();
+    m_failed = false;
+    m_retries = 0;
+    m_api->setDoneFlag(1, false);
+    // The next call ends the sequence when no name is left.
+    m_getStep = m_api->lists()->transferFileCount() > 0 ? 3 : 100;
+    return true;
+}
+
 bool ListTransfers::getListStep(const QString &localFolder)
 {
     switch (m_getStep) {

@@ -46,6 +46,10 @@ public:
     QStringList removalList() const { return m_removals; }
 
     bool FtpGetListFile(const QString &localFolder);
+    // After FtpGetListFile failed on its top name, the download goes on
+    // with the names after it (that one left out); false when it had not
+    // failed there.
+    bool skipFailedGetFile();
     // With `inFlight` above 1 the files go over HTTP that many at once (see
     // OverlappedUploads); in local mode, and for a file the FTP machine
     // takes, one at a time, after them. With `passRefused` a file that fails

@@ -43,6 +43,7 @@ private slots:
     void putBackAnswered();
     void listStoredShort_data();
     void listStoredShort();
+    void listStoredShortByTheOtherDesk();
     void replacedAfterTheLoginSettledIt();
 
 private:
@@ -431,6 +432,47 @@ void TwoConsolesBoxesTest::listStoredShort()
     QVERIFY(relogin(m_a));
     QCOMPARE(m_dialogs, QStringList{});
     QCOMPARE(SequenceFixture::readFile(list), settled);
+}
+
+// A's list of 10234 is stored cut short. B, which did not send it, loads
+// the box without its list (told so) and deploys over the damaged list once
+// asked; A's next login names the box as replaced and sends nothing over
+// B's list.
+void TwoConsolesBoxesTest::listStoredShortByTheOtherDesk()
+{
+    const QString list = server("10234/PLAYER.orvex");
+    QVERIFY(select(m_a, "10234"));
+    QVERIFY(StandIn::fault("/zobox/upload.php", "shortstore", "10234/PLAYER.orvex", 1));
+    QVERIFY(deploy(m_a, "10234"));
+    StandIn::reset("10234/PLAYER.orvex");
+    QVERIFY2(!FetchedFileCheck::problem(list).isEmpty(), "the fault left the server's list whole");
+
+    // Regression: B's load was refused, and every deployment of B to the box after it, until A logged in again.
+    m_dialogs.clear();
+    MachineResult loaded;
+    QVERIFY(TwoDesks::select(m_b, "10234", &loaded));
+    QVERIFY2(loaded.done(), qPrintable(m_dialogs.join(" / ")));
+    QCOMPARE(m_dialogs, QStringList{"B: " + ResultTexts::damagedListText("10234")});
+    QCOMPARE(QFileInfo(m_b.work + "/DATA/PLAYER.orvex").size(), 0); // an empty list in the damaged one's place
+    QVERIFY(mark(m_b));
+    m_dialogs.clear();
+    QVERIFY(deploy(m_b, "10234"));
+    QCOMPARE(m_dialogs, (QStringList{"B: " + BoxDeployment::damagedText({"10234"}), "B: " + kSuccess}));
+    QVERIFY(FetchedFileCheck::problem(list).isEmpty());
+    QCOMPARE(ClassParam().getParamCrypt(list, "MARK", 0), QString("B"));
+
+    // A's resend does not go over B's list: A is told its list was replaced.
+    const QByteArray bs = SequenceFixture::readFile(list);
+    m_dialogs.clear();
+    QVERIFY(relogin(m_a));
+    QCOMPARE(m_dialogs, QStringList{"A: " + SentBoxesCheck::messageText({qMakePair(QString("10234"),
+                                                                                  QString("PLAYER.orvex"))})});
+    QCOMPARE(SequenceFixture::readFile(list), bs);
+    m_dialogs.clear();
+    QVERIFY(relogin(m_a));
+    QVERIFY(relogin(m_b));
+    QCOMPARE(m_dialogs, QStringList{});
+    QCOMPARE(SequenceFixture::readFile(list), bs);
 }
 
 // A's list of 10234 is shown at A's login, which settles it; B, which

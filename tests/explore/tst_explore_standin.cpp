@@ -150,8 +150,7 @@ void ExploreTest::found_data()
         << QString();
     QTest::newRow("list stored short by another desk: this desk's deployment to that box refused until a restart")
         << "D deploy 10234+10235 fault=shortstore; B deploy 10234+10235"
-        << "I5: B's deployment meets the damaged list at its load and stops; only the desk that sent the list can "
-           "send it again, at its next login, so B cannot deploy over it before";
+        << QString();
     QTest::newRow("category renamed, then another desk's save fetched from a stale replica: the rename undone, that "
                   "desk told its save did not go")
         << "A catname Salle1; C catbox 10417 fault=replica"

@@ -47,6 +47,7 @@ private slots:
     void cancelWhileTargetsAreChecked();
     void changedWhileTheBoxFilesWent_data();
     void changedWhileTheBoxFilesWent();
+    void staleCopyJustBeforeTheUpload();
     void readBack_data();
     void readBack();
     void secondReadsAfterTheFleet_data();
@@ -616,10 +617,41 @@ void BoxDeploymentTest::changedWhileTheBoxFilesWent()
     QCOMPARE(m_revisions->sentBoxes(), list ? QStringList{"B1"} : QStringList{});
 }
 
+// The fetch of B1's list just before its upload answered once by a
+// replica's older list: read again, the server's own list (the one the
+// check saw) is sent over without a question.
+void BoxDeploymentTest::staleCopyJustBeforeTheUpload()
+{
+    build();
+    m_answer = QStringList{"B1"};
+    m_overwrite = false;
+    const QString list = m_fx.account() + "/B1/PLAYER.orvex";
+    QVERIFY(QDir().mkpath(server("old")));
+    QVERIFY(writeParams(server("old/PLAYER.orvex"), {{"SLIDETYPE", "IMAGE"}, {"ID", "2"}}));
+    // The check before the sending is over when B1's own files start.
+    bool armed = false;
+    connect(m_deploy.data(), &BoxDeployment::signalDeployBox, this, [&](const QString &box) {
+        if (box == "B1" && m_deploy->step() == BoxDeployment::NextBox && !armed)
+            armed =
+                StandIn::fault("/zobox/" + list, "replica", list, 1, 0, m_fx.account() + "/old/PLAYER.orvex");
+    });
+    // Regression: the older copy was asked about as another user's change, and Cancel sent nothing.
+    QVERIFY(run());
+    StandIn::reset(list);
+    QVERIFY(armed);
+    QCOMPARE(m_questions, 0);
+    QCOMPARE(SequenceFixture::readFile(server("B1/PLAYER.orvex")),
+             SequenceFixture::readFile(m_fx.work("DATA/PLAYER.orvex")));
+}
+
 void BoxDeploymentTest::readBack_data()
 {
     QTest::addColumn<QString>("landed"); // what the read-back of B1's list finds
+    // What the read-back shows of the list from before cannot be told from a
+    // stale copy answered in the server's place: unchecked, kept.
     QTest::newRow("upload answered 200 without storing told as another console's deployment") << "nothing";
+    QTest::newRow("read-back answered by a stale replica at every read: the list told absent, the send dropped")
+        << "replica";
     QTest::newRow("another console's list landed right after the send") << "other";
     // Every try of the read-back fails: sent, unchecked, kept for the next check.
     QTest::newRow("read-back held past the stall limit told as a connection error") << "noanswer";
@@ -641,7 +673,12 @@ void BoxDeploymentTest::readBack()
         QVERIFY(StandIn::fault("/zobox/upload.php", "body", m_fx.account() + "/B1/PLAYER.orvex", 1, 0, "OK"));
     // Replaced between the end of the send and the read-back.
     const QString list = m_fx.account() + "/B1/PLAYER.orvex";
-    const bool faulty = landed != "nothing" && landed != "other";
+    const bool faulty = landed != "other";
+    const bool stale = landed == "nothing" || landed == "replica";
+    if (landed == "replica") {
+        QVERIFY(QDir().mkpath(server("old")));
+        SequenceFixture::writeFile(server("old/PLAYER.orvex"), before);
+    }
     if (landed == "noanswer")
         m_fx.m_api->setStallTimeout(1000);
     const bool slow = landed == "drip" || landed == "huge";
@@ -654,11 +691,14 @@ void BoxDeploymentTest::readBack()
         readsFrom = StandIn::mark();
         if (landed == "other")
             QVERIFY(writeParams(server("B1/PLAYER.orvex"), {{"SLIDETYPE", "VIDEO"}, {"ID", "4"}}));
+        else if (landed == "replica")
+            QVERIFY(StandIn::fault("/zobox/" + list, "replica", list, ::ReadBack::Tries, 0,
+                                   m_fx.account() + "/old/PLAYER.orvex"));
         else if (slow)
             // A byte every 200 ms; "huge": announced 8 MB longer.
             QVERIFY(StandIn::fault("/zobox/" + list, "drip", list, ::ReadBack::Tries, 200,
                                    landed == "huge" ? "8000000" : ""));
-        else if (faulty)
+        else if (faulty && !stale)
             QVERIFY(StandIn::fault("/zobox/" + list, landed, list, ::ReadBack::Tries, 3000,
                                    "<html><body>Service indisponible</body></html>"));
     });
@@ -667,15 +707,16 @@ void BoxDeploymentTest::readBack()
     QCOMPARE(m_done->count(), 0);
     QCOMPARE(connection.count(), 0);
     QCOMPARE(m_errors->count(), 1);
-    QCOMPARE(m_errors->at(0).at(0).toString(),
-             faulty ? ResultTexts::readBackText(landed == "body" || landed == "huge" ? MachineResult::UncheckedDamaged
-                                                                                    : MachineResult::Unchecked,
-                                                 "B1")
-             : ResultTexts::readBackText(landed == "nothing" ? MachineResult::ListNotStored
-                                                              : MachineResult::ListOverwritten,
-                                         "B1"));
+    const MachineResult::Finding told = stale                                  ? MachineResult::UncheckedStale
+                                        : landed == "body" || landed == "huge" ? MachineResult::UncheckedDamaged
+                                        : faulty                               ? MachineResult::Unchecked
+                                                                               : MachineResult::ListOverwritten;
+    QCOMPARE(m_errors->at(0).at(0).toString(), ResultTexts::readBackText(told, "B1"));
     if (landed == "nothing")
         QCOMPARE(SequenceFixture::readFile(server("B1/PLAYER.orvex")), before);
+    if (landed == "replica")
+        QCOMPARE(SequenceFixture::readFile(server("B1/PLAYER.orvex")),
+                 SequenceFixture::readFile(m_fx.work("DATA/PLAYER.orvex")));
     // What was sent stays kept for the next selection or login to check.
     QCOMPARE(m_revisions->sentBoxes(), faulty ? QStringList{"B1"} : QStringList{});
     // A drip past the bound is not waited for again; a length past what was

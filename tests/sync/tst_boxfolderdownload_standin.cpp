@@ -233,8 +233,9 @@ void BoxFolderDownloadTest::damagedFile_data()
     QTest::newRow("list answered cut once loaded from the next try") << false << 1;
 }
 
-// A file damaged at every read is told as damaged, by name, and nothing of
-// the folder stays for a deployment; one damaged answer is only a failed try.
+// The poster list damaged at every read (not this desk's send) is left out
+// of the load, told, an empty list in its place that a deployment may
+// replace; the other files load. One damaged answer is only a failed try.
 void BoxFolderDownloadTest::damagedFile()
 {
     QFETCH(bool, stored);
@@ -261,13 +262,27 @@ void BoxFolderDownloadTest::damagedFile()
         QCOMPARE(SequenceFixture::readFile(m_fx.work("DATA/PLAYER.orvex")), SequenceFixture::readFile(list));
         return;
     }
-    QCOMPARE(m_seen, (QStringList{"begin", "cleared", "failed"}));
-    const MachineResult refused = m_results.last();
-    QCOMPARE(refused.code, MachineResult::Refused);
-    QCOMPARE(refused.boxes, QStringList{"B1"});
-    QVERIFY2(refused.detail.startsWith("PLAYER.orvex endommagé"), qPrintable(refused.detail));
-    QCOMPARE(m_rig.revisions->folderFailure(), refused.detail);
-    QCOMPARE(SequenceFixture::filesOf(m_fx.work("DATA")).keys(), QStringList());
+    // An answer that is no poster list at all (half of one) may be a
+    // proxy's: nothing of the folder stays for a deployment.
+    if (!stored) {
+        QCOMPARE(m_seen, (QStringList{"begin", "cleared", "failed"}));
+        const MachineResult refused = m_results.last();
+        QCOMPARE(refused.code, MachineResult::Refused);
+        QVERIFY2(refused.detail.startsWith("PLAYER.orvex endommagé"), qPrintable(refused.detail));
+        QCOMPARE(m_rig.revisions->folderFailure(), refused.detail);
+        QCOMPARE(SequenceFixture::filesOf(m_fx.work("DATA")).keys(), QStringList());
+        return;
+    }
+    QCOMPARE(m_seen, (QStringList{"begin", "cleared", "arrived 1", "layout"}));
+    const MachineResult loaded = m_results.last();
+    QCOMPARE(loaded.code, MachineResult::Done);
+    QCOMPARE(loaded.boxes, QStringList{"B1"});
+    QCOMPARE(loaded.found.size(), 1);
+    QCOMPARE(loaded.found.first().what, MachineResult::ListDamaged);
+    QCOMPARE(m_rig.revisions->folderFailure(), QString());
+    QCOMPARE(SequenceFixture::filesOf(m_fx.work("DATA")).keys(),
+             (QStringList{"INFO.orvex", "PLAYER.orvex", "STATUS.orvex", "Slide1.png"}));
+    QCOMPARE(QFileInfo(m_fx.work("DATA/PLAYER.orvex")).size(), 0);
 }
 
 void BoxFolderDownloadTest::answeredByAnotherCopy_data()
