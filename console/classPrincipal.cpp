@@ -310,6 +310,20 @@ void classPrincipal::createToolButtons()
     }
     m_btnVisualiser->setVisible(true);
 
+    // The buttons that open a page by its code, each logged by the name it has always had.
+    const struct { QToolButton *button; const char *name; int code; } pages[] = {
+        {m_btnInformations, "slotInformations", 1}, {m_btnStatistiques, "slotStatistiques", 2},
+        {m_btnMediatheque, "slotMedia", 3},         {m_btnDateHeure, "slotCalendar", 7},
+        {m_btnReseaux, "slotReseaux", 8},           {m_btnQuitter, "slotQuit", 9},
+        {m_btnAlerte, "slotAlerte", 10},            {m_btnSpeciales, "slotWidget", 11},
+        {m_btnTactile, "slotTactile", 13},          {m_btnAlimentation, "slotPower", 14}};
+    for (const auto &page : pages) {
+        connect(page.button, &QToolButton::clicked, this, [this, page] {
+            logFunction(page.name);
+            emit signalButton(page.code);
+        });
+    }
+
     m_rightsButtons = {m_btnMediatheque, m_btnStatistiques, m_btnInformations, m_btnOrientation, m_btnAlimentation,
                        m_btnAjouter,     m_btnSupprimer,    m_btnMonter,       m_btnDescendre,   m_btnRenommer,
                        m_btnEditer,      m_btnDateHeure,    m_btnReseaux,      m_btnSpeciales,   m_btnVisualiser,
@@ -475,12 +489,12 @@ void classPrincipal::updateScreensTime()
     m_clockLabel->setFont(textFont);
 
     m_posters->applyFonts(m_listFont, captionFont, textFont, QSize(m_width / 20, m_height / 20));
-    InfoPlayer();
+    m_posters->InfoPlayer();
 
     m_posterList->setFont(m_listFont);
     m_playlistsLabel->setFont(textFont);
 
-    emit signalResize(m_width, m_height, m_rotation);
+    emit signalResize(m_width, m_height, m_posters->zoneOrientation());
     qDebug().noquote() << QStringLiteral("Relayout: %1 x %2").arg(m_width).arg(m_height);
 }
 
@@ -517,12 +531,6 @@ void classPrincipal::keyPressEvent(QKeyEvent *event)
 
 // ---------------------------------------------------------------------------
 // Navigation
-
-void classPrincipal::openPage(const char *slot, int code)
-{
-    logFunction(slot);
-    emit signalButton(code);
-}
 
 void classPrincipal::slotPrevisualiser()
 {
@@ -561,7 +569,7 @@ void classPrincipal::slotSwitch()
 
 void classPrincipal::slotEcran()
 {
-    InfoPlayer();
+    m_posters->InfoPlayer();
     slotItemSlide();
 }
 
@@ -750,12 +758,6 @@ void classPrincipal::slotListProductionFile(QString Folder)
 
 // ---------------------------------------------------------------------------
 // Posters of the chosen screen
-
-void classPrincipal::InfoPlayer()
-{
-    m_posters->InfoPlayer();
-    m_rotation = m_posters->zoneOrientation();
-}
 
 // Poster list, detail and media lists: the mechanics live in PosterPanel.
 bool classPrincipal::SetSlideStringToFile(QString key, int index, QString value)
@@ -1050,7 +1052,7 @@ void classPrincipal::boxFolderArrived(bool refresh)
 
 void classPrincipal::boxFolderLayout()
 {
-    InfoPlayer();
+    m_posters->InfoPlayer();
 }
 
 void classPrincipal::deployingBox(const QString &name)

@@ -207,12 +207,9 @@ private:
     void createToolButtons();
     QTimer *makeTimer(int interval);
     void CreationMessage();
-    // A page opened by its code, the slot logged.
-    void openPage(const char *slot, int code);
     void CreationDossier();
     void updateScreensTime();
     void slotActualiserTemps();
-    void InfoPlayer();
     // The user's categories, the first one chosen.
     void updateUserToCategorie();
     void SlotCategorie(QString Text);
@@ -273,7 +270,6 @@ private:
     int m_width = 0;
     int m_height = 0;
     int m_relayoutTick = 0;
-    int m_rotation = 0;
 
     // Labels.
     QLabel *m_background = nullptr;
