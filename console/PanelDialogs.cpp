@@ -1,5 +1,7 @@
 #include "PanelDialogs.h"
 
+#include "BoxDeployment.h"
+#include "ClassParam.h"
 #include "ClassBox.h"
 #include "ClassClavier.h"
 #include "StandardFileDialog.h"
@@ -58,4 +60,35 @@ void PanelDialogs::message(const QString &title, const QString &text, bool criti
 QString PanelDialogs::openFile(const QString &caption, const QString &folder, const QString &filter)
 {
     return StandardFileDialog::openFileName(m_panel, caption, folder, filter);
+}
+
+void PanelDialogs::toolkitBox(bool critical, const QString &title, const QString &words, const QStringList &details)
+{
+    QMessageBox box(critical ? QMessageBox::Critical : QMessageBox::Information, title, words, QMessageBox::Ok,
+                    critical ? nullptr : m_panel);
+    if (!details.isEmpty())
+        box.setDetailedText(details.join(QLatin1Char('\n')));
+    box.exec();
+}
+
+bool PanelDialogs::chooseBoxes(ClassParam *login, const QStringList &categories, const QString &category,
+                               const QString &current, QStringList *targets)
+{
+    if (category == QLatin1String("PLAYLIST")) {
+        *targets << current;
+        return true;
+    }
+    QStringList names, elements;
+    BoxDeployment::choiceLists(login, categories, &names, &elements);
+    ClassBox box(names, elements, category, login->getInfoBalise(QStringLiteral("PLAYERLIST")).split('|'),
+                 login->getInfoBalise(QStringLiteral("PLAYERLISTNAME")).split('|'), current, m_panel->width(),
+                 m_panel->height(), 0, m_panel);
+    m_backdrop->show();
+    const bool go = box.exec() >= 0 && box.text() == 0;
+    m_backdrop->hide();
+    if (go) {
+        m_panel->setFocus(Qt::OtherFocusReason);
+        *targets = box.BoxNumber();
+    }
+    return go;
 }

@@ -2,6 +2,9 @@
 
 #include "SessionDialogs.h"
 
+#include <QStringList>
+
+class ClassParam;
 class QLabel;
 class QWidget;
 
@@ -20,6 +23,14 @@ public:
     QString openFile(const QString &caption, const QString &folder, const QString &filter) override;
     // A ClassBox of the given type; returns its answer.
     int box(const QString &text, int type);
+    // The toolkit's box, whose `details`, when there are any, scroll under
+    // its words; a critical one stands over every window.
+    void toolkitBox(bool critical, const QString &title, const QString &words, const QStringList &details);
+    // The boxes a deployment goes to, chosen from `login`'s categories:
+    // the playlist `current` alone, or the user's choice in the box of
+    // `category`; false when cancelled.
+    bool chooseBoxes(ClassParam *login, const QStringList &categories, const QString &category,
+                     const QString &current, QStringList *targets);
 
 private:
 

@@ -101,3 +101,13 @@ bool ScreenCatalog::isStorableName(const QString &name)
     }
     return true;
 }
+
+QString ScreenCatalog::notice(const QString &group, const QString &name, const QString &serial)
+{
+    if (serial.contains(QLatin1String("PLAYLIST-"))) {
+        return QStringLiteral("Nom de la playlist: <b>") + QString(serial).remove(QStringLiteral("PLAYLIST-"))
+               + QStringLiteral("</b>");
+    }
+    return QStringLiteral("Groupe: <b>") + group + QStringLiteral("</b> Ecran:<b>") + name
+           + QStringLiteral("</b> n°:<b>") + serial + QStringLiteral("</b>");
+}

@@ -31,6 +31,10 @@ public:
 
     QString nameOf(const QString &serial) const;
 
+    // The line under the panel naming the chosen box (its group, name and
+    // serial) or playlist.
+    static QString notice(const QString &group, const QString &name, const QString &serial);
+
     // PLAYERLISTNAME with the box renamed, padded with serials up to the
     // length of PLAYERLIST so that the row exists. False when the serial is
     // not a listed box.

@@ -302,3 +302,11 @@ QString ScreenChooser::currentGroupEntry() const
 {
     return currentTextOf(m_groupList);
 }
+
+QStringList ScreenChooser::categories() const
+{
+    QStringList rows;
+    for (int i = 0; i < m_groupList->count(); ++i)
+        rows << m_groupList->item(i)->text();
+    return rows;
+}

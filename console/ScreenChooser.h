@@ -34,6 +34,8 @@ public:
     QListWidget *screensList() const { return m_screensList; }
     QListWidget *screenNames() const { return m_screenNames; }
     QListWidget *groupList() const { return m_groupList; }
+    // The group list's rows, in order.
+    QStringList categories() const;
     QComboBox *groupCombo() const { return m_groupCombo; }
     QListWidget *groupMembers() const { return m_groupMembers; }
     QLabel *groupCaption() const { return m_groupCaption; }

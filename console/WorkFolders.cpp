@@ -1,5 +1,6 @@
 #include "WorkFolders.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -50,4 +51,13 @@ bool WorkFolders::removeFiles(const QString &folder, QStringList *left)
         }
     }
     return allGone;
+}
+
+QString WorkFolders::createTelling(const QString &workFolder)
+{
+    const QStringList failed = create(workFolder);
+    if (failed.isEmpty())
+        return QString();
+    return QCoreApplication::translate("classPrincipal", "Dossiers de travail impossibles à créer dans %1: %2")
+        .arg(workFolder, failed.join(QStringLiteral(", ")));
 }

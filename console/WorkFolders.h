@@ -14,6 +14,8 @@ public:
     // Makes each missing folder under `workFolder`, which is created first
     // when it does not exist. Returns the names that could not be made.
     static QStringList create(const QString &workFolder);
+    // The same; what could not be made said in a line, empty when all is there.
+    static QString createTelling(const QString &workFolder);
 
     // Deletes every plain, non-hidden file directly in `folder`; sub-folders
     // stay. A path without its trailing "/" still names the folder itself.

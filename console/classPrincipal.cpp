@@ -7,7 +7,6 @@
 #include "BoxDeployment.h"
 #include "CommandReport.h"
 #include "BoxFolderDownload.h"
-#include "BoxStatus.h"
 #include "BoxStatusPoller.h"
 #include "ClassBox.h"
 #include "ClassLog.h"
@@ -17,7 +16,6 @@
 #include "HttpFileApi.h"
 #include "JournalMerge.h"
 #include "LargeFileUpload.h"
-#include "ListTransfers.h"
 #include "LoginSequence.h"
 #include "MediaCatchUpBar.h"
 #include "MachineResults.h"
@@ -29,12 +27,10 @@
 #include "PosterPanel.h"
 #include "ScaledPicture.h"
 #include "ScreenCatalog.h"
-#include "RevisionCounters.h"
 #include "ScreenChooser.h"
 #include "StartupSequence.h"
 #include "StepMachines.h"
 #include "TimeScale.h"
-#include "TimerProcess.h"
 #include "TransferLists.h"
 #include "TransferProgress.h"
 #include "TransferSlots.h"
@@ -148,15 +144,8 @@ classPrincipal::classPrincipal(Steps, QWidget *parent)
     m_timerDeployMedia = makeTimer(50);
     m_timerDeployCommande = makeTimer(50);
     // The machines' timers tick them through StepMachines.
-    m_timerDeployInfoMedia = makeTimer(50);
-    connect(m_timerDeployInfoMedia, &QTimer::timeout, this, &classPrincipal::slotProcessDeployInfoMediaTimer);
     m_timerDeployAlerte = makeTimer(10);
-    m_timerUpdateTimeMedia = makeTimer(1);
-    connect(m_timerUpdateTimeMedia, &QTimer::timeout, this, &classPrincipal::SlotUpdateTimeMedia);
-    m_timerFichierVideo = makeTimer(1);
-    connect(m_timerFichierVideo, &QTimer::timeout, this, &classPrincipal::SlotFichierVideo);
     m_timerItemSlide = makeTimer(1);
-    connect(m_timerItemSlide, &QTimer::timeout, this, &classPrincipal::slotItemSlideTime);
     m_timerFolder = makeTimer(1);
     m_timerRelayout = makeTimer(10);
     connect(m_timerRelayout, &QTimer::timeout, this, &classPrincipal::updateScreensTime);
@@ -198,21 +187,16 @@ void classPrincipal::buildLists()
 {
     CreationMessage();
     CreationDossier();
-    CreateMessageSimple();
+    m_overlay->createSimplePanel(this);
 
     m_chooser = new ScreenChooser(m_btnAjouterEcran, m_btnRenommerEcran, m_titleFont, m_boldFont, this);
     m_posterList = new QListWidget(this);
     m_posterList->setObjectName(QStringLiteral("posterList"));
     m_posterList->setFont(m_titleFont);
     m_posterList->setFocusPolicy(Qt::NoFocus);
-    m_hiddenLabel = new QLabel(this);
-    m_hiddenLabel->hide();
 
     m_timerDownloadBox = makeTimer(10);
     m_timerDownloadStatus = makeTimer(10);
-    m_timerTransfer = new QTimer(this);
-    m_timeoutA = new TimerProcess;
-    m_timeoutB = new TimerProcess;
 }
 
 void classPrincipal::buildMachines()
@@ -221,10 +205,6 @@ void classPrincipal::buildMachines()
     CreationSequences();
 
     CreationINFO();
-
-    m_panelCaption = new QLabel(tr("PANNEAU DE CONTROLE"), this);
-    m_panelCaption->setFont(m_smallFont);
-    m_panelCaption->hide();
 
     buildLayouts();
     CreationSession();
@@ -248,17 +228,13 @@ classPrincipal::~classPrincipal()
 {
     // First: a machine's merge on its worker thread still answers through this panel.
     delete m_machines;
-    delete m_timeoutA;
-    delete m_timeoutB;
     delete m_dialogs;
 }
 
-QSize classPrincipal::sizeHint() const
+QString classPrincipal::workPath(const QString &relative) const
 {
-    return QSize(1280, 720);
+    return m_workFolder + relative;
 }
-
-QString classPrincipal::workPath(const QString &relative) const { return m_workFolder + relative; }
 
 QTimer *classPrincipal::makeTimer(int interval)
 {
@@ -278,45 +254,34 @@ void classPrincipal::createToolButtons()
         void (classPrincipal::*slot)();
     };
     static const Spec specs[] = {
-        {&classPrincipal::m_btnUser, "", "user.png", true, true, &classPrincipal::SlotSupprimerCompte},
+        {&classPrincipal::m_btnUser, "", "user.png", true, true, nullptr},
         // Wired by ConnectionStarter (CreationTransfer): one login per run.
         {&classPrincipal::m_btnConnecter, QT_TR_NOOP("Connecter"), "Connect.png", true, false, nullptr},
         {&classPrincipal::m_btnAdministration, QT_TR_NOOP("Administration"), "Admin.png", true, false,
          &classPrincipal::slotAdministration},
-        {&classPrincipal::m_btnMediatheque, QT_TR_NOOP("Médiathèque"), "Mediatheque.png", false, true,
-         &classPrincipal::slotMedia},
-        {&classPrincipal::m_btnStatistiques, QT_TR_NOOP("Statistiques"), "Stat.png", false, true,
-         &classPrincipal::slotStatistiques},
-        {&classPrincipal::m_btnInformations, QT_TR_NOOP("Informations"), "Parametres.png", false, true,
-         &classPrincipal::slotInformations},
+        {&classPrincipal::m_btnMediatheque, QT_TR_NOOP("Médiathèque"), "Mediatheque.png", false, true, nullptr},
+        {&classPrincipal::m_btnStatistiques, QT_TR_NOOP("Statistiques"), "Stat.png", false, true, nullptr},
+        {&classPrincipal::m_btnInformations, QT_TR_NOOP("Informations"), "Parametres.png", false, true, nullptr},
         {&classPrincipal::m_btnOrientation, QT_TR_NOOP("Orientation"), "Paysage.png", false, true,
          &classPrincipal::slotOrientation},
-        {&classPrincipal::m_btnAlimentation, QT_TR_NOOP("Alimentation"), "PowerON.png", false, true,
-         &classPrincipal::slotPower},
+        {&classPrincipal::m_btnAlimentation, QT_TR_NOOP("Alimentation"), "PowerON.png", false, true, nullptr},
         {&classPrincipal::m_btnAjouter, QT_TR_NOOP("Ajouter"), "Plus.png", false, true,
          &classPrincipal::slotAjouterSlide},
-        {&classPrincipal::m_btnSupprimer, QT_TR_NOOP("Supprimer"), "Moins.png", false, true,
-         &classPrincipal::slotSupprimerSlide},
-        {&classPrincipal::m_btnMonter, QT_TR_NOOP("Monter"), "Monter.png", false, true,
-         &classPrincipal::slotMonterSlide},
-        {&classPrincipal::m_btnDescendre, QT_TR_NOOP("Descendre"), "Descendre.png", false, true,
-         &classPrincipal::slotDescendreSlide},
-        {&classPrincipal::m_btnRenommer, QT_TR_NOOP("Renommer"), "Rename.png", false, true,
-         &classPrincipal::slotRenommerSlide},
-        {&classPrincipal::m_btnEditer, QT_TR_NOOP("Editer"), "Txt.png", false, true, &classPrincipal::slotTextEdit},
-        {&classPrincipal::m_btnDateHeure, QT_TR_NOOP("Date/Heure"), "Calendar.png", false, true,
-         &classPrincipal::slotCalendar},
-        {&classPrincipal::m_btnReseaux, QT_TR_NOOP("Réseaux"), "web.png", false, true, &classPrincipal::slotReseaux},
-        {&classPrincipal::m_btnSpeciales, QT_TR_NOOP("Spéciales"), "Widget.png", false, false,
-         &classPrincipal::slotWidget},
-        {&classPrincipal::m_btnTactile, QT_TR_NOOP("Tactile"), "InteractionOui.png", false, false,
-         &classPrincipal::slotTactile},
+        {&classPrincipal::m_btnSupprimer, QT_TR_NOOP("Supprimer"), "Moins.png", false, true, nullptr},
+        {&classPrincipal::m_btnMonter, QT_TR_NOOP("Monter"), "Monter.png", false, true, nullptr},
+        {&classPrincipal::m_btnDescendre, QT_TR_NOOP("Descendre"), "Descendre.png", false, true, nullptr},
+        {&classPrincipal::m_btnRenommer, QT_TR_NOOP("Renommer"), "Rename.png", false, true, nullptr},
+        {&classPrincipal::m_btnEditer, QT_TR_NOOP("Editer"), "Txt.png", false, true, nullptr},
+        {&classPrincipal::m_btnDateHeure, QT_TR_NOOP("Date/Heure"), "Calendar.png", false, true, nullptr},
+        {&classPrincipal::m_btnReseaux, QT_TR_NOOP("Réseaux"), "web.png", false, true, nullptr},
+        {&classPrincipal::m_btnSpeciales, QT_TR_NOOP("Spéciales"), "Widget.png", false, false, nullptr},
+        {&classPrincipal::m_btnTactile, QT_TR_NOOP("Tactile"), "InteractionOui.png", false, false, nullptr},
         {&classPrincipal::m_btnVisualiser, QT_TR_NOOP("Visualiser"), "Play.png", false, true,
          &classPrincipal::slotPrevisualiser},
         {&classPrincipal::m_btnDeployer, QT_TR_NOOP("Déployer"), "Deploy.png", false, true,
          &classPrincipal::slotDeploiement},
-        {&classPrincipal::m_btnQuitter, QT_TR_NOOP("Quitter"), "Quit.png", true, true, &classPrincipal::slotQuit},
-        {&classPrincipal::m_btnAlerte, QT_TR_NOOP("Alerte"), "Alerte.png", true, true, &classPrincipal::slotAlerte},
+        {&classPrincipal::m_btnQuitter, QT_TR_NOOP("Quitter"), "Quit.png", true, true, nullptr},
+        {&classPrincipal::m_btnAlerte, QT_TR_NOOP("Alerte"), "Alerte.png", true, true, nullptr},
         {&classPrincipal::m_btnPermuter, QT_TR_NOOP("Permuter"), "Switch.png", true, true,
          &classPrincipal::slotSwitch},
         {&classPrincipal::m_btnAjouterEcran, QT_TR_NOOP("Ajouter un Ecran"), "Plus.png", true, true, nullptr},
@@ -344,6 +309,20 @@ void classPrincipal::createToolButtons()
         m_toolButtons << button;
     }
     m_btnVisualiser->setVisible(true);
+
+    // The buttons that open a page by its code, each logged by the name it has always had.
+    const struct { QToolButton *button; const char *name; int code; } pages[] = {
+        {m_btnInformations, "slotInformations", 1}, {m_btnStatistiques, "slotStatistiques", 2},
+        {m_btnMediatheque, "slotMedia", 3},         {m_btnDateHeure, "slotCalendar", 7},
+        {m_btnReseaux, "slotReseaux", 8},           {m_btnQuitter, "slotQuit", 9},
+        {m_btnAlerte, "slotAlerte", 10},            {m_btnSpeciales, "slotWidget", 11},
+        {m_btnTactile, "slotTactile", 13},          {m_btnAlimentation, "slotPower", 14}};
+    for (const auto &page : pages) {
+        connect(page.button, &QToolButton::clicked, this, [this, page] {
+            logFunction(page.name);
+            emit signalButton(page.code);
+        });
+    }
 
     m_rightsButtons = {m_btnMediatheque, m_btnStatistiques, m_btnInformations, m_btnOrientation, m_btnAlimentation,
                        m_btnAjouter,     m_btnSupprimer,    m_btnMonter,       m_btnDescendre,   m_btnRenommer,
@@ -421,13 +400,7 @@ void classPrincipal::CreationINFO()
             host.buttons.append(qMakePair(button->text(), static_cast<QAbstractButton *>(button)));
     }
     // The download and the category switch drop this same connection.
-    host.wirePosterList = [this](bool on) {
-        if (on)
-            connect(m_posterList, &QListWidget::itemSelectionChanged, this, &classPrincipal::slotItemSlide,
-                    Qt::UniqueConnection);
-        else
-            disconnect(m_posterList, &QListWidget::itemSelectionChanged, this, &classPrincipal::slotItemSlide);
-    };
+    host.wirePosterList = [this](bool on) { followPosterList(on); };
     host.accountName = [this] { return m_account.accountName; };
     host.deployRunning = [this] {
         return m_machines
@@ -437,6 +410,12 @@ void classPrincipal::CreationINFO()
     host.panelSize = [this] { return QSize(m_width, m_height); };
     m_posters = new PosterPanel(host, this);
     m_posters->setMaxDisplayTime(m_maxDisplayTime);
+    connect(m_timerItemSlide, &QTimer::timeout, m_posters, &PosterPanel::slotItemSlideTime);
+    connect(m_btnSupprimer, &QToolButton::clicked, m_posters, &PosterPanel::slotSupprimerSlide);
+    connect(m_btnMonter, &QToolButton::clicked, m_posters, &PosterPanel::slotMonterSlide);
+    connect(m_btnDescendre, &QToolButton::clicked, m_posters, &PosterPanel::slotDescendreSlide);
+    connect(m_btnRenommer, &QToolButton::clicked, m_posters, &PosterPanel::slotRenommerSlide);
+    connect(m_btnEditer, &QToolButton::clicked, m_posters, &PosterPanel::slotTextEdit);
 
     connect(m_posters, &PosterPanel::signalCalendar, this, &classPrincipal::signalCalendar);
     connect(m_posters, &PosterPanel::signalupdateReseaux, this, &classPrincipal::signalupdateReseaux);
@@ -498,7 +477,7 @@ void classPrincipal::updateScreensTime()
 
     m_chooser->relayout(metrics, m_listFont, textFont);
 
-    for (QLabel *label : {m_statusLine, m_noticeLabel, m_titleLabel, m_infoLabel, m_hiddenLabel})
+    for (QLabel *label : {m_statusLine, m_noticeLabel, m_titleLabel, m_infoLabel})
         label->setFont(textFont);
     m_noticeLabel->setStyleSheet(QStringLiteral("color:rgba(0,0,0,100%);background-color:rgba(255,255,0,50%);"));
 
@@ -510,16 +489,13 @@ void classPrincipal::updateScreensTime()
     m_clockLabel->setFont(textFont);
 
     m_posters->applyFonts(m_listFont, captionFont, textFont, QSize(m_width / 20, m_height / 20));
-    InfoPlayer();
+    m_posters->InfoPlayer();
 
     m_posterList->setFont(m_listFont);
     m_playlistsLabel->setFont(textFont);
 
-    emit signalResize(m_width, m_height, m_rotation);
-    qDebug().noquote() << QStringLiteral("**************************EMIT RESIZE Hauteur=%1 Largeur=%2"
-                                         "***************************")
-                              .arg(m_height)
-                              .arg(m_width);
+    emit signalResize(m_width, m_height, m_posters->zoneOrientation());
+    qDebug().noquote() << QStringLiteral("Relayout: %1 x %2").arg(m_width).arg(m_height);
 }
 
 void classPrincipal::slotActualiserTemps()
@@ -556,16 +532,6 @@ void classPrincipal::keyPressEvent(QKeyEvent *event)
 // ---------------------------------------------------------------------------
 // Navigation
 
-void classPrincipal::openPage(const char *slot, int code)
-{
-    logFunction(slot);
-    emit signalButton(code);
-}
-
-void classPrincipal::slotInformations() { openPage("slotInformations", 1); }
-void classPrincipal::slotStatistiques() { openPage("slotStatistiques", 2); }
-void classPrincipal::slotMedia() { openPage("slotMedia", 3); }
-
 void classPrincipal::slotPrevisualiser()
 {
     logFunction("slotPrevisualiser");
@@ -582,21 +548,12 @@ void classPrincipal::slotAdministration()
     emit signalButton(6);
 }
 
-void classPrincipal::slotCalendar() { openPage("slotCalendar", 7); }
-void classPrincipal::slotReseaux() { openPage("slotReseaux", 8); }
-void classPrincipal::slotQuit() { openPage("slotQuit", 9); }
-void classPrincipal::slotAlerte() { openPage("slotAlerte", 10); }
-void classPrincipal::slotWidget() { openPage("slotWidget", 11); }
-
 void classPrincipal::slotOrientation()
 {
     logFunction("slotOrientation");
     emit signalUpdateInfoEcran(m_posterList->currentRow());
     emit signalButton(12);
 }
-
-void classPrincipal::slotTactile() { openPage("slotTactile", 13); }
-void classPrincipal::slotPower() { openPage("slotPower", 14); }
 
 void classPrincipal::slotDeploiement()
 {
@@ -612,14 +569,17 @@ void classPrincipal::slotSwitch()
 
 void classPrincipal::slotEcran()
 {
-    InfoPlayer();
+    m_posters->InfoPlayer();
     slotItemSlide();
 }
 
-void classPrincipal::slotClearListFile() { m_http->lists()->clearTransferFiles(); }
+void classPrincipal::slotClearListFile()
+{
+    m_http->lists()->clearTransferFiles();
+}
 
 // ---------------------------------------------------------------------------
-// Message band and simple message panel
+// Message band
 
 void classPrincipal::CreationMessage()
 {
@@ -644,19 +604,9 @@ void classPrincipal::SlotBouttonMessageAnnuler()
     m_overlay->hideMessage();
 }
 
-void classPrincipal::CreateMessageSimple() { m_overlay->createSimplePanel(this); }
-void classPrincipal::MessageSimple(QString text) { m_overlay->showSimple(text); }
-void classPrincipal::MessageSimpleOFF() { m_overlay->hideSimple(); }
-
-void classPrincipal::errorBox(const QString &text) { m_dialogs->box(text, ClassBox::Error); }
-
-void classPrincipal::stopWithMessage(QTimer *timer, const QString &text)
+void classPrincipal::errorBox(const QString &text)
 {
-    timer->stop();
-    logLine(QStringLiteral("Erreur: ") + text);
-    errorBox(text);
-    // Leave the reason on screen: nothing else can go on.
-    MessageOnlyON(text, 0, 0, false, false);
+    m_dialogs->box(text, ClassBox::Error);
 }
 
 // ---------------------------------------------------------------------------
@@ -664,23 +614,12 @@ void classPrincipal::stopWithMessage(QTimer *timer, const QString &text)
 
 void classPrincipal::CreationDossier()
 {
-    const QStringList failed = WorkFolders::create(m_workFolder);
-    if (failed.isEmpty())
+    const QString text = WorkFolders::createTelling(m_workFolder);
+    if (text.isEmpty())
         return;
-    const QString text = tr("Dossiers de travail impossibles à créer dans %1: %2")
-                             .arg(m_workFolder, failed.join(QStringLiteral(", ")));
     qWarning().noquote() << text;
     logLine(text);
     m_statusLine->setText(text);
-}
-
-bool classPrincipal::RemoveFiles(QString folder)
-{
-    QStringList left;
-    const bool allGone = WorkFolders::removeFiles(folder, &left);
-    if (!allGone)
-        logLine(QStringLiteral("Suppression du fichier impossible: ") + folder + left.join(QStringLiteral(", ")));
-    return allGone;
 }
 
 void classPrincipal::updateUserPermission(QString permission)
@@ -722,17 +661,13 @@ void classPrincipal::updateCategorie(QStringList entries)
     m_chooser->setCategories(entries, height(), m_listFont);
 }
 
-void classPrincipal::SlotCategoriePartie1(QString Text) { m_chooser->showGroup(Text); }
-
-void classPrincipal::SlotCategoriePartie2(QString Text) { m_chooser->chooseMember(Text); }
-
 void classPrincipal::SlotCategorie(QString Text)
 {
-    disconnect(m_posterList, &QListWidget::itemSelectionChanged, this, &classPrincipal::slotItemSlide);
+    followPosterList(false);
     m_posterList->setEnabled(false);
     qDebug() << "SlotCategorie-->disconnect slotItemSlide()";
     // The previous screen's poster tools must not act on another category.
-    ActiveSlide(false);
+    m_posters->ActiveSlide(false);
 
     m_pageFlag = 0;
     m_panelStack->slideIndex(0);
@@ -755,13 +690,18 @@ void classPrincipal::SlotCategorie(QString Text)
     emit signalCurrentCategory(Text);
 }
 
-void classPrincipal::posterListLive(bool live)
+void classPrincipal::followPosterList(bool on)
 {
-    if (live)
+    if (on)
         connect(m_posterList, &QListWidget::itemSelectionChanged, this, &classPrincipal::slotItemSlide,
                 Qt::UniqueConnection);
     else
         disconnect(m_posterList, &QListWidget::itemSelectionChanged, this, &classPrincipal::slotItemSlide);
+}
+
+void classPrincipal::posterListLive(bool live)
+{
+    followPosterList(live);
     qDebug() << (live ? "connect slotItemSlide()" : "disconnect slotItemSlide()");
     m_posterList->setEnabled(live);
 }
@@ -781,31 +721,6 @@ void classPrincipal::SlotUpdateCategorie(QString Text)
         m_btnRenommerEcran->setEnabled(renameEnabled);
 }
 
-QWidget *classPrincipal::CreateMyItem(QString name, QString serial, QString status)
-{
-    return m_chooser->createItem(name, serial, status, m_statusFont, m_statusIconSize);
-}
-
-QStringList classPrincipal::transStatusBoxToList(QString text)
-{
-    return BoxStatus::parseReply(text.toUtf8());
-}
-
-QString classPrincipal::transListToStatusBox(QString serial)
-{
-    return BoxStatus::entryFor(m_statusEntries, serial);
-}
-
-bool classPrincipal::transOperationToFile(QString indexFile, QString journalFile)
-{
-    return JournalMerge::mergeMedia(indexFile, journalFile);
-}
-
-bool classPrincipal::transOperationToFileAdmin(QString indexFile, QString journalFile)
-{
-    return JournalMerge::mergeAdmin(indexFile, journalFile);
-}
-
 void classPrincipal::slotItemSelection()
 {
     const QString text = m_chooser->currentScreen();
@@ -820,20 +735,8 @@ void classPrincipal::slotItemSelection()
 
 void classPrincipal::showScreenNotice()
 {
-    const QString text = m_chooser->currentScreen();
-    if (!text.contains(QLatin1String("PLAYLIST-"))) {
-        m_noticeLabel->setText(QStringLiteral("Groupe: <b>") + m_chooser->currentGroupEntry()
-                               + QStringLiteral("</b> Ecran:<b>") + m_chooser->currentScreenName()
-                               + QStringLiteral("</b> n°:<b>") + text + QStringLiteral("</b>"));
-    } else {
-        m_noticeLabel->setText(QStringLiteral("Nom de la playlist: <b>")
-                               + QString(text).remove(QStringLiteral("PLAYLIST-")) + QStringLiteral("</b>"));
-    }
-}
-
-void classPrincipal::slotItemPosition()
-{
-    m_chooser->screensList()->setCurrentRow(m_chooser->screenNames()->currentRow());
+    m_noticeLabel->setText(ScreenCatalog::notice(m_chooser->currentGroupEntry(), m_chooser->currentScreenName(),
+                                                 m_chooser->currentScreen()));
 }
 
 void classPrincipal::slotRenommerBox()
@@ -850,126 +753,75 @@ void classPrincipal::slotRenommerBox()
 
 void classPrincipal::slotListProductionFile(QString Folder)
 {
-    m_http->setDownloadState(0);
-    m_http->lists()->clearTransferFiles();
-    scanFile(QStringLiteral("/zolink/zobox/") + Folder);
-    qDebug().noquote() << "SlotList-Chemin:" + m_account.accountPath + QLatin1Char('/') + Folder;
+    m_transferSlots->slotListFolder(Folder);
 }
 
 // ---------------------------------------------------------------------------
 // Posters of the chosen screen
 
-void classPrincipal::AfficheINFO()
-{
-    m_posters->AfficheINFO();
-    m_posterCount = m_posters->posterCount();
-}
-
-void classPrincipal::InfoPlayer()
-{
-    m_posters->InfoPlayer();
-    m_rotation = m_posters->zoneOrientation();
-    m_previewWidth = m_posters->previewWidth();
-    m_previewHeight = m_posters->previewHeight();
-}
-
 // Poster list, detail and media lists: the mechanics live in PosterPanel.
-QList<QStringList> classPrincipal::GetSlideFromFile() { return m_posters->GetSlideFromFile(); }
-void classPrincipal::SetSlideToFile(QList<QStringList> records) { m_posters->SetSlideToFile(records); }
-void classPrincipal::UpdateSlideNumber() { m_posters->UpdateSlideNumber(); }
-void classPrincipal::UpdateFileNumber(int n) { m_posters->UpdateFileNumber(n); }
-QString classPrincipal::GetSlideStringFromFile(QString key, int index)
-{
-    return m_posters->GetSlideStringFromFile(key, index);
-}
 bool classPrincipal::SetSlideStringToFile(QString key, int index, QString value)
 {
     return m_posters->SetSlideStringToFile(key, index, value);
 }
-void classPrincipal::ActiveWidget(bool on) { m_posters->ActiveWidget(on); }
-void classPrincipal::ActiveSlide(bool on) { m_posters->ActiveSlide(on); }
-void classPrincipal::SelectFichier() { m_posters->SelectFichier(); }
-QString classPrincipal::transNumeroJoursToQString(QString digits)
-{
-    return m_posters->transNumeroJoursToQString(digits);
-}
-void classPrincipal::UpdateMedia() { m_posters->UpdateMedia(); }
-int classPrincipal::SelectFichierDansLaListe(QString path) { return m_posters->SelectFichierDansLaListe(path); }
-void classPrincipal::ImagePictureVisible(bool visible) { m_posters->ImagePictureVisible(visible); }
-void classPrincipal::SetOpacityImage(int percent) { m_posters->SetOpacityImage(percent); }
+
 void classPrincipal::createListFile(QStringList names, QString prefix)
 {
-    // An empty list leaves the one being sent alone.
-    if (names.isEmpty())
-        return;
-    for (QString &name : names)
-        name.remove(prefix);
-    m_http->lists()->setTransferFiles(names);
+    m_http->lists()->setTransferFiles(names, prefix);
 }
-void classPrincipal::transQStringToEcran(QString rotation, QString zones)
-{
-    m_posters->transQStringToEcran(rotation, zones);
-}
-void classPrincipal::InfoEcran() { m_posters->InfoEcran(); }
 
 void classPrincipal::slotAjouterSlide()
 {
     m_posters->slotAjouterSlide();
-    m_posterCount = m_posters->posterCount();
 }
 
-void classPrincipal::slotSupprimerSlide()
+void classPrincipal::slotItemSlide()
 {
-    m_posters->slotSupprimerSlide();
-    m_posterCount = m_posters->posterCount();
+    m_posters->slotItemSlide();
 }
 
-void classPrincipal::slotMonterSlide() { m_posters->slotMonterSlide(); }
-void classPrincipal::slotDescendreSlide() { m_posters->slotDescendreSlide(); }
-void classPrincipal::slotRenommerSlide() { m_posters->slotRenommerSlide(); }
-void classPrincipal::slotTextEdit() { m_posters->slotTextEdit(); }
-void classPrincipal::slotItemSlide() { m_posters->slotItemSlide(); }
-void classPrincipal::slotItemSlideTime() { m_posters->slotItemSlideTime(); }
-void classPrincipal::slotInitVideo() { m_posters->slotInitVideo(); }
-void classPrincipal::slotNewMedia(int type, QString nameFile) { m_posters->slotNewMedia(type, nameFile); }
+void classPrincipal::slotInitVideo()
+{
+    m_posters->slotInitVideo();
+}
+
+void classPrincipal::slotNewMedia(int type, QString nameFile)
+{
+    m_posters->slotNewMedia(type, nameFile);
+}
+
 void classPrincipal::slotSupprimeMedia(int type, QString NameToRemove)
 {
     m_posters->slotSupprimeMedia(type, NameToRemove);
 }
-void classPrincipal::SlotNewWidget(QString ListWidget) { m_posters->SlotNewWidget(ListWidget); }
 
-void classPrincipal::SlotUpdateTimeMedia() { m_timerUpdateTimeMedia->stop(); }
-
-void classPrincipal::SlotFichierVideo() { m_posters->SlotFichierVideo(); }
-void classPrincipal::SlotFichierImage() { m_posters->SlotFichierImage(); }
-void classPrincipal::SlotFichierTexte() { m_posters->SlotFichierTexte(); }
-void classPrincipal::SlotSliderOpacity(int value) { m_posters->SlotSliderOpacity(value); }
-void classPrincipal::SlotSliderTempsDiffusion(int value) { m_posters->SlotSliderTempsDiffusion(value); }
-void classPrincipal::SlotClavierOpacity() { m_posters->SlotClavierOpacity(); }
-void classPrincipal::SlotClavierTempsDiffusion() { m_posters->SlotClavierTempsDiffusion(); }
-void classPrincipal::slotChoixEcran() { m_posters->slotChoixEcran(); }
-void classPrincipal::SetString(int IndiceSlideToSave) { m_posters->SetString(IndiceSlideToSave); }
-void classPrincipal::slotInteraction() { m_posters->slotInteraction(); }
+void classPrincipal::SlotNewWidget(QString ListWidget)
+{
+    m_posters->SlotNewWidget(ListWidget);
+}
 
 // ---------------------------------------------------------------------------
-// Start-up and login on a local account tree
+// Start-up, login and the chosen box's download
 
-void classPrincipal::slotCheckFile() { m_startup->slotCheckFile(); }
-void classPrincipal::connectOrDisconnect() { m_starter->connectOrDisconnect(); }
-void classPrincipal::startProgram() { m_starter->startProgram(); }
-void classPrincipal::ErreurLoginUtilisateur(QString text) { m_loginSequence->ErreurLoginUtilisateur(text); }
-void classPrincipal::slotLoginUtilisateur() { m_loginSequence->slotLoginUtilisateur(); }
-void classPrincipal::slotUpdateMediaFinish() { m_loginSequence->slotUpdateMediaFinish(); }
-bool classPrincipal::slotTelechargerFichier(QString DossierLocal, QString FichierAtelecharge, QString DossierFTP,
-                                            QString FichierCHK)
+void classPrincipal::connectOrDisconnect()
 {
-    return m_media->slotTelechargerFichier(DossierLocal, FichierAtelecharge, DossierFTP, FichierCHK);
+    m_starter->connectOrDisconnect();
 }
-QStringList classPrincipal::UserToList(QString user, QString key) { return m_media->UserToList(user, key); }
-void classPrincipal::RemoveLocalFile(QString folder, QStringList keep) { m_media->RemoveLocalFile(folder, keep); }
-bool classPrincipal::checkCreateFolderFtp() { return m_media->checkCreateFolderFtp(); }
 
-void classPrincipal::slotDownloadFileBox() { m_boxDownload->slotDownloadFileBox(); }
+void classPrincipal::startProgram()
+{
+    m_starter->startProgram();
+}
+
+void classPrincipal::slotUpdateMediaFinish()
+{
+    m_loginSequence->slotUpdateMediaFinish();
+}
+
+void classPrincipal::slotDownloadFileBox()
+{
+    m_boxDownload->slotDownloadFileBox();
+}
 
 // ---------------------------------------------------------------------------
 // Server transfer layer: HttpFileApi, TransferProgress, TransferSlots and
@@ -1034,6 +886,7 @@ void classPrincipal::CreationSequences()
     m_accountDeploy = m_machines->accountDeployment();
     m_mediaDeploy = m_machines->mediaDeployment();
     m_commands = m_machines->commands();
+    connect(m_btnUser, &QToolButton::clicked, m_startup, &StartupSequence::SlotSupprimerCompte);
     m_machines->holdDuringBoxDownload(m_statusPoller);
     // The add-a-box page sends the login file itself and reads it back.
     connect(m_ajoutBox->procedure(), &AddBoxProcedure::signalLoginStored, m_machines,
@@ -1092,7 +945,7 @@ void classPrincipal::wireTransfers()
         // Restarting a login that is not running would empty TEMP and its
         // journals under the add-a-box page or the start-up.
         if (m_timerLogin->isActive())
-            ErreurLoginUtilisateur(QStringLiteral("Impossible de sauvegarder le fichier"));
+            m_loginSequence->ErreurLoginUtilisateur(QStringLiteral("Impossible de sauvegarder le fichier"));
     });
 }
 
@@ -1127,10 +980,9 @@ void classPrincipal::wireLogin()
     connect(login, &LoginSequence::signalHideCategories, m_chooser->groupList(), &QWidget::hide);
     connect(login, &LoginSequence::SignalUserLogin, this, [this](QString user, QString type) {
         m_userName = user;
-        m_userType = type;
         emit SignalUserLogin(user, type);
     });
-    connect(login, &LoginSequence::signalUpdateMedia, this, &classPrincipal::UpdateMedia);
+    connect(login, &LoginSequence::signalUpdateMedia, m_posters, &PosterPanel::UpdateMedia);
     connect(login, &LoginSequence::signalFinished, m_panelStack, &QWidget::show);
 }
 
@@ -1146,7 +998,7 @@ void classPrincipal::bandOff()
 
 void classPrincipal::bandSimpleOff()
 {
-    MessageSimpleOFF();
+    m_overlay->hideSimple();
 }
 
 void classPrincipal::connectionError(int code)
@@ -1154,14 +1006,9 @@ void classPrincipal::connectionError(int code)
     MessageErreurConnexion(code);
 }
 
-// The critical box stands over every window, as the machines' fatal errors always have.
 void classPrincipal::toolkitBox(Box kind, const QString &title, const QString &words, const QStringList &details)
 {
-    QMessageBox box(kind == Critical ? QMessageBox::Critical : QMessageBox::Information, title, words,
-                    QMessageBox::Ok, kind == Critical ? nullptr : this);
-    if (!details.isEmpty())
-        box.setDetailedText(details.join(QLatin1Char('\n')));
-    box.exec();
+    m_dialogs->toolkitBox(kind == Critical, title, words, details);
 }
 
 bool classPrincipal::postersShown() const
@@ -1200,12 +1047,12 @@ void classPrincipal::boxFolderArrived(bool refresh)
 {
     posterListLive(true);
     if (refresh)
-        AfficheINFO();
+        m_posters->AfficheINFO();
 }
 
 void classPrincipal::boxFolderLayout()
 {
-    InfoPlayer();
+    m_posters->InfoPlayer();
 }
 
 void classPrincipal::deployingBox(const QString &name)
@@ -1232,77 +1079,43 @@ void classPrincipal::deployButtons(bool administration, bool others)
         button->setEnabled(others);
 }
 
-QString classPrincipal::selectedBox() const { return m_chooser->currentScreen(); }
-bool classPrincipal::chooseBoxes(QStringList *targets) { return SelectBox(targets); }
-bool classPrincipal::mergeMedia(const QString &index, const QString &journal)
+QString classPrincipal::selectedBox() const
 {
-    return transOperationToFile(index, journal);
+    return m_chooser->currentScreen();
 }
-bool classPrincipal::mergeAdmin(const QString &index, const QString &journal)
-{
-    return transOperationToFileAdmin(index, journal);
-}
-void classPrincipal::listUploadStarted() { m_overlay->cancelButton()->hide(); }
 
-bool classPrincipal::SelectBox(QStringList *targets)
+bool classPrincipal::chooseBoxes(QStringList *targets)
 {
     m_paramLogin.getParamCrypt(workPath(QStringLiteral("LoginCrypt.orvex")), QStringList{QStringLiteral("ALL")}, 0);
-    const QString category = m_chooser->currentGroupEntry();
-    if (category == QLatin1String("PLAYLIST")) {
-        *targets << m_chooser->currentScreen();
-        return true;
-    }
-    QStringList items, names, elements;
-    for (int i = 0; i < m_chooser->groupList()->count(); ++i)
-        items << m_chooser->groupList()->item(i)->text();
-    BoxDeployment::choiceLists(&m_paramLogin, items, &names, &elements);
-    ClassBox box(names, elements, category, m_paramLogin.getInfoBalise(QStringLiteral("PLAYERLIST")).split('|'),
-                 m_paramLogin.getInfoBalise(QStringLiteral("PLAYERLISTNAME")).split('|'), m_chooser->currentScreen(),
-                 width(), height(), 0, this);
-    m_dimming->show();
-    const bool go = box.exec() >= 0 && box.text() == 0;
-    m_dimming->hide();
-    if (go) {
-        setFocus(Qt::OtherFocusReason);
-        *targets = box.BoxNumber();
-    }
-    return go;
+    return m_dialogs->chooseBoxes(&m_paramLogin, m_chooser->categories(), m_chooser->currentGroupEntry(),
+                                  m_chooser->currentScreen(), targets);
 }
 
-void classPrincipal::infoBox(const QString &text) { m_dialogs->box(text, ClassBox::Information); }
+bool classPrincipal::mergeMedia(const QString &index, const QString &journal)
+{
+    return JournalMerge::mergeMedia(index, journal);
+}
 
-bool classPrincipal::FtpGetListFile(QString localFolder) { return m_lists->FtpGetListFile(localFolder); }
-bool classPrincipal::FtpPutListFile(QString localFolder) { return m_lists->FtpPutListFile(localFolder); }
-bool classPrincipal::FtpPutOneFile(QString localPath, QString name) { return m_lists->FtpPutOneFile(localPath, name); }
-bool classPrincipal::FtpRemoveListFile() { return m_lists->FtpRemoveListFile(); }
-bool classPrincipal::RemoveDir(QString folder) { return m_lists->RemoveDir(folder); }
-void classPrincipal::downloadFile(QString FolderDestination, bool RemoveFile)
+bool classPrincipal::mergeAdmin(const QString &index, const QString &journal)
 {
-    m_lists->downloadFile(FolderDestination, RemoveFile);
+    return JournalMerge::mergeAdmin(index, journal);
 }
-void classPrincipal::getIDfilePlayer() { m_revisions->getIDfilePlayer(); }
-void classPrincipal::getIDfileMedia() { m_revisions->getIDfileMedia(); }
-bool classPrincipal::checkIDfile(QString file, int expected) { return m_revisions->checkIDfile(file, expected); }
-void classPrincipal::AjouteIDfilePlayer() { m_revisions->AjouteIDfilePlayer(); }
-void classPrincipal::AjouteIDfileMedia() { m_revisions->AjouteIDfileMedia(); }
 
-void classPrincipal::scanFile(QString path) { m_http->scanFile(path); }
-void classPrincipal::downloadFileHttp(QString serverPath, QString name) { m_http->downloadFileHttp(serverPath, name); }
-void classPrincipal::doUploadFileHttp(QString name, QString localFolder, QString destPath)
+void classPrincipal::listUploadStarted()
 {
-    m_http->doUploadFileHttp(name, localFolder, destPath);
+    m_overlay->cancelButton()->hide();
 }
-void classPrincipal::renameDirFileHttp(QString oldPath, QString newPath)
+
+void classPrincipal::infoBox(const QString &text)
 {
-    m_http->renameDirFileHttp(oldPath, newPath);
+    m_dialogs->box(text, ClassBox::Information);
 }
-void classPrincipal::deleteFileHttp(QString path) { m_http->deleteFileHttp(path); }
-void classPrincipal::deleteDirHttp(QString path) { m_http->deleteDirHttp(path); }
-void classPrincipal::createDirHttp(QString path) { m_http->createDirHttp(path); }
-void classPrincipal::statusCompte(QString account) { m_http->statusCompte(account); }
-void classPrincipal::addToListHttp(QStringList names) { m_http->lists()->addToListHttp(names); }
-QStringList classPrincipal::transArrayToList(QByteArray reply) { return TransferLists::transArrayToList(reply); }
-void classPrincipal::MessageErreurConnexion(int code) { m_progress->MessageErreurConnexion(code); }
+
+void classPrincipal::MessageErreurConnexion(int code)
+{
+    m_progress->MessageErreurConnexion(code);
+}
+
 void classPrincipal::updateDataTransferProgress(qint64 readBytes, qint64 totalBytes)
 {
     m_progress->updateDataTransferProgress(readBytes, totalBytes);
@@ -1312,8 +1125,10 @@ void classPrincipal::updateDataTransferProgress(qint64 readBytes, qint64 totalBy
 // Server transfers, deployments and commands: the panel answers the pages'
 // requests; the transfers themselves come with the server connection.
 
-void classPrincipal::slotDownloadStatus() { m_boxDownload->slotDownloadStatus(); }
-void classPrincipal::slotDownloadFileStatus() { m_boxDownload->slotDownloadFileStatus(); }
+void classPrincipal::slotDownloadStatus()
+{
+    m_boxDownload->slotDownloadStatus();
+}
 
 void classPrincipal::slotDemandeStatusBoitier()
 {
@@ -1322,43 +1137,31 @@ void classPrincipal::slotDemandeStatusBoitier()
     m_statusPoller->step();
 }
 
-void classPrincipal::slotRelanceStatusBoitier() { m_statusPoller->relaunch(); }
+void classPrincipal::slotRelanceStatusBoitier()
+{
+    m_statusPoller->relaunch();
+}
 
-void classPrincipal::slotProcessFolder() { m_folders->slotProcessFolder(); }
 void classPrincipal::slotFolder(int Status, QString Folder, QString newFolder)
 {
     m_folders->slotFolder(Status, Folder, newFolder);
 }
-
-void classPrincipal::EnvoiGrosFichier() { m_largeUpload->EnvoiGrosFichier(); }
-void classPrincipal::connectToFtp() { m_largeUpload->connectToFtp(); }
-void classPrincipal::ftpCommandStarted(int commandId) { m_largeUpload->ftpCommandStarted(commandId); }
-void classPrincipal::ftpCommandFinished(int commandId, bool error)
-{
-    m_largeUpload->ftpCommandFinished(commandId, error);
-}
-void classPrincipal::stateChanged(int state) { m_largeUpload->stateChanged(state); }
 
 void classPrincipal::slotPutFile(QString fileNameOrigin, QString FolderDestination, QString fileNameDestination)
 {
     m_transferSlots->slotPutFile(fileNameOrigin, FolderDestination, fileNameDestination);
 }
 
-void classPrincipal::slotMkdir(QString Folder) { m_transferSlots->slotMkdir(Folder); }
+void classPrincipal::slotMkdir(QString Folder)
+{
+    m_transferSlots->slotMkdir(Folder);
+}
 
 void classPrincipal::slotGetFile(QString FolderFtp, QString fileNameFtp, QString FolderDestination,
                                  QString fileNameDestination)
 {
     m_transferSlots->slotGetFile(FolderFtp, fileNameFtp, FolderDestination, fileNameDestination);
 }
-
-void classPrincipal::slotProcessDeploy() { m_boxDeploy->slotProcessDeploy(); }
-
-void classPrincipal::slotProcessDeployLogin() { m_accountDeploy->slotProcessDeployLogin(); }
-void classPrincipal::slotProcessDeployMedia() { m_mediaDeploy->slotProcessDeployMedia(); }
-void classPrincipal::slotProcessDeployCommandeTimer() { m_commands->slotProcessDeployCommandeTimer(); }
-void classPrincipal::slotProcessDeployInfoMediaTimer() { m_timerDeployInfoMedia->stop(); }
-void classPrincipal::slotProcessDeployAlerteTime() { m_commands->slotProcessDeployAlerteTime(); }
 
 void classPrincipal::slotProcessDeployFile(int status)
 {
@@ -1388,6 +1191,8 @@ void classPrincipal::slotProcessDeployAlerte(QString FileAlerte)
     m_commands->slotProcessDeployAlerte(FileAlerte);
 }
 
-void classPrincipal::slotSavePictureTermine() { m_boxDeploy->slotSavePictureTermine(); }
+void classPrincipal::slotSavePictureTermine()
+{
+    m_boxDeploy->slotSavePictureTermine();
+}
 
-void classPrincipal::SlotSupprimerCompte() { m_startup->SlotSupprimerCompte(); }

@@ -39,7 +39,6 @@ class QToolButton;
 class RevisionCounters;
 class ScreenChooser;
 class StartupSequence;
-class TimerProcess;
 class TransferProgress;
 class TransferSlots;
 class classAjoutBox;
@@ -72,55 +71,26 @@ public:
     // that panel size asks for.
     static void prepareBackgrounds(const QSize &size);
 
-    QSize sizeHint() const override;
+    QSize sizeHint() const override { return QSize(1280, 720); }
 
     // Message band over the panel; `overall` and `file` are percentages.
     void MessageOnlyON(QString text, double overall, double file, bool progress, bool busy);
     void MessageOnlyOFF();
-    void MessageSimple(QString text);
-    void MessageSimpleOFF();
+    // Modal: returns once the error box is closed.
+    void MessageErreurConnexion(int code);
 
-    // Work folders. RemoveFiles answers false when a file could not go.
     QString workFolder() const { return m_workFolder; }
-    void CreationDossier();
-    bool RemoveFiles(QString folder);
 
     // Shows or hides the tool buttons a user is granted by his USERPERMISSION row.
     void updateUserPermission(QString permission);
-
-    // Categories and screens of the logged-in user.
-    void updateUserToCategorie();
+    // The categories of the logged-in user.
     void updateCategorie(QStringList entries);
-    QWidget *CreateMyItem(QString name, QString serial, QString status);
-    QStringList transStatusBoxToList(QString text);
-    QString transListToStatusBox(QString serial);
 
-    // Replay the media and administration journals on the media index; false
-    // (journal kept) when the index could not be written.
-    bool transOperationToFile(QString indexFile, QString journalFile);
-    bool transOperationToFileAdmin(QString indexFile, QString journalFile);
-
-    // Poster list of the chosen screen and its zone layout (PosterPanel).
-    void AfficheINFO();
-    void InfoPlayer();
-    QList<QStringList> GetSlideFromFile();
-    void SetSlideToFile(QList<QStringList> records);
-    void UpdateSlideNumber();
-    void UpdateFileNumber(int n);
-    QString GetSlideStringFromFile(QString key, int index);
-    bool SetSlideStringToFile(QString key, int index, QString value);
-    void ActiveWidget(bool on);
-    void ActiveSlide(bool on);
-    void SelectFichier();
-    QString transNumeroJoursToQString(QString digits);
-    void UpdateMedia();
-    int SelectFichierDansLaListe(QString path);
-    void ImagePictureVisible(bool visible);
-    void SetOpacityImage(int percent);
-    void createListFile(QStringList names, QString prefix);
-    void transQStringToEcran(QString rotation, QString zones);
-    void InfoEcran();
+    // The chosen screen's posters (PosterPanel).
     PosterPanel *posterPanel() const { return m_posters; }
+    bool SetSlideStringToFile(QString key, int index, QString value);
+    // The files the next list upload sends, without `prefix`.
+    void createListFile(QStringList names, QString prefix);
 
     MessageOverlay *messageOverlay() const { return m_overlay; }
     QList<QToolButton *> rightsButtons() const { return m_rightsButtons; }
@@ -128,31 +98,11 @@ public:
     int maxDisplayTime() const { return m_maxDisplayTime; }
     int maxPosterCount() const { return m_maxPosterCount; }
 
-    // Server transfer layer: HttpFileApi holds the transfer state (done
-    // flags, retry counter, lists) that the step machines poll.
+    // The objects that do the work: the server transfer layer (HttpFileApi
+    // holds the transfer state the step machines poll), the step machines
+    // and their owner, the box status poll.
     HttpFileApi *httpFileApi() const { return m_http; }
-    void scanFile(QString path);
-    void downloadFileHttp(QString serverPath, QString name);
-    void doUploadFileHttp(QString name, QString localFolder, QString destPath);
-    void renameDirFileHttp(QString oldPath, QString newPath);
-    void deleteFileHttp(QString path);
-    void deleteDirHttp(QString path);
-    void createDirHttp(QString path);
-    void statusCompte(QString account);
-    void addToListHttp(QStringList names);
-    static QStringList transArrayToList(QByteArray reply);
-    // Modal: returns once the error box is closed.
-    void MessageErreurConnexion(int code);
-    void ErreurLoginUtilisateur(QString text);
-
-    // List transfer sequences (ListTransfers): called once per tick, true
-    // once the whole job is done; a failure has shown its error box.
     ListTransfers *listTransfers() const { return m_lists; }
-    bool FtpGetListFile(QString localFolder);
-    bool FtpPutListFile(QString localFolder);
-    bool FtpPutOneFile(QString localPath, QString name);
-    bool FtpRemoveListFile();
-    bool RemoveDir(QString folder);
     StepMachines *machines() const { return m_machines; }
     QTimer *startupTimer() const { return m_timerCheckFile; }
     BoxFolderDownload *boxDownload() const { return m_boxDownload; }
@@ -162,24 +112,9 @@ public:
     AccountDeployment *accountDeployment() const { return m_accountDeploy; }
     MediaDeployment *mediaDeployment() const { return m_mediaDeploy; }
     CommandReport *commandReport() const { return m_commands; }
-
-    // Revision counters of DATA/PLAYER.orvex and TEMP/MEDIA.orvex.
     RevisionCounters *revisions() const { return m_revisions; }
-    void getIDfilePlayer();
-    void getIDfileMedia();
-    bool checkIDfile(QString file, int expected);
-    void AjouteIDfilePlayer();
-    void AjouteIDfileMedia();
-
-    // Start-up, login and media alignment (StartupSequence, LoginSequence,
-    // MediaAlignment in sync/).
     StartupSequence *startupSequence() const { return m_startup; }
     LoginSequence *loginSequence() const { return m_loginSequence; }
-    bool slotTelechargerFichier(QString DossierLocal, QString FichierAtelecharge, QString DossierFTP,
-                                QString FichierCHK);
-    QStringList UserToList(QString user, QString key);
-    void RemoveLocalFile(QString folder, QStringList keep);
-    bool checkCreateFolderFtp();
 
 signals:
     // Every resize of the panel; drives the relayout.
@@ -209,26 +144,14 @@ signals:
     void signalCurrentCategory(QString Current);
 
 public slots:
-    // Relayout, clock and size.
+    // Relayout and size.
     void updateScreens();
-    void updateScreensTime();
-    void slotActualiserTemps();
     void slotMinimumSize(int w, int h);
 
     // Tool buttons that open a page or toggle.
-    void slotInformations();
-    void slotStatistiques();
-    void slotMedia();
     void slotAdministration();
-    void slotCalendar();
-    void slotReseaux();
-    void slotWidget();
     void slotOrientation();
-    void slotTactile();
-    void slotPower();
     void slotPrevisualiser();
-    void slotQuit();
-    void slotAlerte();
     void slotSwitch();
     void slotDeploiement();
     void slotEcran();
@@ -237,69 +160,30 @@ public slots:
 
     // Poster list, detail and media lists.
     void slotAjouterSlide();
-    void slotSupprimerSlide();
-    void slotMonterSlide();
-    void slotDescendreSlide();
-    void slotRenommerSlide();
-    void slotTextEdit();
     void slotItemSlide();
-    void slotItemSlideTime();
     void slotInitVideo();
     void slotNewMedia(int type, QString nameFile);
     void slotSupprimeMedia(int type, QString NameToRemove);
     void SlotNewWidget(QString ListWidget);
-    void SlotUpdateTimeMedia();
-    void SlotFichierVideo();
-    void SlotFichierImage();
-    void SlotFichierTexte();
-    void SlotSliderOpacity(int value);
-    void SlotSliderTempsDiffusion(int value);
-    void SlotClavierOpacity();
-    void SlotClavierTempsDiffusion();
-    void slotChoixEcran();
-    void SetString(int IndiceSlideToSave);
-    void slotInteraction();
 
     // Categories and screens.
-    void SlotCategorie(QString Text);
-    void SlotCategoriePartie1(QString Text);
-    void SlotCategoriePartie2(QString Text);
     void SlotUpdateCategorie(QString Text);
-    void slotItemSelection();
-    void slotItemPosition();
     void slotRenommerBox();
-    void slotListProductionFile(QString Folder);
 
     // Start-up, login and transfers.
-    void slotCheckFile();
     void connectOrDisconnect();
     void startProgram();
     void updateDataTransferProgress(qint64 readBytes, qint64 totalBytes);
-    void slotLoginUtilisateur();
     void slotDownloadFileBox();
     void slotDownloadStatus();
-    void slotDownloadFileStatus();
     void slotDemandeStatusBoitier();
     void slotRelanceStatusBoitier();
-    void slotProcessFolder();
     void slotFolder(int Status, QString Folder, QString newFolder);
-    void EnvoiGrosFichier();
-    void connectToFtp();
-    void ftpCommandStarted(int commandId);
-    void ftpCommandFinished(int commandId, bool error);
-    void stateChanged(int state);
     void slotPutFile(QString fileNameOrigin, QString FolderDestination, QString fileNameDestination);
     void slotMkdir(QString Folder);
     void slotGetFile(QString FolderFtp, QString fileNameFtp, QString FolderDestination, QString fileNameDestination);
-    void downloadFile(QString FolderDestination, bool RemoveFile);
 
     // Deployments, commands and support reports.
-    void slotProcessDeploy();
-    void slotProcessDeployLogin();
-    void slotProcessDeployMedia();
-    void slotProcessDeployCommandeTimer();
-    void slotProcessDeployInfoMediaTimer();
-    void slotProcessDeployAlerteTime();
     void slotProcessDeployFile(int status);
     void slotProcessDeployCommande(QString Command);
     void slotProcessDeployMediaFile(QStringList NewMediaImage, QStringList DeleteMediaImage,
@@ -308,7 +192,6 @@ public slots:
     void slotProcessDeployAlerte(QString FileAlerte);
     void slotUpdateMediaFinish();
     void slotSavePictureTermine();
-    void SlotSupprimerCompte();
 
 protected:
     void keyPressEvent(QKeyEvent *event) override;
@@ -324,15 +207,18 @@ private:
     void createToolButtons();
     QTimer *makeTimer(int interval);
     void CreationMessage();
-    // A page opened by its code, the slot logged.
-    void openPage(const char *slot, int code);
-    void CreateMessageSimple();
+    void CreationDossier();
+    void updateScreensTime();
+    void slotActualiserTemps();
+    // The user's categories, the first one chosen.
+    void updateUserToCategorie();
+    void SlotCategorie(QString Text);
+    void slotItemSelection();
+    void slotListProductionFile(QString Folder);
     void CreationINFO();
     void buildLayouts();
     void CreationTransfer();
-    void stopWithMessage(QTimer *timer, const QString &text);
     void CreationSequences();
-    bool SelectBox(QStringList *targets);
     // What the step machines ask of the window.
     QString selectedBox() const override;
     bool chooseBoxes(QStringList *targets) override;
@@ -363,19 +249,17 @@ private:
     bool screenChosen() const override;
     void deployButtons(bool administration, bool others) override;
     void showScreenNotice();
+    // The poster list's selection shown in the poster panel, or not.
+    void followPosterList(bool on);
     QString workPath(const QString &relative) const;
 
     // Parameter files as last read: login file, poster list, playlist link,
-    // account file, media index, box and journal files.
+    // account file and media index.
     ClassParam m_paramLogin;
     ClassParam m_paramPlayer;
     ClassParam m_paramPlaylist;
     ClassParam m_paramConnexion;
     ClassParam m_paramMedia;
-    ClassParam m_paramBox;
-    ClassParam m_paramInfoMedia;
-    ClassParam m_paramInfoAdmin;
-
 
     QFont m_titleFont;
     QFont m_boldFont;
@@ -386,9 +270,6 @@ private:
     int m_width = 0;
     int m_height = 0;
     int m_relayoutTick = 0;
-    int m_previewWidth = 200;
-    int m_previewHeight = 112;
-    int m_rotation = 0;
 
     // Labels.
     QLabel *m_background = nullptr;
@@ -399,8 +280,6 @@ private:
     QLabel *m_noticeLabel = nullptr;
     QLabel *m_logoLabel = nullptr;
     QLabel *m_clockLabel = nullptr;
-    QLabel *m_hiddenLabel = nullptr;
-    QLabel *m_panelCaption = nullptr;
     QLabel *m_playlistsLabel = nullptr;
 
     // Groups, screens and posters.
@@ -456,10 +335,7 @@ private:
     QTimer *m_timerDeployLogin = nullptr;
     QTimer *m_timerDeployMedia = nullptr;
     QTimer *m_timerDeployCommande = nullptr;
-    QTimer *m_timerDeployInfoMedia = nullptr;
     QTimer *m_timerDeployAlerte = nullptr;
-    QTimer *m_timerUpdateTimeMedia = nullptr;
-    QTimer *m_timerFichierVideo = nullptr;
     QTimer *m_timerItemSlide = nullptr;
     QTimer *m_timerFolder = nullptr;
     QTimer *m_timerRelayout = nullptr;
@@ -468,9 +344,6 @@ private:
     QTimer *m_timerRelanceStatus = nullptr;
     QTimer *m_timerDownloadBox = nullptr;
     QTimer *m_timerDownloadStatus = nullptr;
-    QTimer *m_timerTransfer = nullptr;
-    TimerProcess *m_timeoutA = nullptr;
-    TimerProcess *m_timeoutB = nullptr;
 
     // Server transfer layer.
     HttpFileApi *m_http = nullptr;
@@ -499,8 +372,6 @@ private:
     MediaAlignment *m_media = nullptr;
     PanelDialogs *m_dialogs = nullptr;
     QString m_userName;
-    QString m_userType;
     int m_maxDisplayTime = 120;
     int m_maxPosterCount = 0;
-    int m_posterCount = 0;
 };

@@ -93,6 +93,15 @@ void TransferLists::addToListHttp(const QStringList &names)
         emit signalTransferFilesChanged();
 }
 
+void TransferLists::setTransferFiles(QStringList names, const QString &prefix)
+{
+    if (names.isEmpty())
+        return;
+    for (QString &name : names)
+        name.remove(prefix);
+    setTransferFiles(names);
+}
+
 void TransferLists::setTransferFiles(const QStringList &names)
 {
     m_files = names;

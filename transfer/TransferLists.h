@@ -41,6 +41,9 @@ public:
     int namesAddedSince(quint64 mark) const;
 
     void setTransferFiles(const QStringList &names);
+    // The same without `prefix` in each name; an empty list leaves the one
+    // being sent alone.
+    void setTransferFiles(QStringList names, const QString &prefix);
     void removeFirstTransferFile();
     // The first entry of that name, wherever it stands.
     void removeTransferFile(const QString &name);

@@ -1,6 +1,9 @@
 #include "TransferSlots.h"
 
 #include "HttpFileApi.h"
+#include "TransferLists.h"
+
+#include <QDebug>
 
 TransferSlots::TransferSlots(HttpFileApi *api, QObject *parent)
     : QObject(parent)
@@ -28,6 +31,14 @@ void TransferSlots::slotPutFile(QString fileNameOrigin, QString FolderDestinatio
 void TransferSlots::slotMkdir(QString Folder)
 {
     m_api->createDirHttp(Folder);
+}
+
+void TransferSlots::slotListFolder(QString folder)
+{
+    m_api->setDownloadState(0);
+    m_api->lists()->clearTransferFiles();
+    m_api->scanFile(QStringLiteral("/zolink/zobox/") + folder);
+    qDebug().noquote() << "SlotList-Chemin:" + folder;
 }
 
 void TransferSlots::slotGetFile(QString FolderFtp, QString fileNameFtp, QString FolderDestination,

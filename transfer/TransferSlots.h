@@ -20,6 +20,9 @@ public:
 public slots:
     void slotPutFile(QString fileNameOrigin, QString FolderDestination, QString fileNameDestination);
     void slotMkdir(QString Folder);
+    // Lists the box folder `folder` of the account (signalListFichier of the
+    // API), the transfer list emptied.
+    void slotListFolder(QString folder);
     void slotGetFile(QString FolderFtp, QString fileNameFtp, QString FolderDestination,
                      QString fileNameDestination);
 

@@ -65,6 +65,20 @@ QString displayText(QString text)
 
 const char kItemProperty[] = "zoItem";
 
+// The box's frame: its background over the whole box, and the grid laid on it.
+QGridLayout *frameGrid(QWidget *box, QWidget *background, QHBoxLayout **mainLayout)
+{
+    *mainLayout = new QHBoxLayout(box);
+    (*mainLayout)->setContentsMargins(0, 0, 0, 0);
+    (*mainLayout)->setSpacing(0);
+    (*mainLayout)->addWidget(background);
+
+    auto *grid = new QGridLayout(background);
+    grid->setContentsMargins(25, 10, 25, 10);
+    grid->setSpacing(10);
+    return grid;
+}
+
 } // namespace
 
 void ClassBox::buildCommon()
@@ -145,14 +159,7 @@ ClassBox::ClassBox(QString text, int type, int width, int height, QWidget *paren
         button->hide();
     }
 
-    m_mainLayout = new QHBoxLayout(this);
-    m_mainLayout->setContentsMargins(0, 0, 0, 0);
-    m_mainLayout->setSpacing(0);
-    m_mainLayout->addWidget(m_background);
-
-    m_grid = new QGridLayout(m_background);
-    m_grid->setContentsMargins(25, 10, 25, 10);
-    m_grid->setSpacing(10);
+    m_grid = frameGrid(this, m_background, &m_mainLayout);
 
     // A long list the text only counts goes under it, in a view of a few
     // rows that scrolls: the text and the buttons stay in sight.
@@ -349,14 +356,7 @@ ClassBox::ClassBox(QStringList categories, QStringList members, QString preselec
     m_categoryMapper = new QSignalMapper(this);
     connect(m_categoryMapper, &QSignalMapper::mappedString, this, &ClassBox::slotsignalChkCategory);
 
-    m_mainLayout = new QHBoxLayout(this);
-    m_mainLayout->setContentsMargins(0, 0, 0, 0);
-    m_mainLayout->setSpacing(0);
-    m_mainLayout->addWidget(m_background);
-
-    m_grid = new QGridLayout(m_background);
-    m_grid->setContentsMargins(25, 10, 25, 10);
-    m_grid->setSpacing(10);
+    m_grid = frameGrid(this, m_background, &m_mainLayout);
     if (m_mode == 1) {
         m_screenView->hide();
         m_screenTitle->hide();

@@ -4,6 +4,7 @@
 #include "MessageOverlay.h"
 #include "ModalAnswerer.h"
 #include "PanelMetrics.h"
+#include "StartupSequence.h"
 #include "classPrincipal.h"
 
 #include <QLabel>
@@ -167,7 +168,14 @@ void TestPanel::navigation()
     QSignalSpy button(m_panel, &classPrincipal::signalButton);
     QSignalSpy admin(m_panel, &classPrincipal::SignalUpdateAdmin);
     QSignalSpy orientation(m_panel, &classPrincipal::signalUpdateInfoEcran);
-    QVERIFY(QMetaObject::invokeMethod(m_panel, slot.toLatin1().constData()));
+    // The tool button of that caption, as the user presses it.
+    QToolButton *tool = nullptr;
+    for (QToolButton *candidate : m_panel->findChildren<QToolButton *>()) {
+        if (candidate->text() == QString::fromUtf8(QTest::currentDataTag()))
+            tool = candidate;
+    }
+    QVERIFY(tool);
+    emit tool->clicked();
 
     QCOMPARE(button.count(), 1);
     QCOMPARE(button.first().first().toInt(), code);
@@ -234,7 +242,7 @@ void TestPanel::workFoldersAndStartBanner()
     QVERIFY(ApplicationPath.startsWith(m_work->path()));
 
     // The start-up machine's first step runs before anything is read.
-    QMetaObject::invokeMethod(m_panel, "slotCheckFile");
+    m_panel->startupSequence()->slotCheckFile();
     QVERIFY(m_panel->messageOverlay()->isVisible());
     QVERIFY(m_work->mainLog().contains("*********************** DEMARRAGE DU PROGRAMME *****************************"));
 }
