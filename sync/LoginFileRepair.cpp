@@ -242,13 +242,29 @@ QString LoginFileRepair::questionText(const QString &contentDate, bool checked, 
              "Voulez-vous remettre cette copie sur le serveur?");
 }
 
+namespace {
+
+QString unmarkedText(bool marked)
+{
+    return marked ? QString()
+                  : QLatin1Char('\n')
+            + QCoreApplication::translate("LoginFileRepair", "La marque de cette remise n'a pas pu être envoyée: les "
+                                                             "autres postes n'en seront pas prévenus.");
+}
+
+} // namespace
+
 QString LoginFileRepair::repairedText(bool marked)
 {
     return tr("Le fichier LoginCrypt.orvex du serveur a été remis à partir de la copie de ce poste.")
-        + (marked ? QString()
-                  : QLatin1Char('\n')
-                       + tr("La marque de cette remise n'a pas pu être envoyée: les autres postes n'en seront pas "
-                            "prévenus."));
+        + unmarkedText(marked);
+}
+
+QString LoginFileRepair::sentUncheckedText(bool marked)
+{
+    return tr("La copie du fichier LoginCrypt.orvex de ce poste a été envoyée au serveur, mais aucune relecture ne "
+              "l'a montrée: sa remise n'est pas vérifiée.\nLa connexion lit de nouveau le fichier du serveur.")
+        + unmarkedText(marked);
 }
 
 QString LoginFileRepair::markName()
@@ -346,6 +362,8 @@ void LoginFileRepair::start(const QString &work)
     m_work = work;
     m_failure.clear();
     m_sent = contentOf(copyPath(work));
+    m_otherCopy = false;
+    m_unchecked = false;
     m_check.start(m_api->deadline().ms(ReadBack::capFor(m_sent.size())), 1);
     m_step = 10;
 }
@@ -450,11 +468,13 @@ LoginFileRepair::Result LoginFileRepair::step()
             && LoginFileOrigin::sameAccount(copy, m_work + kName);
         QFile::remove(copy);
         m_step = 2;
-        if (!ok) {
-            // No answer, an error, a damaged copy: tried again.
-            m_readBack.failed();
+        // No answer, an error, a damaged or another copy: no verdict yet,
+        // tried again; the last try decides.
+        if (ok && read == m_sent) {
+            m_readBack.shown(true);
         } else {
-            m_readBack.shown(read == m_sent);
+            m_otherCopy = otherCopy;
+            m_readBack.failed();
         }
         switch (m_readBack.result()) {
         case ReadBack::Pending:
@@ -468,14 +488,16 @@ LoginFileRepair::Result LoginFileRepair::step()
                 logLine(LoginFileStates::path(m_work) + QLatin1String(": ") + why);
             return sendMark();
         case ReadBack::NotShown:
-            if (otherCopy) {
+        case ReadBack::Unchecked:
+            if (m_otherCopy) {
                 m_step = 0;
                 logLine(QStringLiteral("LoginCrypt.orvex remis par un autre poste au même moment"));
                 return OtherCopyKept;
             }
-            return fail(tr("le serveur montre une autre copie"));
-        case ReadBack::Unchecked:
-            return fail(tr("la relecture n'a pas eu de réponse"));
+            // Sent: its mark names only this copy, so it goes too.
+            logLine(QStringLiteral("LoginCrypt.orvex renvoyé, jamais montré à la relecture: non vérifié"));
+            m_unchecked = true;
+            return sendMark();
         }
         return Pending;
     }
@@ -487,7 +509,7 @@ LoginFileRepair::Result LoginFileRepair::step()
         QFile::remove(markPath(m_work));
         if (!m_marked)
             logLine(QStringLiteral("LoginCrypt-remis.txt non envoyé: les autres postes ne seront pas prévenus"));
-        return Repaired;
+        return m_unchecked ? SentUnchecked : Repaired;
     default:
         return Pending;
     }
@@ -500,7 +522,7 @@ LoginFileRepair::Result LoginFileRepair::sendMark()
     if (!FileReplace::write(markPath(m_work), md5(m_sent).toLatin1() + '\n', &why)) {
         logLine(markPath(m_work) + QLatin1String(": ") + why);
         m_step = 0;
-        return Repaired;
+        return m_unchecked ? SentUnchecked : Repaired;
     }
     m_api->setDoneFlag(2, false);
     m_api->setDoneFlag(3, false);

@@ -17,7 +17,9 @@ class HttpFileApi;
 // more just before the copy goes up (a failed try tried again as a read-back
 // does): a file that reads whole by then is left alone. The copy goes up as
 // the work folder's login file, then is read back by ReadBack's rule (two
-// reads, a failed try tried again, one bound from the size sent). Driven by
+// reads, a failed try tried again, one bound from the size sent); a read
+// that shows another copy is tried again too (a cut answer or a lagging
+// replica shows the old file once), the last one deciding. Driven by
 // the login machine's ticks. No widgets.
 class LoginFileRepair
 {
@@ -32,6 +34,9 @@ public:
         // Sent, then replaced by another whole copy of the account's file
         // (another desk putting its own back at the same time).
         OtherCopyKept,
+        // Sent, but no read back showed it (no answer, or an answer that
+        // stayed another one at every try): not checked.
+        SentUnchecked,
     };
 
     explicit LoginFileRepair(HttpFileApi *api) : m_api(api) {}
@@ -72,6 +77,7 @@ public:
     // Told for WholeBeforeSending and OtherCopyKept.
     static QString wholeBeforeSendingText();
     static QString otherCopyKeptText();
+    static QString sentUncheckedText(bool marked = true);
 
     // A put-back leaves its mark beside the file on the server (the
     // checksum of the copy put back, LoginCrypt-remis.txt): a console that
@@ -128,4 +134,7 @@ private:
     int m_step = 0;
     QString m_failure;
     bool m_marked = false;
+    // The last read back was another whole copy of the account's file.
+    bool m_otherCopy = false;
+    bool m_unchecked = false;
 };

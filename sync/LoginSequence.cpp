@@ -58,6 +58,12 @@ bool creatable(const QString &folder, const QString &name)
     return true;
 }
 
+QByteArray fileBytes(const QString &path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
 bool isSet(const QString &value)
 {
     return value != kNull && !value.isEmpty();
@@ -208,14 +214,13 @@ QString LoginSequence::saveQuestion()
 
 void LoginSequence::saveLogin()
 {
-    m_timer->stop();
+    // The running tick holds the timer back while the box is open.
     const bool save = m_dialogs->ask(saveQuestion());
     if (save) {
         const QString file = m_work + QLatin1String("CONNEXION.txt");
         m_accountFile->setParamCrypt(file, QStringLiteral("USERLOGIN"), m_user);
         m_accountFile->setParamCrypt(file, QStringLiteral("PASSWORDLOGIN"), m_password);
     }
-    m_timer->start();
     logLine(save ? QStringLiteral("SaveLoginUtilisateur=OUI") : QStringLiteral("SaveLoginUtilisateur=NON"));
 }
 
@@ -397,6 +402,11 @@ void LoginSequence::mediaRunEnded()
 
 void LoginSequence::slotLoginUtilisateur()
 {
+    // A step's box is open and runs its own event loop: a tick that comes
+    // in it (the timer started again since) waits for the answer.
+    if (m_inTick)
+        return;
+    const QScopedValueRollback<bool> inTick(m_inTick, true);
     // Steps that need no wait run on in the same tick, for a few ms at most:
     // 2,000 media files must not take 2,000 x several ticks.
     QElapsedTimer slice;
@@ -449,17 +459,18 @@ bool LoginSequence::unsentRowsKept() const
     return true;
 }
 
-void LoginSequence::noteRestore()
+void LoginSequence::judgeOlder(bool marked)
 {
-    QFile file(m_work + QLatin1String("LoginCrypt.orvex"));
-    m_fetchedLogin = file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-    m_restoredOn.clear();
-    const QString folder = m_api->accountFolder();
-    if (!LoginFileStates::older(m_work, folder, m_fetchedLogin))
-        return;
-    m_restoredOn =
-        LoginFileStates::firstSeen(m_work, folder, m_fetchedLogin).toString(QStringLiteral("dd/MM/yyyy hh:mm"));
-    logLine(QStringLiteral("LoginCrypt.orvex: état déjà vu avant un plus récent"));
+    if (marked) {
+        // Another console put this older copy back: taken, and told.
+        m_restoredOn = LoginFileStates::firstSeen(m_work, m_api->accountFolder(), m_fetchedLogin)
+                           .toString(QStringLiteral("dd/MM/yyyy hh:mm"));
+    } else {
+        // Without it, the same bytes again are a change undone on purpose.
+        logLine(QStringLiteral("LoginCrypt.orvex: état déjà vu, sans marque de remise"));
+    }
+    m_olderTaken = true;
+    m_step = 4;
 }
 
 void LoginSequence::tellRestore()
@@ -551,6 +562,8 @@ void LoginSequence::step()
         m_restoredOn.clear();
         m_fetchedLogin.clear();
         m_markFetching = false;
+        m_staleChecking = false;
+        m_olderTaken = false;
         m_damageChecking = false;
         m_reuseCredentials = false;
         m_leftoverPending = false;
@@ -580,10 +593,7 @@ void LoginSequence::step()
             m_unsentTouched = m_unsentHasBase ? LoginRows::changed(base, m_unsentRows) : QStringList();
         }
         // What the fetch replaces, put back should its answer be refused.
-        {
-            QFile before(m_work + QLatin1String("LoginCrypt.orvex"));
-            m_beforeFetch = before.open(QIODevice::ReadOnly) ? before.readAll() : QByteArray();
-        }
+        m_beforeFetch = fileBytes(m_work + QLatin1String("LoginCrypt.orvex"));
         m_timeout.Init(LoginFileMs);
         m_step = 2;
         break;
@@ -653,6 +663,7 @@ void LoginSequence::step()
             break;
         }
         m_damageChecking = false;
+        m_fetchedLogin = fileBytes(m_work + QLatin1String("LoginCrypt.orvex"));
         // Not a later state of the copy this console kept of the account's
         // file: another account's answer (a misrouting proxy or replica).
         if (const QString earlier = LoginFileRepair::goodCopy(m_work, m_api->accountFolder());
@@ -669,11 +680,27 @@ void LoginSequence::step()
             fail(failure);
             break;
         }
+        // A state seen before a later one: read again; one that stands at
+        // every read is judged by the mark a put-back leaves.
+        if (!m_olderTaken && LoginFileStates::older(m_work, m_api->accountFolder(), m_fetchedLogin)) {
+            if (!m_staleChecking)
+                m_staleReads.start(LoginFileMs, 1);
+            m_staleChecking = true;
+            m_staleReads.failed();
+            if (m_staleReads.result() == ReadBack::Pending) {
+                m_step = StaleReadStep;
+                break;
+            }
+            m_staleChecking = false;
+            logLine(QStringLiteral("LoginCrypt.orvex: état déjà vu avant un plus récent, à chaque lecture"));
+            m_step = RestoreMarkStep;
+            break;
+        }
+        m_staleChecking = false;
         // The account's file as the server holds it: this console's last
         // good copy from now on.
         if (QString why; !LoginFileRepair::keep(m_work, m_api->accountFolder(), &why))
             logLine(LoginFileRepair::copyPath(m_work) + QLatin1String(": ") + why);
-        noteRestore();
         const KeptRows rows = settleKeptRows(false);
         // A pending change arrived only when the rows it touched are shown.
         if (PendingAdminDeploy::isPending(m_work) && (unsentOnServer() || unsentRowsShown())) {
@@ -708,33 +735,26 @@ void LoginSequence::step()
         }
         m_unsent = QByteArray();
         m_unsentKept = false;
-        // A state seen before a later one: a put-back leaves its mark.
-        m_step = m_restoredOn.isEmpty() ? 5 : RestoreMarkStep;
+        m_step = 5;
         break;
     }
     case RestoreMarkStep: {
         const QString mark = LoginFileRepair::markPath(m_work);
+        bool marked = false;
         if (!m_markFetching) {
             m_markFetching = true;
             // Never read over a stale one: taken as no mark.
-            if (QFileInfo::exists(mark) && !QFile::remove(mark)) {
-                logLine(mark + QLatin1String(": non supprimé"));
-                m_markFetching = false;
-                m_restoredOn.clear();
-                m_step = 5;
-            }
-            break;
+            if (!QFileInfo::exists(mark) || QFile::remove(mark))
+                break;
+            logLine(mark + QLatin1String(": non supprimé"));
+        } else {
+            if (!fetch(m_work + QLatin1String("TEMP"), LoginFileRepair::markName(), QString(), QString()))
+                break;
+            marked = LoginFileRepair::markShows(m_work, m_fetchedLogin);
+            QFile::remove(mark);
         }
-        if (!fetch(m_work + QLatin1String("TEMP"), LoginFileRepair::markName(), QString(), QString()))
-            break;
         m_markFetching = false;
-        // Without it, the same bytes again are a change undone on purpose.
-        if (!LoginFileRepair::markShows(m_work, m_fetchedLogin)) {
-            m_restoredOn.clear();
-            logLine(QStringLiteral("LoginCrypt.orvex: état déjà vu, sans marque de remise"));
-        }
-        QFile::remove(mark);
-        m_step = 5;
+        judgeOlder(marked);
         break;
     }
     case 5: {
@@ -803,13 +823,11 @@ void LoginSequence::step()
             fail(MachineResult::ServerLoginDamaged);
             break;
         }
-        m_timer->stop();
         const QString question =
             LoginFileRepair::questionText(LoginFileRepair::contentDate(m_work, m_api->accountFolder()),
                                           LoginFileRepair::checked(m_work),
                                           LoginFileRepair::undoneText(m_work, m_api->accountFolder()));
         const bool putBack = m_dialogs->ask(question);
-        m_timer->start();
         if (!putBack) {
             fail(MachineResult::ServerLoginDamaged);
         } else {
@@ -819,7 +837,8 @@ void LoginSequence::step()
         break;
     }
     case DamageReadStep:
-        if (m_damageReads.wantsRead()) {
+    case StaleReadStep:
+        if ((m_step == DamageReadStep ? m_damageReads : m_staleReads).wantsRead()) {
             m_timeout.Init(LoginFileMs);
             m_step = 2;
         }
@@ -838,15 +857,16 @@ void LoginSequence::step()
         }
         case LoginFileRepair::Repaired:
         case LoginFileRepair::WholeBeforeSending:
-        case LoginFileRepair::OtherCopyKept: {
+        case LoginFileRepair::OtherCopyKept:
+        case LoginFileRepair::SentUnchecked: {
             QString told = LoginFileRepair::repairedText(m_repair.marked());
             if (result == LoginFileRepair::OtherCopyKept)
                 told = LoginFileRepair::otherCopyKeptText();
             else if (result == LoginFileRepair::WholeBeforeSending)
                 told = LoginFileRepair::wholeBeforeSendingText();
-            m_timer->stop();
+            else if (result == LoginFileRepair::SentUnchecked)
+                told = LoginFileRepair::sentUncheckedText(m_repair.marked());
             m_dialogs->message(tr("Administration"), told, false);
-            m_timer->start();
             // Taken from the server again, as at any login; the user is
             // not asked again.
             m_repairing = false;
@@ -1038,7 +1058,7 @@ void LoginSequence::step()
         if (m_media->checkCreateFolderFtp())
             m_step = 25;
         break;
-    case 25:
+    case 25: {
         // The rights are read by now: only an administrator's login settles
         // the rows of the login file this console keeps.
         tellRestore();
@@ -1059,6 +1079,7 @@ void LoginSequence::step()
         }
         m_step = 26;
         break;
+    }
     default:
         m_timer->stop();
         emit signalMessageOnlyOFF();

@@ -156,6 +156,8 @@ private:
     QTimer *m_timer;
     // Its failed result is being told (its box open).
     bool m_telling = false;
+    // A tick runs its steps (a box of one of them may be open).
+    bool m_inTick = false;
     SentBoxesCheck *m_boxCheck;
     MediaCatchUp *m_catchUp;
     // The server keeps a damaged login file: an administrator's login on
@@ -180,8 +182,16 @@ private:
     // The mark a put-back leaves, fetched when the file is such a state.
     static constexpr int RestoreMarkStep = 43;
     bool m_markFetching = false;
-    void noteRestore();
     void tellRestore();
+    // A state seen before a later one: read again, with a read-back's
+    // spaced tries, before anything is taken from it (a lagging replica or
+    // cache answers it once).
+    static constexpr int StaleReadStep = 44;
+    ReadBack m_staleReads;
+    bool m_staleChecking = false;
+    // It stood at every read: the server's, put back (its mark) or not.
+    bool m_olderTaken = false;
+    void judgeOlder(bool marked);
     // The user and the password were checked already: not asked again.
     bool m_reuseCredentials = false;
     QString m_work;

@@ -17,6 +17,7 @@ public:
     QStringList shown;      // "keyboard: caption", "question: ...", "error: ...", "message: ..."
     std::function<void()> onError; // runs while an error is shown
     std::function<void()> onAsk;   // runs while a question is shown
+    std::function<void()> onMessage; // runs while a message is shown
 
     QString askText(const QString &caption, bool password) override
     {
@@ -39,6 +40,8 @@ public:
     void message(const QString &title, const QString &text, bool) override
     {
         shown << QStringLiteral("message: ") + title + QStringLiteral(" / ") + text;
+        if (onMessage)
+            onMessage();
     }
     QString openFile(const QString &caption, const QString &, const QString &) override
     {

@@ -24,6 +24,7 @@
 #include "ResultTexts.h"
 #include "RevisionCounters.h"
 #include "SentBoxesCheck.h"
+#include "SentMediaRecords.h"
 #include "SideFileSweep.h"
 #include "TransferLists.h"
 
@@ -78,11 +79,17 @@ private slots:
     void damagedLoginFilePutBack();
     void damagedOnEveryRead_data();
     void damagedOnEveryRead();
+    void putBackReadBackNoVerdictOnce_data();
+    void putBackReadBackNoVerdictOnce();
     void otherAccountsFileRefused();
     void putBackQuestionSaysWhatItUndoes_data();
     void putBackQuestionSaysWhatItUndoes();
     void olderCopyPutBackIsTold_data();
     void olderCopyPutBackIsTold();
+    void olderCopyAnsweredByAReplica_data();
+    void olderCopyAnsweredByAReplica();
+    void boxesWaitForTheAnswer_data();
+    void boxesWaitForTheAnswer();
     void unsentAdministrationChangeIsTold_data();
     void unsentAdministrationChangeIsTold();
     void killedMediaDeploymentIsPublished();
@@ -923,6 +930,66 @@ void LoginStandInTest::damagedOnEveryRead()
     QCOMPARE(SequenceFixture::readFile(m_fx.work("LoginCrypt.orvex")), withZed);
 }
 
+void LoginStandInTest::putBackReadBackNoVerdictOnce_data()
+{
+    QTest::addColumn<bool>("older");     // the replica holds an older whole copy, else the damaged file
+    QTest::addColumn<int>("staleReads"); // its answers from the read back on
+    QTest::addColumn<bool>("shown");     // a read back shows the copy put back
+    QTest::newRow("put-back read back once from a lagging replica: told another desk's copy kept, the other desks "
+                  "never warned")
+        << true << 1 << true;
+    QTest::newRow("put-back never shown by its read-backs: told left damaged though sent, the other desks never "
+                  "warned")
+        << false << int(ReadBack::Tries) << false;
+}
+
+// The copy goes up over a file still damaged; a lagging replica then
+// answers the read-back with another file. Read again, the copy shown is
+// put back; never shown, it is told sent but not checked. Either way its
+// mark goes, and the login reads the server's file again.
+void LoginStandInTest::putBackReadBackNoVerdictOnce()
+{
+    QFETCH(bool, older);
+    QFETCH(int, staleReads);
+    QFETCH(bool, shown);
+    const QString server = m_fx.tree(m_fx.account() + "/LoginCrypt.orvex");
+    const QString replica = m_fx.account() + "/replica/LoginCrypt.orvex";
+    QVERIFY(QDir().mkpath(m_fx.tree(m_fx.account() + "/replica")));
+    build();
+    QVERIFY2(loginAs("boss"), qPrintable(m_dialogs.shown.join(" ## ")));
+    if (older) {
+        QVERIFY(QFile::copy(server, m_fx.tree(replica)));
+        keepOwnChange(server);
+        QVERIFY2(loginAs("boss"), qPrintable(m_dialogs.shown.join(" ## ")));
+    }
+    const QByteArray whole = SequenceFixture::readFile(server);
+    SequenceFixture::writeFile(server, whole.left(whole.size() - 40));
+    if (!older)
+        QVERIFY(QFile::copy(server, m_fx.tree(replica)));
+    // Once the copy is stored, before its reply: the replica lags.
+    const QString upload = m_fx.account() + "/LoginCrypt.orvex";
+    QVERIFY(StandIn::fault("/zobox/upload.php", "holdreply", upload, 1));
+    QTimer stored;
+    connect(&stored, &QTimer::timeout, this, [&] {
+        if (SequenceFixture::readFile(server) != whole)
+            return;
+        stored.stop();
+        QVERIFY(StandIn::fault("/zobox/" + upload, "replica", QString(), staleReads, 0, replica));
+        QVERIFY(StandIn::release("holdreply", upload));
+    });
+    stored.start(1);
+    QVERIFY2(loginAs("boss", {true}), qPrintable(m_dialogs.shown.join(" ## ")));
+    QCOMPARE(m_dialogs.errors(), QStringList());
+    QVERIFY2(m_dialogs.shown.contains("message: Administration / "
+                                      + (shown ? LoginFileRepair::repairedText()
+                                               : LoginFileRepair::sentUncheckedText())),
+             qPrintable(m_dialogs.shown.join(" ## ")));
+    QCOMPARE(SequenceFixture::readFile(server), whole);
+    QCOMPARE(SequenceFixture::readFile(m_fx.tree(m_fx.account() + "/" + LoginFileRepair::markName())),
+             QCryptographicHash::hash(whole, QCryptographicHash::Md5).toHex() + "\n");
+    QCOMPARE(SequenceFixture::readFile(m_fx.work("LoginCrypt.orvex")), whole);
+}
+
 // A proxy answers once with another account's file of the same main user:
 // the login refuses it, and the copy this desk kept stays the account's.
 void LoginStandInTest::otherAccountsFileRefused()
@@ -1059,6 +1126,101 @@ void LoginStandInTest::olderCopyPutBackIsTold()
         QCOMPARE(kept.find(KeptChanges::LoginRow, "USERLIST:anna").key, QString("USERLIST:anna"));
         QVERIFY(kept.find(KeptChanges::LoginRow, "USERLIST:anna").after.isNull());
     }
+}
+
+void LoginStandInTest::olderCopyAnsweredByAReplica_data()
+{
+    QTest::addColumn<int>("staleReads"); // answers of the older copy in a row
+    QTest::newRow("older copy answered once by a replica: this desk's settled change told as another desk's undo")
+        << 1;
+    QTest::newRow("older copy answered twice by a replica: this desk's settled change told as another desk's undo")
+        << ReadBack::Tries - 1;
+}
+
+// This desk's change is settled; a lagging replica then answers the login
+// file as it was before it. Read again with the spaced tries, the fresh
+// answer is taken, and nothing is told or settled on the older copy.
+void LoginStandInTest::olderCopyAnsweredByAReplica()
+{
+    QFETCH(int, staleReads);
+    const QString server = m_fx.tree(m_fx.account() + "/LoginCrypt.orvex");
+    build();
+    QVERIFY2(loginAs("boss"), qPrintable(m_dialogs.shown.join(" ## ")));
+    QVERIFY(QDir().mkpath(m_fx.tree(m_fx.account() + "/replica")));
+    QVERIFY(QFile::copy(server, m_fx.tree(m_fx.account() + "/replica/LoginCrypt.orvex")));
+    keepOwnChange(server);
+    QVERIFY2(loginAs("boss"), qPrintable(m_dialogs.shown.join(" ## ")));
+    const QByteArray ours = SequenceFixture::readFile(server);
+    QCOMPARE(SequenceFixture::readFile(m_fx.work("LoginCrypt.orvex")), ours);
+    const auto watched = [this] {
+        KeptChanges kept(KeptLoginRows::path(m_fx.work()));
+        kept.load();
+        QStringList keys;
+        for (const KeptChanges::Change &c : kept.watched(KeptChanges::LoginRow))
+            keys << c.key;
+        keys.sort();
+        return keys;
+    };
+    const QStringList settled = watched();
+    QCOMPARE(settled, (QStringList{"USERLIST:anna", "USERLIST:zed"}));
+    QVERIFY(StandIn::fault("/zobox/" + m_fx.account() + "/LoginCrypt.orvex", "replica", QString(), staleReads, 0,
+                           m_fx.account() + "/replica/LoginCrypt.orvex"));
+
+    QSignalSpy toSend(m_login.data(), &LoginSequence::signalLoginRowsToSend);
+    QVERIFY2(loginAs("boss"), qPrintable(m_dialogs.shown.join(" ## ")));
+    QVERIFY2(m_dialogs.shown.filter("copie plus ancienne").isEmpty()
+                 && m_dialogs.shown.filter("Modifications de l'administration").isEmpty()
+                 && m_dialogs.shown.filter("Remettre la version de ce poste?").isEmpty(),
+             qPrintable(m_dialogs.shown.join(" ## ")));
+    QCOMPARE(toSend.size(), 0);
+    // Nothing taken from the older copy: the file logged in on, the copy
+    // kept for a repair, the states seen and the changes watched.
+    QCOMPARE(SequenceFixture::readFile(m_fx.work("LoginCrypt.orvex")), ours);
+    QCOMPARE(SequenceFixture::readFile(LoginFileRepair::copyPath(m_fx.work())), ours);
+    QCOMPARE(SequenceFixture::readFile(LoginFileStates::lastSeenPath(m_fx.work(), m_fx.m_api->accountFolder())),
+             ours);
+    QCOMPARE(watched(), settled);
+    QCOMPARE(SequenceFixture::readFile(server), ours);
+
+    // Answered fresh, the next login settles as usual: nothing to say.
+    QVERIFY2(loginAs("boss"), qPrintable(m_dialogs.shown.join(" ## ")));
+    QCOMPARE(m_dialogs.shown.filter("question: ").size(), 1); // saving the credentials
+    QCOMPARE(m_dialogs.shown.filter("message: ").size(), 0);
+    QCOMPARE(watched(), settled);
+    QCOMPARE(toSend.size(), 0);
+}
+
+void LoginStandInTest::boxesWaitForTheAnswer_data()
+{
+    QTest::addColumn<bool>("local");
+    QTest::newRow("tick of the login timer started again after a question ran the last step again inside its box: "
+                  "the login ended twice")
+        << true;
+}
+
+// A box runs its own event loop: a tick of the login's timer comes in it
+// when the timer was started again since the running tick began (Qt holds
+// back only the tick under way), as after a question answered at once. The
+// steps wait for the answer.
+void LoginStandInTest::boxesWaitForTheAnswer()
+{
+    QFETCH(bool, local);
+    // Told at the end of the login, once: the box deployments this desk
+    // kept, unreadable.
+    SequenceFixture::writeFile(KeptChanges::path(m_fx.work(), "BOXES"), "\n");
+    build(local);
+    m_dialogs.typed = QStringList{"anna", "anna-pw"};
+    // The tick a timer started again during the running tick delivers
+    // while the box is open.
+    m_dialogs.onMessage = [this] { QMetaObject::invokeMethod(m_login.data(), "slotLoginUtilisateur"); };
+    QVERIFY2(runLogin(), qPrintable(m_dialogs.shown.join(" ## ")));
+    QVERIFY2(m_dialogs.shown.filter("derniers déploiements d'écrans").size() == 1,
+             qPrintable(m_dialogs.shown.join(" ## ")));
+    QCOMPARE(m_dialogs.shown.filter("question: ").size(), 1); // saving the credentials
+    // Its end came once, and the login is over.
+    QCOMPARE(m_events.filter("login ").size(), 1);
+    QCOMPARE(m_login->stepIndex(), 0);
+    QVERIFY(!m_login->running());
 }
 
 // Validated while the upload failed, then quit: the server's copy replaces
