@@ -179,6 +179,11 @@ void ExploreTest::found_data()
         << "B right 4; B right 3 fault=replica"
         << "I3: B's second save merges on the stale copy, which lacks B's first change, and sends it without it; B "
            "is told only that the second could not be checked";
+    QTest::newRow("one box's list changed on two desks, then a third deployed to every box: the list flips at every "
+                  "further login")
+        << "A poster 10235:demo; C poster 10235:demo; B deploy Tous"
+        << "I4: at the further logins A, B and C in turn are asked to put their own list of 10235 back over the "
+           "others' (\"remplacé depuis par celui d'un autre utilisateur\"), and each put-back is replaced by the next";
 }
 
 // A plan the explorer found failing, shrunk: no violation any more.
