@@ -28,10 +28,6 @@ void settleAll()
         owner->settle();
 }
 
-} // namespace
-
-namespace {
-
 bool appendTo(const QString &path, const QByteArray &lines, QString *why)
 {
     QFile file(path);
