@@ -1,6 +1,7 @@
 #include "MediaCatchUpBar.h"
 
 #include "MediaCatchUp.h"
+#include "ResultTexts.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
@@ -32,7 +33,7 @@ MediaCatchUpBar::MediaCatchUpBar(MediaCatchUp *catchUp, QWidget *parent)
     connect(m_catchUp, &MediaCatchUp::changed, this, &MediaCatchUpBar::follow);
     connect(m_catchUp, &MediaCatchUp::finished, this, [this](QStringList, QStringList left, bool cancelled) {
         if (cancelled && !left.isEmpty()) {
-            m_label->setText(MediaCatchUp::cancelledText(left));
+            m_label->setText(ResultTexts::catchUpCancelled(left));
             m_cancel->hide();
             m_again->hide();
             show();
@@ -47,7 +48,8 @@ void MediaCatchUpBar::follow()
     // Only a transfer is shown: checking a copy already in place is quick.
     if (!m_catchUp->transferring())
         return;
-    m_label->setText(m_catchUp->runningText());
+    m_label->setText(ResultTexts::catchUpRunning(m_catchUp->current(), m_catchUp->received(),
+                                                   m_catchUp->announced(), m_catchUp->waiting()));
     m_again->hide();
     m_cancel->show();
     show();
@@ -58,7 +60,7 @@ void MediaCatchUpBar::offerAgain()
     const QStringList cancelled = m_catchUp->cancelled();
     if (m_catchUp->running() || cancelled.isEmpty())
         return;
-    m_label->setText(MediaCatchUp::offerText(cancelled));
+    m_label->setText(ResultTexts::catchUpOffer(cancelled));
     m_cancel->hide();
     m_again->show();
     show();

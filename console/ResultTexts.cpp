@@ -416,3 +416,50 @@ QString ResultTexts::boxDeploy(const MachineResult &result)
         return QString();
     }
 }
+
+namespace {
+
+QString megabytes(qint64 bytes)
+{
+    return QString::number(double(qMax<qint64>(bytes, 0)) / 1000000.0, 'f', 1);
+}
+
+// "VIDEO/big.mp4" -> "big.mp4"
+QString names(const QStringList &items)
+{
+    QStringList names;
+    for (const QString &item : items)
+        names << item.section(QLatin1Char('/'), 1);
+    return names.join(QStringLiteral(", "));
+}
+
+} // namespace
+
+QString ResultTexts::catchUpRunning(const QString &current, qint64 received, qint64 announced, int waiting)
+{
+    // A file the index gives no size is bounded by the quota alone: only
+    // what arrived is known.
+    QString text = announced > 0 ? tr("Téléchargement de %1 en arrière-plan: %2 Mo sur %3 Mo")
+                                       .arg(current, megabytes(received), megabytes(announced))
+                                 : tr("Téléchargement de %1 en arrière-plan: %2 Mo reçus")
+                                       .arg(current, megabytes(received));
+    if (waiting > 0)
+        text += tr(", %n autre(s) média(s) en attente", nullptr, waiting);
+    return text;
+}
+
+QString ResultTexts::catchUpOffer(const QStringList &cancelled)
+{
+    return (cancelled.size() == 1 ? tr("Téléchargement annulé: %1 n'est pas encore sur ce poste (il sera "
+                                       "téléchargé à la prochaine connexion).")
+                                  : tr("Téléchargement annulé: %1 ne sont pas encore sur ce poste (ils seront "
+                                       "téléchargés à la prochaine connexion)."))
+        .arg(names(cancelled));
+}
+
+QString ResultTexts::catchUpCancelled(const QStringList &left)
+{
+    return (left.size() == 1 ? tr("Téléchargement annulé: %1 sera téléchargé à la prochaine connexion.")
+                             : tr("Téléchargement annulé: %1 seront téléchargés à la prochaine connexion."))
+        .arg(names(left));
+}

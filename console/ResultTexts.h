@@ -34,6 +34,14 @@ public:
     // A box deployment's line for what the read-back of `box` showed.
     static QString readBackText(MachineResult::Finding finding, const QString &box);
 
+    // The media fetched behind the panel: the file under way (`received`
+    // of `announced` bytes, 0 when the index gives no size; `waiting` files
+    // after it), the files ("VIDEO/big.mp4") a cancel left, and what a
+    // visit of the media page offers for them.
+    static QString catchUpRunning(const QString &current, qint64 received, qint64 announced, int waiting);
+    static QString catchUpCancelled(const QStringList &left);
+    static QString catchUpOffer(const QStringList &cancelled);
+
 private:
     // Why a try of the login failed; empty for a login done.
     static QString login(const MachineResult &result);

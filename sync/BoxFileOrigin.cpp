@@ -1,13 +1,11 @@
 #include "BoxFileOrigin.h"
 
+#include "BoxFileOwner.h"
 #include "Checksum.h"
-#include "FileReplace.h"
-#include "LocalWriteError.h"
 #include "RevisionCounters.h"
 
 #include <QCoreApplication>
 #include <QDir>
-#include <QFile>
 #include <QFileInfo>
 #include <QJsonDocument>
 
@@ -37,13 +35,15 @@ const QStringList &sharedFiles()
 BoxFileOrigin::BoxFileOrigin(const QString &work)
     : m_work(work)
 {
-    QFile file(path(work));
-    if (!file.open(QIODevice::ReadOnly))
-        return;
     // A line per file seen, the later one of a file standing; a line a kill
-    // cut short is left out.
-    while (!file.atEnd()) {
-        const QJsonObject line = QJsonDocument::fromJson(file.readLine()).object();
+    // cut short is left out. Lines still on their way to the disk are read
+    // after the file's.
+    const QByteArray lines = BoxFileOwner::of(work)->seenLines();
+    for (int at = 0; at < lines.size();) {
+        int end = lines.indexOf('\n', at);
+        end = end < 0 ? lines.size() : end + 1;
+        const QJsonObject line = QJsonDocument::fromJson(lines.mid(at, end - at)).object();
+        at = end;
         const QString box = line.value(kBox).toString();
         const QString name = line.value(kName).toString();
         if (box.isEmpty() || name.isEmpty())
@@ -60,7 +60,7 @@ BoxFileOrigin::BoxFileOrigin(const QString &work)
         m_boxes.insert(box, files);
     }
     if (m_lines > 2 * known(m_boxes))
-        rewrite(nullptr);
+        rewrite();
 }
 
 QString BoxFileOrigin::path(const QString &work)
@@ -181,24 +181,17 @@ bool BoxFileOrigin::seenFile(const QString &box, const QString &name, const QStr
 
 bool BoxFileOrigin::append(const QByteArray &lines, QString *why)
 {
-    QFile file(path(m_work));
-    if (!file.open(QIODevice::WriteOnly | QIODevice::Append)) {
-        if (why)
-            *why = file.errorString();
-        return false;
-    }
-    const qint64 was = file.size();
-    if (file.write(lines) != lines.size() || !file.flush()) {
-        if (why)
-            *why = LocalWriteError::reason(file);
-        file.resize(was);
-        return false;
-    }
+    BoxFileOwner *owner = BoxFileOwner::of(m_work);
+    // Kept by the owner whatever comes; the disk refused the last ones.
+    const QString failure = owner->seenFailure();
+    owner->handSeen(lines);
     m_lines += lines.count('\n');
-    return true;
+    if (why)
+        *why = failure;
+    return failure.isEmpty();
 }
 
-bool BoxFileOrigin::rewrite(QString *why)
+void BoxFileOrigin::rewrite()
 {
     QByteArray lines;
     for (auto box = m_boxes.constBegin(); box != m_boxes.constEnd(); ++box) {
@@ -210,8 +203,6 @@ bool BoxFileOrigin::rewrite(QString *why)
             lines += QJsonDocument(line).toJson(QJsonDocument::Compact) + '\n';
         }
     }
-    if (!FileReplace::write(path(m_work), lines, why))
-        return false;
+    BoxFileOwner::of(m_work)->handSeen(lines, true);
     m_lines = lines.count('\n');
-    return true;
 }

@@ -10,7 +10,8 @@
 // and read back. Kept in the work folder (TEMP/SEEN-BOXES.json, one line
 // appended per file seen, so that a record costs the same however many
 // boxes are known; compacted in one step when it holds twice what it
-// knows) so that a restart knows it too. A box's file fetched just
+// knows) so that a restart knows it too. The file is written by the work
+// folder's BoxFileOwner on its I/O thread; this class hands it the lines. A box's file fetched just
 // now that is the file this console saw in another box's folder (and not
 // the one it saw in this box's), or a poster list whose counter is lower
 // than the one it saw there, is not the box's file on the server now: a
@@ -30,7 +31,8 @@ public:
     QString refusalOf(const QString &box, const QString &name, const QString &path) const;
 
     // `box`'s files in `folder` are the server's: remembered. False (with
-    // why) when the record could not be written; what was known stays.
+    // why) when the disk refused the last records: they wait in memory, known
+    // to every reader, and go with the next write.
     bool seen(const QString &box, const QString &folder, QString *why = nullptr);
     // One file of `box`, `path` holding the bytes the server now holds.
     bool seenFile(const QString &box, const QString &name, const QString &path, QString *why = nullptr);
@@ -49,7 +51,7 @@ private:
     // The line recording `box`'s file `name` as `path` holds it.
     QByteArray note(const QString &box, const QString &name, const QString &path);
     bool append(const QByteArray &lines, QString *why);
-    bool rewrite(QString *why);
+    void rewrite();
     // `box`'s file `name`, as `files` (the box's record) holds it, leaves the index by checksum.
     void unindex(const QString &box, const QString &name, const QJsonObject &files);
 

@@ -16,11 +16,6 @@ void logLine(const QString &text)
     ClassLog().log(QStringLiteral("OrvexLog"), text);
 }
 
-QString megabytes(qint64 bytes)
-{
-    return QString::number(double(qMax<qint64>(bytes, 0)) / 1000000.0, 'f', 1);
-}
-
 } // namespace
 
 MediaCatchUp::MediaCatchUp(const HttpFileApi *like, QObject *parent)
@@ -200,19 +195,6 @@ void MediaCatchUp::endRun(bool cancelled)
     emit finished(m_fetched, m_left, cancelled);
 }
 
-QString MediaCatchUp::runningText() const
-{
-    // A file the index gives no size is bounded by the quota alone: only
-    // what arrived is known.
-    QString text = announced() > 0 ? tr("Téléchargement de %1 en arrière-plan: %2 Mo sur %3 Mo")
-                                         .arg(current(), megabytes(m_received), megabytes(announced()))
-                                   : tr("Téléchargement de %1 en arrière-plan: %2 Mo reçus")
-                                         .arg(current(), megabytes(m_received));
-    if (waiting() > 0)
-        text += tr(", %n autre(s) média(s) en attente", nullptr, waiting());
-    return text;
-}
-
 namespace {
 
 QStringList names(const QStringList &items)
@@ -231,22 +213,4 @@ QString MediaCatchUp::failedText(const QStringList &left)
                              : tr("Les médias %1 n'ont pas pu être téléchargés: ils le seront à la prochaine "
                                   "connexion."))
         .arg(names(left).join(QStringLiteral(", ")));
-}
-
-QString MediaCatchUp::offerText(const QStringList &cancelled)
-{
-    const QStringList names = ::names(cancelled);
-    return (names.size() == 1 ? tr("Téléchargement annulé: %1 n'est pas encore sur ce poste (il sera téléchargé à "
-                                   "la prochaine connexion).")
-                              : tr("Téléchargement annulé: %1 ne sont pas encore sur ce poste (ils seront "
-                                   "téléchargés à la prochaine connexion)."))
-        .arg(names.join(QStringLiteral(", ")));
-}
-
-QString MediaCatchUp::cancelledText(const QStringList &left)
-{
-    const QStringList names = ::names(left);
-    return (names.size() == 1 ? tr("Téléchargement annulé: %1 sera téléchargé à la prochaine connexion.")
-                              : tr("Téléchargement annulé: %1 seront téléchargés à la prochaine connexion."))
-        .arg(names.join(QStringLiteral(", ")));
 }

@@ -64,11 +64,6 @@ public:
     qint64 received() const { return m_received; }
     qint64 announced() const { return m_queue.isEmpty() ? 0 : m_queue.first().size; }
 
-    // What the panel shows while it runs, and once cancelled.
-    QString runningText() const;
-    static QString cancelledText(const QStringList &left);
-    // What a visit of the media page offers for the files cancelled.
-    static QString offerText(const QStringList &cancelled);
     // The files a run ended without, not cancelled.
     static QString failedText(const QStringList &left);
 

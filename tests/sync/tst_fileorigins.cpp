@@ -1,13 +1,20 @@
 // A fetched login file or box file that is another account's or box's, or
 // older than what this console saw on the server, may not stand for it.
 #include "BoxFileOrigin.h"
+#include "BoxFileOwner.h"
 #include "Checksum.h"
 #include "LoginFileOrigin.h"
 #include "ParamFixture.h"
 
 #include <QDir>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QSemaphore>
 #include <QTemporaryDir>
 #include <QtTest>
+
+#include <csignal>
+#include <sys/resource.h>
 
 class FileOriginsTest : public QObject
 {
@@ -19,6 +26,8 @@ private slots:
     void boxFiles_data();
     void boxFiles();
     void boxRecordSurvivesARestart();
+    void boxRecordHandedToItsOwner_data();
+    void boxRecordHandedToItsOwner();
 
 private:
     QString path(const QString &name) const { return m_dir.filePath(name); }
@@ -145,6 +154,96 @@ void FileOriginsTest::boxRecordSurvivesARestart()
     QVERIFY(writeParams(path("TEMP/PLAYER.orvex"), {{"ID", "6"}}));
     QCOMPARE(BoxFileOrigin(work).refusalOf("10234", "PLAYER.orvex", path("TEMP/PLAYER.orvex")),
              BoxFileOrigin::olderText("10234", 6, 7));
+}
+
+namespace {
+
+// The counter of `box`'s poster list as the file alone records it.
+int counterOnDisk(const QString &file, const QString &box)
+{
+    QFile in(file);
+    int counter = 0;
+    if (!in.open(QIODevice::ReadOnly))
+        return -1;
+    while (!in.atEnd()) {
+        const QJsonObject line = QJsonDocument::fromJson(in.readLine()).object();
+        if (line.value("box").toString() == box && line.value("name").toString() == "PLAYER.orvex")
+            counter = line.value("id").toInt();
+    }
+    return counter;
+}
+
+QByteArray contentOf(const QString &file)
+{
+    QFile in(file);
+    return in.open(QIODevice::ReadOnly) ? in.readAll() : QByteArray();
+}
+
+} // namespace
+
+void FileOriginsTest::boxRecordHandedToItsOwner_data()
+{
+    // "busy": the owner's thread is still at an earlier write; "full": the
+    // disk refuses the record (a file-size limit, EFBIG).
+    QTest::addColumn<QString>("fault");
+    QTest::newRow("box record written on the window's thread") << "busy";
+    QTest::newRow("box record the full disk refused forgotten") << "full";
+}
+
+// What this console saw of a box is handed to the folder's owner: the
+// window never writes the file, every reader knows the record meanwhile,
+// and a record the disk refused is told and kept until a write takes it.
+void FileOriginsTest::boxRecordHandedToItsOwner()
+{
+    QFETCH(QString, fault);
+    const QString work = m_dir.path() + '/';
+    const QString file = BoxFileOrigin::path(work);
+    BoxFileOwner *owner = BoxFileOwner::of(work);
+    QVERIFY(writeParams(path("DATA/PLAYER.orvex"), {{"ID", "5"}}));
+    QVERIFY(BoxFileOrigin(work).seen("10234", path("DATA")));
+    owner->settle();
+    const QByteArray before = contentOf(file);
+    QCOMPARE(counterOnDisk(file, "10234"), 5);
+
+    QVERIFY(writeParams(path("DATA/PLAYER.orvex"), {{"ID", "7"}}));
+    auto go = std::make_shared<QSemaphore>();
+    // The owner's thread is let go whatever the row met: the process end waits for it.
+    const std::shared_ptr<void> letGo(nullptr, [go](void *) { go->release(); });
+    if (fault == "busy") {
+        owner->post([go] {
+            go->acquire();
+            return QString();
+        });
+        QVERIFY(BoxFileOrigin(work).seen("10234", path("DATA")));
+    } else {
+        const auto oldHandler = std::signal(SIGXFSZ, SIG_IGN);
+        rlimit old{};
+        QCOMPARE(getrlimit(RLIMIT_FSIZE, &old), 0);
+        rlimit limited = old;
+        limited.rlim_cur = rlim_t(before.size());
+        QCOMPARE(setrlimit(RLIMIT_FSIZE, &limited), 0);
+        BoxFileOrigin(work).seen("10234", path("DATA"));
+        owner->settle();
+        setrlimit(RLIMIT_FSIZE, &old);
+        std::signal(SIGXFSZ, oldHandler);
+    }
+    // Not on the disk (no line cut short either), yet known to every reader.
+    QCOMPARE(contentOf(file), before);
+    QCOMPARE(BoxFileOrigin(work).seenCounter("10234"), 7);
+    if (fault == "full") {
+        // Told, and by the next record handed in.
+        const QString failure = owner->seenFailure();
+        QVERIFY(!failure.isEmpty());
+        QString why;
+        QVERIFY(!BoxFileOrigin(work).seen("10235", path("DATA"), &why));
+        QCOMPARE(why, failure);
+    }
+    go->release();
+    owner->settle();
+    // The next write carried it.
+    QCOMPARE(owner->seenFailure(), QString());
+    QCOMPARE(counterOnDisk(file, "10234"), 7);
+    QCOMPARE(BoxFileOrigin(work).seenCounter("10234"), 7);
 }
 
 QTEST_GUILESS_MAIN(FileOriginsTest)
