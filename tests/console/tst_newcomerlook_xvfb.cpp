@@ -1,4 +1,5 @@
 #include "AnimationStackedWidget.h"
+#include "ClassMedia.h"
 #include "ConsoleFixture.h"
 #include "ContrastRatio.h"
 #include "DemoWindow.h"
@@ -9,12 +10,17 @@
 #include "ZoManager.h"
 #include "ZoPlayer.h"
 #include "InfoValueEdit.h"
+#include "LoginSequence.h"
+#include "MediaCatchUp.h"
+#include "MediaCatchUpBar.h"
+#include "PageCodes.h"
 #include "ZoScreenshot.h"
 #include "classInfo.h"
 #include "classPrincipal.h"
 
 #include <QCalendarWidget>
 #include <QDateEdit>
+#include <QLabel>
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QProcess>
@@ -31,8 +37,9 @@
 // The demo account at the screen sizes of a newcomer's laptop: the text
 // editor's poster area under its tool bar, the information page's values
 // from their start, the preview's date picker readable. Leaves
-// newcomer-{editor,info,calendar}-<size>.png, and quit.png (the quit question
-// over the panel).
+// newcomer-{editor,info,calendar}-<size>.png, newcomer-media-offer-<size>.png
+// (the media page after a cancelled download) and quit.png (the quit
+// question over the panel).
 class TestNewcomerLook : public QObject
 {
     Q_OBJECT
@@ -42,6 +49,8 @@ private slots:
     void pages_data();
     void pages();
     void openerHighlightedAfterItsPageClosed();
+    void cancelledDownloadOfferWhole_data();
+    void cancelledDownloadOfferWhole();
     void quitQuestionOverThePanel();
 
 private:
@@ -116,6 +125,60 @@ void TestNewcomerLook::pages()
     editor(suffix);
     information(suffix);
     calendar(suffix);
+}
+
+void TestNewcomerLook::cancelledDownloadOfferWhole_data()
+{
+    QTest::addColumn<QSize>("size");
+    QTest::newRow("1280x720") << QSize(1280, 720);
+    QTest::newRow("1366x768") << QSize(1366, 768);
+    QTest::newRow("1920x1080") << QSize(1920, 1080);
+}
+
+// Videos whose download behind the panel was cancelled: the media page's
+// line names them and offers them again, its words and its button whole.
+void TestNewcomerLook::cancelledDownloadOfferWhole()
+{
+    QFETCH(QSize, size);
+    QTRY_VERIFY(!m_window->stack()->isSliding());
+    m_window->resize(size);
+    QTRY_COMPARE(m_window->size(), size);
+    MediaCatchUp *later = m_window->panel()->loginSequence()->catchUp();
+    if (later->cancelled().isEmpty()) {
+        later->add({"VIDEO", "presentation-de-la-carte-d-hiver.mp4", "0123456789ABCDEF0123456789ABCDEF", 400000000});
+        later->add({"VIDEO", "visite-de-la-cuisine-et-de-la-cave.mp4", "123456789ABCDEF0123456789ABCDEF0",
+                    300000000});
+        later->start();
+        // Before its first step: nothing went out.
+        later->cancel();
+    }
+    QCOMPARE(later->cancelled().size(), 2);
+    auto *media = m_window->findChild<ClassMedia *>();
+    QVERIFY(media);
+    m_window->slotButtons(PageCodes::Media);
+    QTRY_COMPARE(m_window->stack()->currentWidget(), static_cast<QWidget *>(media));
+    QTRY_VERIFY(!m_window->stack()->isSliding());
+    auto *line = m_window->findChild<MediaCatchUpBar *>(QStringLiteral("mediaPageCatchUp"));
+    QVERIFY(line);
+    QTRY_VERIFY(line->isVisible());
+    QLabel *label = line->label();
+    QPushButton *again = line->againButton();
+    QVERIFY(again->isVisible());
+    const QRect window = m_window->rect();
+    const auto placed = [this](QWidget *w) { return QRect(w->mapTo(m_window, QPoint(0, 0)), w->size()); };
+    // The label wraps its words itself: whole when it lies in the window
+    // and got the height they need; the button gets its words' width.
+    QTRY_VERIFY(window.contains(placed(label)) && window.contains(placed(again)));
+    QTRY_VERIFY(label->heightForWidth(label->width()) <= label->height());
+    QVERIFY(saveScreenshot(m_window, QStringLiteral("newcomer-media-offer-%1x%2.png")
+                                         .arg(size.width())
+                                         .arg(size.height())));
+    QVERIFY2(again->width() >= again->sizeHint().width(),
+             qPrintable(QStringLiteral("%1 < %2").arg(again->width()).arg(again->sizeHint().width())));
+    auto *leave = media->findChild<QPushButton *>(QStringLiteral("btBack"));
+    QVERIFY(leave);
+    leave->click();
+    back();
 }
 
 // The information page's "Retour" lies where "Informations" was: clicked
