@@ -49,9 +49,10 @@ private slots:
     void pages_data();
     void pages();
     void openerHighlightedAfterItsPageClosed();
+    void quitQuestionOverThePanel();
+    // Last: the files it cancels stay offered until the next login.
     void cancelledDownloadOfferWhole_data();
     void cancelledDownloadOfferWhole();
-    void quitQuestionOverThePanel();
 
 private:
     QToolButton *panelButton(const QString &text) const;
