@@ -165,17 +165,27 @@ void TestNewcomerLook::cancelledDownloadOfferWhole()
     QLabel *label = line->label();
     QPushButton *again = line->againButton();
     QVERIFY(again->isVisible());
-    const QRect window = m_window->rect();
-    const auto placed = [this](QWidget *w) { return QRect(w->mapTo(m_window, QPoint(0, 0)), w->size()); };
-    // The label wraps its words itself: whole when it lies in the window
-    // and got the height they need; the button gets its words' width.
-    QTRY_VERIFY(window.contains(placed(label)) && window.contains(placed(again)));
-    QTRY_VERIFY(label->heightForWidth(label->width()) <= label->height());
+    // The label and the button lay their words out themselves: whole when
+    // each lies in the page, the page in the window, and each got the width
+    // and height its words need.
+    const auto cut = [media, this](QWidget *w) {
+        const QRect inPage(w->mapTo(media, QPoint(0, 0)), w->size());
+        const QRect page(media->mapTo(m_window, QPoint(0, 0)), media->size());
+        const int height = w->hasHeightForWidth() ? w->heightForWidth(w->width()) : w->minimumSizeHint().height();
+        if (!media->rect().contains(inPage) || !m_window->rect().contains(page))
+            return QStringLiteral("%1 leaves the page").arg(w->objectName());
+        if (w->width() < w->minimumSizeHint().width() || w->height() < height)
+            return QStringLiteral("%1 %2x%3 for %4x%5").arg(w->objectName()).arg(w->width()).arg(w->height())
+                .arg(w->minimumSizeHint().width()).arg(height);
+        return QString();
+    };
+    // Laid out once shown: waited for, then grabbed whatever the verdict.
+    QTest::qWaitFor([&] { return cut(label).isEmpty() && cut(again).isEmpty(); });
     QVERIFY(saveScreenshot(m_window, QStringLiteral("newcomer-media-offer-%1x%2.png")
                                          .arg(size.width())
                                          .arg(size.height())));
-    QVERIFY2(again->width() >= again->sizeHint().width(),
-             qPrintable(QStringLiteral("%1 < %2").arg(again->width()).arg(again->sizeHint().width())));
+    QVERIFY2(cut(label).isEmpty(), qPrintable(cut(label)));
+    QVERIFY2(cut(again).isEmpty(), qPrintable(cut(again)));
     auto *leave = media->findChild<QPushButton *>(QStringLiteral("btBack"));
     QVERIFY(leave);
     leave->click();
