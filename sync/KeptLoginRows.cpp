@@ -364,6 +364,14 @@ QString KeptLoginRows::revertedQuestion(const QList<KeptChanges::Change> &revert
         } else if (c.after.isNull() && !now.isNull()) {
             yes << tr("%1 ne pourra plus se connecter").arg(user);
             no << tr("%1 peut toujours se connecter").arg(user);
+        } else if (!c.after.isNull()) {
+            // A password is never shown: which one she logs in with is said.
+            for (const MergeRule::Conflict &f : MergeRule::decide(c, now).ask) {
+                if (f.field != QLatin1String("USERPASSWORD"))
+                    continue;
+                yes << tr("%1 se connectera avec le mot de passe donné sur ce poste").arg(user);
+                no << tr("%1 se connecte avec le mot de passe du serveur").arg(user);
+            }
         }
     }
     const auto access = [](const QStringList &users) {
@@ -379,8 +387,8 @@ QString KeptLoginRows::revertedQuestion(const QList<KeptChanges::Change> &revert
         : tr("Modifications de l'administration faites sur ce poste et envoyées au serveur, sans que leur relecture "
              "ait pu toutes les vérifier, que le fichier du serveur ne montre pas: %1.");
     const QString text = opening.arg(rows.join(QLatin1String("; ")))
-        + tr("\nRemettre la version de ce poste?\nOui : ce qui est nommé reprend la version de ce poste, le reste de "
-             "la version du serveur est gardé%1.\nNon : la version du serveur est gardée%2.")
+        + tr("\nRemettre la version de ce poste?\n✓: ce qui est nommé reprend la version de ce poste, le reste de "
+             "la version du serveur est gardé%1.\n✗: la version du serveur est gardée%2.")
               .arg(access(yes), access(no));
     // The pictures of a category follow its name: one question for both.
     return categories(reverted).isEmpty()

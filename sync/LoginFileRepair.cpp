@@ -222,10 +222,10 @@ bool LoginFileRepair::checked(const QString &work)
 
 QString LoginFileRepair::questionText(const QString &contentDate, bool checked, const QString &undone)
 {
-    return tr("Le fichier LoginCrypt.orvex de ce compte est endommagé sur le serveur: aucune connexion au compte\n"
-              "n'est possible tant qu'il n'est pas remis.\nCe poste en garde une copie en bon état: son contenu est "
-              "celui que le serveur montrait le %1.\nLes modifications faites depuis sur un autre poste n'y "
-              "figurent pas.\n")
+    return tr("Le fichier LoginCrypt.orvex de ce compte (ses utilisateurs, leurs mots de passe et leurs droits) est\n"
+              "endommagé sur le serveur: aucune connexion au compte n'est possible tant qu'il n'est pas remis.\n"
+              "Ce poste en garde une copie en bon état: son contenu est celui que le serveur montrait le %1.\n"
+              "Les modifications faites depuis sur un autre poste n'y figurent pas.\n")
         .arg(contentDate)
         + (checked ? QString()
                    : tr("Cette copie a été prise à la première connexion de ce poste à ce compte:\nrien n'a permis "
@@ -236,10 +236,12 @@ QString LoginFileRepair::questionText(const QString &contentDate, bool checked, 
                : tr("Par rapport à ce que ce poste a vu en dernier sur le serveur et aux modifications qu'il garde,\n"
                     "remettre cette copie:\n%1\n")
                      .arg(undone))
-        + tr("Oui : la copie est remise sur le serveur; chaque autre poste qui avait lu une version plus récente\n"
-             "en est prévenu à sa prochaine connexion, avec le choix d'y remettre ses modifications.\n"
-             "Non : rien n'est envoyé, le fichier reste endommagé et aucune connexion au compte n'est possible.\n"
-             "Voulez-vous remettre cette copie sur le serveur?");
+        + tr("Voulez-vous remettre cette copie sur le serveur?\n"
+             "✓: la copie est remise sur le serveur et la connexion continue.\n"
+             "Chaque utilisateur se connecte alors avec le mot de passe et les droits que lui donne la copie;\n"
+             "chaque autre poste qui avait lu une version plus récente en est prévenu à sa prochaine connexion,\n"
+             "avec le choix d'y remettre ses modifications.\n"
+             "✗: rien n'est envoyé, le fichier reste endommagé et personne ne peut se connecter au compte.");
 }
 
 namespace {

@@ -1,4 +1,5 @@
 #include "AnimationStackedWidget.h"
+#include "ClassMedia.h"
 #include "ConsoleFixture.h"
 #include "ContrastRatio.h"
 #include "DemoWindow.h"
@@ -9,12 +10,17 @@
 #include "ZoManager.h"
 #include "ZoPlayer.h"
 #include "InfoValueEdit.h"
+#include "LoginSequence.h"
+#include "MediaCatchUp.h"
+#include "MediaCatchUpBar.h"
+#include "PageCodes.h"
 #include "ZoScreenshot.h"
 #include "classInfo.h"
 #include "classPrincipal.h"
 
 #include <QCalendarWidget>
 #include <QDateEdit>
+#include <QLabel>
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QProcess>
@@ -31,8 +37,9 @@
 // The demo account at the screen sizes of a newcomer's laptop: the text
 // editor's poster area under its tool bar, the information page's values
 // from their start, the preview's date picker readable. Leaves
-// newcomer-{editor,info,calendar}-<size>.png, and quit.png (the quit question
-// over the panel).
+// newcomer-{editor,info,calendar}-<size>.png, newcomer-media-offer-<size>.png
+// (the media page after a cancelled download) and quit.png (the quit
+// question over the panel).
 class TestNewcomerLook : public QObject
 {
     Q_OBJECT
@@ -43,6 +50,9 @@ private slots:
     void pages();
     void openerHighlightedAfterItsPageClosed();
     void quitQuestionOverThePanel();
+    // Last: the files it cancels stay offered until the next login.
+    void cancelledDownloadOfferWhole_data();
+    void cancelledDownloadOfferWhole();
 
 private:
     QToolButton *panelButton(const QString &text) const;
@@ -116,6 +126,70 @@ void TestNewcomerLook::pages()
     editor(suffix);
     information(suffix);
     calendar(suffix);
+}
+
+void TestNewcomerLook::cancelledDownloadOfferWhole_data()
+{
+    QTest::addColumn<QSize>("size");
+    QTest::newRow("1280x720") << QSize(1280, 720);
+    QTest::newRow("1366x768") << QSize(1366, 768);
+    QTest::newRow("1920x1080") << QSize(1920, 1080);
+}
+
+// Videos whose download behind the panel was cancelled: the media page's
+// line names them and offers them again, its words and its button whole.
+void TestNewcomerLook::cancelledDownloadOfferWhole()
+{
+    QFETCH(QSize, size);
+    QTRY_VERIFY(!m_window->stack()->isSliding());
+    m_window->resize(size);
+    QTRY_COMPARE(m_window->size(), size);
+    MediaCatchUp *later = m_window->panel()->loginSequence()->catchUp();
+    if (later->cancelled().isEmpty()) {
+        later->add({"VIDEO", "presentation-de-la-carte-d-hiver.mp4", "0123456789ABCDEF0123456789ABCDEF", 400000000});
+        later->add({"VIDEO", "visite-de-la-cuisine-et-de-la-cave.mp4", "123456789ABCDEF0123456789ABCDEF0",
+                    300000000});
+        later->start();
+        // Before its first step: nothing went out.
+        later->cancel();
+    }
+    QCOMPARE(later->cancelled().size(), 2);
+    auto *media = m_window->findChild<ClassMedia *>();
+    QVERIFY(media);
+    m_window->slotButtons(PageCodes::Media);
+    QTRY_COMPARE(m_window->stack()->currentWidget(), static_cast<QWidget *>(media));
+    QTRY_VERIFY(!m_window->stack()->isSliding());
+    auto *line = m_window->findChild<MediaCatchUpBar *>(QStringLiteral("mediaPageCatchUp"));
+    QVERIFY(line);
+    QTRY_VERIFY(line->isVisible());
+    QLabel *label = line->label();
+    QPushButton *again = line->againButton();
+    QVERIFY(again->isVisible());
+    // The label and the button lay their words out themselves: whole when
+    // each lies in the page, the page in the window, and each got the width
+    // and height its words need.
+    const auto cut = [media, this](QWidget *w) {
+        const QRect inPage(w->mapTo(media, QPoint(0, 0)), w->size());
+        const QRect page(media->mapTo(m_window, QPoint(0, 0)), media->size());
+        const int height = w->hasHeightForWidth() ? w->heightForWidth(w->width()) : w->minimumSizeHint().height();
+        if (!media->rect().contains(inPage) || !m_window->rect().contains(page))
+            return QStringLiteral("%1 leaves the page").arg(w->objectName());
+        if (w->width() < w->minimumSizeHint().width() || w->height() < height)
+            return QStringLiteral("%1 %2x%3 for %4x%5").arg(w->objectName()).arg(w->width()).arg(w->height())
+                .arg(w->minimumSizeHint().width()).arg(height);
+        return QString();
+    };
+    // Laid out once shown: waited for, then grabbed whatever the verdict.
+    QTest::qWaitFor([&] { return cut(label).isEmpty() && cut(again).isEmpty(); });
+    QVERIFY(saveScreenshot(m_window, QStringLiteral("newcomer-media-offer-%1x%2.png")
+                                         .arg(size.width())
+                                         .arg(size.height())));
+    QVERIFY2(cut(label).isEmpty(), qPrintable(cut(label)));
+    QVERIFY2(cut(again).isEmpty(), qPrintable(cut(again)));
+    auto *leave = media->findChild<QPushButton *>(QStringLiteral("btBack"));
+    QVERIFY(leave);
+    leave->click();
+    back();
 }
 
 // The information page's "Retour" lies where "Informations" was: clicked

@@ -6,6 +6,7 @@
 #include "ZoScreenshot.h"
 
 #include <QLabel>
+#include <QProcess>
 #include <QScreen>
 #include <QToolButton>
 #include <QToolTip>
@@ -34,6 +35,11 @@ private:
 void TestPanelLookXvfb::initTestCase()
 {
     QVERIFY(m_demo.prepare());
+    // The demo's boxes report the list they run as they start, as
+    // scripts/run starts them: the panel shows them up to date.
+    QCOMPARE(QProcess::execute(qEnvironmentVariable("ZO_BIN_DIR") + "/zoboxsim",
+                               {m_demo.work() + "/server/zolink/zobox", "--once"}),
+             0);
     QVERIFY(m_demo.showFirstScreen());
 }
 

@@ -7,6 +7,7 @@
 #include "ListedText.h"
 #include "LoginRows.h"
 #include "LoginSequence.h"
+#include "MediaCatchUp.h"
 #include "MachineResult.h"
 #include "ResultTexts.h"
 #include "SentBoxesCheck.h"
@@ -22,12 +23,21 @@
 
 #include <QLabel>
 #include <QListView>
+#include <QMessageBox>
 #include <QPushButton>
 #include <QRegularExpression>
+#include <QScreen>
 #include <QScrollBar>
 #include <QtTest>
 
 #include <memory>
+
+namespace {
+
+// Told in the toolkit's message box rather than the console's own.
+const int Toolkit = -1;
+
+} // namespace
 
 // The longest texts the console's boxes tell, each shown in its box over a
 // window of each size a desk has, grabbed and read back whole.
@@ -89,6 +99,9 @@ void WholeTextsTest::boxesShowTheirTextWhole_data()
     for (const auto &list : qAsConst(lists))
         putBackLines << SentBoxesCheck::messageText({list});
 
+    MachineResult rebuilt(MachineResult::MediaDeploy, MachineResult::Done);
+    rebuilt.reason = MachineResult::IndexRebuilt;
+
     const QString path = QStringLiteral("/home/utilisateur-du-poste/ZoManager/comptes/restaurant-du-port/TEMP/"
                                         "MEDIA.orvex");
     const struct {
@@ -125,6 +138,11 @@ void WholeTextsTest::boxesShowTheirTextWhole_data()
          BoxDeployment::changedText(fleet), ClassBox::Question, fleet},
         {"offer to put back 5,002 replaced lists: the lists past five out of reach",
          SentBoxesCheck::putBackText(lists), ClassBox::Question, putBackLines},
+        {"box list damaged on the server, left out of the load", ResultTexts::damagedListText(QStringLiteral("10235")),
+         ClassBox::Information},
+        {"media index rebuilt from this desk's copy", ResultTexts::text(rebuilt), ClassBox::Error},
+        {"deployment over damaged lists and lists another desk changed",
+         BoxDeployment::damagedText(fleet.mid(0, 5), fleet.mid(5, 5)), ClassBox::Question},
     };
     for (const QSize window : {QSize(1280, 720), QSize(1366, 768), QSize(1920, 1080)}) {
         for (const auto &t : texts) {
@@ -132,6 +150,36 @@ void WholeTextsTest::boxesShowTheirTextWhole_data()
             QTest::addRow("%s at %dx%d", t.name, window.width(), window.height())
                 << t.text << t.type << window << t.listed;
         }
+    }
+
+    MachineResult stale(MachineResult::BoxDeploy, MachineResult::Failed);
+    stale.reason = MachineResult::ReadBackFailed;
+    stale.found = {{MachineResult::UncheckedStale, QStringLiteral("10235"), QString()},
+                   {MachineResult::ListOverwritten, QStringLiteral("10236"), QString()},
+                   {MachineResult::InfoOverwritten, QStringLiteral("10237"), QString()},
+                   {MachineResult::UncheckedDamaged, QStringLiteral("10238"), QString()}};
+    MachineResult checked(MachineResult::BoxCheck, MachineResult::Done);
+    checked.found = {{MachineResult::PutBackOver, QStringLiteral("10235"), QString()},
+                     {MachineResult::Replaced, QStringLiteral("10236"), QStringLiteral("PLAYER.orvex")},
+                     {MachineResult::ListResent, QStringLiteral("10237"), QString()},
+                     {MachineResult::NotArrived, QStringLiteral("10238"), QString()},
+                     {MachineResult::Removed, QStringLiteral("10239"), QString()}};
+    const struct {
+        const char *name;
+        QString text;
+    } toolkit[] = {
+        {"deployment whose read-backs showed older lists", ResultTexts::text(stale)},
+        {"login file put back, never shown by its read-backs, its mark not sent",
+         LoginFileRepair::sentUncheckedText(false)},
+        {"box check naming each thing it found", ResultTexts::text(checked)},
+        {"media fetched behind the panel left for the next login",
+         MediaCatchUp::failedText({QStringLiteral("VIDEO/presentation-de-la-carte-d-hiver-2026.mp4"),
+                                   QStringLiteral("VIDEO/visite-de-la-cuisine-et-de-la-cave.mp4"),
+                                   QStringLiteral("VIDEO/soiree-jazz-du-vendredi-soir.mp4")})},
+    };
+    for (const auto &t : toolkit) {
+        QVERIFY(!t.text.isEmpty());
+        QTest::addRow("%s in the toolkit's box", t.name) << t.text << Toolkit << QSize() << QStringList();
     }
 }
 
@@ -144,9 +192,34 @@ void WholeTextsTest::boxesShowTheirTextWhole()
 
     QWidget host;
     host.setStyleSheet(classVersion().Style());
-    host.resize(window);
+    // The toolkit's box follows the screen: the host fills it (offscreen,
+    // 800x600, narrower and shorter than any desk's).
+    if (type == Toolkit)
+        host.setGeometry(QGuiApplication::primaryScreen()->availableGeometry());
+    else
+        host.resize(window);
     host.show();
     QVERIFY(QTest::qWaitForWindowExposed(&host));
+    if (type == Toolkit) {
+        // As the panel shows it: the words, and a long list in the details.
+        QMessageBox box(QMessageBox::Information, QStringLiteral("Déploiement"), ListedText::shown(text),
+                        QMessageBox::Ok, &host);
+        box.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&box));
+        auto *label = box.findChild<QLabel *>(QStringLiteral("qt_msgbox_label"));
+        QVERIFY(label);
+        // The toolkit lays its label out itself: whole when the box lies on
+        // the screen and the label got the height its words need.
+        const QRect screen = box.screen()->availableGeometry();
+        const QString cut = !screen.contains(box.frameGeometry()) ? QStringLiteral("the box leaves the screen")
+            : label->heightForWidth(label->width()) > label->height()
+            ? QStringLiteral("%1 px of words for %2").arg(label->heightForWidth(label->width())).arg(label->height())
+            : QString();
+        QString name = QString::fromLatin1(QTest::currentDataTag()).section(QStringLiteral(" in the toolkit"), 0, 0);
+        QVERIFY(saveScreenshot(&box, QStringLiteral("toolkit-box-%1.png").arg(name.replace(' ', '-'))));
+        QVERIFY2(cut.isEmpty(), qPrintable(cut));
+        return;
+    }
     auto *box = new ClassBox(text, type, window.width(), window.height(), &host);
     box->show();
     QCoreApplication::processEvents();
@@ -194,6 +267,13 @@ void WholeTextsTest::questionsNameTheirOwnButtons_data()
         << classAdmin::warningText();
     QTest::newRow("text editor's quit question") << TextEditSimple::quitQuestion();
     QTest::newRow("full text editor's quit question") << TextEdit::quitQuestion();
+    // A user added here that the server no longer holds.
+    const KeptChanges::Change user{KeptChanges::LoginRow, QStringLiteral("USERLIST:anna"), QString(),
+                                   QStringLiteral("1111;60;20|pa")};
+    QTest::newRow("administration rows put back answered by words its buttons do not show")
+        << KeptLoginRows::revertedQuestion({user}, LoginRows());
+    QTest::newRow("login file put back answered by words its buttons do not show")
+        << LoginFileRepair::questionText(QStringLiteral("12/12/2026 09:41"));
 }
 
 // A question box answers with two icons, ✓ and ✗, and no words: its text

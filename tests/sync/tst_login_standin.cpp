@@ -1034,7 +1034,7 @@ void LoginStandInTest::putBackQuestionSaysWhatItUndoes_data()
         << "undoes"
         << QStringList{"- retire l'utilisateur zed, qui ne pourra plus se connecter",
                        "- rend l'utilisateur anna, qui pourra de nouveau se connecter, avec son ancien mot de passe",
-                       "Non : rien n'est envoyé, le fichier reste endommagé"};
+                       "✗: rien n'est envoyé, le fichier reste endommagé"};
 }
 
 // The file is damaged on the server; this administrator's desk holds the

@@ -160,14 +160,19 @@ void LoginRowsTest::keptRowAgainstAFetch_data()
         << "CATEGORYLIST:Accueil" << ourBox << true << bothBoxes << "settled" << "" << "" << "";
     QTest::newRow("a user put back without saying she logs in again with her old password")
         << "USERLIST:carla" << carla << true << kBase << "asked"
-        << "Oui : ce qui est nommé reprend la version de ce poste, le reste de la version du serveur est gardé "
-           "(carla pourra de nouveau se connecter, avec son ancien mot de passe).\nNon : la version du serveur est "
+        << "✓: ce qui est nommé reprend la version de ce poste, le reste de la version du serveur est gardé "
+           "(carla pourra de nouveau se connecter, avec son ancien mot de passe).\n✗: la version du serveur est "
            "gardée (carla ne peut plus se connecter)."
         << "" << "";
     QTest::newRow("a removal put back without saying the user loses access")
         << "USERLIST:anna" << noAnna << true << kBase << "asked"
-        << "(anna ne pourra plus se connecter).\nNon : la version du serveur est gardée (anna peut toujours se "
+        << "(anna ne pourra plus se connecter).\n✗: la version du serveur est gardée (anna peut toujours se "
            "connecter)."
+        << "" << "";
+    QTest::newRow("a password set back by another desk asked without saying which one the user logs in with")
+        << "USERLIST:bob" << with(kBase, "USERPASSWORD", "pa|pz") << true << kBase << "asked"
+        << "(bob se connectera avec le mot de passe donné sur ce poste).\n✗: la version du serveur est gardée (bob "
+           "se connecte avec le mot de passe du serveur)."
         << "" << "";
     QTest::newRow("changed user shown") << "USERLIST:bob" << bobChanged << true << bobChanged << "settled" << ""
                                         << "" << "";
