@@ -385,13 +385,18 @@ bool AccountDeployment::keepsRows() const
     return kept.load() && !kept.changes(KeptChanges::LoginRow).isEmpty();
 }
 
-bool AccountDeployment::keepEditedRows()
+bool AccountDeployment::keepEditedRows(const QString &fetched)
 {
     LoginRows base;
     LoginRows edited;
+    LoginRows server;
     if (!QFileInfo::exists(basePath()) || CalculChecksum(basePath()) != m_loginBase || !base.read(basePath())
-        || !edited.read(loginPath()))
+        || !edited.read(loginPath()) || !server.read(fetched))
         return false;
+    // The users' access as the server names the categories: a grant made
+    // here by the old name of a category another desk renamed meanwhile
+    // grants it under its new name.
+    KeptLoginRows::followRenames(&base, &edited, server);
     KeptChanges kept(keptPath());
     QString why;
     kept.load(&why);
@@ -426,14 +431,17 @@ bool AccountDeployment::keepSentRows()
     // upload, or one still held when this console was closed), or changed
     // by another console after they were seen there and put back as the
     // user chose: put back, unless this file changed the row again.
-    bool putBack = false;
+    QList<KeptChanges::Change> applied;
     for (const KeptChanges::Change &c : check.missing + answerReverted(kept, check.reverted, before)) {
         const QString local = sent.state(c.key);
         if (local == c.before && local.isNull() == c.before.isNull()) {
             sent.setState(c.key, c.after);
-            putBack = true;
+            applied << c;
         }
     }
+    // A category renamed here takes the access another desk granted to its old name meanwhile.
+    KeptLoginRows::carryRenames(applied, &sent);
+    const bool putBack = !applied.isEmpty();
     if (putBack && !sent.write(loginPath(), &why)) {
         writeFailed(loginPath(), why);
         return false;
@@ -470,6 +478,7 @@ AccountDeployment::RowsCheck AccountDeployment::checkKeptRows(const QString &fet
     // sends, and the copy it replaces on the server.
     for (const KeptChanges::Change &c : again)
         server.setState(c.key, c.after);
+    KeptLoginRows::carryRenames(again, &server);
     const QString merged = m_work + QLatin1String("TEMP/LoginCrypt-fusion.orvex");
     QFile::remove(merged);
     if (!LocalWriteError::copy(fetched, serverBeforePath(), &why)) {
@@ -598,7 +607,7 @@ void AccountDeployment::runStep()
             QFile::rename(fetched, serverBeforePath());
             if (keepSentRows())
                 m_step = PutLogin;
-        } else if (const bool edited = keepEditedRows(); running() && (edited || keepsRows())) {
+        } else if (const bool edited = keepEditedRows(fetched); running() && (edited || keepsRows())) {
             // Another console's save came in between: this page's edit goes
             // on the server's copy, as rows, with the rows kept from before.
             if (QString why; !LocalWriteError::copy(fetched, loginPath(), &why)) {

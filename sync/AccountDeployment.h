@@ -157,8 +157,9 @@ private:
     // folder until a later fetch shows them; false when the run ended.
     bool keepSentRows();
     // The rows the page changed from the copy it loaded, kept; false when
-    // that copy is not there (or the run ended).
-    bool keepEditedRows();
+    // that copy or the server's copy `fetched` is not there (or the run
+    // ended).
+    bool keepEditedRows(const QString &fetched);
     // Rows of the login file this console sent that no fetch showed yet.
     bool keepsRows() const;
     // Rows another console changed after this one's change of them was seen

@@ -137,6 +137,74 @@ void KeptLoginRows::settleRenames(KeptChanges &kept, const LoginRows &server, QS
     }
 }
 
+void KeptLoginRows::carryRenames(const QList<KeptChanges::Change> &applied, LoginRows *file)
+{
+    for (const KeptChanges::Change &c : applied) {
+        const QString from = MergeRule::renamedFrom(c);
+        if (!from.startsWith(QLatin1String("CATEGORYLIST:")) || c.after.isNull() || file->state(c.key).isNull()
+            || !file->state(from).isNull())
+            continue;
+        file->renameAccess(from.section(QLatin1Char(':'), 1), c.key.section(QLatin1Char(':'), 1));
+    }
+}
+
+void KeptLoginRows::followRenames(LoginRows *base, LoginRows *edited, const LoginRows &server)
+{
+    const auto name = [](const QString &key) { return key.section(QLatin1Char(':'), 1); };
+    // Renamed here: the page moved the access with the category; the
+    // rename carries it on the server's copy (carryRenames), so the users'
+    // rows keep the name the server knows and change only for what was
+    // granted or taken off here.
+    const QHash<QString, LoginRows::Renamed> mine = LoginRows::renamed(*base, *edited);
+    const QHash<QString, LoginRows::Renamed> theirs = LoginRows::renamed(*base, server);
+    for (auto it = mine.cbegin(); it != mine.cend(); ++it) {
+        if (it->from.startsWith(QLatin1String("CATEGORYLIST:")))
+            edited->renameAccess(name(it.key()), name(it->from));
+    }
+    for (auto it = theirs.cbegin(); it != theirs.cend(); ++it) {
+        const QString &from = it->from;
+        if (!from.startsWith(QLatin1String("CATEGORYLIST:")) || edited->state(from).isNull()
+            || !edited->state(it.key()).isNull())
+            continue;
+        base->renameAccess(name(from), name(it.key()));
+        edited->renameAccess(name(from), name(it.key()));
+    }
+}
+
+KeptChanges::Change KeptLoginRows::followCategories(const KeptChanges::Change &change, const LoginRows &server,
+                                                    const KeptChanges &kept)
+{
+    if (!change.key.startsWith(QLatin1String("USERLIST:")) || change.before.isNull() || change.after.isNull())
+        return change;
+    KeptChanges::Change c = change;
+    // The categories this desk renamed, as the server now names them: the
+    // access its change found under the old name is the same access.
+    for (const KeptChanges::Change &r : kept.changes(KeptChanges::LoginRow) + kept.watched(KeptChanges::LoginRow)) {
+        const QString from = MergeRule::renamedFrom(r);
+        if (from.startsWith(QLatin1String("CATEGORYLIST:")) && !server.state(r.key).isNull()
+            && server.state(from).isNull())
+            c.before = LoginRows::withAccessRenamed(c.key, c.before, from.section(QLatin1Char(':'), 1),
+                                                    r.key.section(QLatin1Char(':'), 1));
+    }
+    const QString access = QStringLiteral("PLAYPERMISSION=");
+    const auto gone = [&](const QString &field) {
+        const QString category = QStringLiteral("CATEGORYLIST:") + field.mid(access.size());
+        return field.startsWith(access) && server.state(category).isNull()
+            && kept.find(KeptChanges::LoginRow, category).key.isEmpty();
+    };
+    for (QString *state : {&c.before, &c.after}) {
+        auto fields = LoginRows::fields(c.key, *state);
+        const int count = fields.size();
+        for (int i = fields.size() - 1; i >= 0; --i) {
+            if (gone(fields.at(i).first))
+                fields.removeAt(i);
+        }
+        if (fields.size() != count)
+            *state = LoginRows::fromFields(c.key, fields);
+    }
+    return c;
+}
+
 QString KeptLoginRows::renameLostText(const KeptChanges::Change &change, const LoginRows &server)
 {
     const QString from = MergeRule::renamedFrom(change);
@@ -175,6 +243,23 @@ KeptLoginRows::Settled KeptLoginRows::settle(KeptChanges &kept, const LoginRows 
     };
     Settled out;
     settleRenames(kept, server, &out.changed);
+    // Stored and seen, a user's access follows its category's name: one
+    // this desk renamed is the same access under the new name, one another
+    // desk renamed or removed since went with it (neither put back nor
+    // told).
+    const auto differs = [](const KeptChanges::Change &a, const KeptChanges::Change &b) {
+        return a.before != b.before || a.after != b.after;
+    };
+    for (const KeptChanges::Change &c : kept.changes(KeptChanges::LoginRow)) {
+        const KeptChanges::Change f = c.seen ? followCategories(c, server, kept) : c;
+        if (differs(f, c))
+            kept.replace(f);
+    }
+    for (const KeptChanges::Change &w : kept.watched(KeptChanges::LoginRow)) {
+        const KeptChanges::Change f = followCategories(w, server, kept);
+        if (differs(f, w))
+            kept.watch(f);
+    }
     const KeptChanges::Check check = kept.check(KeptChanges::LoginRow, reading);
     // Changes of this console settled before, that another console changed
     // since (its put-back over them, or a later change of their fields):
@@ -213,6 +298,17 @@ KeptLoginRows::Settled KeptLoginRows::settle(KeptChanges &kept, const LoginRows 
             continue;
         }
         kept.drop(c.kind, c.key);
+        // Seen, and every field it made still as it made them: settled as
+        // shown. The fields of its earlier change that it watches are
+        // judged now, so that another console's put-back over them is told.
+        if (c.seen && !d.sends && d.named.isEmpty() && d.tell == MergeRule::Nothing) {
+            const KeptChanges::Change w = MergeRule::toWatch(c);
+            const QString text = changedSinceText(w, server);
+            if (text.isEmpty())
+                kept.watch(w);
+            else
+                out.changed << text;
+        }
         if (d.tell == MergeRule::PutBackOver)
             out.changed << putBackOverText(c.key);
         if (!d.named.isEmpty())

@@ -93,8 +93,29 @@ public:
     // of the same row overtook, as told.
     static QString renameLostText(const KeptChanges::Change &change, const LoginRows &server);
 
+    // A rename is one change to a category and to every access that names
+    // it: the categories this console renamed, among the changes `applied`
+    // to `file` (another console's copy), take every user's access to the
+    // old name there, granted meanwhile by another console included.
+    static void carryRenames(const QList<KeptChanges::Change> &applied, LoginRows *file);
+    // `base` and `edited` (this console's edit of `base`) with the users'
+    // access named as the server knows the categories: a category renamed
+    // in `edited` under its old name there too (its rename carries the
+    // access: carryRenames); one another console renamed from `base` to
+    // `server`, that `edited` still holds under the old name, under the
+    // server's name in both copies, so that a grant made here by the old
+    // name grants the renamed category.
+    static void followRenames(LoginRows *base, LoginRows *edited, const LoginRows &server);
+
 private:
     // Renames overtaken (MergeRule::decideRename) are dropped and told in
     // `told`, the users' access to a category renamed so following them.
     static void settleRenames(KeptChanges &kept, const LoginRows &server, QStringList *told);
+    // A user's row `change` this console saw stored, its access as the
+    // server names the categories: one this console renamed under its new
+    // name, one the server no longer lists (renamed or removed by another
+    // console: the access went with it) and that this console keeps no
+    // change of, left out.
+    static KeptChanges::Change followCategories(const KeptChanges::Change &change, const LoginRows &server,
+                                                const KeptChanges &kept);
 };

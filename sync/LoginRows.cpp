@@ -416,6 +416,21 @@ QString LoginRows::withAccessRenamed(const QString &key, const QString &state, c
     return unseal(renamed) == unseal(state) ? state : renamed;
 }
 
+bool LoginRows::renameAccess(const QString &from, const QString &to)
+{
+    bool any = false;
+    for (const QString &name : m_lists.value(QStringLiteral("USERLIST"))) {
+        const QString key = QStringLiteral("USERLIST:") + name;
+        const QString was = state(key);
+        const QString now = withAccessRenamed(key, was, from, to);
+        if (now != was) {
+            setState(key, now);
+            any = true;
+        }
+    }
+    return any;
+}
+
 QString LoginRows::lostText(const QString &key, const QString &server)
 {
     if (server.isNull())

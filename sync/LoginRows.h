@@ -70,6 +70,9 @@ public:
     // `to`; any other row as it is.
     static QString withAccessRenamed(const QString &key, const QString &state, const QString &from,
                                      const QString &to);
+    // Every user's access to the category `from` named `to`; false when no
+    // user had it.
+    bool renameAccess(const QString &from, const QString &to);
     // "l'utilisateur anna", "l'écran 10999": a row as the user knows it.
     static QString rowName(const QString &key);
     // Whether rowName() is a feminine noun ("la catégorie"), for the words

@@ -158,18 +158,15 @@ void ExploreTest::found_data()
     QTest::newRow("category renamed on one desk after another desk granted it to a user: the grant lost, the granting "
                   "desk never told")
         << "A usercat 2; C catname Salle2"
-        << "I2: C's rename leaves accueil's access, granted by A under the old name, naming no category on the "
-           "server; A is told nothing";
+        << QString();
     QTest::newRow("category granted by its old name after another desk renamed it: told stored, the server's access "
                   "names no category")
         << "A catname Salle1; A visit; C usercat 2"
-        << "I1/I2: C grants accueil the category under the name it showed before A's rename; its save is told stored "
-           "and the server's access names a category that no longer exists";
+        << QString();
     QTest::newRow("access taken off a user after a category rename, then put back by another desk's \"Oui\" at its "
                   "login: the desk that took it off never told")
         << "A usercat 1; C catname Salle1; C usercat 1; C right 3"
-        << "I2: A's login asks to put back accueil's access as \"remis par un autre poste\" and \"Oui\" undoes C's "
-           "removal; C is told nothing";
+        << QString();
     QTest::newRow("category renamed by a save fetched from a stale replica: another desk's access taken off a user "
                   "put back, that desk never told")
         << "A usercat 0; D right 2; D catname Salle1 fault=replica; A right 3"

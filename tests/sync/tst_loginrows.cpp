@@ -6,6 +6,7 @@
 #include "MergeRule.h"
 #include "ParamFixture.h"
 
+#include <QRandomGenerator>
 #include <QTemporaryDir>
 #include <QtTest>
 
@@ -29,6 +30,10 @@ private slots:
     void renamedOnTwoDesks();
     void watchedAcrossLaterChanges_data();
     void watchedAcrossLaterChanges();
+    void renameMeetsGrant_data();
+    void renameMeetsGrant();
+    void renamesMeetGrantsAtRandom_data();
+    void renamesMeetGrantsAtRandom();
 
 private:
     QTemporaryDir m_dir;
@@ -50,6 +55,24 @@ ParamList withCarla()
 {
     return with(with(with(kBase, "USERLIST", "anna|bob|carla"), "USERPERMISSION", "1111;60;20|0000;60;20|1010;30;10"),
                 "USERPASSWORD", "pa|pb|pc");
+}
+
+// A desk's edit met by the server's file: base.orvex, mine.orvex and
+// server.orvex written in `root` (which gets a TEMP folder) and read.
+struct EditFiles {
+    LoginRows base;
+    LoginRows mine;
+    LoginRows server;
+};
+
+void writeEdit(const QString &root, const ParamList &base, const ParamList &mine, const ParamList &server,
+               EditFiles *files)
+{
+    QVERIFY(QDir(root).mkpath("TEMP"));
+    QVERIFY(writeParams(root + "base.orvex", base) && writeParams(root + "mine.orvex", mine)
+            && writeParams(root + "server.orvex", server));
+    QVERIFY(files->base.read(root + "base.orvex") && files->mine.read(root + "mine.orvex")
+            && files->server.read(root + "server.orvex"));
 }
 
 } // namespace
@@ -196,14 +219,15 @@ void LoginRowsTest::keptRowAgainstAFetch()
     QFETCH(QString, putBackBoxes);
     QTemporaryDir dir;
     const QString work = dir.path() + "/";
-    QVERIFY(QDir(work).mkpath("TEMP"));
-    QVERIFY(writeParams(work + "base.orvex", kBase) && writeParams(work + "mine.orvex", mine)
-            && writeParams(work + "server.orvex", server));
-    LoginRows base, ours, fetched;
-    QVERIFY(base.read(work + "base.orvex") && ours.read(work + "mine.orvex") && fetched.read(work + "server.orvex"));
+    EditFiles files;
+    writeEdit(work, kBase, mine, server, &files);
+    if (QTest::currentTestFailed())
+        return;
+    const LoginRows &ours = files.mine;
+    LoginRows &fetched = files.server;
     KeptChanges kept(KeptLoginRows::path(work));
     QVERIFY(kept.load());
-    KeptLoginRows::record(kept, base, ours);
+    KeptLoginRows::record(kept, files.base, ours);
     QCOMPARE(kept.changes().size(), 1);
     if (seen)
         KeptLoginRows::markSeen(kept, ours);
@@ -664,15 +688,14 @@ void LoginRowsTest::renamedOnTwoDesks()
     QFETCH(QString, told);
     QTemporaryDir dir;
     const QString root = dir.path() + "/";
-    QVERIFY(QDir(root).mkpath("TEMP"));
-    const ParamList base = with(kBase, "PLAYPERMISSION", "Restaurant|Accueil;Restaurant");
-    QVERIFY(writeParams(root + "base.orvex", base) && writeParams(root + "mine.orvex", mine)
-            && writeParams(root + "server.orvex", theirs));
-    LoginRows was, edited, server;
-    QVERIFY(was.read(root + "base.orvex") && edited.read(root + "mine.orvex") && server.read(root + "server.orvex"));
+    EditFiles files;
+    writeEdit(root, with(kBase, "PLAYPERMISSION", "Restaurant|Accueil;Restaurant"), mine, theirs, &files);
+    if (QTest::currentTestFailed())
+        return;
+    LoginRows &server = files.server;
     KeptChanges kept(KeptLoginRows::path(root));
     QVERIFY(kept.load());
-    KeptLoginRows::record(kept, was, edited);
+    KeptLoginRows::record(kept, files.base, files.mine);
     const KeptLoginRows::Settled settled = KeptLoginRows::settle(kept, server);
     QVERIFY(settled.reverted.isEmpty());
     const QString said = settled.changed.join(" / ");
@@ -697,19 +720,36 @@ void LoginRowsTest::watchedAcrossLaterChanges_data()
     QTest::addColumn<ParamList>("second"); // its next save, seen
     QTest::addColumn<ParamList>("other");  // another desk's file over it
     QTest::addColumn<QString>("told");     // at this desk's next login, never asked
+    // The second save settled by a fetch before the other desk's file came.
+    QTest::addColumn<bool>("fetchedBetween");
     const auto rights = [](const char *bob) {
         return with(kBase, "USERPERMISSION", QString("1111;60;20|") + bob);
     };
     QTest::newRow("a right set back by another desk after a later right of the same user: never told")
         << rights("0001;60;20") << rights("0011;60;20") << rights("0010;60;20")
-        << "le droit Orientation (ce poste : oui, serveur : non) remis par un autre poste après votre modification";
+        << "le droit Orientation (ce poste : oui, serveur : non) remis par un autre poste après votre modification"
+        << true;
     QTest::newRow("a limit set back by another desk after a right of the same user: never told")
         << rights("0000;30;20") << rights("0100;30;20") << rights("0100;60;20")
-        << "la durée maximale d'affichage (ce poste : 30, serveur : 60) remis";
+        << "la durée maximale d'affichage (ce poste : 30, serveur : 60) remis" << true;
     // Taken back by this desk itself: its later change is the one told.
     QTest::newRow("a right this desk took back, set again by another desk") << rights("0001;60;20")
         << rights("0000;60;20") << rights("0001;60;20")
-        << "le droit Orientation (ce poste : non, serveur : oui) remis par un autre poste après votre modification";
+        << "le droit Orientation (ce poste : non, serveur : oui) remis par un autre poste après votre modification"
+        << true;
+    QTest::newRow("a right set back by another desk's put-back before this desk fetched its later right again: "
+                  "never told")
+        << rights("0001;60;20") << rights("0011;60;20") << rights("0010;60;20")
+        << "le droit Orientation (ce poste : oui, serveur : non) remis par un autre poste après votre modification"
+        << false;
+    QTest::newRow("an access granted, set back by another desk's put-back before this desk fetched its later right "
+                  "again: never told")
+        << with(kBase, "PLAYPERMISSION", "|Accueil")
+        << with(with(kBase, "PLAYPERMISSION", "|Accueil"), "USERPERMISSION", "1111;60;20|0001;60;20")
+        << with(kBase, "USERPERMISSION", "1111;60;20|0001;60;20")
+        << "l'utilisateur bob : l'accès à Accueil (ce poste : oui, serveur : non) remis par un autre poste après "
+           "votre modification"
+        << false;
 }
 
 // A desk changes a user's row twice, each save seen on the server; another
@@ -721,6 +761,7 @@ void LoginRowsTest::watchedAcrossLaterChanges()
     QFETCH(ParamList, second);
     QFETCH(ParamList, other);
     QFETCH(QString, told);
+    QFETCH(bool, fetchedBetween);
     QTemporaryDir dir;
     const QString root = dir.path() + "/";
     Desk desk;
@@ -733,7 +774,8 @@ void LoginRowsTest::watchedAcrossLaterChanges()
     // The next save's fetch settles the first change.
     login(desk, server);
     save(desk, root + "first.orvex", root + "second.orvex", server);
-    login(desk, server);
+    if (fetchedBetween)
+        login(desk, server);
     QVERIFY2(desk.said.isEmpty(), qPrintable(desk.said.join(" / ")));
     QFile::remove(server);
     QVERIFY(QFile::copy(root + "other.orvex", server));
@@ -746,6 +788,305 @@ void LoginRowsTest::watchedAcrossLaterChanges()
     login(desk, server);
     QVERIFY2(desk.said.isEmpty(), qPrintable(desk.said.join(" / ")));
     QCOMPARE(bytesOf(server), bytesOf(root + "other.orvex"));
+}
+
+void LoginRowsTest::renameMeetsGrant_data()
+{
+    QTest::addColumn<ParamList>("first");  // the other desk's save, stored and seen
+    QTest::addColumn<ParamList>("mine");   // this desk's edit of the same base, saved after
+    QTest::addColumn<QString>("access");   // the users' access on the server then
+    QTest::addColumn<QString>("categories");
+
+    // anna and bob may play Restaurant, carla nothing.
+    const ParamList base = with(with(withCarla(), "PLAYPERMISSION", "Restaurant|Accueil;Restaurant|"),
+                                "CATEGORYLIST", "Accueil|Restaurant");
+    const auto renamed = [&base](const char *name, const char *carla) {
+        return with(with(base, "CATEGORYLIST", QString("Accueil|") + name), "PLAYPERMISSION",
+                    QString("%1|Accueil;%1|%2").arg(name, carla));
+    };
+    const ParamList granted = with(base, "PLAYPERMISSION", "Restaurant|Accueil;Restaurant|Restaurant");
+    QTest::newRow("category renamed on one desk after another desk granted it to a user: the grant named no category")
+        << granted << renamed("Salle2", "") << "Salle2|Accueil;Salle2|Salle2" << "Accueil|Salle2";
+    QTest::newRow("category granted by its old name after another desk renamed it: the access named no category")
+        << renamed("Salle1", "") << granted << "Salle1|Accueil;Salle1|Salle1" << "Accueil|Salle1";
+    QTest::newRow("access taken off by its old name after another desk renamed the category: kept on the server")
+        << renamed("Salle1", "") << with(base, "PLAYPERMISSION", "Restaurant|Accueil|")
+        << "Salle1|Accueil|" << "Accueil|Salle1";
+    // Renamed on this desk alone: the other desk's grant of another category stays as it is.
+    QTest::newRow("category renamed here, another category granted on the other desk")
+        << with(base, "PLAYPERMISSION", "Restaurant|Accueil;Restaurant|Accueil") << renamed("Salle2", "")
+        << "Salle2|Accueil;Salle2|Accueil" << "Accueil|Salle2";
+}
+
+namespace {
+
+// Two desks from `base`: the other desk saves `first` (stored and seen),
+// then this desk's edit `mine` goes on that file as the account deployment
+// puts it there (the rows the page changed, following the other desk's
+// renames; the rows put on the server's copy, this desk's renames taking
+// every access to the old name). What the save told is in `desk.said`.
+// The server's file is `root`LoginCrypt.orvex.
+void saveOver(const QString &root, const ParamList &base, const ParamList &first, const ParamList &mine,
+              Desk &other, Desk &desk)
+{
+    const QString server = root + "LoginCrypt.orvex";
+    other.work = root + "A/";
+    desk.work = root;
+    QVERIFY(QDir(other.work).mkpath("TEMP"));
+    QVERIFY(writeParams(root + "first.orvex", first));
+    EditFiles files;
+    writeEdit(root, base, mine, first, &files);
+    if (QTest::currentTestFailed())
+        return;
+    save(other, root + "base.orvex", root + "first.orvex", server);
+    KeptChanges kept(KeptLoginRows::path(root));
+    QVERIFY(kept.load());
+    KeptLoginRows::followRenames(&files.base, &files.mine, files.server);
+    KeptLoginRows::record(kept, files.base, files.mine);
+    const KeptLoginRows::Settled settled = KeptLoginRows::settle(kept, files.server);
+    desk.said += settled.changed;
+    desk.asked += settled.reverted.isEmpty() ? 0 : 1;
+    for (const KeptChanges::Change &c : settled.missing)
+        files.server.setState(c.key, c.after);
+    KeptLoginRows::carryRenames(settled.missing, &files.server);
+    QVERIFY(files.server.write(server));
+    LoginRows before, sent;
+    QVERIFY(before.read(root + "first.orvex") && sent.read(server));
+    KeptLoginRows::record(kept, before, sent);
+    KeptLoginRows::markSeen(kept, sent);
+    QVERIFY(kept.save());
+}
+
+// Each desk logs in twice: nothing told, nothing asked (answered "Non"),
+// the server's file as it was. Empty when so, else what was not.
+QString quietLogins(const QString &server, Desk &other, Desk &desk)
+{
+    const QByteArray stored = bytesOf(server);
+    for (int round = 0; round < 2; ++round) {
+        for (Desk *d : {&other, &desk}) {
+            d->answers = QStringList{"Non"};
+            login(*d, server);
+            if (!d->said.isEmpty() || d->asked)
+                return "a later login told or asked: " + d->said.join(" / ");
+        }
+    }
+    return bytesOf(server) == stored ? QString() : QString("a later login changed the server's file");
+}
+
+} // namespace
+
+// The access follows the category's name whichever desk renamed it; a
+// login of each desk then tells nothing, asks nothing and leaves the
+// server's file as it is.
+void LoginRowsTest::renameMeetsGrant()
+{
+    QFETCH(ParamList, first);
+    QFETCH(ParamList, mine);
+    QFETCH(QString, access);
+    QFETCH(QString, categories);
+    QTemporaryDir dir;
+    const QString root = dir.path() + "/";
+    const QString server = root + "LoginCrypt.orvex";
+    const ParamList base = with(with(withCarla(), "PLAYPERMISSION", "Restaurant|Accueil;Restaurant|"),
+                                "CATEGORYLIST", "Accueil|Restaurant");
+    Desk other, desk;
+    saveOver(root, base, first, mine, other, desk);
+    if (QTest::currentTestFailed())
+        return;
+    QVERIFY2(desk.said.isEmpty() && desk.asked == 0, qPrintable(desk.said.join(" / ")));
+    QCOMPARE(ClassParam().getParamCrypt(server, "PLAYPERMISSION", 0), access);
+    QCOMPARE(ClassParam().getParamCrypt(server, "CATEGORYLIST", 0), categories);
+    const QString why = quietLogins(server, other, desk);
+    QVERIFY2(why.isEmpty(), qPrintable(why));
+}
+
+namespace {
+
+// One desk's edit in a generated case: a category renamed (its place, a
+// name new to the file) or a user's access to a category switched.
+struct AccessEdit {
+    bool rename = false;
+    int user = 0;
+    int category = 0;
+    QString name;
+};
+
+// Categories by place in the base, each user's access by those places.
+struct AccessModel {
+    QStringList names{"Accueil", "Restaurant", "Bar"};
+    QList<QSet<int>> access{{}, {}, {}};
+
+    AccessModel edited(const QList<AccessEdit> &edits) const
+    {
+        AccessModel m = *this;
+        for (const AccessEdit &e : edits) {
+            if (e.rename)
+                m.names[e.category] = e.name;
+            else if (!m.access[e.user].remove(e.category))
+                m.access[e.user].insert(e.category);
+        }
+        return m;
+    }
+    ParamList file() const
+    {
+        QStringList rows;
+        for (const QSet<int> &granted : access) {
+            QStringList row;
+            for (int c = 0; c < names.size(); ++c) {
+                if (granted.contains(c))
+                    row << names.at(c);
+            }
+            rows << row.join(';');
+        }
+        return with(with(with(withCarla(), "CATEGORYLIST", names.join('|')), "CATEGORYELEMENTS", "10001|10002|"),
+                    "PLAYPERMISSION", rows.join('|'));
+    }
+};
+
+QString editsText(const QList<AccessEdit> &edits)
+{
+    QStringList out;
+    for (const AccessEdit &e : edits)
+        out << (e.rename ? QString("rename %1 to %2").arg(e.category).arg(e.name)
+                         : QString("switch user %1 category %2").arg(e.user).arg(e.category));
+    return "{" + out.join(", ") + "}";
+}
+
+QString paramsText(const ParamList &params)
+{
+    QStringList out;
+    for (const auto &kv : params) {
+        if (kv.first == "CATEGORYLIST" || kv.first == "PLAYPERMISSION")
+            out << QString("{\"%1\", \"%2\"}").arg(kv.first, kv.second);
+    }
+    return out.join(", ");
+}
+
+// What the server must hold after both saves: each category under the name
+// the desk that renamed it gave, each access as the desk that switched it
+// left it (this desk saved last; a field both desks changed is left out of
+// the cases). Empty when it does, else what differs.
+QString accessBroken(const QString &root, const AccessModel &base, const QList<AccessEdit> &first,
+                     const QList<AccessEdit> &mine)
+{
+    const AccessModel a = base.edited(first);
+    const AccessModel c = base.edited(mine);
+    AccessModel want = base;
+    for (int k = 0; k < base.names.size(); ++k) {
+        want.names[k] = c.names.at(k) != base.names.at(k) ? c.names.at(k) : a.names.at(k);
+        for (int u = 0; u < base.access.size(); ++u) {
+            const bool was = base.access.at(u).contains(k);
+            const bool now = c.access.at(u).contains(k) != was ? !was : a.access.at(u).contains(k);
+            want.access[u].remove(k);
+            if (now)
+                want.access[u].insert(k);
+        }
+    }
+    QDir(root).removeRecursively();
+    Desk other, desk;
+    saveOver(root, base.file(), a.file(), c.file(), other, desk);
+    if (QTest::currentTestFailed())
+        return "the saves did not run";
+    if (!desk.said.isEmpty() || desk.asked)
+        return "the save told or asked: " + desk.said.join(" / ");
+    const QString server = root + "LoginCrypt.orvex";
+    QStringList names = ClassParam().getParamCrypt(server, "CATEGORYLIST", 0).split('|');
+    QStringList wanted = want.names;
+    names.sort();
+    wanted.sort();
+    if (names != wanted)
+        return "categories " + names.join('|') + ", wanted " + wanted.join('|');
+    const QStringList rows = ClassParam().getParamCrypt(server, "PLAYPERMISSION", 0).split('|');
+    for (int u = 0; u < want.access.size(); ++u) {
+        QStringList held = rows.value(u).split(';', Qt::SkipEmptyParts);
+        QStringList granted;
+        for (int k : want.access.at(u))
+            granted << want.names.at(k);
+        held.sort();
+        granted.sort();
+        if (held != granted)
+            return QString("user %1 may play %2, wanted %3").arg(u).arg(held.join(';'), granted.join(';'));
+    }
+    return quietLogins(server, other, desk);
+}
+
+} // namespace
+
+void LoginRowsTest::renamesMeetGrantsAtRandom_data()
+{
+    QTest::addColumn<quint32>("seed");
+    QTest::newRow("seed 1") << quint32(1);
+    QTest::newRow("seed 2") << quint32(20261213);
+}
+
+// Generated cases of two desks renaming categories and switching users'
+// access to them from one base: whatever meets, the server ends with each
+// change of either desk (by the category's place in the base, whatever its
+// name), and the desks are quiet after. A failing case is shrunk and
+// printed as a row of renameMeetsGrant.
+void LoginRowsTest::renamesMeetGrantsAtRandom()
+{
+    QFETCH(quint32, seed);
+    QRandomGenerator rng(seed);
+    QTemporaryDir dir;
+    int met = 0;
+    for (int n = 0; n < 30; ++n) {
+        AccessModel base;
+        for (QSet<int> &granted : base.access) {
+            for (int k = 0; k < base.names.size(); ++k) {
+                if (rng.bounded(2))
+                    granted.insert(k);
+            }
+        }
+        QList<AccessEdit> edits[2];
+        QSet<QString> touched[2];
+        for (int d = 0; d < 2; ++d) {
+            const int count = 1 + int(rng.bounded(3));
+            for (int i = 0; i < count; ++i) {
+                AccessEdit e;
+                e.rename = rng.bounded(3) == 0;
+                e.category = int(rng.bounded(3));
+                e.user = int(rng.bounded(3));
+                e.name = QString("%1%2").arg(d ? "Salle" : "Hall").arg(i);
+                edits[d] << e;
+                touched[d] << (e.rename ? QString("c%1").arg(e.category)
+                                        : QString("%1/%2").arg(e.user).arg(e.category));
+            }
+        }
+        // A field both desks changed is asked or named by its own rows.
+        if (touched[0].intersects(touched[1]))
+            continue;
+        ++met;
+        const QString root = dir.path() + QString("/case%1/").arg(n);
+        QString why = accessBroken(root, base, edits[0], edits[1]);
+        if (why.isEmpty())
+            continue;
+        // Shrunk: edits dropped while it still fails.
+        for (bool smaller = true; smaller;) {
+            smaller = false;
+            for (int d = 0; d < 2 && !smaller; ++d) {
+                for (int i = 0; i < edits[d].size() && !smaller; ++i) {
+                    QList<AccessEdit> fewer[2] = {edits[0], edits[1]};
+                    fewer[d].removeAt(i);
+                    const QString still = accessBroken(root + "s/", base, fewer[0], fewer[1]);
+                    if (!still.isEmpty()) {
+                        edits[0] = fewer[0];
+                        edits[1] = fewer[1];
+                        why = still;
+                        smaller = true;
+                    }
+                }
+            }
+        }
+        QFAIL(qPrintable(QString("seed %1, case %2: %3\n  first %4\n  mine %5\n  QTest::newRow(\"%3\") << "
+                                 "ParamList{%6} /*base*/ << ParamList{%7} /*first*/ << ParamList{%8} /*mine*/;")
+                             .arg(seed)
+                             .arg(n)
+                             .arg(why, editsText(edits[0]), editsText(edits[1]), paramsText(base.file()),
+                                  paramsText(base.edited(edits[0]).file()),
+                                  paramsText(base.edited(edits[1]).file()))));
+    }
+    QVERIFY(met > 10);
 }
 
 QTEST_GUILESS_MAIN(LoginRowsTest)
