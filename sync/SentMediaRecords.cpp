@@ -402,6 +402,41 @@ KeptChanges load(const QString &work)
     return kept;
 }
 
+// A media change of this console whose records leave the file's row at
+// `was`, after this console renamed or removed categories of that row:
+// its records name `now` instead, so that it goes again (never seen) and is
+// judged with the row this console left. False when its row was another.
+bool carryRow(KeptChanges::Change *change, const QString &was, const QString &now)
+{
+    if (change->before == kUnknown)
+        return false;
+    QString left;
+    bool listed = false;
+    for (const QString &record : qAsConst(change->extra)) {
+        const QStringList fields = record.split(kSep);
+        const QString &op = fields.value(0);
+        if (op == QLatin1String("AJOUTER") || op == QLatin1String("PERMISSION")) {
+            left = fields.value(3);
+            listed = true;
+        } else if (op == QLatin1String("SUPPRIMER")) {
+            listed = false;
+        }
+    }
+    if (!listed || left != was)
+        return false;
+    for (QString &record : change->extra) {
+        QStringList fields = record.split(kSep);
+        const QString &op = fields.value(0);
+        if ((op == QLatin1String("AJOUTER") || op == QLatin1String("PERMISSION")) && fields.size() >= kJournalFields
+            && fields.at(3) == was) {
+            fields[3] = now;
+            record = fields.join(kSep);
+        }
+    }
+    change->after = changesOf(SentMediaRecords::Media, recordsOf({*change})).value(0).after;
+    return true;
+}
+
 bool save(const QString &work, KeptChanges &kept, QString *why)
 {
     if (!kept.save(why))
@@ -482,6 +517,11 @@ bool SentMediaRecords::keepAdmin(const QString &work, const QHash<QString, QStri
         c.extra = QStringList{kRows};
         c.seen = seen;
         kept.replace(c);
+        // This console's own grant of the file follows: its row is now the
+        // renamed one, never another console's change.
+        KeptChanges::Change own = kept.find(KeptChanges::MediaRecord, it.key());
+        if (!own.key.isEmpty() && carryRow(&own, *was, it.value()))
+            kept.replace(own);
     }
     // Records kept without their rows were replayed on the index merged
     // when it still lacked them: done with.

@@ -46,6 +46,8 @@ private slots:
     void importDroppedByAnotherUpload();
     void categoriesAskedBack_data();
     void categoriesAskedBack();
+    void ownRenameCarried_data();
+    void ownRenameCarried();
 
 private:
     // The index as another console leaves it: a.png with the categories
@@ -506,6 +508,59 @@ void SentMediaRecordsTest::categoriesAskedBack()
     QVERIFY2(question.contains(asked) && question.contains("un autre poste") && question.contains("\nOui")
                  && question.contains("\nNon") && !question.contains("autre utilisateur"),
              qPrintable(question));
+}
+
+// A category this desk renamed (or removed) after granting it to a file:
+// the kept grant follows the rename, so the file's new categories are this
+// desk's own change, never asked back as another desk's, and a grant still
+// to send goes with the new name. A grant the index merged on no longer
+// showed is another desk's affair, left to its own question.
+void SentMediaRecordsTest::ownRenameCarried_data()
+{
+    QTest::addColumn<Records>("records");
+    QTest::addColumn<bool>("seen");
+    QTest::addColumn<QString>("mergedOn"); // a.png's categories in the index the rename merged on
+    QTest::addColumn<bool>("asked");
+    const Records importGranted{QStringList{"AJOUTER", "IMAGE/a.png", "A", "", "1", "0", "", ""},
+                                QStringList{"PERMISSION", "IMAGE/a.png", "", "Entree", "", "0", "", ""}};
+    const Records grant{keptGrant("IMAGE/a.png", "Entree", "A", "Hall")};
+    QTest::newRow("imported picture granted, then the category renamed here: asked back as changed by another user")
+        << importGranted << true << "Entree" << false;
+    QTest::newRow("grant seen, then the category renamed here: asked back as changed by another desk")
+        << grant << true << "Entree" << false;
+    QTest::newRow("grant unchecked, then the category renamed here: told overtaken by another user")
+        << grant << false << "Entree" << false;
+    QTest::newRow("grant another desk had changed before the rename: still asked") << grant << true << "Cuisine"
+                                                                                   << true;
+}
+
+void SentMediaRecordsTest::ownRenameCarried()
+{
+    QFETCH(Records, records);
+    QFETCH(bool, seen);
+    QFETCH(QString, mergedOn);
+    QFETCH(bool, asked);
+    const QString folder = work();
+    QVERIFY(SentMediaRecords::rewrite(folder, SentMediaRecords::Media, records, nullptr,
+                                      seen ? QStringList{"IMAGE/a.png"} : QStringList{}));
+    const QString sentIndex = m_dir.filePath("sent.orvex");
+    QFile::remove(sentIndex);
+    QVERIFY(QFile::copy(fetched(mergedOn == "Entree" ? "Salle1" : mergedOn), sentIndex));
+    QVERIFY(SentMediaRecords::keepAdmin(folder, {{"IMAGE/a.png", mergedOn}, {"VIDEO/b.mp4", "Bar"}}, sentIndex, true));
+    const QString index = fetched(mergedOn == "Entree" ? "Salle1" : mergedOn);
+    if (!seen) {
+        // Never seen: it goes again with the category's new name.
+        const Records again = SentMediaRecords::records(folder, SentMediaRecords::Media, true);
+        QVERIFY(!again.isEmpty());
+        QCOMPARE(again.last().value(3), QString("Salle1"));
+    }
+    QVERIFY(SentMediaRecords::confirm(folder, index).isEmpty());
+    QCOMPARE(SentMediaRecords::reverted(folder, index).size(), asked ? 1 : 0);
+    QVERIFY(SentMediaRecords::overtaken(folder, index).isEmpty());
+    FakeDialogs dialogs;
+    dialogs.answers << false;
+    KeptMediaNotice(folder, index).tell(&dialogs, true);
+    QCOMPARE(dialogs.shown.size(), asked ? 1 : 0);
 }
 
 QTEST_MAIN(SentMediaRecordsTest)
