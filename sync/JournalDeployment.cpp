@@ -213,7 +213,7 @@ QString JournalDeployment::keptIndexPath(const QString &work)
 
 QString JournalDeployment::indexChangedText()
 {
-    return tr("L'index des médias a été modifié par un autre utilisateur pendant l'envoi: vos changements n'y "
+    return tr("L'index des médias a été modifié par un autre poste pendant l'envoi: vos changements n'y "
               "figurent pas encore, ils seront renvoyés au prochain envoi.");
 }
 

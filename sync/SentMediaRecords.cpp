@@ -347,14 +347,14 @@ void putCategoriesBack(KeptChanges::Change *change, const QString &row)
 QString describe(const QList<SentMediaRecords::Reverted> &changes, bool since)
 {
     static const char *const texts[2][4] = {
-        {"les catégories du fichier %1 ont été modifiées par un autre utilisateur",
-         "le fichier %1 a été retiré par un autre utilisateur",
-         "le fichier %1, retiré sur ce poste, a été modifié par un autre utilisateur",
-         "le fichier %1 a été modifié par un autre utilisateur"},
-        {"les catégories du fichier %1 ont été modifiées depuis par un autre utilisateur",
+        {"les catégories du fichier %1 ont été modifiées par un autre poste",
          "le fichier %1 n'est plus sur le serveur : un autre poste a enregistré une version sans elle",
-         "le fichier %1, retiré sur ce poste, a été remis depuis par un autre utilisateur",
-         "le fichier %1 a été modifié depuis par un autre utilisateur"}};
+         "le fichier %1, retiré sur ce poste, a été modifié par un autre poste",
+         "le fichier %1 a été modifié par un autre poste"},
+        {"les catégories du fichier %1 ont été modifiées depuis par un autre poste",
+         "le fichier %1 n'est plus sur le serveur : un autre poste a enregistré une version sans elle",
+         "le fichier %1, retiré sur ce poste, a été remis depuis par un autre poste",
+         "le fichier %1 a été modifié depuis par un autre poste"}};
     QStringList items;
     for (const SentMediaRecords::Reverted &r : changes) {
         if (const CategoryChange change = categoryChange(r); since && change.valid) {
@@ -614,8 +614,8 @@ QString SentMediaRecords::revertedQuestion(const QList<Reverted> &reverted)
 {
     return tr("Modifications de la médiathèque faites sur ce poste et enregistrées sur le serveur, changées depuis "
               "par un autre poste: %1.\nRemettre la version de ce poste?\n"
-              "Oui: ce que ce poste avait changé y est remis, les autres changements de l'autre poste restent.\n"
-              "Non: la version du serveur est gardée.")
+              "(✓: ce que ce poste avait changé est remis sur le serveur au prochain envoi des médias, les autres "
+              "changements de l'autre poste restent. ✗: la version du serveur est gardée.)")
         .arg(describe(reverted, true));
 }
 
@@ -678,7 +678,7 @@ QList<SentMediaRecords::Reverted> SentMediaRecords::overtaken(const QString &wor
 QString SentMediaRecords::overtakenText(const QList<Reverted> &overtaken)
 {
     return tr("Modifications de la médiathèque faites sur ce poste qui n'ont pas pu être vérifiées sur le serveur "
-              "avant qu'un autre utilisateur ne modifie les mêmes fichiers: %1.\n"
+              "avant qu'un autre poste ne modifie les mêmes fichiers: %1.\n"
               "La version du serveur est gardée: refaites ces modifications si vous les voulez encore.")
         .arg(describe(overtaken, false));
 }

@@ -48,6 +48,8 @@ private slots:
     void categoriesAskedBack();
     void ownRenameCarried_data();
     void ownRenameCarried();
+    void anotherDeskNamed_data();
+    void anotherDeskNamed();
 
 private:
     // The index as another console leaves it: a.png with the categories
@@ -505,8 +507,8 @@ void SentMediaRecordsTest::categoriesAskedBack()
     } else {
         QCOMPARE(SentMediaRecords::adminToSendAgain(folder, index), (Rows{{"IMAGE/a.png", sent}}));
     }
-    QVERIFY2(question.contains(asked) && question.contains("un autre poste") && question.contains("\nOui")
-                 && question.contains("\nNon") && !question.contains("autre utilisateur"),
+    QVERIFY2(question.contains(asked) && question.contains("un autre poste") && question.contains("✓: ")
+                 && question.contains("✗: ") && !question.contains("autre utilisateur"),
              qPrintable(question));
 }
 
@@ -561,6 +563,50 @@ void SentMediaRecordsTest::ownRenameCarried()
     dialogs.answers << false;
     KeptMediaNotice(folder, index).tell(&dialogs, true);
     QCOMPARE(dialogs.shown.size(), asked ? 1 : 0);
+}
+
+// What another desk did to a file this desk changed is told as another
+// desk's ("un autre poste"), never as another user's: the other desk's
+// user may be the same person.
+void SentMediaRecordsTest::anotherDeskNamed_data()
+{
+    QTest::addColumn<bool>("since"); // seen on the server before the other desk's change: asked
+    QTest::addColumn<int>("kind");
+    QTest::addColumn<QString>("after"); // this desk's (null: removed)
+    QTest::addColumn<QString>("now");   // the server's (null: not listed)
+    QTest::addColumn<QString>("told");
+    const QString listed = QStringLiteral("1\x1F" "A\x1F");
+    QTest::newRow("categories changed before this desk's change arrived blamed on another user")
+        << false << int(KeptChanges::AdminRecord) << "b" << "c"
+        << "les catégories du fichier IMAGE/a.png ont été modifiées par un autre poste";
+    QTest::newRow("removal overtaken by another desk's change blamed on another user")
+        << false << int(KeptChanges::MediaRecord) << QString() << "A\x1FHall"
+        << "le fichier IMAGE/a.png, retiré sur ce poste, a été modifié par un autre poste";
+    QTest::newRow("file gone before this desk's change arrived told as removed by another user")
+        << false << int(KeptChanges::MediaRecord) << listed << QString()
+        << "le fichier IMAGE/a.png n'est plus sur le serveur : un autre poste a enregistré une version sans elle";
+    QTest::newRow("file changed before this desk's change arrived blamed on another user")
+        << false << int(KeptChanges::MediaRecord) << listed << "B\x1FHall"
+        << "le fichier IMAGE/a.png a été modifié par un autre poste";
+    QTest::newRow("removal undone since blamed on another user")
+        << true << int(KeptChanges::MediaRecord) << QString() << "A\x1FHall"
+        << "le fichier IMAGE/a.png, retiré sur ce poste, a été remis depuis par un autre poste";
+    QTest::newRow("file changed since blamed on another user")
+        << true << int(KeptChanges::MediaRecord) << listed << "B\x1FHall"
+        << "le fichier IMAGE/a.png a été modifié depuis par un autre poste";
+}
+
+void SentMediaRecordsTest::anotherDeskNamed()
+{
+    QFETCH(bool, since);
+    QFETCH(int, kind);
+    QFETCH(QString, after);
+    QFETCH(QString, now);
+    QFETCH(QString, told);
+    const SentMediaRecords::Reverted r{
+        {KeptChanges::Kind(kind), QStringLiteral("IMAGE/a.png"), QStringLiteral("0\x1F" "A\x1FHall"), after}, now};
+    const QString text = since ? SentMediaRecords::revertedQuestion({r}) : SentMediaRecords::overtakenText({r});
+    QVERIFY2(text.contains(told) && !text.contains("autre utilisateur"), qPrintable(text));
 }
 
 QTEST_MAIN(SentMediaRecordsTest)
