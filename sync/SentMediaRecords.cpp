@@ -235,10 +235,78 @@ bool listingImport(const KeptChanges::Change &c)
     return c.kind == KeptChanges::MediaRecord && c.before.isNull() && c.after.startsWith(QLatin1String("1") + kSep);
 }
 
+// The categories of the file a media change of this console changed,
+// before its grants (its base's, or those its last import gave) and after
+// them (null: the change leaves the file unlisted, or a record kept without
+// its base). An import's own categories are the importing user's, not a
+// change of the file's categories: its field is the file itself.
+struct Rows {
+    QString before;
+    QString after;
+};
+
+Rows rowsOf(const KeptChanges::Change &change)
+{
+    Rows rows;
+    if (change.kind != KeptChanges::MediaRecord || change.before == kUnknown || change.after.isNull())
+        return rows;
+    bool listed = !change.before.isNull();
+    rows.before = nonNull(change.before.section(kSep, 1));
+    if (change.after.startsWith(QLatin1Char('='))) {
+        if (listed)
+            rows.after = change.after.mid(1);
+        return rows;
+    }
+    QString row = rows.before;
+    for (const QString &record : change.extra) {
+        const QStringList fields = record.split(kSep);
+        const QString &op = fields.value(0);
+        if (op == QLatin1String("AJOUTER")) {
+            row = rows.before = nonNull(fields.value(3));
+            listed = true;
+        } else if (listed && op == QLatin1String("PERMISSION")) {
+            row = nonNull(fields.value(3));
+        } else if (op == QLatin1String("SUPPRIMER")) {
+            listed = false;
+        }
+    }
+    if (listed)
+        rows.after = row;
+    return rows;
+}
+
+QSet<QString> entriesOf(const QString &row)
+{
+    const QStringList entries = row.split(QLatin1Char(';'), Qt::SkipEmptyParts);
+    return QSet<QString>(entries.cbegin(), entries.cend());
+}
+
+// Whether `now` (what the index shows of the file) holds every category
+// this media change set or took off, and the file it left listed: another
+// console's changes to the other categories are its own.
+bool categoriesShown(const KeptChanges::Change &change, const QString &now)
+{
+    const Rows rows = rowsOf(change);
+    if (now.isNull() || rows.after.isNull())
+        return false;
+    const QSet<QString> was = entriesOf(rows.before);
+    const QSet<QString> mine = entriesOf(rows.after);
+    const QSet<QString> theirs = entriesOf(now.section(kSep, 1));
+    QSet<QString> entries = was;
+    entries.unite(mine);
+    for (const QString &entry : qAsConst(entries)) {
+        if (was.contains(entry) != mine.contains(entry) && mine.contains(entry) != theirs.contains(entry))
+            return false;
+    }
+    return true;
+}
+
 // A change of a file's categories as the merge rule reads it: the file's
 // row before and after this console's change, and the server's (null: the
-// file is not listed). A grant kept as a media record holds the rows in its
-// states; an administration change kept by its rows is one already.
+// file is not listed). A media change that leaves the file listed (a grant,
+// an import) holds the rows in its states and records; an administration
+// change kept by its rows is one already. The file itself (its content, its
+// checksum) is the server's: its folder holds what the last upload sent.
 struct CategoryChange {
     KeptChanges::Change rows;
     QString theirs;
@@ -257,10 +325,9 @@ CategoryChange categoryChange(const SentMediaRecords::Reverted &r)
         out.rows.before = r.change.before;
         out.rows.after = r.change.after;
         out.theirs = r.now;
-    } else if (r.change.kind == KeptChanges::MediaRecord && r.change.after.startsWith(QLatin1Char('='))
-               && !r.change.before.isNull() && r.change.before != kUnknown) {
-        out.rows.before = nonNull(r.change.before.section(kSep, 1));
-        out.rows.after = r.change.after.mid(1);
+    } else if (const Rows rows = rowsOf(r.change); !rows.after.isNull() && !categoriesShown(r.change, r.now)) {
+        out.rows.before = rows.before;
+        out.rows.after = rows.after;
         out.theirs = nonNull(r.now.section(kSep, 1));
     } else {
         return out;
@@ -327,14 +394,11 @@ void putCategoriesBack(KeptChanges::Change *change, const QString &row)
         change->after = row;
         return;
     }
+    // The file is listed on the server: only its categories go back, never
+    // this console's import over the file the server holds.
     change->after = QLatin1Char('=') + row;
-    for (QString &record : change->extra) {
-        QStringList fields = record.split(kSep);
-        if (fields.value(0) == QLatin1String("PERMISSION") && fields.size() >= kJournalFields) {
-            fields[3] = row;
-            record = fields.join(kSep);
-        }
-    }
+    const QStringList grant{QStringLiteral("PERMISSION"), change->key, QString(), row, QString()};
+    change->extra = QStringList{grant.join(kSep)};
 }
 
 // One item per change, by file: a file's categories changed, the file
@@ -581,8 +645,9 @@ QList<SentMediaRecords::Reverted> SentMediaRecords::reverted(const QString &work
     for (const QStringList &fields : notShown(index, recordsOf(seen)))
         lost.insert(fields.value(1));
     for (const KeptChanges::Change &c : qAsConst(seen)) {
-        if (lost.contains(c.key))
-            out << Reverted{c, entryShown(listed, c.key)};
+        const QString now = entryShown(listed, c.key);
+        if (lost.contains(c.key) && !categoriesShown(c, now))
+            out << Reverted{c, now};
     }
     for (const KeptChanges::Change &c : kept.watched(KeptChanges::MediaRecord)) {
         if (entryShown(listed, c.key).isNull())
@@ -845,8 +910,10 @@ QList<QStringList> SentMediaRecords::confirm(const QString &work, const QString 
             lost.insert(fields.value(1));
         for (const QStringList &fields : toMergeAgain(index, records))
             again.insert(fields.value(1));
-        stateOf = [&lost, &again](const KeptChanges::Change &c) {
-            return !lost.contains(c.key) ? c.after : again.contains(c.key) ? c.before : kOther;
+        stateOf = [&lost, &again, &listed](const KeptChanges::Change &c) {
+            if (!lost.contains(c.key) || categoriesShown(c, entryShown(listed, c.key)))
+                return c.after;
+            return again.contains(c.key) ? c.before : kOther;
         };
     }
     const KeptChanges::Check check = kept.check(keptKind(kind), stateOf);

@@ -15,6 +15,21 @@ using Rows = QHash<QString, QString>;
 
 namespace {
 
+// What a.png's categories are once `records` are replayed on `row` (null:
+// not listed), as the media run's merge replays them.
+QString rowAfter(QString row, const QList<QStringList> &records)
+{
+    for (const QStringList &fields : records) {
+        if (fields.value(1) != "IMAGE/a.png")
+            continue;
+        if (fields.value(0) == "AJOUTER" || (fields.value(0) == "PERMISSION" && !row.isNull()))
+            row = fields.value(3);
+        else if (fields.value(0) == "SUPPRIMER")
+            row = QString();
+    }
+    return row;
+}
+
 // A grant of `path` to `row` kept after its run, with the entry it replaced.
 QStringList keptGrant(const QString &path, const QString &row, const QString &sum, const QString &before)
 {
@@ -50,6 +65,8 @@ private slots:
     void ownRenameCarried();
     void anotherDeskNamed_data();
     void anotherDeskNamed();
+    void filePutBackPerField_data();
+    void filePutBackPerField();
 
 private:
     // The index as another console leaves it: a.png with the categories
@@ -604,9 +621,62 @@ void SentMediaRecordsTest::anotherDeskNamed()
     QFETCH(QString, now);
     QFETCH(QString, told);
     const SentMediaRecords::Reverted r{
-        {KeptChanges::Kind(kind), QStringLiteral("IMAGE/a.png"), QStringLiteral("0\x1F" "A\x1FHall"), after}, now};
+        {KeptChanges::Kind(kind), QStringLiteral("IMAGE/a.png"), QStringLiteral("A\x1FHall"), after, {}}, now};
     const QString text = since ? SentMediaRecords::revertedQuestion({r}) : SentMediaRecords::overtakenText({r});
     QVERIFY2(text.contains(told) && !text.contains("autre utilisateur"), qPrintable(text));
+}
+
+// A file's record this desk saw stored (an import, a removal, a grant) and
+// another desk changed since: one question per file naming the field both
+// changed with both versions; "Oui" puts back this desk's fields only (the
+// other desk's categories stay), and the index so merged asks nothing more.
+void SentMediaRecordsTest::filePutBackPerField_data()
+{
+    QTest::addColumn<Records>("records");
+    QTest::addColumn<QString>("theirs"); // a.png's categories on the server (null: not listed)
+    QTest::addColumn<QString>("asked");
+    QTest::addColumn<QString>("sent"); // a.png's categories after "Oui" (null: not listed)
+    const Records importGranted{QStringList{"AJOUTER", "IMAGE/a.png", "A", "", "1", "0", "", ""},
+                                QStringList{"PERMISSION", "IMAGE/a.png", "", "Entree", "", "0", "", ""}};
+    const Records removal{QStringList{"SUPPRIMER", "IMAGE/a.png", "A", "Hall", "1", "1", "A", "Hall"}};
+    QTest::newRow("imported picture granted, another desk's later category undone by \"Oui\" as a whole file")
+        << importGranted << "Hall"
+        << "les catégories de a.png : Entree → aucune (remises par un autre poste après votre modification)"
+        << "Hall;Entree";
+    QTest::newRow("import dropped by another desk's upload: listed again whole")
+        << importGranted << QString()
+        << "le fichier IMAGE/a.png n'est plus sur le serveur : un autre poste a enregistré une version sans elle"
+        << "Entree";
+    QTest::newRow("removal undone by another desk: removed again")
+        << removal << "Hall;Bar" << "le fichier IMAGE/a.png, retiré sur ce poste, a été remis depuis par un autre poste"
+        << QString();
+}
+
+void SentMediaRecordsTest::filePutBackPerField()
+{
+    QFETCH(Records, records);
+    QFETCH(QString, theirs);
+    QFETCH(QString, asked);
+    QFETCH(QString, sent);
+    const QString folder = work();
+    QVERIFY(SentMediaRecords::rewrite(folder, SentMediaRecords::Media, records, nullptr, {"IMAGE/a.png"}));
+    const QString index = fetched(theirs);
+    QVERIFY(SentMediaRecords::confirm(folder, index).isEmpty());
+    const QList<SentMediaRecords::Reverted> reverted = SentMediaRecords::reverted(folder, index);
+    QCOMPARE(reverted.size(), 1);
+    const QString question = SentMediaRecords::revertedQuestion(reverted);
+    QVERIFY2(question.contains(asked + ".") || question.contains(asked + ";"), qPrintable(question));
+    QVERIFY(SentMediaRecords::settleReverted(folder, reverted, true));
+    const Records again =
+        SentMediaRecords::toMergeAgain(index, SentMediaRecords::records(folder, SentMediaRecords::Media, true));
+    const QString row = rowAfter(theirs, again);
+    QCOMPARE(row, sent);
+    QCOMPARE(row.isNull(), sent.isNull());
+    // Merged so, the index shows the put-back: nothing asked again.
+    const QString merged = fetched(row);
+    SentMediaRecords::confirm(folder, merged);
+    QVERIFY(SentMediaRecords::reverted(folder, merged).isEmpty());
+    QVERIFY(SentMediaRecords::overtaken(folder, merged).isEmpty());
 }
 
 QTEST_MAIN(SentMediaRecordsTest)
