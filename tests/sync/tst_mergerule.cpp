@@ -858,6 +858,7 @@ private slots:
     void mediaLibrary();
     void mediaLibraryRows_data();
     void mediaLibraryRows();
+    void noCategoriesLeft();
 
 private:
     QTemporaryDir m_dir;
@@ -1091,6 +1092,32 @@ void MergeRuleTest::mediaLibraryRows()
     c.yes = yes;
     const QString why = mediaBroken(c, m_dir.filePath("rows/"));
     QVERIFY2(why.isEmpty(), qPrintable(why));
+}
+
+// A file's row with every category taken off is still the file's row: set
+// back by another desk, it is asked category by category, and "Oui" sends
+// a row with none, not "no row".
+void MergeRuleTest::noCategoriesLeft()
+{
+    Change c;
+    c.kind = KeptChanges::AdminRecord;
+    c.key = "IMAGE/a.png";
+    c.before = "Hall";
+    c.after = "";
+    c.seen = true;
+    QVERIFY(!MergeRule::state(c.kind, c.key, MergeRule::fields(c.kind, c.key, c.after)).isNull());
+    const MergeRule::Decision d = MergeRule::decide(c, "Hall");
+    QCOMPARE(d.ask.size(), 1);
+    QCOMPARE(d.ask.first().field, QString("catégorie=Hall"));
+    QVERIFY(!d.putBack.isNull());
+    QCOMPARE(d.putBack, QString(""));
+    // Put back and set back again: told, not asked as a whole record.
+    Change back = MergeRule::putBackChange(c, "Hall", d);
+    back.seen = true;
+    QVERIFY(!back.after.isNull());
+    const MergeRule::Decision again = MergeRule::decide(back, "Hall");
+    QVERIFY(again.ask.isEmpty());
+    QCOMPARE(again.tell, MergeRule::PutBackOver);
 }
 
 QTEST_GUILESS_MAIN(MergeRuleTest)
