@@ -648,8 +648,8 @@ void SentMediaRecordsTest::filePutBackPerField_data()
         << "le fichier IMAGE/a.png n'est plus sur le serveur : un autre poste a enregistré une version sans elle"
         << "Entree";
     QTest::newRow("removal undone by another desk: removed again")
-        << removal << "Hall;Bar" << "le fichier IMAGE/a.png, retiré sur ce poste, a été remis depuis par un autre poste"
-        << QString();
+        << removal << "Hall;Bar"
+        << "le fichier IMAGE/a.png, retiré sur ce poste, a été remis depuis par un autre poste" << QString();
 }
 
 void SentMediaRecordsTest::filePutBackPerField()
