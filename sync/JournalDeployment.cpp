@@ -213,7 +213,7 @@ QString JournalDeployment::keptIndexPath(const QString &work)
 
 QString JournalDeployment::indexChangedText()
 {
-    return tr("L'index des médias a été modifié par un autre utilisateur pendant l'envoi: vos changements n'y "
+    return tr("L'index des médias a été modifié par un autre poste pendant l'envoi: vos changements n'y "
               "figurent pas encore, ils seront renvoyés au prochain envoi.");
 }
 
@@ -297,6 +297,13 @@ bool JournalDeployment::rebuildFromKept()
     // with the journal replayed on it, takes its place.
     if (!indexReadable(keptIndexPath(m_work)))
         return false;
+    // Its entries are checked against the server's media folders first: a
+    // file another console removed since must not come back.
+    if (!rebuildChecked()) {
+        ClassLog().log(QStringLiteral("OrvexLog"), QStringLiteral("MEDIA.orvex damaged at every read: not rebuilt, "
+                                                                  "the media folders not listed"));
+        return false;
+    }
     ClassLog().log(QStringLiteral("OrvexLog"), QStringLiteral("MEDIA.orvex damaged at every read: rebuilt from %1")
                                                    .arg(keptIndexPath(m_work)));
     m_rebuilding = true;
@@ -428,6 +435,7 @@ bool JournalDeployment::mergeFiles(const QString &journal)
     if (!written)
         why = tr("dossier impossible à créer");
     written = written && LocalWriteError::copy(base, indexPath(), &why);
+    written = written && (!m_rebuilding || dropUnlisted(indexPath(), &why));
     if (written && !writeMergeCopy(m_journal, copy, &why)) {
         file = copy;
         written = false;

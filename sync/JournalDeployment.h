@@ -145,6 +145,18 @@ protected:
         Q_UNUSED(why)
         return true;
     }
+    // The index rebuilt from the kept copy (keptIndexPath()) is checked
+    // against the server's media folders before anything is merged on it:
+    // whether those folders were listed (none here: not checked, never
+    // rebuilt), and the entries whose file they no longer hold dropped
+    // from `index` (on the worker). False with the reason in `why`.
+    virtual bool rebuildChecked() const { return false; }
+    virtual bool dropUnlisted(const QString &index, QString *why)
+    {
+        Q_UNUSED(index)
+        Q_UNUSED(why)
+        return true;
+    }
     // The last read-back could not be checked (uncheckedText()); its
     // answer was not an index.
     bool readBackUnchecked() const { return m_unchecked; }

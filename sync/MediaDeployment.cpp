@@ -252,6 +252,67 @@ QStringList MediaDeployment::foldersToList() const
     return folders;
 }
 
+QStringList MediaDeployment::keptIndexFolders() const
+{
+    const QString kept = keptIndexPath(m_work);
+    if (!indexReadable(kept))
+        return {};
+    ClassParam index;
+    const QString paths = index.getParamCrypt(kept, QStringLiteral("FILEPATH"), 0);
+    QStringList folders;
+    if (paths == QLatin1String("NULL"))
+        return folders;
+    for (const QString &path : paths.split(QLatin1Char('|'))) {
+        const int k = kindOf(path);
+        if (k >= 0 && !folders.contains(QLatin1String(kKinds[k])))
+            folders << QLatin1String(kKinds[k]);
+    }
+    return folders;
+}
+
+bool MediaDeployment::rebuildChecked() const
+{
+    for (const QString &folder : keptIndexFolders()) {
+        if (!m_listed.contains(folder))
+            return false;
+    }
+    return true;
+}
+
+bool MediaDeployment::dropUnlisted(const QString &index, QString *why)
+{
+    ClassParam read;
+    if (!read.getParamCrypt(index, QStringList{QStringLiteral("ALL")}, 0))
+        return true;
+    const QStringList keys{QStringLiteral("FILEPATH"), QStringLiteral("FILECHK"), QStringLiteral("FILEPATHPERMISSION"),
+                           QStringLiteral("FILESIZE")};
+    QList<QStringList> lists;
+    for (const QString &key : keys) {
+        const QString value = read.getInfoBalise(key);
+        lists << (value == QLatin1String("NULL") ? QStringList() : value.split(QLatin1Char('|')));
+    }
+    QStringList dropped;
+    for (int i = lists.first().size() - 1; i >= 0; --i) {
+        const QString &path = lists.first().at(i);
+        if (kindOf(path) < 0 || onServer(path))
+            continue;
+        dropped.prepend(path);
+        for (QStringList &list : lists) {
+            if (i < list.size())
+                list.removeAt(i);
+        }
+    }
+    if (dropped.isEmpty())
+        return true;
+    logLine(QStringLiteral("MEDIA.orvex rebuilt without %1: no longer on the server")
+                .arg(dropped.join(QLatin1String(", "))));
+    QList<QPair<QString, QString>> values;
+    for (int n = 0; n < keys.size(); ++n)
+        values << qMakePair(keys.at(n),
+                            lists.at(n).isEmpty() ? QStringLiteral("NULL") : lists.at(n).join(QLatin1Char('|')));
+    return ClassParam().setParamsCrypt(index, values, why);
+}
+
 bool MediaDeployment::onServer(const QString &path) const
 {
     const int k = kindOf(path);
@@ -670,6 +731,12 @@ void MediaDeployment::runStep()
         m_lists->setFolder(QString());
         m_listed.clear();
         m_toList = foldersToList();
+        m_mayFail.clear();
+        for (const QString &folder : keptIndexFolders()) {
+            if (!m_toList.contains(folder))
+                m_mayFail << folder;
+        }
+        m_toList += m_mayFail;
         m_listTries = 0;
         m_afterListing = IndexFetch;
         m_step = m_toList.isEmpty() ? IndexFetch : ListFolder;
@@ -679,6 +746,7 @@ void MediaDeployment::runStep()
         // import: another console may have sent one of the same name.
         m_listed.clear();
         m_toList.clear();
+        m_mayFail.clear();
         for (int k = 0; k < 2; ++k) {
             if (!m_new[k].isEmpty())
                 m_toList << QLatin1String(kKinds[k]);
@@ -723,6 +791,11 @@ void MediaDeployment::runStep()
             m_step = m_toList.isEmpty() ? m_afterListing : ListFolder;
         } else if (++m_listTries < ListTries) {
             m_step = ListFolder;
+        } else if (m_mayFail.contains(m_toList.first())) {
+            // Only a rebuild needed it: left unchecked, it is not made.
+            logLine(QStringLiteral("%1 not listed: a rebuilt index could not be checked").arg(m_toList.takeFirst()));
+            m_listTries = 0;
+            m_step = m_toList.isEmpty() ? m_afterListing : ListFolder;
         } else {
             // Before the uploads nothing went up: they wait for the next hand-on.
             if (m_afterListing != IndexFetch)

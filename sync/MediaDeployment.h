@@ -130,13 +130,18 @@ private:
     bool showsRun(const QString &index) const override;
     bool settleJournal(const QString &journal, QString *file, QString *why) override;
     bool mergeKept(QString *why) override;
+    bool rebuildChecked() const override;
+    bool dropUnlisted(const QString &index, QString *why) override;
     void startQueued();
     // The kept records checked against a fetched index (none while a run
     // settles its own); true when some merge again with the next hand-on.
     bool confirmKept(const QString &index);
     void requeueUnsent();
-    // The media folders holding files the journals add.
+    // The media folders holding files the journals add (their listing is
+    // needed), then those holding files the kept sent index lists (listed
+    // to check a rebuild from it; not needed).
     QStringList foldersToList() const;
+    QStringList keptIndexFolders() const;
     bool onServer(const QString &path) const;
     // The records that fit the quota, in order; the imports that do not go
     // to m_refused.
@@ -175,6 +180,8 @@ private:
     HttpFileApi *m_listing;
     QStringList m_toList;
     QHash<QString, QSet<QString>> m_listed;
+    // Folders whose listing may fail without ending the run.
+    QStringList m_mayFail;
     int m_listTries = 0;
     // The step after the listing: the uploads or the index.
     int m_afterListing = 0;

@@ -98,8 +98,11 @@ QString MergeRule::state(KeptChanges::Kind kind, const QString &key, const Field
         return named.value(kList, QLatin1String(""));
     case KeptChanges::MediaRecord:
         return named.value(kFile, QLatin1String("")) + kSep + categories(fields);
-    default:
-        return categories(fields);
+    default: {
+        // A row with no category left is still the file's row.
+        const QString row = categories(fields);
+        return row.isNull() ? QString(QLatin1String("")) : row;
+    }
     }
 }
 

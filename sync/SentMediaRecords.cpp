@@ -235,10 +235,78 @@ bool listingImport(const KeptChanges::Change &c)
     return c.kind == KeptChanges::MediaRecord && c.before.isNull() && c.after.startsWith(QLatin1String("1") + kSep);
 }
 
+// The categories of the file a media change of this console changed,
+// before its grants (its base's, or those its last import gave) and after
+// them (null: the change leaves the file unlisted, or a record kept without
+// its base). An import's own categories are the importing user's, not a
+// change of the file's categories: its field is the file itself.
+struct Rows {
+    QString before;
+    QString after;
+};
+
+Rows rowsOf(const KeptChanges::Change &change)
+{
+    Rows rows;
+    if (change.kind != KeptChanges::MediaRecord || change.before == kUnknown || change.after.isNull())
+        return rows;
+    bool listed = !change.before.isNull();
+    rows.before = nonNull(change.before.section(kSep, 1));
+    if (change.after.startsWith(QLatin1Char('='))) {
+        if (listed)
+            rows.after = change.after.mid(1);
+        return rows;
+    }
+    QString row = rows.before;
+    for (const QString &record : change.extra) {
+        const QStringList fields = record.split(kSep);
+        const QString &op = fields.value(0);
+        if (op == QLatin1String("AJOUTER")) {
+            row = rows.before = nonNull(fields.value(3));
+            listed = true;
+        } else if (listed && op == QLatin1String("PERMISSION")) {
+            row = nonNull(fields.value(3));
+        } else if (op == QLatin1String("SUPPRIMER")) {
+            listed = false;
+        }
+    }
+    if (listed)
+        rows.after = row;
+    return rows;
+}
+
+QSet<QString> entriesOf(const QString &row)
+{
+    const QStringList entries = row.split(QLatin1Char(';'), Qt::SkipEmptyParts);
+    return QSet<QString>(entries.cbegin(), entries.cend());
+}
+
+// Whether `now` (what the index shows of the file) holds every category
+// this media change set or took off, and the file it left listed: another
+// console's changes to the other categories are its own.
+bool categoriesShown(const KeptChanges::Change &change, const QString &now)
+{
+    const Rows rows = rowsOf(change);
+    if (now.isNull() || rows.after.isNull())
+        return false;
+    const QSet<QString> was = entriesOf(rows.before);
+    const QSet<QString> mine = entriesOf(rows.after);
+    const QSet<QString> theirs = entriesOf(now.section(kSep, 1));
+    QSet<QString> entries = was;
+    entries.unite(mine);
+    for (const QString &entry : qAsConst(entries)) {
+        if (was.contains(entry) != mine.contains(entry) && mine.contains(entry) != theirs.contains(entry))
+            return false;
+    }
+    return true;
+}
+
 // A change of a file's categories as the merge rule reads it: the file's
 // row before and after this console's change, and the server's (null: the
-// file is not listed). A grant kept as a media record holds the rows in its
-// states; an administration change kept by its rows is one already.
+// file is not listed). A media change that leaves the file listed (a grant,
+// an import) holds the rows in its states and records; an administration
+// change kept by its rows is one already. The file itself (its content, its
+// checksum) is the server's: its folder holds what the last upload sent.
 struct CategoryChange {
     KeptChanges::Change rows;
     QString theirs;
@@ -257,10 +325,9 @@ CategoryChange categoryChange(const SentMediaRecords::Reverted &r)
         out.rows.before = r.change.before;
         out.rows.after = r.change.after;
         out.theirs = r.now;
-    } else if (r.change.kind == KeptChanges::MediaRecord && r.change.after.startsWith(QLatin1Char('='))
-               && !r.change.before.isNull() && r.change.before != kUnknown) {
-        out.rows.before = nonNull(r.change.before.section(kSep, 1));
-        out.rows.after = r.change.after.mid(1);
+    } else if (const Rows rows = rowsOf(r.change); !rows.after.isNull() && !categoriesShown(r.change, r.now)) {
+        out.rows.before = rows.before;
+        out.rows.after = rows.after;
         out.theirs = nonNull(r.now.section(kSep, 1));
     } else {
         return out;
@@ -327,14 +394,11 @@ void putCategoriesBack(KeptChanges::Change *change, const QString &row)
         change->after = row;
         return;
     }
+    // The file is listed on the server: only its categories go back, never
+    // this console's import over the file the server holds.
     change->after = QLatin1Char('=') + row;
-    for (QString &record : change->extra) {
-        QStringList fields = record.split(kSep);
-        if (fields.value(0) == QLatin1String("PERMISSION") && fields.size() >= kJournalFields) {
-            fields[3] = row;
-            record = fields.join(kSep);
-        }
-    }
+    const QStringList grant{QStringLiteral("PERMISSION"), change->key, QString(), row, QString()};
+    change->extra = QStringList{grant.join(kSep)};
 }
 
 // One item per change, by file: a file's categories changed, the file
@@ -347,14 +411,14 @@ void putCategoriesBack(KeptChanges::Change *change, const QString &row)
 QString describe(const QList<SentMediaRecords::Reverted> &changes, bool since)
 {
     static const char *const texts[2][4] = {
-        {"les catégories du fichier %1 ont été modifiées par un autre utilisateur",
-         "le fichier %1 a été retiré par un autre utilisateur",
-         "le fichier %1, retiré sur ce poste, a été modifié par un autre utilisateur",
-         "le fichier %1 a été modifié par un autre utilisateur"},
-        {"les catégories du fichier %1 ont été modifiées depuis par un autre utilisateur",
+        {"les catégories du fichier %1 ont été modifiées par un autre poste",
          "le fichier %1 n'est plus sur le serveur : un autre poste a enregistré une version sans elle",
-         "le fichier %1, retiré sur ce poste, a été remis depuis par un autre utilisateur",
-         "le fichier %1 a été modifié depuis par un autre utilisateur"}};
+         "le fichier %1, retiré sur ce poste, a été modifié par un autre poste",
+         "le fichier %1 a été modifié par un autre poste"},
+        {"les catégories du fichier %1 ont été modifiées depuis par un autre poste",
+         "le fichier %1 n'est plus sur le serveur : un autre poste a enregistré une version sans elle",
+         "le fichier %1, retiré sur ce poste, a été remis depuis par un autre poste",
+         "le fichier %1 a été modifié depuis par un autre poste"}};
     QStringList items;
     for (const SentMediaRecords::Reverted &r : changes) {
         if (const CategoryChange change = categoryChange(r); since && change.valid) {
@@ -400,6 +464,41 @@ KeptChanges load(const QString &work)
         }
     }
     return kept;
+}
+
+// A media change of this console whose records leave the file's row at
+// `was`, after this console renamed or removed categories of that row:
+// its records name `now` instead, so that it goes again (never seen) and is
+// judged with the row this console left. False when its row was another.
+bool carryRow(KeptChanges::Change *change, const QString &was, const QString &now)
+{
+    if (change->before == kUnknown)
+        return false;
+    QString left;
+    bool listed = false;
+    for (const QString &record : qAsConst(change->extra)) {
+        const QStringList fields = record.split(kSep);
+        const QString &op = fields.value(0);
+        if (op == QLatin1String("AJOUTER") || op == QLatin1String("PERMISSION")) {
+            left = fields.value(3);
+            listed = true;
+        } else if (op == QLatin1String("SUPPRIMER")) {
+            listed = false;
+        }
+    }
+    if (!listed || left != was)
+        return false;
+    for (QString &record : change->extra) {
+        QStringList fields = record.split(kSep);
+        const QString &op = fields.value(0);
+        if ((op == QLatin1String("AJOUTER") || op == QLatin1String("PERMISSION")) && fields.size() >= kJournalFields
+            && fields.at(3) == was) {
+            fields[3] = now;
+            record = fields.join(kSep);
+        }
+    }
+    change->after = changesOf(SentMediaRecords::Media, recordsOf({*change})).value(0).after;
+    return true;
 }
 
 bool save(const QString &work, KeptChanges &kept, QString *why)
@@ -482,6 +581,11 @@ bool SentMediaRecords::keepAdmin(const QString &work, const QHash<QString, QStri
         c.extra = QStringList{kRows};
         c.seen = seen;
         kept.replace(c);
+        // This console's own grant of the file follows: its row is now the
+        // renamed one, never another console's change.
+        KeptChanges::Change own = kept.find(KeptChanges::MediaRecord, it.key());
+        if (!own.key.isEmpty() && carryRow(&own, *was, it.value()))
+            kept.replace(own);
     }
     // Records kept without their rows were replayed on the index merged
     // when it still lacked them: done with.
@@ -541,8 +645,9 @@ QList<SentMediaRecords::Reverted> SentMediaRecords::reverted(const QString &work
     for (const QStringList &fields : notShown(index, recordsOf(seen)))
         lost.insert(fields.value(1));
     for (const KeptChanges::Change &c : qAsConst(seen)) {
-        if (lost.contains(c.key))
-            out << Reverted{c, entryShown(listed, c.key)};
+        const QString now = entryShown(listed, c.key);
+        if (lost.contains(c.key) && !categoriesShown(c, now))
+            out << Reverted{c, now};
     }
     for (const KeptChanges::Change &c : kept.watched(KeptChanges::MediaRecord)) {
         if (entryShown(listed, c.key).isNull())
@@ -574,8 +679,8 @@ QString SentMediaRecords::revertedQuestion(const QList<Reverted> &reverted)
 {
     return tr("Modifications de la médiathèque faites sur ce poste et enregistrées sur le serveur, changées depuis "
               "par un autre poste: %1.\nRemettre la version de ce poste?\n"
-              "Oui: ce que ce poste avait changé y est remis, les autres changements de l'autre poste restent.\n"
-              "Non: la version du serveur est gardée.")
+              "(✓: ce que ce poste avait changé est remis sur le serveur au prochain envoi des médias, les autres "
+              "changements de l'autre poste restent. ✗: la version du serveur est gardée.)")
         .arg(describe(reverted, true));
 }
 
@@ -638,7 +743,7 @@ QList<SentMediaRecords::Reverted> SentMediaRecords::overtaken(const QString &wor
 QString SentMediaRecords::overtakenText(const QList<Reverted> &overtaken)
 {
     return tr("Modifications de la médiathèque faites sur ce poste qui n'ont pas pu être vérifiées sur le serveur "
-              "avant qu'un autre utilisateur ne modifie les mêmes fichiers: %1.\n"
+              "avant qu'un autre poste ne modifie les mêmes fichiers: %1.\n"
               "La version du serveur est gardée: refaites ces modifications si vous les voulez encore.")
         .arg(describe(overtaken, false));
 }
@@ -805,8 +910,10 @@ QList<QStringList> SentMediaRecords::confirm(const QString &work, const QString 
             lost.insert(fields.value(1));
         for (const QStringList &fields : toMergeAgain(index, records))
             again.insert(fields.value(1));
-        stateOf = [&lost, &again](const KeptChanges::Change &c) {
-            return !lost.contains(c.key) ? c.after : again.contains(c.key) ? c.before : kOther;
+        stateOf = [&lost, &again, &listed](const KeptChanges::Change &c) {
+            if (!lost.contains(c.key) || categoriesShown(c, entryShown(listed, c.key)))
+                return c.after;
+            return again.contains(c.key) ? c.before : kOther;
         };
     }
     const KeptChanges::Check check = kept.check(keptKind(kind), stateOf);

@@ -333,7 +333,7 @@ void ResultTextsTest::told_data()
            "seront renvoyés au prochain envoi.";
     QTest::newRow("account: the index kept changing") << failed(accountRun, MachineResult::IndexChanged, "x")
         << "(panel error)"
-        << "L'index des médias a été modifié par un autre utilisateur pendant l'envoi: vos changements n'y figurent "
+        << "L'index des médias a été modifié par un autre poste pendant l'envoi: vos changements n'y figurent "
            "pas encore, ils seront renvoyés au prochain envoi.";
     MachineResult mediaDownload = failed(mediaRun, MachineResult::DownloadFailed, "Suppression du fichier impossible");
     QTest::newRow("media: its download's local file error") << mediaDownload << "(panel error)"

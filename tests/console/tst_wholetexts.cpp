@@ -80,6 +80,9 @@ void WholeTextsTest::boxesShowTheirTextWhole_data()
     SentMediaRecords::Reverted categories{{KeptChanges::AdminRecord, QStringLiteral("IMAGE/carte-des-vins.jpg"),
                                            QStringLiteral("a"), QStringLiteral("b")},
                                           QStringLiteral("c")};
+    SentMediaRecords::Reverted dropped{{KeptChanges::MediaRecord, QStringLiteral("VIDEO/presentation-de-la-carte.mp4"),
+                                        QString(), QStringLiteral("1\x1F" "b\x1F")},
+                                       QString()};
 
     QStringList fleet;
     QList<QPair<QString, QString>> lists;
@@ -122,6 +125,9 @@ void WholeTextsTest::boxesShowTheirTextWhole_data()
          KeptLoginRows::revertedQuestion({category, user}, server), ClassBox::Question},
         {"media question: who changed the file cut", SentMediaRecords::revertedQuestion({picture, categories}),
          ClassBox::Question},
+        {"media changes overtaken by another desk", SentMediaRecords::overtakenText({picture, categories, dropped}),
+         ClassBox::Information},
+        {"picture a poster names put back", SentMediaRecords::onPostersText({dropped}), ClassBox::Information},
         {"a path wider than the box", LocalWriteError::text(path, QStringLiteral("Aucun espace disponible")),
          ClassBox::Error},
         {"connection file question: what either answer does", StartupSequence::connectionFileQuestion(),
@@ -274,6 +280,10 @@ void WholeTextsTest::questionsNameTheirOwnButtons_data()
         << KeptLoginRows::revertedQuestion({user}, LoginRows());
     QTest::newRow("login file put back answered by words its buttons do not show")
         << LoginFileRepair::questionText(QStringLiteral("12/12/2026 09:41"));
+    QTest::newRow("media put-back question answered by words its buttons do not show")
+        << SentMediaRecords::revertedQuestion({{{KeptChanges::MediaRecord, QStringLiteral("IMAGE/a.jpg"),
+                                                 QStringLiteral("a"), QStringLiteral("b")},
+                                                QStringLiteral("c")}});
 }
 
 // A question box answers with two icons, ✓ and ✗, and no words: its text

@@ -309,9 +309,15 @@ void DeploymentsTest::indexDamagedAtBothUploadsRebuilt_data()
 {
     QTest::addColumn<int>("storesAgain"); // uploads of the next run the server stores short
     QTest::addColumn<bool>("madeWhole");  // another desk put a whole index there in between
-    QTest::newRow("index damaged at both uploads never sent again by the next run") << 0 << false;
-    QTest::newRow("rebuilt index stored short again told unchecked, not stored") << 2 << false;
-    QTest::newRow("index made whole meanwhile merged on, not rebuilt over") << 0 << true;
+    QTest::addColumn<bool>("removed");    // another desk removed VIDEO/old.mp4 in between
+    QTest::addColumn<bool>("listingFails"); // the server's VIDEO folder cannot be listed
+    QTest::newRow("index damaged at both uploads never sent again by the next run") << 0 << false << false << false;
+    QTest::newRow("rebuilt index stored short again told unchecked, not stored") << 2 << false << false << false;
+    QTest::newRow("index made whole meanwhile merged on, not rebuilt over") << 0 << true << false << false;
+    QTest::newRow("video another desk removed after the send came back into the rebuilt index")
+        << 0 << false << true << false;
+    QTest::newRow("rebuilt index told rebuilt though its video folder could not be listed")
+        << 0 << false << true << true;
 }
 
 // The server keeps the index damaged at both uploads of a run: no console
@@ -322,6 +328,8 @@ void DeploymentsTest::indexDamagedAtBothUploadsRebuilt()
 {
     QFETCH(int, storesAgain);
     QFETCH(bool, madeWhole);
+    QFETCH(bool, removed);
+    QFETCH(bool, listingFails);
     serverHoldsItsIndex();
     const QByteArray whole = SequenceFixture::readFile(server("MEDIA.orvex"));
     QVERIFY(journalImport("IMAGE/a.png", "C1", 3000));
@@ -343,12 +351,27 @@ void DeploymentsTest::indexDamagedAtBothUploadsRebuilt()
         SequenceFixture::writeFile(server("MEDIA.orvex"), whole);
     if (storesAgain > 0)
         QVERIFY(StandIn::fault("/zobox/upload.php", "shortstore", m_fx.account() + "/MEDIA.orvex", storesAgain));
+    if (removed)
+        QVERIFY(QFile::remove(server("VIDEO/old.mp4")));
+    if (listingFails)
+        QVERIFY(StandIn::fault("/zobox/json_Cmd.php", "500", m_fx.account() + "/VIDEO", MediaDeployment::ListTries));
     QVERIFY(journalImport("IMAGE/b.png", "C2", 2000));
     m_mediaDeploy->start({"IMAGE/b.png"}, {}, {}, {}, {}, {}, false);
     QVERIFY(waitIdle([this] { return m_mediaDeploy->running(); }));
     QVERIFY(StandIn::reset(m_fx.account() + "/MEDIA.orvex"));
+    QVERIFY(StandIn::reset(m_fx.account() + "/VIDEO"));
     QCOMPARE(results.count(), 2);
     const MachineResult result = results.at(1).at(0).value<MachineResult>();
+    if (listingFails) {
+        // Not checked: not sent, never told done; all of it kept for later.
+        QVERIFY(!result.done());
+        QCOMPARE(result.reason, MachineResult::IndexDamaged);
+        QVERIFY(!JournalDeployment::indexReadable(server("MEDIA.orvex")));
+        QVERIFY(JournalDeployment::indexReadable(JournalDeployment::keptIndexPath(m_fx.work())));
+        QCOMPARE(SentMediaRecords::listedPaths(OperationJournal::records(m_fx.work("TEMP/INFOMEDIA.orvex"))),
+                 QStringList{"IMAGE/b.png"});
+        return;
+    }
     QVERIFY(result.done());
     if (storesAgain > 0) {
         QCOMPARE(result.reason, MachineResult::IndexUncheckedDamaged);

@@ -5,6 +5,8 @@
 // table row. ZO_MERGE_SEED runs one more seed.
 #include "KeptChanges.h"
 #include "MergeRule.h"
+#include "ParamFixture.h"
+#include "SentMediaRecords.h"
 
 #include <QRandomGenerator>
 #include <QTemporaryDir>
@@ -571,6 +573,274 @@ QString watchBroken(const Case &c)
     return QString();
 }
 
+// The media library's records of one file as a desk keeps them
+// (SentMediaRecords): the file's entry as this desk last knew it, the
+// records of its change (an import, a removal, a grant), seen stored, and
+// the server's entry drawn from that base, from this desk's result or from
+// nothing, by random edits. An import's own categories are the importing
+// user's: its field is the file; a grant's fields are the categories it
+// set or took off.
+struct Entry {
+    bool listed = false;
+    QStringList categories;
+    QString row() const { return categories.join(';'); }
+    bool operator==(const Entry &o) const
+    {
+        return listed == o.listed
+            && (!listed || QSet<QString>(categories.cbegin(), categories.cend())
+                               == QSet<QString>(o.categories.cbegin(), o.categories.cend()));
+    }
+};
+
+struct Op {
+    enum Type { Import, Removal, Grant } type = Grant;
+    QStringList categories;
+};
+
+struct MediaCase {
+    Entry base;
+    QList<Op> mine;
+    int from = 0; // the server's entry starts from the base, this desk's result, nothing
+    QList<Op> theirs;
+    bool yes = true;
+};
+
+const QStringList kCategories{"Hall", "Bar", "Cour"};
+
+Entry replay(Entry e, const QList<Op> &ops)
+{
+    for (const Op &op : ops) {
+        if (op.type == Op::Removal) {
+            e = Entry();
+        } else if (op.type == Op::Import || e.listed) {
+            e.listed = true;
+            e.categories = op.categories;
+        }
+    }
+    return e;
+}
+
+QStringList toggled(QStringList categories, QRandomGenerator &rng)
+{
+    const QString one = kCategories.at(int(rng.bounded(kCategories.size())));
+    if (!categories.removeAll(one))
+        categories << one;
+    return categories;
+}
+
+QList<Op> randomOps(Entry e, QRandomGenerator &rng, int count)
+{
+    QList<Op> ops;
+    for (int i = 0; i < count; ++i) {
+        const int pick = int(rng.bounded(4));
+        Op op;
+        if (!e.listed || pick == 0)
+            op = Op{Op::Import, e.listed || rng.bounded(2) ? toggled(e.categories, rng) : QStringList()};
+        else if (pick == 1)
+            op = Op{Op::Removal, {}};
+        else
+            op = Op{Op::Grant, toggled(e.categories, rng)};
+        ops << op;
+        e = replay(e, {op});
+    }
+    return ops;
+}
+
+MediaCase randomMediaCase(QRandomGenerator &rng)
+{
+    MediaCase c;
+    c.base.listed = rng.bounded(4) != 0;
+    if (c.base.listed && rng.bounded(2))
+        c.base.categories = toggled({}, rng);
+    c.mine = randomOps(c.base, rng, 1 + int(rng.bounded(3)));
+    c.from = rng.bounded(10) < 6 ? 0 : rng.bounded(4) ? 1 : 2;
+    const Entry start = c.from == 0 ? c.base : c.from == 1 ? replay(c.base, c.mine) : Entry();
+    c.theirs = randomOps(start, rng, int(rng.bounded(3)));
+    c.yes = rng.bounded(2) == 0;
+    return c;
+}
+
+Entry theirsOf(const MediaCase &c)
+{
+    return replay(c.from == 0 ? c.base : c.from == 1 ? replay(c.base, c.mine) : Entry(), c.theirs);
+}
+
+// The categories this desk's records set or took off: those of its grants
+// after its last import or removal (an import's own are not its change).
+QSet<QString> grantedFields(const MediaCase &c, Entry *before)
+{
+    Entry e = c.base;
+    *before = c.base;
+    for (const Op &op : c.mine) {
+        e = replay(e, {op});
+        if (op.type != Op::Grant)
+            *before = e;
+    }
+    QSet<QString> out;
+    if (!e.listed)
+        return out;
+    const QSet<QString> was(before->categories.cbegin(), before->categories.cend());
+    const QSet<QString> now(e.categories.cbegin(), e.categories.cend());
+    QSet<QString> both = was;
+    both.unite(now);
+    for (const QString &f : qAsConst(both)) {
+        if (was.contains(f) != now.contains(f))
+            out.insert(f);
+    }
+    return out;
+}
+
+QString indexWith(const QString &folder, const Entry &e)
+{
+    const QString path = folder + "index.orvex";
+    const bool written = e.listed
+        ? writeParams(path, {{"FILEPATH", "IMAGE/a.png|VIDEO/b.mp4"}, {"FILECHK", "A|B"}, {"FILESIZE", "1|2"},
+                             {"FILEPATHPERMISSION", e.row() + "|Bar"}})
+        : writeParams(path, {{"FILEPATH", "VIDEO/b.mp4"}, {"FILECHK", "B"}, {"FILESIZE", "2"},
+                             {"FILEPATHPERMISSION", "Bar"}});
+    return written ? path : QString();
+}
+
+// The entry `records` leave on `e`, as the media run's merge replays them.
+Entry merged(Entry e, const QList<QStringList> &records)
+{
+    for (const QStringList &f : records) {
+        if (f.value(0) == "SUPPRIMER")
+            e = Entry();
+        else if (f.value(0) == "AJOUTER" || (f.value(0) == "PERMISSION" && e.listed))
+            e = Entry{true, f.value(3).split(';', Qt::SkipEmptyParts)};
+    }
+    return e;
+}
+
+// The first property the media case breaks, empty when it keeps them all.
+QString mediaBroken(const MediaCase &c, const QString &folder)
+{
+    QDir(folder).removeRecursively();
+    if (!QDir().mkpath(folder + "TEMP"))
+        return "no work folder";
+    const QStringList state = c.base.listed ? QStringList{"1", "A", c.base.row()} : QStringList{"0", "", ""};
+    QList<QStringList> records;
+    for (const Op &op : c.mine) {
+        const char *name = op.type == Op::Import ? "AJOUTER" : op.type == Op::Removal ? "SUPPRIMER" : "PERMISSION";
+        records << QStringList{name, "IMAGE/a.png", op.type == Op::Grant ? "" : "A", op.categories.join(';'),
+                               op.type == Op::Grant ? "" : "1"} + state;
+    }
+    const Entry mine = replay(c.base, c.mine);
+    const Entry theirs = theirsOf(c);
+    if (!SentMediaRecords::rewrite(folder, SentMediaRecords::Media, records, nullptr, {"IMAGE/a.png"}))
+        return "records not kept";
+    const QString index = indexWith(folder, theirs);
+    SentMediaRecords::confirm(folder, index);
+    const QList<SentMediaRecords::Reverted> reverted = SentMediaRecords::reverted(folder, index);
+    if (reverted.size() > 1)
+        return "one file asked about twice";
+    Entry before;
+    const QSet<QString> granted = grantedFields(c, &before);
+    // An import or a removal changes the file itself.
+    const bool itemMine =
+        std::any_of(c.mine.cbegin(), c.mine.cend(), [](const Op &op) { return op.type != Op::Grant; });
+    const bool itemTheirs = mine.listed != theirs.listed;
+    bool conflict = itemMine && itemTheirs;
+    for (const QString &f : granted)
+        conflict = conflict || (theirs.listed && mine.categories.contains(f) != theirs.categories.contains(f));
+    if (conflict != !reverted.isEmpty())
+        return conflict ? "this desk's change the server shows otherwise dropped unasked"
+                        : "asked though the server shows this desk's change";
+    if (reverted.isEmpty())
+        return SentMediaRecords::records(folder, SentMediaRecords::Media, true).isEmpty()
+            ? QString()
+            : "a change the server shows kept to send again";
+    const QString question = SentMediaRecords::revertedQuestion(reverted);
+    if (question.contains("autre utilisateur") || !question.contains("un autre poste"))
+        return "another desk's change not told as another desk's";
+    if (!SentMediaRecords::settleReverted(folder, reverted, c.yes))
+        return "answer not kept";
+    const Entry result =
+        merged(theirs, SentMediaRecords::toMergeAgain(index, SentMediaRecords::records(folder, SentMediaRecords::Media,
+                                                                                       true)));
+    if (!c.yes)
+        return result == theirs ? QString() : "\"Non\" sends this desk's version";
+    if (itemMine && itemTheirs) {
+        if (!(result == mine))
+            return "\"Oui\" to the file does not put this desk's file back";
+    } else {
+        for (const QString &f : kCategories) {
+            const bool expected = granted.contains(f) ? mine.categories.contains(f) : theirs.categories.contains(f);
+            if (result.categories.contains(f) != expected)
+                return granted.contains(f) ? "\"Oui\" does not put this desk's category back"
+                                           : "another desk's category undone by \"Oui\"";
+        }
+    }
+    // Merged so and fetched: nothing asked again.
+    const QString after = indexWith(folder, result);
+    SentMediaRecords::confirm(folder, after);
+    if (!SentMediaRecords::reverted(folder, after).isEmpty() || !SentMediaRecords::overtaken(folder, after).isEmpty())
+        return "deciding again on the put-back asks";
+    return QString();
+}
+
+QString opsText(const QList<Op> &ops)
+{
+    QStringList out;
+    for (const Op &op : ops)
+        out << (op.type == Op::Import ? "import" : op.type == Op::Removal ? "remove" : "grant")
+                + (op.type == Op::Removal ? QString() : "[" + op.categories.join(';') + "]");
+    return "{" + out.join(", ") + "}";
+}
+
+QString mediaRow(const MediaCase &c, const QString &why)
+{
+    const char *from[] = {"base", "mine", "nothing"};
+    return QString("QTest::newRow(\"media library: %1\") << %2 /*base listed*/ << \"%3\" /*base*/ << \"%4\" "
+                   "/*mine*/ << \"%5\" /*theirs from*/ << \"%6\" /*theirs*/ << %7 /*yes*/;")
+        .arg(why, c.base.listed ? "true" : "false", c.base.row(), opsText(c.mine), from[c.from], opsText(c.theirs),
+             c.yes ? "true" : "false");
+}
+
+// Ops as opsText() prints them.
+QList<Op> parseOps(QString text)
+{
+    QList<Op> ops;
+    text = text.mid(1, text.size() - 2);
+    for (const QString &item : text.split(", ", Qt::SkipEmptyParts)) {
+        const QString name = item.section('[', 0, 0);
+        const QString inside = item.section('[', 1).chopped(item.contains('[') ? 1 : 0);
+        const QStringList categories = inside.split(';', Qt::SkipEmptyParts);
+        ops << Op{name == "import" ? Op::Import : name == "remove" ? Op::Removal : Op::Grant, categories};
+    }
+    return ops;
+}
+
+MediaCase shrinkMedia(MediaCase c, const std::function<QString(const MediaCase &)> &check)
+{
+    for (bool smaller = true; smaller;) {
+        smaller = false;
+        const auto tryCase = [&](const MediaCase &candidate) {
+            if (!smaller && !candidate.mine.isEmpty() && !check(candidate).isEmpty()) {
+                c = candidate;
+                smaller = true;
+            }
+        };
+        for (int i = 0; i < c.mine.size(); ++i) {
+            MediaCase d = c;
+            d.mine.removeAt(i);
+            tryCase(d);
+        }
+        for (int i = 0; i < c.theirs.size(); ++i) {
+            MediaCase d = c;
+            d.theirs.removeAt(i);
+            tryCase(d);
+        }
+        if (c.from != 0) {
+            MediaCase d = c;
+            d.from = 0;
+            tryCase(d);
+        }
+    }
+    return c;
+}
+
 } // namespace
 
 class MergeRuleTest : public QObject
@@ -584,6 +854,14 @@ private slots:
     void twoDesksConverge();
     void renameAndWatch_data();
     void renameAndWatch();
+    void mediaLibrary_data();
+    void mediaLibrary();
+    void mediaLibraryRows_data();
+    void mediaLibraryRows();
+    void noCategoriesLeft();
+
+private:
+    QTemporaryDir m_dir;
 };
 
 // An item read as fields and made again is the same item.
@@ -756,6 +1034,90 @@ void MergeRuleTest::twoDesksConverge()
             }
         }
     }
+}
+
+void MergeRuleTest::mediaLibrary_data()
+{
+    properties_data();
+}
+
+// The media library's file records through the kept file, its question and
+// its answer, over generated cases.
+void MergeRuleTest::mediaLibrary()
+{
+    QFETCH(quint32, seed);
+    QVERIFY(m_dir.isValid());
+    QRandomGenerator rng(seed);
+    const QString folder = m_dir.filePath("media/");
+    const auto check = [&](const MediaCase &c) { return mediaBroken(c, folder); };
+    for (int n = 0; n < 100; ++n) {
+        const MediaCase c = randomMediaCase(rng);
+        if (!check(c).isEmpty()) {
+            const MediaCase small = shrinkMedia(c, check);
+            QFAIL(qPrintable(QString("seed %1, case %2:\n%3").arg(seed).arg(n).arg(mediaRow(small, check(small)))));
+        }
+    }
+}
+
+// Cases the generated ones found, as printed.
+void MergeRuleTest::mediaLibraryRows_data()
+{
+    QTest::addColumn<bool>("baseListed");
+    QTest::addColumn<QString>("base");
+    QTest::addColumn<QString>("mine");
+    QTest::addColumn<QString>("from");
+    QTest::addColumn<QString>("theirs");
+    QTest::addColumn<bool>("yes");
+    QTest::newRow("media library: another desk's category undone by \"Oui\"") << true /*base listed*/ << "Hall" /*base*/
+        << "{import[], grant[Bar]}" /*mine*/ << "base" /*theirs from*/ << "{}" /*theirs*/ << true /*yes*/;
+    QTest::newRow("media library: asked though the server shows this desk's change") << true /*base listed*/
+        << "Bar" /*base*/ << "{grant[]}" /*mine*/ << "base" /*theirs from*/ << "{import[Cour]}" /*theirs*/
+        << false /*yes*/;
+}
+
+void MergeRuleTest::mediaLibraryRows()
+{
+    QFETCH(bool, baseListed);
+    QFETCH(QString, base);
+    QFETCH(QString, mine);
+    QFETCH(QString, from);
+    QFETCH(QString, theirs);
+    QFETCH(bool, yes);
+    QVERIFY(m_dir.isValid());
+    MediaCase c;
+    c.base = Entry{baseListed, base.split(';', Qt::SkipEmptyParts)};
+    c.mine = parseOps(mine);
+    c.from = from == "base" ? 0 : from == "mine" ? 1 : 2;
+    c.theirs = parseOps(theirs);
+    c.yes = yes;
+    const QString why = mediaBroken(c, m_dir.filePath("rows/"));
+    QVERIFY2(why.isEmpty(), qPrintable(why));
+}
+
+// A file's row with every category taken off is still the file's row: set
+// back by another desk, it is asked category by category, and "Oui" sends
+// a row with none, not "no row".
+void MergeRuleTest::noCategoriesLeft()
+{
+    Change c;
+    c.kind = KeptChanges::AdminRecord;
+    c.key = "IMAGE/a.png";
+    c.before = "Hall";
+    c.after = "";
+    c.seen = true;
+    QVERIFY(!MergeRule::state(c.kind, c.key, MergeRule::fields(c.kind, c.key, c.after)).isNull());
+    const MergeRule::Decision d = MergeRule::decide(c, "Hall");
+    QCOMPARE(d.ask.size(), 1);
+    QCOMPARE(d.ask.first().field, QString("catégorie=Hall"));
+    QVERIFY(!d.putBack.isNull());
+    QCOMPARE(d.putBack, QString(""));
+    // Put back and set back again: told, not asked as a whole record.
+    Change back = MergeRule::putBackChange(c, "Hall", d);
+    back.seen = true;
+    QVERIFY(!back.after.isNull());
+    const MergeRule::Decision again = MergeRule::decide(back, "Hall");
+    QVERIFY(again.ask.isEmpty());
+    QCOMPARE(again.tell, MergeRule::PutBackOver);
 }
 
 QTEST_GUILESS_MAIN(MergeRuleTest)

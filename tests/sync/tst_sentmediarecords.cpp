@@ -15,6 +15,21 @@ using Rows = QHash<QString, QString>;
 
 namespace {
 
+// What a.png's categories are once `records` are replayed on `row` (null:
+// not listed), as the media run's merge replays them.
+QString rowAfter(QString row, const QList<QStringList> &records)
+{
+    for (const QStringList &fields : records) {
+        if (fields.value(1) != "IMAGE/a.png")
+            continue;
+        if (fields.value(0) == "AJOUTER" || (fields.value(0) == "PERMISSION" && !row.isNull()))
+            row = fields.value(3);
+        else if (fields.value(0) == "SUPPRIMER")
+            row = QString();
+    }
+    return row;
+}
+
 // A grant of `path` to `row` kept after its run, with the entry it replaced.
 QStringList keptGrant(const QString &path, const QString &row, const QString &sum, const QString &before)
 {
@@ -46,6 +61,12 @@ private slots:
     void importDroppedByAnotherUpload();
     void categoriesAskedBack_data();
     void categoriesAskedBack();
+    void ownRenameCarried_data();
+    void ownRenameCarried();
+    void anotherDeskNamed_data();
+    void anotherDeskNamed();
+    void filePutBackPerField_data();
+    void filePutBackPerField();
 
 private:
     // The index as another console leaves it: a.png with the categories
@@ -503,9 +524,159 @@ void SentMediaRecordsTest::categoriesAskedBack()
     } else {
         QCOMPARE(SentMediaRecords::adminToSendAgain(folder, index), (Rows{{"IMAGE/a.png", sent}}));
     }
-    QVERIFY2(question.contains(asked) && question.contains("un autre poste") && question.contains("\nOui")
-                 && question.contains("\nNon") && !question.contains("autre utilisateur"),
+    QVERIFY2(question.contains(asked) && question.contains("un autre poste") && question.contains("✓: ")
+                 && question.contains("✗: ") && !question.contains("autre utilisateur"),
              qPrintable(question));
+}
+
+// A category this desk renamed (or removed) after granting it to a file:
+// the kept grant follows the rename, so the file's new categories are this
+// desk's own change, never asked back as another desk's, and a grant still
+// to send goes with the new name. A grant the index merged on no longer
+// showed is another desk's affair, left to its own question.
+void SentMediaRecordsTest::ownRenameCarried_data()
+{
+    QTest::addColumn<Records>("records");
+    QTest::addColumn<bool>("seen");
+    QTest::addColumn<QString>("mergedOn"); // a.png's categories in the index the rename merged on
+    QTest::addColumn<bool>("asked");
+    const Records importGranted{QStringList{"AJOUTER", "IMAGE/a.png", "A", "", "1", "0", "", ""},
+                                QStringList{"PERMISSION", "IMAGE/a.png", "", "Entree", "", "0", "", ""}};
+    const Records grant{keptGrant("IMAGE/a.png", "Entree", "A", "Hall")};
+    QTest::newRow("imported picture granted, then the category renamed here: asked back as changed by another user")
+        << importGranted << true << "Entree" << false;
+    QTest::newRow("grant seen, then the category renamed here: asked back as changed by another desk")
+        << grant << true << "Entree" << false;
+    QTest::newRow("grant unchecked, then the category renamed here: told overtaken by another user")
+        << grant << false << "Entree" << false;
+    QTest::newRow("grant another desk had changed before the rename: still asked") << grant << true << "Cuisine"
+                                                                                   << true;
+}
+
+void SentMediaRecordsTest::ownRenameCarried()
+{
+    QFETCH(Records, records);
+    QFETCH(bool, seen);
+    QFETCH(QString, mergedOn);
+    QFETCH(bool, asked);
+    const QString folder = work();
+    QVERIFY(SentMediaRecords::rewrite(folder, SentMediaRecords::Media, records, nullptr,
+                                      seen ? QStringList{"IMAGE/a.png"} : QStringList{}));
+    const QString sentIndex = m_dir.filePath("sent.orvex");
+    QFile::remove(sentIndex);
+    QVERIFY(QFile::copy(fetched(mergedOn == "Entree" ? "Salle1" : mergedOn), sentIndex));
+    QVERIFY(SentMediaRecords::keepAdmin(folder, {{"IMAGE/a.png", mergedOn}, {"VIDEO/b.mp4", "Bar"}}, sentIndex, true));
+    const QString index = fetched(mergedOn == "Entree" ? "Salle1" : mergedOn);
+    if (!seen) {
+        // Never seen: it goes again with the category's new name.
+        const Records again = SentMediaRecords::records(folder, SentMediaRecords::Media, true);
+        QVERIFY(!again.isEmpty());
+        QCOMPARE(again.last().value(3), QString("Salle1"));
+    }
+    QVERIFY(SentMediaRecords::confirm(folder, index).isEmpty());
+    QCOMPARE(SentMediaRecords::reverted(folder, index).size(), asked ? 1 : 0);
+    QVERIFY(SentMediaRecords::overtaken(folder, index).isEmpty());
+    FakeDialogs dialogs;
+    dialogs.answers << false;
+    KeptMediaNotice(folder, index).tell(&dialogs, true);
+    QCOMPARE(dialogs.shown.size(), asked ? 1 : 0);
+}
+
+// What another desk did to a file this desk changed is told as another
+// desk's ("un autre poste"), never as another user's: the other desk's
+// user may be the same person.
+void SentMediaRecordsTest::anotherDeskNamed_data()
+{
+    QTest::addColumn<bool>("since"); // seen on the server before the other desk's change: asked
+    QTest::addColumn<int>("kind");
+    QTest::addColumn<QString>("after"); // this desk's (null: removed)
+    QTest::addColumn<QString>("now");   // the server's (null: not listed)
+    QTest::addColumn<QString>("told");
+    const QString listed = QStringLiteral("1\x1F" "A\x1F");
+    QTest::newRow("categories changed before this desk's change arrived blamed on another user")
+        << false << int(KeptChanges::AdminRecord) << "b" << "c"
+        << "les catégories du fichier IMAGE/a.png ont été modifiées par un autre poste";
+    QTest::newRow("removal overtaken by another desk's change blamed on another user")
+        << false << int(KeptChanges::MediaRecord) << QString() << "A\x1FHall"
+        << "le fichier IMAGE/a.png, retiré sur ce poste, a été modifié par un autre poste";
+    QTest::newRow("file gone before this desk's change arrived told as removed by another user")
+        << false << int(KeptChanges::MediaRecord) << listed << QString()
+        << "le fichier IMAGE/a.png n'est plus sur le serveur : un autre poste a enregistré une version sans elle";
+    QTest::newRow("file changed before this desk's change arrived blamed on another user")
+        << false << int(KeptChanges::MediaRecord) << listed << "B\x1FHall"
+        << "le fichier IMAGE/a.png a été modifié par un autre poste";
+    QTest::newRow("removal undone since blamed on another user")
+        << true << int(KeptChanges::MediaRecord) << QString() << "A\x1FHall"
+        << "le fichier IMAGE/a.png, retiré sur ce poste, a été remis depuis par un autre poste";
+    QTest::newRow("file changed since blamed on another user")
+        << true << int(KeptChanges::MediaRecord) << listed << "B\x1FHall"
+        << "le fichier IMAGE/a.png a été modifié depuis par un autre poste";
+}
+
+void SentMediaRecordsTest::anotherDeskNamed()
+{
+    QFETCH(bool, since);
+    QFETCH(int, kind);
+    QFETCH(QString, after);
+    QFETCH(QString, now);
+    QFETCH(QString, told);
+    const SentMediaRecords::Reverted r{
+        {KeptChanges::Kind(kind), QStringLiteral("IMAGE/a.png"), QStringLiteral("A\x1FHall"), after, {}}, now};
+    const QString text = since ? SentMediaRecords::revertedQuestion({r}) : SentMediaRecords::overtakenText({r});
+    QVERIFY2(text.contains(told) && !text.contains("autre utilisateur"), qPrintable(text));
+}
+
+// A file's record this desk saw stored (an import, a removal, a grant) and
+// another desk changed since: one question per file naming the field both
+// changed with both versions; "Oui" puts back this desk's fields only (the
+// other desk's categories stay), and the index so merged asks nothing more.
+void SentMediaRecordsTest::filePutBackPerField_data()
+{
+    QTest::addColumn<Records>("records");
+    QTest::addColumn<QString>("theirs"); // a.png's categories on the server (null: not listed)
+    QTest::addColumn<QString>("asked");
+    QTest::addColumn<QString>("sent"); // a.png's categories after "Oui" (null: not listed)
+    const Records importGranted{QStringList{"AJOUTER", "IMAGE/a.png", "A", "", "1", "0", "", ""},
+                                QStringList{"PERMISSION", "IMAGE/a.png", "", "Entree", "", "0", "", ""}};
+    const Records removal{QStringList{"SUPPRIMER", "IMAGE/a.png", "A", "Hall", "1", "1", "A", "Hall"}};
+    QTest::newRow("imported picture granted, another desk's later category undone by \"Oui\" as a whole file")
+        << importGranted << "Hall"
+        << "les catégories de a.png : Entree → aucune (remises par un autre poste après votre modification)"
+        << "Hall;Entree";
+    QTest::newRow("import dropped by another desk's upload: listed again whole")
+        << importGranted << QString()
+        << "le fichier IMAGE/a.png n'est plus sur le serveur : un autre poste a enregistré une version sans elle"
+        << "Entree";
+    QTest::newRow("removal undone by another desk: removed again")
+        << removal << "Hall;Bar"
+        << "le fichier IMAGE/a.png, retiré sur ce poste, a été remis depuis par un autre poste" << QString();
+}
+
+void SentMediaRecordsTest::filePutBackPerField()
+{
+    QFETCH(Records, records);
+    QFETCH(QString, theirs);
+    QFETCH(QString, asked);
+    QFETCH(QString, sent);
+    const QString folder = work();
+    QVERIFY(SentMediaRecords::rewrite(folder, SentMediaRecords::Media, records, nullptr, {"IMAGE/a.png"}));
+    const QString index = fetched(theirs);
+    QVERIFY(SentMediaRecords::confirm(folder, index).isEmpty());
+    const QList<SentMediaRecords::Reverted> reverted = SentMediaRecords::reverted(folder, index);
+    QCOMPARE(reverted.size(), 1);
+    const QString question = SentMediaRecords::revertedQuestion(reverted);
+    QVERIFY2(question.contains(asked + ".") || question.contains(asked + ";"), qPrintable(question));
+    QVERIFY(SentMediaRecords::settleReverted(folder, reverted, true));
+    const Records again =
+        SentMediaRecords::toMergeAgain(index, SentMediaRecords::records(folder, SentMediaRecords::Media, true));
+    const QString row = rowAfter(theirs, again);
+    QCOMPARE(row, sent);
+    QCOMPARE(row.isNull(), sent.isNull());
+    // Merged so, the index shows the put-back: nothing asked again.
+    const QString merged = fetched(row);
+    SentMediaRecords::confirm(folder, merged);
+    QVERIFY(SentMediaRecords::reverted(folder, merged).isEmpty());
+    QVERIFY(SentMediaRecords::overtaken(folder, merged).isEmpty());
 }
 
 QTEST_MAIN(SentMediaRecordsTest)
