@@ -339,15 +339,23 @@ void TwoConsolesBoxesTest::putBackAnswered_data()
 {
     // B's answer when A's put-back replaced the list B put there on purpose.
     QTest::addColumn<bool>("bPutsBack");
-    QTest::newRow("list put back over a desk's deliberate one: that desk never told") << false;
-    QTest::newRow("two desks putting their lists back: flipped at every login") << true;
+    // Then a third desk puts back its own older list (its counter below A's) over A's put-back.
+    QTest::addColumn<bool>("thirdPutsBack");
+    QTest::newRow("list put back over a desk's deliberate one: that desk never told") << false << false;
+    QTest::newRow("two desks putting their lists back: flipped at every login") << true << false;
+    QTest::newRow("a put-back replaced by a third desk's put-back of its own list: asked again, flipped at every "
+                  "login")
+        << false << true;
 }
 
 void TwoConsolesBoxesTest::putBackAnswered()
 {
     QFETCH(bool, bPutsBack);
+    QFETCH(bool, thirdPutsBack);
     // A deploys 10235; B, which loaded it before, puts its own list over
     // A's on purpose, and logs in once more (its list shown there).
+    const QByteArray third = SequenceFixture::readFile(server("10235/PLAYER.orvex"));
+    const int thirdCounter = counter(server("10235/PLAYER.orvex"));
     QVERIFY(select(m_b, "10235"));
     QVERIFY(poster(m_b, "WIDGETMETEO"));
     QVERIFY(select(m_a, "10235"));
@@ -372,10 +380,18 @@ void TwoConsolesBoxesTest::putBackAnswered()
     QCOMPARE(m_dialogs, bTold.mid(0, bPutsBack ? 2 : 1));
     QCOMPARE(ClassParam().getParamCrypt(server("10235/PLAYER.orvex"), "MARK", 0), QString(bPutsBack ? "B" : "A"));
 
-    // A put its list back: told that B put its own back over it, not asked.
+    // The list that stood before A's deployment, its counter below A's, as
+    // a third desk's put-back of it leaves it.
+    if (thirdPutsBack) {
+        QVERIFY(counter(server("10235/PLAYER.orvex")) > thirdCounter);
+        SequenceFixture::writeFile(server("10235/PLAYER.orvex"), third);
+    }
+
+    // A put its list back: told that B (or the third desk) put its own back over it, not asked.
     m_dialogs.clear();
     QVERIFY(relogin(m_a));
-    QCOMPARE(m_dialogs, bPutsBack ? QStringList{"A: " + ResultTexts::putBackOverText("10235")} : QStringList{});
+    QCOMPARE(m_dialogs, bPutsBack || thirdPutsBack ? QStringList{"A: " + ResultTexts::putBackOverText("10235")}
+                                                   : QStringList{});
 
     // Settled: a further login and selection of each asks nothing, sends nothing.
     const QByteArray settled = SequenceFixture::readFile(server("10235/PLAYER.orvex"));
