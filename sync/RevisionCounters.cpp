@@ -56,7 +56,7 @@ void RevisionCounters::setWorkFolder(const QString &folder)
 
 QString RevisionCounters::questionText()
 {
-    return QStringLiteral("Le fichier d'origine a été modifié par un autre utilisateur. Voulez-vous continuer?");
+    return QStringLiteral("Le fichier d'origine a été modifié par un autre poste. Voulez-vous continuer?");
 }
 
 int RevisionCounters::counterOf(const QString &value)

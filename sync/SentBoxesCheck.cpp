@@ -6,6 +6,7 @@
 #include "FetchSlots.h"
 #include "HttpFileApi.h"
 #include "ListedText.h"
+#include "PosterListRows.h"
 #include "RevisionCounters.h"
 #include "TransferPaths.h"
 
@@ -53,6 +54,7 @@ void SentBoxesCheck::start()
     m_first.clear();
     m_verdicts.clear();
     m_resent.clear();
+    m_takenOff.clear();
     // Copies a question left held when the console stopped: that answer is
     // not coming.
     m_revisions->pruneCopies();
@@ -172,6 +174,10 @@ void SentBoxesCheck::fetched(int slot)
     m_verdicts.insert(box,
                       Verdict{verdict.replaced, verdict.offered, verdict.notArrived, verdict.removed,
                               verdict.putBackOver});
+    // Read while the fetched list is at hand: the question comes after the check.
+    if (verdict.offered.contains(QLatin1String("PLAYER.orvex")))
+        m_takenOff.insert(box, PosterListRows::missingFrom(folder + QLatin1String("PLAYER.orvex"),
+                                                           RevisionCounters::sentCopy(m_work, box, QStringLiteral("PLAYER.orvex"))));
     // Shown or told: settled either way, what was fetched known from now on.
     m_revisions->settleSent(box, folder, verdict.offered);
     m_revisions->checkedBox(box);
@@ -237,10 +243,29 @@ QList<QPair<QString, QString>> SentBoxesCheck::offered() const
     return files;
 }
 
-QString SentBoxesCheck::putBackText(const QList<QPair<QString, QString>> &offered)
+QString SentBoxesCheck::putBackText(const QList<QPair<QString, QString>> &offered,
+                                   const QHash<QString, QStringList> &takenOff)
 {
-    return messageText(offered) + QLatin1Char('\n')
-        + tr("Remettre la version de ce poste? (Sinon, celle du serveur est gardée.)");
+    QStringList lines;
+    bool named = false;
+    for (const auto &o : offered) {
+        const QStringList posters = o.second == QLatin1String("PLAYER.orvex") ? takenOff.value(o.first) : QStringList();
+        QString line = BoxFolderDownload::replacedHead(o.first, o.second);
+        if (!posters.isEmpty()) {
+            named = true;
+            line += posters.size() <= 3
+                ? tr(", dont la liste a des affiches que la vôtre n'a pas: %1").arg(posters.join(QLatin1String(", ")))
+                : tr(", dont la liste a %1 affiches que la vôtre n'a pas: %2 et %3 autres")
+                      .arg(posters.size())
+                      .arg(QStringList(posters.mid(0, 3)).join(QLatin1String(", ")))
+                      .arg(posters.size() - 3);
+        }
+        lines << line + QLatin1Char('.');
+    }
+    return fewLines(lines) + QLatin1Char('\n') + tr("Remettre la version de ce poste?") + QLatin1Char('\n')
+        + (named ? tr("(✓: la version de ce poste y est remise, les affiches nommées ci-dessus en sont retirées. ")
+                 : tr("(✓: la version de ce poste y est remise à la place de celle de l'autre poste. "))
+        + tr("✗: celle de l'autre poste est gardée, la vôtre n'est plus proposée.)");
 }
 
 QStringList SentBoxesCheck::boxesOf(const QList<QPair<QString, QString>> &files)

@@ -74,7 +74,12 @@ public:
     // The boxes whose list read damaged is the one this console sent there
     // and never saw: to be sent again from its copy.
     QStringList resent() const { return m_resent; }
-    static QString putBackText(const QList<QPair<QString, QString>> &offered);
+    // Per box offered, the posters of the other desk's list that putting
+    // this console's back takes off (PosterListRows::missingFrom).
+    QHash<QString, QStringList> takenOff() const { return m_takenOff; }
+    // The question offering `offered` back, naming for each box the posters `takenOff` there.
+    static QString putBackText(const QList<QPair<QString, QString>> &offered,
+                               const QHash<QString, QStringList> &takenOff = QHash<QString, QStringList>());
     static QStringList boxesOf(const QList<QPair<QString, QString>> &files);
 
 signals:
@@ -115,6 +120,7 @@ private:
     QStringList m_order;
     QHash<QString, Verdict> m_verdicts;
     QStringList m_resent;
+    QHash<QString, QStringList> m_takenOff;
     bool m_running = false;
     bool m_failed = false;
     int m_generation = 0;
