@@ -4,6 +4,7 @@
 #include "BoxFolderDownload.h"
 #include "ClassLog.h"
 #include "FetchSlots.h"
+#include "FetchedFileCheck.h"
 #include "HttpFileApi.h"
 #include "ListedText.h"
 #include "PosterListRows.h"
@@ -54,6 +55,7 @@ void SentBoxesCheck::start()
     m_first.clear();
     m_verdicts.clear();
     m_resent.clear();
+    m_damaged.clear();
     m_takenOff.clear();
     // Copies a question left held when the console stopped: that answer is
     // not coming.
@@ -128,6 +130,18 @@ void SentBoxesCheck::fetched(int slot)
         next(slot);
         return;
     }
+    if (state == FetchSlots::Failed && !m_fetch->writeFailed(slot) && m_slotFile.at(slot) == 0
+        && FetchedFileCheck::cutOrAltered(m_fetch->failure(slot))) {
+        // Another desk's send, cut on its way (a page in its place is no
+        // list: a failed fetch): named as damaged, the box kept unjudged;
+        // nothing of the list is known here.
+        ClassLog().log(QStringLiteral("OrvexLog"), QStringLiteral("Verification des ecrans: liste de ") + box
+                                                       + QStringLiteral(" endommagee sur le serveur"));
+        m_damaged << box;
+        m_revisions->checkedBox(box);
+        next(slot);
+        return;
+    }
     if (state == FetchSlots::Failed) {
         if (m_fetch->writeFailed(slot))
             // This console's own disk: nothing known of the box.
@@ -175,9 +189,9 @@ void SentBoxesCheck::fetched(int slot)
                       Verdict{verdict.replaced, verdict.offered, verdict.notArrived, verdict.removed,
                               verdict.putBackOver});
     // Read while the fetched list is at hand: the question comes after the check.
-    if (verdict.offered.contains(QLatin1String("PLAYER.orvex")))
-        m_takenOff.insert(box, PosterListRows::missingFrom(folder + QLatin1String("PLAYER.orvex"),
-                                                           RevisionCounters::sentCopy(m_work, box, QStringLiteral("PLAYER.orvex"))));
+    if (const QString list = QStringLiteral("PLAYER.orvex"); verdict.offered.contains(list))
+        m_takenOff.insert(box,
+                          PosterListRows::missingFrom(folder + list, RevisionCounters::sentCopy(m_work, box, list)));
     // Shown or told: settled either way, what was fetched known from now on.
     m_revisions->settleSent(box, folder, verdict.offered);
     m_revisions->checkedBox(box);
@@ -191,7 +205,7 @@ void SentBoxesCheck::end()
     m_running = false;
     QStringList left = m_queue;
     for (const QString &box : qAsConst(m_order)) {
-        if (!m_verdicts.contains(box) && !m_resent.contains(box) && !left.contains(box))
+        if (!m_verdicts.contains(box) && !m_resent.contains(box) && !m_damaged.contains(box) && !left.contains(box))
             left << box;
     }
     if (!left.isEmpty())
@@ -219,6 +233,8 @@ QVector<MachineResult::Found> SentBoxesCheck::found() const
     QVector<MachineResult::Found> removed;
     for (const QString &box : m_resent)
         notArrived << MachineResult::Found{MachineResult::ListResent, box, QStringLiteral("PLAYER.orvex")};
+    for (const QString &box : m_damaged)
+        notArrived << MachineResult::Found{MachineResult::ListDamaged, box, QStringLiteral("PLAYER.orvex")};
     for (const QString &box : m_order) {
         const Verdict v = m_verdicts.value(box);
         for (const QString &file : v.replaced)

@@ -38,7 +38,10 @@ class RevisionCounters;
 // way end first): what is left stays kept for the next selection or
 // login, and nothing is told of it. A damaged poster list this console
 // sent and never saw there is the exception: the check goes on, names it,
-// and resent() lists it to be sent again from its copy. The boxes whose
+// and resent() lists it to be sent again from its copy. A list damaged
+// there that this console does not send again (another desk's send, cut)
+// does not end it either: it is named as damaged, the box left kept for a
+// whole read at its next selection or login. The boxes whose
 // list this console settled and still watches are fetched too.
 class SentBoxesCheck : public QObject
 {
@@ -120,6 +123,8 @@ private:
     QStringList m_order;
     QHash<QString, Verdict> m_verdicts;
     QStringList m_resent;
+    // The boxes whose list read damaged is not this console's to send again.
+    QStringList m_damaged;
     QHash<QString, QStringList> m_takenOff;
     bool m_running = false;
     bool m_failed = false;
