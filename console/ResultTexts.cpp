@@ -269,6 +269,8 @@ QString ResultTexts::boxCheck(const MachineResult &result)
             lines << notArrivedText(found.box);
         else if (found.what == MachineResult::ListResent)
             lines << resentText(found.box, false);
+        else if (found.what == MachineResult::ListDamaged)
+            lines << damagedAtCheckText(found.box);
         else
             lines << removedText(found.box);
     }
@@ -297,6 +299,14 @@ QString ResultTexts::damagedListText(const QString &box)
     return tr("La liste de l'écran %1 est endommagée sur le serveur (un envoi coupé en route): elle n'a pas pu "
               "être chargée ici, la liste affichée est vide. Le reste de l'écran est chargé. Un déploiement sur "
               "cet écran remplacera la liste endommagée, après votre accord.")
+        .arg(box);
+}
+
+QString ResultTexts::damagedAtCheckText(const QString &box)
+{
+    return tr("La liste de l'écran %1 est endommagée sur le serveur (un envoi coupé en route): votre dernier "
+              "déploiement n'a pas pu y être vérifié. Un déploiement sur cet écran remplacera la liste endommagée, "
+              "après votre accord.")
         .arg(box);
 }
 

@@ -28,6 +28,8 @@ public:
     static QString resentText(const QString &box, bool loaded);
     // The box's list damaged on the server at every read, not this desk's to send again: not loaded.
     static QString damagedListText(const QString &box);
+    // The login's check found the box's list damaged, not this desk's to send again.
+    static QString damagedAtCheckText(const QString &box);
     // A list this desk put back on `box` that the other desk put its own back over.
     static QString putBackOverText(const QString &box);
     static QString removedText(const QString &box);

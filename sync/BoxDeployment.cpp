@@ -1279,9 +1279,9 @@ int BoxDeployment::fetchPlayer(const QString &box, const QString &name, bool rea
 QString BoxDeployment::changedText(const QStringList &boxes)
 {
     if (boxes.size() <= SentBoxesCheck::Few)
-        return tr("Ces écrans ont été modifiés par un autre utilisateur: %1. Voulez-vous continuer?")
+        return tr("Ces écrans ont été modifiés par un autre poste: %1. Voulez-vous continuer?")
             .arg(boxes.join(QLatin1String(", ")));
-    return tr("Ces %1 écrans ont été modifiés par un autre utilisateur: %2. Voulez-vous continuer?")
+    return tr("Ces %1 écrans ont été modifiés par un autre poste: %2. Voulez-vous continuer?")
         .arg(boxes.size())
         .arg(SentBoxesCheck::fewBoxes(boxes));
 }

@@ -6,6 +6,7 @@
 #include "FileReplace.h"
 #include "HttpFileApi.h"
 #include "ListTransfers.h"
+#include "PosterListRows.h"
 #include "RevisionCounters.h"
 #include "SentBoxesCheck.h"
 #include "StepDriver.h"
@@ -208,6 +209,11 @@ void BoxFolderDownload::runBoxStep()
         const RevisionCounters::SentVerdict verdict = m_revisions->judgeSent(box, m_work + QLatin1String("DATA/"));
         m_replacedFile = verdict.replaced.value(0);
         m_offered = verdict.offered;
+        // The question comes once the load has ended: what it takes off is read now.
+        m_takenOff = m_offered.contains(QLatin1String("PLAYER.orvex"))
+            ? PosterListRows::missingFrom(m_work + QLatin1String("DATA/PLAYER.orvex"),
+                                          RevisionCounters::sentCopy(m_work, box, QStringLiteral("PLAYER.orvex")))
+            : QStringList();
         m_putBackOver = !verdict.putBackOver.isEmpty();
         if (!m_replacedFile.isEmpty() || !m_offered.isEmpty() || m_putBackOver)
             m_revisions->dropSent(box, QStringList(), m_offered);
@@ -265,7 +271,7 @@ void BoxFolderDownload::offerPutBack()
     QList<QPair<QString, QString>> files;
     for (const QString &file : std::exchange(m_offered, QStringList()))
         files << qMakePair(m_box, file);
-    if (m_revisions->ask(SentBoxesCheck::putBackText(files)))
+    if (m_revisions->ask(SentBoxesCheck::putBackText(files, {{m_box, std::exchange(m_takenOff, QStringList())}})))
         emit signalPutBack({m_box});
     else
         m_revisions->dropCopies({m_box});
@@ -404,8 +410,8 @@ QString BoxFolderDownload::replacedHead(const QString &box, const QString &file)
 {
     if (file == QLatin1String("INFO.orvex"))
         return tr("Les informations de l'écran %1 de votre dernier déploiement ont été remplacées depuis par celles "
-                  "d'un autre utilisateur")
+                  "d'un autre poste")
             .arg(box);
-    return tr("Votre dernier déploiement sur l'écran %1 a été remplacé depuis par celui d'un autre utilisateur")
+    return tr("Votre dernier déploiement sur l'écran %1 a été remplacé depuis par celui d'un autre poste")
         .arg(box);
 }

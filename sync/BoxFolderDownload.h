@@ -151,6 +151,8 @@ private:
     QString m_replacedFile;
     // The files the user is asked to put back, their copies held until then.
     QStringList m_offered;
+    // The posters of the loaded list that putting this console's back takes off.
+    QStringList m_takenOff;
     // A list this desk put back there, the other desk's put back over it: told.
     bool m_putBackOver = false;
     // This load had the box's damaged list sent again.

@@ -116,7 +116,7 @@ LoginSequence::LoginSequence(HttpFileApi *api, MediaAlignment *media, RevisionCo
         if (offered.isEmpty())
             return;
         const QStringList boxes = SentBoxesCheck::boxesOf(offered);
-        if (m_dialogs->ask(SentBoxesCheck::putBackText(offered)))
+        if (m_dialogs->ask(SentBoxesCheck::putBackText(offered, m_boxCheck->takenOff())))
             emit signalPutBack(boxes);
         else
             m_revisions->dropCopies(boxes);

@@ -2,6 +2,8 @@
 
 #include "ClassParam.h"
 
+#include <QHash>
+
 namespace {
 
 // What a poster shows; SLIDEDELAY only counts the posters.
@@ -59,4 +61,36 @@ bool PosterListRows::builtOn(const QString &later, const QString &base)
     PosterListRows l;
     PosterListRows b;
     return l.read(later) && b.read(base) && l.holds(b);
+}
+
+QStringList PosterListRows::missingFrom(const QString &theirs, const QString &mine)
+{
+    PosterListRows t;
+    PosterListRows m;
+    QStringList names;
+    if (!t.read(theirs) || !m.read(mine))
+        return names;
+    // A poster shown twice there and once here: one of them goes.
+    QHash<QString, int> left;
+    for (const QString &row : qAsConst(m.m_rows))
+        ++left[row];
+    for (const QString &row : qAsConst(t.m_rows)) {
+        if (left.value(row) > 0) {
+            --left[row];
+            continue;
+        }
+        // Type, picture, video, text: the first of the last three given, else the type.
+        const QStringList shown = row.split(kSep);
+        QString name = shown.value(0);
+        for (int i = 1; i < shown.size(); ++i) {
+            // "IMAGE/": a folder with no file, nothing shown.
+            const QString file = shown.at(i).section(QLatin1Char('/'), -1);
+            if (!file.isEmpty()) {
+                name = file;
+                break;
+            }
+        }
+        names << name;
+    }
+    return names;
 }

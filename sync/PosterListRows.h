@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QString>
+#include <QStringList>
 #include <QVector>
 
 // The posters of a poster list file (PLAYER.orvex), one row each: what a
@@ -21,6 +22,11 @@ public:
     // The list file `later` holds the rows of the list file `base`; false
     // when either cannot be read.
     static bool builtOn(const QString &later, const QString &base);
+    // The posters of the list file `theirs` that the list file `mine`
+    // lacks, in their order, each as the user knows it (its picture's or
+    // video's file name, its text, or its type): what putting `mine` in
+    // its place takes off. Empty when either cannot be read.
+    static QStringList missingFrom(const QString &theirs, const QString &mine);
 
 private:
     QVector<QString> m_rows;

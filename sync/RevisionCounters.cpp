@@ -56,7 +56,7 @@ void RevisionCounters::setWorkFolder(const QString &folder)
 
 QString RevisionCounters::questionText()
 {
-    return QStringLiteral("Le fichier d'origine a été modifié par un autre utilisateur. Voulez-vous continuer?");
+    return QStringLiteral("Le fichier d'origine a été modifié par un autre poste. Voulez-vous continuer?");
 }
 
 int RevisionCounters::counterOf(const QString &value)
@@ -438,8 +438,17 @@ RevisionCounters::SentVerdict RevisionCounters::judgeSent(const QString &box, co
     if (const KeptChanges::Change w = list.key.isEmpty() ? watchedList(box) : KeptChanges::Change();
         !w.key.isEmpty() && !listSum.isNull() && listSum != w.after && !builtOnList(w))
         verdict.replaced << QStringLiteral("PLAYER.orvex");
+    // A list this desk put back, seen there, then replaced by a list whose
+    // counter is not above its own: every deployment goes above the counter
+    // it finds, so only another desk's put-back of its own list (which keeps
+    // that list's counter) lands there. Its answer to its own question:
+    // told, never asked, whichever list it put back.
+    const bool putBackUnder = !list.key.isEmpty() && list.seen && MergeRule::isPutBack(list) && !listSum.isNull()
+        && listSum != list.after && !builtOn && fileCounter(fetched) <= counterOf(list.extra.value(0));
+    if (putBackUnder && !gone)
+        verdict.putBackOver << QStringLiteral("PLAYER.orvex");
     for (const auto &kept : {qMakePair(list, listSum), qMakePair(info, infoSum)}) {
-        if (kept.first.key.isEmpty())
+        if (kept.first.key.isEmpty() || (putBackUnder && !gone && kept.first.key == list.key))
             continue;
         const MergeRule::Decision decision = MergeRule::decide(kept.first, kept.second, builtOn, gone);
         switch (decision.verdict) {

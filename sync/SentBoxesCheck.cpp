@@ -4,8 +4,10 @@
 #include "BoxFolderDownload.h"
 #include "ClassLog.h"
 #include "FetchSlots.h"
+#include "FetchedFileCheck.h"
 #include "HttpFileApi.h"
 #include "ListedText.h"
+#include "PosterListRows.h"
 #include "RevisionCounters.h"
 #include "TransferPaths.h"
 
@@ -53,6 +55,8 @@ void SentBoxesCheck::start()
     m_first.clear();
     m_verdicts.clear();
     m_resent.clear();
+    m_damaged.clear();
+    m_takenOff.clear();
     // Copies a question left held when the console stopped: that answer is
     // not coming.
     m_revisions->pruneCopies();
@@ -126,6 +130,18 @@ void SentBoxesCheck::fetched(int slot)
         next(slot);
         return;
     }
+    if (state == FetchSlots::Failed && !m_fetch->writeFailed(slot) && m_slotFile.at(slot) == 0
+        && FetchedFileCheck::cutOrAltered(m_fetch->failure(slot))) {
+        // Another desk's send, cut on its way (a page in its place is no
+        // list: a failed fetch): named as damaged, the box kept unjudged;
+        // nothing of the list is known here.
+        ClassLog().log(QStringLiteral("OrvexLog"), QStringLiteral("Verification des ecrans: liste de ") + box
+                                                       + QStringLiteral(" endommagee sur le serveur"));
+        m_damaged << box;
+        m_revisions->checkedBox(box);
+        next(slot);
+        return;
+    }
     if (state == FetchSlots::Failed) {
         if (m_fetch->writeFailed(slot))
             // This console's own disk: nothing known of the box.
@@ -172,6 +188,10 @@ void SentBoxesCheck::fetched(int slot)
     m_verdicts.insert(box,
                       Verdict{verdict.replaced, verdict.offered, verdict.notArrived, verdict.removed,
                               verdict.putBackOver});
+    // Read while the fetched list is at hand: the question comes after the check.
+    if (const QString list = QStringLiteral("PLAYER.orvex"); verdict.offered.contains(list))
+        m_takenOff.insert(box,
+                          PosterListRows::missingFrom(folder + list, RevisionCounters::sentCopy(m_work, box, list)));
     // Shown or told: settled either way, what was fetched known from now on.
     m_revisions->settleSent(box, folder, verdict.offered);
     m_revisions->checkedBox(box);
@@ -185,7 +205,7 @@ void SentBoxesCheck::end()
     m_running = false;
     QStringList left = m_queue;
     for (const QString &box : qAsConst(m_order)) {
-        if (!m_verdicts.contains(box) && !m_resent.contains(box) && !left.contains(box))
+        if (!m_verdicts.contains(box) && !m_resent.contains(box) && !m_damaged.contains(box) && !left.contains(box))
             left << box;
     }
     if (!left.isEmpty())
@@ -213,6 +233,8 @@ QVector<MachineResult::Found> SentBoxesCheck::found() const
     QVector<MachineResult::Found> removed;
     for (const QString &box : m_resent)
         notArrived << MachineResult::Found{MachineResult::ListResent, box, QStringLiteral("PLAYER.orvex")};
+    for (const QString &box : m_damaged)
+        notArrived << MachineResult::Found{MachineResult::ListDamaged, box, QStringLiteral("PLAYER.orvex")};
     for (const QString &box : m_order) {
         const Verdict v = m_verdicts.value(box);
         for (const QString &file : v.replaced)
@@ -237,10 +259,29 @@ QList<QPair<QString, QString>> SentBoxesCheck::offered() const
     return files;
 }
 
-QString SentBoxesCheck::putBackText(const QList<QPair<QString, QString>> &offered)
+QString SentBoxesCheck::putBackText(const QList<QPair<QString, QString>> &offered,
+                                   const QHash<QString, QStringList> &takenOff)
 {
-    return messageText(offered) + QLatin1Char('\n')
-        + tr("Remettre la version de ce poste? (Sinon, celle du serveur est gardée.)");
+    QStringList lines;
+    bool named = false;
+    for (const auto &o : offered) {
+        const QStringList posters = o.second == QLatin1String("PLAYER.orvex") ? takenOff.value(o.first) : QStringList();
+        QString line = BoxFolderDownload::replacedHead(o.first, o.second);
+        if (!posters.isEmpty()) {
+            named = true;
+            line += posters.size() <= 3
+                ? tr(", dont la liste a des affiches que la vôtre n'a pas: %1").arg(posters.join(QLatin1String(", ")))
+                : tr(", dont la liste a %1 affiches que la vôtre n'a pas: %2 et %3 autres")
+                      .arg(posters.size())
+                      .arg(QStringList(posters.mid(0, 3)).join(QLatin1String(", ")))
+                      .arg(posters.size() - 3);
+        }
+        lines << line + QLatin1Char('.');
+    }
+    return fewLines(lines) + QLatin1Char('\n') + tr("Remettre la version de ce poste?") + QLatin1Char('\n')
+        + (named ? tr("(✓: la version de ce poste y est remise, les affiches nommées ci-dessus en sont retirées. ")
+                 : tr("(✓: la version de ce poste y est remise à la place de celle de l'autre poste. "))
+        + tr("✗: celle de l'autre poste est gardée, la vôtre n'est plus proposée.)");
 }
 
 QStringList SentBoxesCheck::boxesOf(const QList<QPair<QString, QString>> &files)

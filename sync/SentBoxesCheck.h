@@ -38,7 +38,10 @@ class RevisionCounters;
 // way end first): what is left stays kept for the next selection or
 // login, and nothing is told of it. A damaged poster list this console
 // sent and never saw there is the exception: the check goes on, names it,
-// and resent() lists it to be sent again from its copy. The boxes whose
+// and resent() lists it to be sent again from its copy. A list damaged
+// there that this console does not send again (another desk's send, cut)
+// does not end it either: it is named as damaged, the box left kept for a
+// whole read at its next selection or login. The boxes whose
 // list this console settled and still watches are fetched too.
 class SentBoxesCheck : public QObject
 {
@@ -74,7 +77,12 @@ public:
     // The boxes whose list read damaged is the one this console sent there
     // and never saw: to be sent again from its copy.
     QStringList resent() const { return m_resent; }
-    static QString putBackText(const QList<QPair<QString, QString>> &offered);
+    // Per box offered, the posters of the other desk's list that putting
+    // this console's back takes off (PosterListRows::missingFrom).
+    QHash<QString, QStringList> takenOff() const { return m_takenOff; }
+    // The question offering `offered` back, naming for each box the posters `takenOff` there.
+    static QString putBackText(const QList<QPair<QString, QString>> &offered,
+                               const QHash<QString, QStringList> &takenOff = QHash<QString, QStringList>());
     static QStringList boxesOf(const QList<QPair<QString, QString>> &files);
 
 signals:
@@ -115,6 +123,9 @@ private:
     QStringList m_order;
     QHash<QString, Verdict> m_verdicts;
     QStringList m_resent;
+    // The boxes whose list read damaged is not this console's to send again.
+    QStringList m_damaged;
+    QHash<QString, QStringList> m_takenOff;
     bool m_running = false;
     bool m_failed = false;
     int m_generation = 0;

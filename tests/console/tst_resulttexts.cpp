@@ -79,12 +79,12 @@ void ResultTextsTest::told_data()
                                            "choisissez l'écran à nouveau.";
     QTest::newRow("box folder loaded, its poster list replaced since")
         << result(MachineResult::BoxFolder, MachineResult::Done, {"B1"}, "", {"PLAYER.orvex"}) << ""
-        << "Votre dernier déploiement sur l'écran B1 a été remplacé depuis par celui d'un autre utilisateur: la liste "
+        << "Votre dernier déploiement sur l'écran B1 a été remplacé depuis par celui d'un autre poste: la liste "
            "chargée ici est celle du serveur.";
     QTest::newRow("box folder loaded, its owner record replaced since")
         << result(MachineResult::BoxFolder, MachineResult::Done, {"B1"}, "", {"INFO.orvex"}) << ""
         << "Les informations de l'écran B1 de votre dernier déploiement ont été remplacées depuis par celles d'un "
-           "autre utilisateur: celles chargées ici sont celles du serveur.";
+           "autre poste: celles chargées ici sont celles du serveur.";
     QTest::newRow("box folder loaded") << result(MachineResult::BoxFolder, MachineResult::Done, {"B1"}) << "" << "";
     const auto list = MachineResult::Found{MachineResult::Replaced, "B1", "PLAYER.orvex"};
     const auto info = MachineResult::Found{MachineResult::Replaced, "B1", "INFO.orvex"};
@@ -92,9 +92,9 @@ void ResultTextsTest::told_data()
     const auto notArrived = MachineResult::Found{MachineResult::NotArrived, "B3", ""};
     const auto removed = MachineResult::Found{MachineResult::Removed, "B4", ""};
     const QString listLine = "Votre dernier déploiement sur l'écran B1 a été remplacé depuis par celui d'un autre "
-                             "utilisateur.";
+                             "poste.";
     const QString infoLine = "Les informations de l'écran B1 de votre dernier déploiement ont été remplacées depuis "
-                             "par celles d'un autre utilisateur.";
+                             "par celles d'un autre poste.";
     const QString notArrivedLine = "Votre dernier déploiement sur l'écran B3 n'est pas arrivé sur le serveur: l'écran "
                                    "garde son ancienne liste. Refaites le déploiement.";
     const QString removedLine = "L'écran B4 a été supprimé du compte par un administrateur: votre dernier déploiement "
@@ -450,7 +450,8 @@ void ResultTextsTest::fleetNamedInAFewLines_data()
         << BoxDeployment::changedText(boxes) << "10239 et 4997 autres. Voulez-vous continuer?";
     QTest::newRow("offer to put back every list another desk replaced hid its question")
         << SentBoxesCheck::putBackText(files)
-        << "(et 4997 autres)\nRemettre la version de ce poste? (Sinon, celle du serveur est gardée.)";
+        << "(et 4997 autres)\nRemettre la version de ce poste?\n(✓: la version de ce poste y est remise à la place de "
+           "celle de l'autre poste. ✗: celle de l'autre poste est gardée, la vôtre n'est plus proposée.)";
     QTest::newRow("login's check naming every replaced list in one line per box")
         << ResultTexts::text(check) << "(et 4997 autres)";
     QTest::newRow("read-back failures of every box in one line per box") << ResultTexts::text(reads)

@@ -22,7 +22,7 @@
 namespace {
 
 const QString kSuccess = QStringLiteral("Déploiement terminé avec succés!!");
-const QString kPutBackQuestion = QStringLiteral("Remettre la version de ce poste? (Sinon, celle du serveur est gardée.)");
+const QString kPutBackQuestion = QStringLiteral("Remettre la version de ce poste?");
 
 } // namespace
 
@@ -90,15 +90,17 @@ private:
         }, 60000);
     }
     static int counter(const QString &file) { return RevisionCounters::fileCounter(file); }
-    static QString offer(const QString &desk, const QString &box)
+    // The offer to put the desk's list of `box` back, naming the posters of the server's list it takes off.
+    static QString offer(const QString &desk, const QString &box, const QStringList &takenOff)
     {
-        return desk + ": " + SentBoxesCheck::putBackText({qMakePair(box, QStringLiteral("PLAYER.orvex"))});
+        return desk + ": "
+            + SentBoxesCheck::putBackText({qMakePair(box, QStringLiteral("PLAYER.orvex"))}, {{box, takenOff}});
     }
 
     // The offer to put a list back is declined: the server's list stays.
     const char *button(Desk *owner, const QString &text) override
     {
-        if (text.startsWith("Votre dernier déploiement") && text.endsWith(kPutBackQuestion))
+        if (text.startsWith("Votre dernier déploiement") && text.contains(kPutBackQuestion))
             return m_putBackYes.contains(owner->name) ? "valider" : "annuler";
         if (text.startsWith(BoxDeployment::changedText(QStringList()).section(':', 0, 0)))
             return m_continueOverChanged ? "valider" : "annuler";
@@ -167,7 +169,7 @@ void TwoConsolesBoxesTest::replacedListToldAtLogin()
     QVERIFY(start(m_b));
     QCOMPARE(m_dialogs.size(), 3);
     QVERIFY2(m_dialogs.last().startsWith("B: " + BoxFolderDownload::replacedHead("10234", "PLAYER.orvex") + ".\n")
-                 && m_dialogs.last().endsWith(kPutBackQuestion),
+                 && m_dialogs.last().contains(kPutBackQuestion),
              qPrintable(m_dialogs.last()));
     QCOMPARE(ClassParam().getParamCrypt(server("10234/PLAYER.orvex"), "MARK", 0), QString("A"));
     // Told: nothing left for the selection to tell again (what the server
@@ -304,7 +306,7 @@ void TwoConsolesBoxesTest::replacedByADeploymentToSeveralBoxes()
     }
     QVERIFY(select(m_b, "10235"));
     QVERIFY(told(1));
-    QCOMPARE(m_dialogs, QStringList{offer("B", "10235")});
+    QCOMPARE(m_dialogs, QStringList{offer("B", "10235", {"bienvenue.jpg", "WIDGETHEURE"})});
     QCOMPARE(ClassParam().getParamCrypt(server("10235/PLAYER.orvex"), "MARK", 0), QString("A"));
 }
 
@@ -328,10 +330,10 @@ void TwoConsolesBoxesTest::overwrittenOnPurposeThenDeployedAgain()
     m_dialogs.clear();
     QVERIFY(start(m_a));
     QVERIFY(told(1));
-    QCOMPARE(m_dialogs, QStringList{offer("A", "10235")});
+    QCOMPARE(m_dialogs, QStringList{offer("A", "10235", {"bienvenue.jpg", "WIDGETHEURE"})});
     // A's load of B's list is no older copy: it arrives, nothing asked.
     QVERIFY(TwoDesks::select(m_a, "10235"));
-    QCOMPARE(m_dialogs, QStringList{offer("A", "10235")});
+    QCOMPARE(m_dialogs, QStringList{offer("A", "10235", {"bienvenue.jpg", "WIDGETHEURE"})});
     QCOMPARE(ClassParam().getParamCrypt(m_a.work + "/DATA/PLAYER.orvex", "MARK", 0), QString("B"));
 }
 
@@ -339,15 +341,23 @@ void TwoConsolesBoxesTest::putBackAnswered_data()
 {
     // B's answer when A's put-back replaced the list B put there on purpose.
     QTest::addColumn<bool>("bPutsBack");
-    QTest::newRow("list put back over a desk's deliberate one: that desk never told") << false;
-    QTest::newRow("two desks putting their lists back: flipped at every login") << true;
+    // Then a third desk puts back its own older list (its counter below A's) over A's put-back.
+    QTest::addColumn<bool>("thirdPutsBack");
+    QTest::newRow("list put back over a desk's deliberate one: that desk never told") << false << false;
+    QTest::newRow("two desks putting their lists back: flipped at every login") << true << false;
+    QTest::newRow("a put-back replaced by a third desk's put-back of its own list: asked again, flipped at every "
+                  "login")
+        << false << true;
 }
 
 void TwoConsolesBoxesTest::putBackAnswered()
 {
     QFETCH(bool, bPutsBack);
+    QFETCH(bool, thirdPutsBack);
     // A deploys 10235; B, which loaded it before, puts its own list over
     // A's on purpose, and logs in once more (its list shown there).
+    const QByteArray third = SequenceFixture::readFile(server("10235/PLAYER.orvex"));
+    const int thirdCounter = counter(server("10235/PLAYER.orvex"));
     QVERIFY(select(m_b, "10235"));
     QVERIFY(poster(m_b, "WIDGETMETEO"));
     QVERIFY(select(m_a, "10235"));
@@ -362,20 +372,28 @@ void TwoConsolesBoxesTest::putBackAnswered()
     // A's login offers A's list back: "Oui".
     m_putBackYes = QStringList{"A", bPutsBack ? "B" : ""};
     QVERIFY(relogin(m_a));
-    QCOMPARE(m_dialogs, (QStringList{offer("A", "10235"), "A: " + kSuccess}));
+    QCOMPARE(m_dialogs, (QStringList{offer("A", "10235", {"bienvenue.jpg"}), "A: " + kSuccess}));
     QCOMPARE(ClassParam().getParamCrypt(server("10235/PLAYER.orvex"), "MARK", 0), QString("A"));
 
     // B is told at its next login, once, with the same offer.
     m_dialogs.clear();
     QVERIFY(relogin(m_b));
-    const QStringList bTold{offer("B", "10235"), "B: " + kSuccess};
+    const QStringList bTold{offer("B", "10235", {"bienvenue.jpg"}), "B: " + kSuccess};
     QCOMPARE(m_dialogs, bTold.mid(0, bPutsBack ? 2 : 1));
     QCOMPARE(ClassParam().getParamCrypt(server("10235/PLAYER.orvex"), "MARK", 0), QString(bPutsBack ? "B" : "A"));
 
-    // A put its list back: told that B put its own back over it, not asked.
+    // The list that stood before A's deployment, its counter below A's, as
+    // a third desk's put-back of it leaves it.
+    if (thirdPutsBack) {
+        QVERIFY(counter(server("10235/PLAYER.orvex")) > thirdCounter);
+        SequenceFixture::writeFile(server("10235/PLAYER.orvex"), third);
+    }
+
+    // A put its list back: told that B (or the third desk) put its own back over it, not asked.
     m_dialogs.clear();
     QVERIFY(relogin(m_a));
-    QCOMPARE(m_dialogs, bPutsBack ? QStringList{"A: " + ResultTexts::putBackOverText("10235")} : QStringList{});
+    QCOMPARE(m_dialogs, bPutsBack || thirdPutsBack ? QStringList{"A: " + ResultTexts::putBackOverText("10235")}
+                                                   : QStringList{});
 
     // Settled: a further login and selection of each asks nothing, sends nothing.
     const QByteArray settled = SequenceFixture::readFile(server("10235/PLAYER.orvex"));

@@ -340,7 +340,7 @@ void TwoConsolesTest::boxDeployments_data()
     QTest::newRow("multi-box push replaced the other console's deployment unasked")
         << QStringList{"B select 10235", "B deploy 10235", "A deploy 10234,10235"}
         << QStringList{"B: choix", "B: " + kSuccess, "A: choix", "A: Ces écrans ont été modifiés par un autre "
-                                                                     "utilisateur: 10235"}
+                                                                     "poste: 10235"}
         << "" << "B" << "";
     // The next selection tells a console whose success was replaced by a send landing later.
     QTest::newRow("two deployments at once both reported success")
@@ -380,7 +380,7 @@ void TwoConsolesTest::boxDeployments_data()
                        "B restart -"}
         << QStringList{"A: choix", "A: " + kSuccess, "B: choix", "B: " + question, "B: " + kSuccess, "A: " + kReplaced}
         << "B" << "" << "";
-    const QString changed10235 = "A: Ces écrans ont été modifiés par un autre utilisateur: 10235.";
+    const QString changed10235 = "A: Ces écrans ont été modifiés par un autre poste: 10235.";
     QTest::newRow("multi-box push after the other desk's deployment: asked")
         << QStringList{"A deploy 10234,10235", "B select 10235", "B deploy 10235", "A deploy 10234,10235"}
         << QStringList{"A: choix", "A: " + kSuccess, "B: choix", "B: " + kSuccess, "A: choix", changed10235} << "A"

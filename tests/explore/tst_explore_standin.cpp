@@ -179,8 +179,7 @@ void ExploreTest::found_data()
     QTest::newRow("one box's list changed on two desks, then a third deployed to every box: the list flips at every "
                   "further login")
         << "A poster 10235:demo; C poster 10235:demo; B deploy Tous"
-        << "I4: at the further logins A, B and C in turn are asked to put their own list of 10235 back over the "
-           "others' (\"remplacé depuis par celui d'un autre utilisateur\"), and each put-back is replaced by the next";
+        << QString();
 }
 
 // A plan the explorer found failing, shrunk: no violation any more.

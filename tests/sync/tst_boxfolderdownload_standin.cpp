@@ -378,11 +378,16 @@ void BoxFolderDownloadTest::replacedSinceSeen_data()
 {
     QTest::addColumn<QString>("copy"); // of the list this console sent: "whole", "damaged"
     QTest::addColumn<bool>("putBack"); // the answer to the question
+    // The other desk's list holds this one's video, and a picture of its own in place of this one's, rather
+    // than the fixture's list.
+    QTest::addColumn<bool>("picture");
     QTest::newRow("list another desk replaced after it was seen: offered back, put back when asked")
-        << "whole" << true;
+        << "whole" << true << false;
     QTest::newRow("list another desk replaced after it was seen: the server's kept when declined")
-        << "whole" << false;
-    QTest::newRow("list replaced after it was seen, its kept copy damaged: named, not offered") << "damaged" << true;
+        << "whole" << false << false;
+    QTest::newRow("list replaced after it was seen, its kept copy damaged: named, not offered")
+        << "damaged" << true << false;
+    QTest::newRow("put-back question silent on the other desk's poster it takes off") << "whole" << true << true;
 }
 
 // This console sent B1 a list, seen there; another desk's list is there
@@ -392,10 +397,18 @@ void BoxFolderDownloadTest::replacedSinceSeen()
 {
     QFETCH(QString, copy);
     QFETCH(bool, putBack);
+    QFETCH(bool, picture);
     build();
     const QString mine = m_fx.work("sent/PLAYER.orvex");
     QVERIFY(QDir().mkpath(m_fx.work("sent")));
-    QVERIFY(writeParams(mine, {{"SLIDETYPE", "VIDEO"}, {"ID", "3"}}));
+    QVERIFY(writeParams(mine, {{"SLIDETYPE", "VIDEO|IMAGE"}, {"SLIDENAMEVIDEO", "VIDEO/demo.mp4|"},
+                               {"SLIDENAMEIMAGE", "|IMAGE/soleil.jpg"}, {"ID", "3"}}));
+    const QString theirs = m_fx.tree(m_fx.account() + "/B1/PLAYER.orvex");
+    const QByteArray fixture = SequenceFixture::readFile(theirs);
+    const auto restore = qScopeGuard([&] { SequenceFixture::writeFile(theirs, fixture); });
+    if (picture)
+        QVERIFY(writeParams(theirs, {{"SLIDETYPE", "VIDEO|IMAGE"}, {"SLIDENAMEVIDEO", "VIDEO/demo.mp4|"},
+                                     {"SLIDENAMEIMAGE", "|IMAGE/plage.jpg"}, {"ID", "5"}}));
     const QString sum = CalculChecksum(mine);
     QString error;
     QVERIFY(m_rig.revisions->keepSent("B1", 3, {{"PLAYER.orvex", QString("before"), sum, mine}}, &error));
@@ -417,7 +430,9 @@ void BoxFolderDownloadTest::replacedSinceSeen()
     m_rig.download->start();
     QTRY_COMPARE_WITH_TIMEOUT(m_seen, (QStringList{"begin", "cleared", "arrived 1", "layout"}), 10000);
     const bool offered = copy == "whole";
-    QCOMPARE(asked, offered ? QStringList{SentBoxesCheck::putBackText({{"B1", "PLAYER.orvex"}})} : QStringList{});
+    const QStringList takenOff = picture ? QStringList{"plage.jpg"} : QStringList{"IMAGE"};
+    QCOMPARE(asked, offered ? QStringList{SentBoxesCheck::putBackText({{"B1", "PLAYER.orvex"}}, {{"B1", takenOff}})}
+                            : QStringList{});
     // Named by the load's result when it is not offered back.
     QCOMPARE(m_results.last().files, offered ? QStringList{} : QStringList{"PLAYER.orvex"});
     QCOMPARE(m_results.last().boxes, QStringList{"B1"});

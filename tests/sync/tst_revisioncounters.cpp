@@ -139,7 +139,7 @@ void RevisionCountersTest::changedByAnotherConsole()
     QCOMPARE(goOn, answer || !asked);
     QCOMPARE(m_asked, asked ? QStringList{RevisionCounters::questionText()} : QStringList{});
     QCOMPARE(RevisionCounters::questionText(),
-             QString("Le fichier d'origine a été modifié par un autre utilisateur. Voulez-vous continuer?"));
+             QString("Le fichier d'origine a été modifié par un autre poste. Voulez-vous continuer?"));
 }
 
 void RevisionCountersTest::severalBoxes_data()

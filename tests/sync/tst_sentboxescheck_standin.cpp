@@ -103,6 +103,9 @@ void SentBoxesCheckTest::check_data()
         << false << "gone" << "seen" << "" << ResultTexts::removedText("B1") << "whole" << "";
     QTest::newRow("fetch answered 500: the record and its copies kept, nothing offered")
         << false << "list" << "seen" << "500" << "" << "whole" << "";
+    QTest::newRow(
+        "list stored cut short by another desk's send taken for a failed fetch: the check ended, nothing told")
+        << false << "mine" << "seen" << "cut" << ResultTexts::damagedAtCheckText("B1") << "" << "";
 }
 
 void SentBoxesCheckTest::check()
@@ -177,6 +180,10 @@ void SentBoxesCheckTest::check()
         QDir().mkpath(this->server("old"));
         QVERIFY(writeParams(this->server("old/PLAYER.orvex"), {{"MARK", "B"}, {"ID", "2"}}));
         QVERIFY(StandIn::fault("/zobox/" + target, "replica", target, 1, 0, m_fx.account() + "/old/PLAYER.orvex"));
+    } else if (fault == "cut") {
+        // Stored cut short, at every read.
+        const QByteArray whole = SequenceFixture::readFile(this->server("B1/PLAYER.orvex"));
+        SequenceFixture::writeFile(this->server("B1/PLAYER.orvex"), whole.left(whole.size() / 2));
     } else if (!fault.isEmpty()) {
         QVERIFY(StandIn::fault("/zobox/" + target, fault, target, 1, 3000, "<html><body>Erreur</body></html>"));
     }
