@@ -589,6 +589,8 @@ QStringList ExploreRun::run(const ExplorePlan &plan)
             if (!QTest::qWaitFor([&] { return !StandIn::armed(p->match) || p->finished->count() > 0; }, 20000))
                 qWarning().noquote() << "step" << i << "sent nothing to slow down";
             end(begin(++i), true);
+            // What each of the two changed, told apart where the later one's upload undoes the other's.
+            m_oracle->serverMoved(working);
             if (p->step.fault != "late")
                 StandIn::release(p->step.fault == "hold" ? "hold" : "holdreply", p->match);
             end(std::move(p), false);
