@@ -673,8 +673,13 @@ void ExploreRun::answerBoxes()
     m_seen.append(dialog);
     QPointer<QDialog> guard(dialog);
     QTimer::singleShot(30, m_context, [this, guard] {
-        if (!guard || guard->isHidden())
+        if (!guard)
             return;
+        // Hidden meanwhile (a box shown again once laid out): answered when it shows again.
+        if (guard->isHidden()) {
+            m_seen.removeAll(guard);
+            return;
+        }
         QDialog *box = guard.data();
         Desk *owner = nullptr;
         for (const auto &k : m_desks) {
