@@ -19,17 +19,13 @@
 // The demo account in `work`, logging in as demo to the server's `zo_<name>`.
 inline bool makeServerDesk(const QString &work, const QString &name)
 {
-    if (!makeDemoAccount(work))
-        return false;
-    for (const auto &kv : QList<QPair<QString, QString>>{{"MODE", "SERVEUR"},
-                                                         {"FTPPATH", "/zolink/zobox/zo_" + name},
-                                                         {"COMPTEADMIN", name},
-                                                         {"USERLOGIN", "demo"},
-                                                         {"PASSWORDLOGIN", "demo"}}) {
-        if (!ClassParam().setParamCrypt(work + "/CONNEXION.txt", kv.first, kv.second))
-            return false;
-    }
-    return true;
+    // One write of the connection file for every value.
+    return makeDemoAccount(work)
+        && ClassParam().setParamsCrypt(work + "/CONNEXION.txt", {{"MODE", "SERVEUR"},
+                                                                 {"FTPPATH", "/zolink/zobox/zo_" + name},
+                                                                 {"COMPTEADMIN", name},
+                                                                 {"USERLOGIN", "demo"},
+                                                                 {"PASSWORDLOGIN", "demo"}});
 }
 
 // The demo account's server tree, made by makeServerDesk() in `work`, as the

@@ -108,8 +108,8 @@ protected:
         QListWidget *groups = d.panel()->findChild<QListWidget *>("groupList");
         QListWidget *screens = d.panel()->findChild<QListWidget *>("screensList");
         for (int g = 0; g < groups->count(); ++g) {
+            // The category's screens are listed as it is chosen.
             groups->setCurrentRow(g);
-            QTest::qWait(50);
             const QList<QListWidgetItem *> found = screens->findItems(serial, Qt::MatchExactly);
             if (found.isEmpty())
                 continue;

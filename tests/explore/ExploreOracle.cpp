@@ -18,8 +18,16 @@ const QRegularExpression kFailure(
     "ne sont pas|n'est pas|n'est plus|Impossible|impossible|refus|erreur|Erreur");
 const QString kDeployed = QStringLiteral("Déploiement terminé avec succés!!");
 const QString kAdded = QStringLiteral("Création terminée avec succés");
-const QRegularExpression kBlame("autre utilisateur|autre administrateur");
-const QRegularExpression kNamed("\\butilisateur (\\w+)|\\b(1\\d{4})\\b");
+// A box telling that another desk changed, removed or replaced something.
+const QRegularExpression kBlame("autre (poste|utilisateur|administrateur)");
+// Said of another desk without blaming it for a choice: a version stored
+// without the item (a late upload's loss), and a question's heading over
+// rows that each say their own.
+const QRegularExpression kNoBlame("un autre poste a enregistré une version sans elle"
+                                  "|changées depuis par un autre poste ?:");
+// The items a box names: users, boxes, categories, media files.
+const QRegularExpression kNamed("(?:l'|L')utilisateur (\\w+)|\\b(1\\d{4})\\b|catégorie ([^\\s,:;]+)"
+                                "|(?:fichier|catégories de) (?:VIDEO/)?([A-Za-z0-9]+)-");
 const QRegularExpression kPassword("Mot de passe de l'utilisateur (\\S+): (\\S+)");
 
 QString loginValue(const QString &server, const QString &key)
@@ -36,26 +44,152 @@ ExploreOracle::ExploreOracle(const QString &serverFolder)
 
 void ExploreOracle::told(const QString &desk, const QString &text, bool question)
 {
-    m_told << Told{desk, m_stepOf.value(desk, -1), m_order++, text, question};
-    if (!kBlame.match(text).hasMatch())
-        return;
-    QRegularExpressionMatchIterator it = kNamed.globalMatch(text);
-    while (it.hasNext()) {
-        const QRegularExpressionMatch m = it.next();
-        const QString named = m.captured(1).isEmpty() ? m.captured(2) : m.captured(1);
-        const QStringList touchedBy = m_touched.value(named);
-        bool other = false;
-        for (const QString &by : touchedBy)
-            other = other || by != desk;
-        if (!other)
-            m_violations << QString("I7 desk %1 was told another user changed %2, which no other desk touched: %3")
-                                .arg(desk, named, QString(text).replace('\n', ' ').left(300));
-    }
+    const int order = m_order++;
+    m_told << Told{desk, m_stepOf.value(desk, -1), order, text, question};
+    const QString violation = blamed(desk, order, text);
+    if (!violation.isEmpty())
+        m_violations << violation;
 }
 
-void ExploreOracle::stepBegins(const QString &desk, int step)
+void ExploreOracle::touched(const QString &desk, const QString &named)
+{
+    m_touches << Touch{desk, named, m_order++, m_staleStep.value(desk)};
+}
+
+void ExploreOracle::stepBegins(const QString &desk, int step, bool stale)
 {
     m_stepOf[desk] = step;
+    m_staleStep[desk] = stale;
+    m_begins[desk] << m_order++;
+}
+
+bool ExploreOracle::activeBetween(const QString &desk, int from, int to) const
+{
+    for (int begun : m_begins.value(desk)) {
+        if (begun > from && begun < to)
+            return true;
+    }
+    return false;
+}
+
+QStringList ExploreOracle::blamedItems(const QString &text) const
+{
+    // Names of more than a word (a category) as the run knows them.
+    QStringList known = m_items.keys();
+    for (const Touch &t : m_touches)
+        known << t.named;
+    static const QRegularExpression serial("^1\\d{4}$");
+    QStringList named;
+    for (QString row : text.split(QRegularExpression("[;\\n]"))) {
+        row.remove(kNoBlame);
+        if (!kBlame.match(row).hasMatch())
+            continue;
+        QStringList inRow;
+        QRegularExpressionMatchIterator it = kNamed.globalMatch(row);
+        while (it.hasNext()) {
+            const QRegularExpressionMatch m = it.next();
+            int i = 1;
+            while (i < m.lastCapturedIndex() && m.captured(i).isEmpty())
+                ++i;
+            QString name = m.captured(i);
+            for (const QString &whole : known) {
+                if (whole.size() > name.size() && whole.startsWith(name + ' ')
+                    && row.midRef(m.capturedStart(i)).startsWith(whole))
+                    name = whole;
+            }
+            inRow << name;
+        }
+        // A row names its item first, then that item's fields; a list of boxes names each box.
+        for (const QString &name : inRow) {
+            const bool box = serial.match(inRow.first()).hasMatch() && serial.match(name).hasMatch();
+            if ((name == inRow.first() || box) && !named.contains(name))
+                named << name;
+        }
+    }
+    return named;
+}
+
+QString ExploreOracle::blamed(const QString &desk, int order, const QString &text) const
+{
+    for (const QString &item : blamedItems(text)) {
+        // This desk's base of the item: its first change of it, whose read
+        // showed the server as it was then; the run's start when it read a
+        // stale copy or never set out to change the item.
+        int base = -1;
+        for (const Touch &t : m_touches) {
+            if (t.desk != desk || t.named != item || t.end >= 0)
+                continue;
+            if (t.stale) {
+                base = -1;
+                break;
+            }
+            if (base < 0)
+                base = t.order;
+        }
+        bool other = false;
+        for (const Touch &t : m_touches) {
+            if (t.desk == desk || t.named != item || t.order > order)
+                continue;
+            // Its step (or the time its change was seen in) under way at the base, or that desk at work since.
+            int end = t.end;
+            for (int begun : m_begins.value(t.desk)) {
+                if (t.end < 0 && begun > t.order && (end < 0 || begun < end))
+                    end = begun;
+            }
+            other = other || end < 0 || end > base || activeBetween(t.desk, base, order);
+        }
+        if (!other)
+            return QString("I7 desk %1 was told another desk changed %2, which no other desk changed since this "
+                           "desk's base: %3")
+                .arg(desk, item, QString(text).replace('\n', ' ').left(300));
+    }
+    return QString();
+}
+
+void ExploreOracle::serverMoved(const QStringList &desks)
+{
+    const QMap<QString, QString> now = serverItems();
+    const int order = m_order++;
+    QStringList names = now.keys() + m_items.keys();
+    names.removeDuplicates();
+    for (const QString &name : names) {
+        if (now.contains(name) == m_items.contains(name) && now.value(name) == m_items.value(name))
+            continue;
+        for (const QString &desk : desks)
+            m_touches << Touch{desk, name, m_itemsOrder, false, order};
+    }
+    m_items = now;
+    m_itemsOrder = order;
+}
+
+QMap<QString, QString> ExploreOracle::serverItems() const
+{
+    QMap<QString, QString> items;
+    const auto list = [this](const char *key) { return loginValue(m_server, key).split('|'); };
+    const QStringList users = list("USERLIST");
+    const QStringList rights = list("USERPERMISSION");
+    const QStringList access = list("PLAYPERMISSION");
+    const QStringList passwords = list("USERPASSWORD");
+    for (int i = 0; i < users.size(); ++i)
+        items[users.at(i)] += "user " + rights.value(i) + ' ' + access.value(i) + ' ' + passwords.value(i) + '\n';
+    const QStringList categories = list("CATEGORYLIST");
+    const QStringList elements = list("CATEGORYELEMENTS");
+    for (int i = 0; i < categories.size(); ++i)
+        items[categories.at(i)] += "category " + elements.value(i) + '\n';
+    for (const QString &box : list("PLAYERLIST"))
+        items[box] += "listed\n";
+    for (const QString &box : QDir(m_server).entryList({"1????"}, QDir::Dirs)) {
+        QFile file(m_server + "/" + box + "/PLAYER.orvex");
+        if (file.open(QIODevice::ReadOnly))
+            items[box] += "list " + QString::number(qHash(file.readAll())) + '\n';
+    }
+    const QString media = m_server + "/MEDIA.orvex";
+    const QStringList paths = ClassParam().getParamCrypt(media, "FILEPATH", 0).split('|');
+    const QStringList grants = ClassParam().getParamCrypt(media, "FILEPATHPERMISSION", 0).split('|');
+    for (int i = 0; i < paths.size(); ++i)
+        items[paths.at(i).section('/', -1).section('-', 0, 0)] += "media " + paths.at(i) + ' ' + grants.value(i) + '\n';
+    items.remove(QString());
+    return items;
 }
 
 QStringList ExploreOracle::dialogs() const
@@ -325,6 +459,6 @@ QStringList ExploreOracle::checked() const
             "I4 a further login changes no byte and asks nothing",
             "I5 files of the server and the work folders whole, index entries present, every start reaches the "
             "panel, every box loads after the restarts", "I6 passwords shown log in",
-            "I7 another desk blamed only for what another desk touched",
+            "I7 another desk blamed only for what another desk changed since this desk's base",
             "I8 a box's list told stored names only media present on the server"};
 }

@@ -19,8 +19,15 @@
 //      and a desk whose last load of a box under no fault was refused
 //      before is a violation still (refused until a restart);
 //   I6 a password shown logs in: its user is on the server with it;
-//   I7 a box telling that another user or administrator changed a user
-//      or a box names only what another desk of the run set out to change;
+//   I7 a box telling that another desk (user, administrator) changed or
+//      removed an item names only items another desk changed since this
+//      desk's base of it: set out to change, or moved on the server while
+//      that desk was at work, before the box, in a step still under way at
+//      that base or followed by a step or login of that desk after it (a
+//      re-send or a put-back); the base is this desk's first change of the
+//      item, or the run's start when none or when its read was answered
+//      stale. Telling that another desk stored a version without the item
+//      (a late upload's loss) blames no desk for choosing it;
 //   I8 a box's list a desk was told stored names, when its step ends, only
 //      pictures, videos and texts present on the server.
 #include <QMap>
@@ -48,9 +55,14 @@ public:
     // A box shown on `desk`; `question` when it offered a choice.
     void told(const QString &desk, const QString &text, bool question);
     // `desk` sets out to change the item a box would name `named`.
-    void touched(const QString &desk, const QString &named) { m_touched[named] << desk; }
-    // Where the next boxes of `desk` belong.
-    void stepBegins(const QString &desk, int step);
+    void touched(const QString &desk, const QString &named);
+    // What the server holds now, item by item, against what it held at the
+    // last call: each item that moved meanwhile is changed by `desks` (the
+    // desks at work since), whatever they set out to do.
+    void serverMoved(const QStringList &desks);
+    // Where the next boxes of `desk` belong; `stale` when the step's reads
+    // may be answered by an older copy of the server's file.
+    void stepBegins(const QString &desk, int step, bool stale = false);
     // The change `desk` made in step `step`, once that step ended; judged
     // stored from what the step told the desk. I1 and I6 checked at once when
     // `checkNow` (no other desk wrote meanwhile).
@@ -100,7 +112,26 @@ private:
     QVector<Told> m_told;
     QVector<Change> m_changes;
     QMap<QString, int> m_stepOf;
-    QMap<QString, QStringList> m_touched;
+    struct Touch {
+        QString desk;
+        QString named;
+        int order;
+        bool stale; // its step's reads answered by an older copy
+        int end = -1; // of a change seen on the server, when it was seen; -1 for one set out to
+    };
+    // By the name a box gives it, each item the server holds: users, categories, boxes, media.
+    QMap<QString, QString> serverItems() const;
+    // The items a box telling that another desk changed something blames it for.
+    QStringList blamedItems(const QString &text) const;
+    // The I7 violation of a box told to `desk` at `order`, empty when none.
+    QString blamed(const QString &desk, int order, const QString &text) const;
+    // Whether `desk` began a step or a login in (from, to).
+    bool activeBetween(const QString &desk, int from, int to) const;
+    QVector<Touch> m_touches;
+    QMap<QString, QVector<int>> m_begins; // by desk, when each of its steps and logins began
+    QMap<QString, bool> m_staleStep; // by desk, whether its step under way reads stale answers
+    QMap<QString, QString> m_items; // serverItems() at the last serverMoved()
+    int m_itemsOrder = -1; // when
     QMap<QString, QString> m_refusedBefore; // "desk box": why its load before the restarts failed
     int m_order = 0;
     QStringList m_violations;

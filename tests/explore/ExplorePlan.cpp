@@ -34,6 +34,11 @@ bool ExplorePlan::runsBeside(const QString &fault)
     return fault == "late" || fault == "hold" || fault == "heldreply";
 }
 
+bool ExplorePlan::staleAnswer(const QString &fault)
+{
+    return fault == "cache" || fault == "replica" || fault == "urlcache" || fault == "foreign";
+}
+
 bool ExplorePlan::killed(const QString &fault)
 {
     return fault.startsWith("kill");

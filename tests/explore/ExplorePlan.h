@@ -94,6 +94,8 @@ public:
     static bool savesLogin(const QString &op);
     // A fault under which the next step runs while this one's request waits.
     static bool runsBeside(const QString &fault);
+    // A fault under which the step's reads may show an older copy of the server's file.
+    static bool staleAnswer(const QString &fault);
     // A fault that kills the step's desk.
     static bool killed(const QString &fault);
 };

@@ -155,7 +155,7 @@ std::unique_ptr<ExploreRun::Pending> ExploreRun::begin(int index)
     if (!d.window && !startOne(d))
         return nullptr;
     m_current = d.name;
-    m_oracle->stepBegins(d.name, index);
+    m_oracle->stepBegins(d.name, index, ExplorePlan::staleAnswer(p->step.fault));
     m_answers[d.name] = p->step.answers;
     const ExplorePlan::Step &step = p->step;
     if (step.op == "restart") {
@@ -229,14 +229,18 @@ std::unique_ptr<ExploreRun::Pending> ExploreRun::begin(int index)
     };
     const auto users = [page] { return page->loginFile().list(LoginFile::UserList); };
     if (step.op == "catname") {
-        // A rename touches the rows of the users granted the category.
+        // A rename touches the category under both names and the rows of the users granted it.
         const QString old = page->loginFile().list(LoginFile::CategoryList).value(2);
+        m_oracle->touched(d.name, old);
         const QStringList granted = page->loginFile().list(LoginFile::PlayPermission);
         for (int row = 0; row < granted.size(); ++row) {
             if (granted.at(row).split(';').contains(old))
                 m_oracle->touched(d.name, users().value(row));
         }
     }
+    // A box put in or taken out of a category touches that category too.
+    if (step.op == "catbox")
+        m_oracle->touched(d.name, page->loginFile().list(LoginFile::CategoryList).value(0));
     m_oracle->touched(d.name, step.op == "right" || step.op == "usercat" ? QString("accueil") : step.arg);
     AdminWidgets *w = page->widgets();
     if (step.op == "add") {
@@ -423,7 +427,7 @@ void ExploreRun::addBox(Desk &d, int index)
     // A box is added before any screen is chosen.
     if (!restart(d))
         return;
-    m_oracle->stepBegins(d.name, index);
+    m_oracle->stepBegins(d.name, index, ExplorePlan::staleAnswer(step.fault));
     QToolButton *add = nullptr;
     for (QToolButton *b : d.panel()->findChildren<QToolButton *>()) {
         if (b->text() == "Ajouter un Ecran")
@@ -527,6 +531,8 @@ void ExploreRun::end(std::unique_ptr<Pending> p, bool alone)
 QStringList ExploreRun::run(const ExplorePlan &plan)
 {
     ++s_runs;
+    QElapsedTimer clock;
+    clock.start();
     m_plan = plan;
     m_name = QString("x%1r%2").arg(QCoreApplication::applicationPid()).arg(s_runs);
     m_account = "zo_" + m_name;
@@ -566,37 +572,47 @@ QStringList ExploreRun::run(const ExplorePlan &plan)
         return {"setup: no other account's copy"};
     qputenv("ZOMANAGER_BASE_URL", StandIn::url().toUtf8());
     m_timer.start(10);
-    for (const auto &d : m_desks)
+    m_oracle->serverMoved({});
+    for (const auto &d : m_desks) {
         startOne(*d);
-
-    QElapsedTimer clock;
-    clock.start();
+        m_oracle->serverMoved({d->name});
+    }
+    qInfo().noquote() << clock.elapsed() << "ms: desks started";
     for (int i = 0; i < plan.steps.size(); ++i) {
         qInfo().noquote() << clock.elapsed() << "ms: step" << i << plan.steps.at(i).text();
         std::unique_ptr<Pending> p = begin(i);
+        QStringList working{plan.steps.at(i).desk};
         // A late or held upload: the next step of another desk runs while it is on its way.
         if (p && ExplorePlan::runsBeside(p->step.fault) && i + 1 < plan.steps.size()
             && plan.steps.at(i + 1).desk != p->step.desk) {
+            working << plan.steps.at(i + 1).desk;
             if (!QTest::qWaitFor([&] { return !StandIn::armed(p->match) || p->finished->count() > 0; }, 20000))
                 qWarning().noquote() << "step" << i << "sent nothing to slow down";
             end(begin(++i), true);
+            // What each of the two changed, told apart where the later one's upload undoes the other's.
+            m_oracle->serverMoved(working);
             if (p->step.fault != "late")
                 StandIn::release(p->step.fault == "hold" ? "hold" : "holdreply", p->match);
             end(std::move(p), false);
         } else {
             end(std::move(p), true);
         }
+        m_oracle->serverMoved(working);
     }
 
     qInfo().noquote() << clock.elapsed() << "ms: quiet logins";
     // One quiet login of each desk; then a further one changes nothing and asks nothing.
     m_answers.clear();
-    for (const auto &d : m_desks)
+    for (const auto &d : m_desks) {
         restart(*d);
+        m_oracle->serverMoved({d->name});
+    }
     const QMap<QString, QByteArray> settled = tree();
     const int toldBefore = m_oracle->toldCount();
-    for (const auto &d : m_desks)
+    for (const auto &d : m_desks) {
         restart(*d);
+        m_oracle->serverMoved({d->name});
+    }
     const QMap<QString, QByteArray> again = tree();
     QStringList changed;
     for (const QString &path : settled.keys() + again.keys()) {
@@ -612,6 +628,7 @@ QStringList ExploreRun::run(const ExplorePlan &plan)
     qInfo().noquote() << clock.elapsed() << "ms: end";
     m_oracle->finish();
     loadBoxes();
+    qInfo().noquote() << clock.elapsed() << "ms: boxes loaded";
 
     m_timer.stop();
     m_dialogLines = m_oracle->dialogs();
@@ -656,8 +673,13 @@ void ExploreRun::answerBoxes()
     m_seen.append(dialog);
     QPointer<QDialog> guard(dialog);
     QTimer::singleShot(30, m_context, [this, guard] {
-        if (!guard || guard->isHidden())
+        if (!guard)
             return;
+        // Hidden meanwhile (a box shown again once laid out): answered when it shows again.
+        if (guard->isHidden()) {
+            m_seen.removeAll(guard);
+            return;
+        }
         QDialog *box = guard.data();
         Desk *owner = nullptr;
         for (const auto &k : m_desks) {

@@ -6,3 +6,6 @@ zo_add_test(explore_standin SOURCES tst_explore_standin.cpp ExplorePlan.cpp Expl
             ENV ZOMANAGER_TIME_SCALE=50 LABELS standin DEMO)
 add_dependencies(explore_standin paramtool)
 set_tests_properties(explore_standin PROPERTIES COST 50) # long: start it early
+# The oracle alone, on logs written by hand.
+zo_add_test(explore_oracle SOURCES tst_exploreoracle.cpp ExploreOracle.cpp ExplorePlan.cpp ExploreOracle.h
+            ExplorePlan.h ../sync/ParamFixture.h LIBS sync)

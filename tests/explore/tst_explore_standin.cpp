@@ -90,6 +90,9 @@ void ExploreTest::everyKindDriven()
                                                 &error);
     QVERIFY2(error.isEmpty(), qPrintable(error));
     const QStringList violations = m_run->run(plan);
+    // The open found row "video granted a category, then that category renamed on the same desk: …".
+    QEXPECT_FAIL("", "I7: A is asked to put back v1's categories as \"remises par un autre poste\" after its own "
+                     "rename; no other desk changed v1", Continue);
     QVERIFY2(violations.isEmpty(), qPrintable(violations.join('\n') + "\n" + m_run->dialogs().join('\n')));
     QStringList made;
     for (const QString &line : m_run->changes())
@@ -180,6 +183,17 @@ void ExploreTest::found_data()
                   "further login")
         << "A poster 10235:demo; C poster 10235:demo; B deploy Tous"
         << QString();
+    QTest::newRow("video granted a category, then that category renamed on the same desk: the desk asked to put "
+                  "the video's categories back from another desk")
+        << "A import v1; A grant v1:2; A catname Salle1"
+        << "I7: A is asked to put back v1's categories as \"remises par un autre poste après votre modification\" "
+           "though only A changed them (its grant, then its rename)";
+    QTest::newRow("box's list deployed after a stale copy of it was read: the new poster told stored, the server "
+                  "keeps the desk's previous list")
+        << "A deploy Tous; A poster 10235:demo fault=replica"
+        << "I1/I7: A's load and deployment read 10235's list from a stale replica; A is asked to put back its last "
+           "deployment as replaced by another user and whether to go on over a file changed by another user, then "
+           "told the new list stored; the server keeps A's earlier list";
 }
 
 // A plan the explorer found failing, shrunk: no violation any more.

@@ -1,0 +1,107 @@
+// The explorer's oracle on a log written by hand: which boxes telling that
+// another desk changed an item it judges false, from what each desk did.
+#include "../sync/ParamFixture.h"
+#include "ExploreOracle.h"
+
+#include <QtTest>
+
+class ExploreOracleTest : public QObject
+{
+    Q_OBJECT
+private slots:
+    void blame_data();
+    void blame();
+
+private:
+    // The server's account: its login file holds the user accueil.
+    QTemporaryDir m_server;
+};
+
+namespace {
+
+const QString kRight = QStringLiteral("l'utilisateur accueil : le droit Alimentation (ce poste : oui, serveur : non) "
+                                      "modifié depuis par un autre poste");
+const QString kHeading = QStringLiteral("Modifications de l'administration faites sur ce poste et enregistrées sur le "
+                                        "serveur, changées depuis par un autre poste: ");
+const QString kLost = QStringLiteral("l'utilisateur u1 n'est plus sur le serveur : un autre poste a enregistré une "
+                                     "version sans elle");
+const QString kBox = QStringLiteral("Votre dernier déploiement sur l'écran 10234 a été remplacé depuis par celui "
+                                    "d'un autre utilisateur");
+const QString kMedia = QStringLiteral("le fichier VIDEO/v1-A2.mp4 a été modifié depuis par un autre utilisateur");
+
+} // namespace
+
+void ExploreOracleTest::blame_data()
+{
+    // log: what the desks did, in order: "<desk> step", "<desk> stale step"
+    // (its reads answered by an older copy), "<desk> touch <item>" (set out
+    // to change it), "<desk> moves <rights>" (accueil's rights on the server
+    // moved while that desk was at work); the box `text` is told to desk A
+    // at "A told", else after the log.
+    QTest::addColumn<QString>("log");
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<bool>("violated");
+    QTest::newRow("desk's own right blamed on another desk in \"un autre poste\" words passed unseen")
+        << "A step; A touch accueil" << kRight << true;
+    QTest::newRow("another desk changed the row after this desk's base")
+        << "A step; A touch accueil; B step; B touch accueil" << kRight << false;
+    QTest::newRow("another desk's change before this desk's base, that desk idle since")
+        << "B step; B touch accueil; B step; A step; A touch accueil; A step" << kRight << true;
+    QTest::newRow("another desk's change before this desk's base, still under way at it")
+        << "B step; B touch accueil; A step; A touch accueil" << kRight << false;
+    QTest::newRow("another desk's change before this desk's base, that desk logged in since (a put-back)")
+        << "B step; B touch accueil; B step; A step; A touch accueil; B step" << kRight << false;
+    QTest::newRow("this desk's read answered stale: its base is the run's start")
+        << "B step; B touch accueil; B step; A stale step; A touch accueil" << kRight << false;
+    QTest::newRow("another desk's change only after the box")
+        << "A step; A touch accueil; A told; B step; B touch accueil" << kRight << true;
+    QTest::newRow("another desk's upload on a stale copy gave the row back, though it set out to change another")
+        << "A step; A touch accueil; B stale step; B touch 10418; B moves 0000" << kRight << false;
+    QTest::newRow("row moved on the server only while this desk was at work")
+        << "A step; A touch accueil; A moves 0100; B step; B touch 10418" << kRight << true;
+    QTest::newRow("a late upload's loss blames no desk") << "A step; A touch u1" << kLost << false;
+    QTest::newRow("heading over a late upload's loss and a row another desk changed")
+        << "A step; A touch u1; A touch accueil; B step; B touch accueil" << kHeading + kLost + "; " + kRight << false;
+    QTest::newRow("heading over a late upload's loss and a row no other desk changed")
+        << "A step; A touch u1; A touch accueil; B step; B touch u1" << kHeading + kLost + "; " + kRight << true;
+    QTest::newRow("box's list blamed on another desk, only this desk deployed it")
+        << "A step; A touch 10234; B step; B touch 10235" << kBox << true;
+    QTest::newRow("box's list replaced by another desk's deployment")
+        << "A step; A touch 10234; B step; B touch 10234" << kBox << false;
+    QTest::newRow("desk's own video blamed on another desk") << "A step; A touch v1" << kMedia << true;
+    QTest::newRow("video another desk granted a category since")
+        << "A step; A touch v1; C step; C touch v1" << kMedia << false;
+}
+
+void ExploreOracleTest::blame()
+{
+    QFETCH(QString, log);
+    QFETCH(QString, text);
+    QFETCH(bool, violated);
+    const QString login = m_server.filePath("LoginCrypt.orvex");
+    const auto rights = [&login](const QString &bits) {
+        return writeParams(login, {{"USERLIST", "accueil"}, {"USERPERMISSION", bits}});
+    };
+    QVERIFY(rights("1000"));
+    ExploreOracle oracle{m_server.path()};
+    oracle.serverMoved({});
+    int step = 0;
+    const QStringList events = log.contains("A told") ? log.split("; ") : log.split("; ") << "A told";
+    for (const QString &event : events) {
+        const QStringList words = event.split(' ');
+        if (words.value(1) == "told")
+            oracle.told("A", text, true);
+        else if (words.value(1) == "touch")
+            oracle.touched(words.at(0), words.value(2));
+        else if (words.value(1) == "moves" && rights(words.value(2)))
+            oracle.serverMoved({words.at(0)});
+        else
+            oracle.stepBegins(words.at(0), step++, words.value(1) == "stale");
+    }
+    QCOMPARE(oracle.violations().size(), violated ? 1 : 0);
+    if (violated)
+        QVERIFY2(oracle.violations().first().startsWith("I7 desk A"), qPrintable(oracle.violations().first()));
+}
+
+QTEST_GUILESS_MAIN(ExploreOracleTest)
+#include "tst_exploreoracle.moc"
