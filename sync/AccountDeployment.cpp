@@ -107,6 +107,15 @@ QString AccountDeployment::serverLoginOtherAccountText()
               "la page Administration pour les envoyer.");
 }
 
+QString AccountDeployment::serverLoginOlderText(const QString &rows)
+{
+    return tr("Le fichier LoginCrypt.orvex reçu du serveur est, à chaque lecture, une copie plus ancienne que celle "
+              "que ce poste y a vue (%1): vos modifications n'ont pas été envoyées, pour ne pas retirer du serveur ce "
+              "que cette copie n'a pas. Elles sont gardées: validez à nouveau la page Administration pour les envoyer.")
+        .arg(rows.isEmpty() ? tr("même contenu qu'avant un enregistrement plus récent")
+                            : tr("sans ce que ce poste y a vu de %1").arg(rows));
+}
+
 bool AccountDeployment::loginFileWhole(const QString &path)
 {
     if (QFileInfo(path).size() <= 0)
@@ -133,6 +142,7 @@ void AccountDeployment::start(int status)
     m_playlists = status == 1;
     m_loginRounds = 0;
     m_loginResent = false;
+    m_olderReading = false;
     m_lostRows.clear();
     m_step = Begin;
     m_driver->start();
@@ -172,7 +182,7 @@ void AccountDeployment::finish()
 
 void AccountDeployment::stoppedAt(MachineResult *failure) const
 {
-    if (m_step == LoginFetchStart || m_step == LoginFetch) {
+    if (m_step == LoginFetchStart || m_step == LoginFetch || m_step == LoginFetchAgain) {
         failure->reason = MachineResult::LoginNotWrittenBefore;
     } else if (m_step >= ReadBackStart && m_step <= ReadBackSettle) {
         failure->reason = MachineResult::LoginNotWrittenReading;
@@ -592,6 +602,26 @@ void AccountDeployment::runStep()
             m_driver->stop();
             // Another account's file is told for what it is.
             finish(foreign.isEmpty() ? MachineResult::ServerLoginUnreadable : MachineResult::ServerLoginOtherAccount);
+        } else if (QStringList rows; LoginFileStates::olderThanSeen(m_work, m_api->accountFolder(), fetched, &rows)) {
+            // A state this console saw before a later one: a lagging replica
+            // or a cache may answer it. Read again; never a base at every read.
+            if (!m_olderReading)
+                m_olderReads.start(-1, 1);
+            m_olderReading = true;
+            m_olderReads.failed();
+            if (m_olderReads.result() == ::ReadBack::Pending) {
+                logLine(QStringLiteral("LoginCrypt.orvex du serveur: copie plus ancienne que la dernière vue, "
+                                       "nouvel essai"));
+                m_step = LoginFetchAgain;
+            } else {
+                logLine(QStringLiteral("LoginCrypt.orvex du serveur: copie plus ancienne à chaque lecture, rien "
+                                       "n'est envoyé"));
+                rows.removeDuplicates();
+                MachineResult older;
+                older.reason = MachineResult::ServerLoginOlder;
+                older.detail = rows.join(QLatin1String(", "));
+                fail(older);
+            }
         } else if (const QString md5 = CalculChecksum(fetched); m_loginReference.isEmpty() || md5 == m_loginReference
                    || md5 == m_loginBase || md5 == m_loginUnchecked) {
             // Kept: a read-back equal to it tells an upload the server did not store.
@@ -622,6 +652,10 @@ void AccountDeployment::runStep()
         QFile::remove(fetched);
         break;
     }
+    case LoginFetchAgain:
+        if (m_olderReads.wantsRead())
+            m_step = LoginFetchStart;
+        break;
     case PutLogin:
         if (m_lists->FtpPutOneFile(loginPath(), QStringLiteral("LoginCrypt.orvex"))) {
             logLine(QStringLiteral("FtpPutOneFile=ok"));

@@ -37,6 +37,7 @@ public:
         CheckLogin = 2,       // the local login file must read
         LoginFetchStart = 20, // the server's login file, checked before the upload
         LoginFetch = 21,
+        LoginFetchAgain = 25, // an older copy than this console saw: read again after a wait
         PutLogin = 3,
         ReadBackStart = 22,   // the uploaded login file read back
         ReadBack = 23,
@@ -94,6 +95,10 @@ public:
     // file: nothing was sent, the local file and its edit are kept.
     static QString serverLoginUnreadableText();
     static QString serverLoginOtherAccountText();
+    // The server's copy fetched before the upload was, at every read, a
+    // state older than one this console saw there (`rows`: where they
+    // differ): nothing was sent, the edit is kept.
+    static QString serverLoginOlderText(const QString &rows);
     // Rows this console changed that another console changed since: named.
     static QString lostRowsText(const QStringList &lost);
     // A login file that reads whole: its fingerprint holds and it has a
@@ -180,6 +185,10 @@ private:
     QStringList m_rows;
     QString m_loginReference;
     QString m_loginBase;
+    // Reads of the copy fetched before the upload that answered a state
+    // older than one this console saw there (spaced as a read-back's tries).
+    ::ReadBack m_olderReads;
+    bool m_olderReading = false;
     // What the upload sent, and its read-back (ReadBack: two reads a
     // moment apart; a read with no answer, an error or a damaged file is
     // made again).
