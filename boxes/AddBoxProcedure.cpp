@@ -5,6 +5,7 @@
 #include "KeptChanges.h"
 #include "KeptLoginRows.h"
 #include "LoginFileOrigin.h"
+#include "LoginFileStates.h"
 #include "ReadBack.h"
 #include "ClassLog.h"
 #include "ClassParam.h"
@@ -375,6 +376,9 @@ void AddBoxProcedure::checkReadBack()
         // Seen twice: another console's change of these rows since is its own.
         if (QString why; !m_keptRows.isEmpty() && !KeptLoginRows::markSeen(m_work, serverLogin(), &why))
             qDebug().noquote() << "AjoutBox: " + KeptLoginRows::path(m_work) + ": " + why;
+        // The newest state of the file this console saw on the server.
+        if (QString why; !LoginFileStates::record(m_work, m_accountFolder, now, &why))
+            qDebug().noquote() << "AjoutBox: " + LoginFileStates::path(m_work) + ": " + why;
         // Another console's file made on this one: this console holds it
         // too. The box is on the account whether or not this copy is written.
         QString why;
@@ -400,6 +404,34 @@ void AddBoxProcedure::checkReadBack()
                                     "pas inscrit sur le compte!!!")
                    : QStringLiteral("Le fichier LoginCrypt.orvex du serveur a été remplacé à chaque envoi par un "
                                     "autre poste: le boîtier n'est pas inscrit sur le compte!!!"));
+}
+
+void AddBoxProcedure::olderLoginRead(QStringList rows)
+{
+    // A lagging replica or a cache may answer a state this console saw
+    // before a later one: read again; at every read it is no base.
+    if (!m_olderReading)
+        m_olderReads.start(-1, 1);
+    m_olderReading = true;
+    m_olderReads.failed();
+    ClassLog().log(QStringLiteral("OrvexLog"), QStringLiteral("AjoutBox: LoginCrypt.orvex du serveur: copie plus "
+                                                              "ancienne que la dernière vue"));
+    if (m_olderReads.result() == ReadBack::Pending) {
+        m_step = LoginFetchAgainStep;
+        return;
+    }
+    rows.removeDuplicates();
+    fail(olderLoginText(m_serial, rows.join(QLatin1String(", "))));
+}
+
+QString AddBoxProcedure::olderLoginText(const QString &serial, const QString &rows)
+{
+    return QStringLiteral("Le fichier LoginCrypt.orvex reçu du serveur est, à chaque lecture, une copie plus ancienne "
+                          "que celle que ce poste y a vue (%1): le boîtier %2 n'y a pas été inscrit, pour ne pas "
+                          "retirer du serveur ce que cette copie n'a pas. Refaites le même ajout pour le compléter!!!")
+        .arg(rows.isEmpty() ? QStringLiteral("même contenu qu'avant un enregistrement plus récent")
+                            : QStringLiteral("elle en diffère par %1").arg(rows),
+             serial);
 }
 
 void AddBoxProcedure::loginTryFailed(const QString &why, bool otherCopy)
@@ -722,20 +754,28 @@ void AddBoxProcedure::tick()
         // have saved the login file meanwhile.
         m_rounds = 0;
         m_keptRows.clear();
+        m_olderReading = false;
         fetchServerLogin(LoginWriteStep);
         break;
     case LoginWriteStep: {
         if (!waited(WaitGet, slow(QStringLiteral("Lecture du fichier LoginCrypt.orvex du serveur"))))
             break;
         const bool read = readServerLists();
+        QStringList older;
         if (read && AddBoxRules::items(m_playerList).contains(m_serial))
             fail(QStringLiteral("Ce numéro de série est dèjà utilisé sur votre compte!!!"));
         else if (!read)
             fail(QStringLiteral("Mise à jour du fichier LoginCrypt.orvex impossible!!!"));
+        else if (LoginFileStates::olderThanSeen(m_work, m_accountFolder, serverLogin(), &older))
+            olderLoginRead(older);
         else
             sendLoginRows();
         break;
     }
+    case LoginFetchAgainStep:
+        if (m_olderReads.wantsRead())
+            fetchServerLogin(LoginWriteStep);
+        break;
     case 39: {
         if (waited(WaitPut, slow(QStringLiteral("Envoi du fichier LoginCrypt.orvex")))) {
             m_loginReadBack.start();

@@ -113,7 +113,7 @@ QString AccountDeployment::serverLoginOlderText(const QString &rows)
               "que ce poste y a vue (%1): vos modifications n'ont pas été envoyées, pour ne pas retirer du serveur ce "
               "que cette copie n'a pas. Elles sont gardées: validez à nouveau la page Administration pour les envoyer.")
         .arg(rows.isEmpty() ? tr("même contenu qu'avant un enregistrement plus récent")
-                            : tr("sans ce que ce poste y a vu de %1").arg(rows));
+                            : tr("elle en diffère par %1").arg(rows));
 }
 
 bool AccountDeployment::loginFileWhole(const QString &path)
