@@ -406,32 +406,26 @@ void AddBoxProcedure::checkReadBack()
                                     "autre poste: le boîtier n'est pas inscrit sur le compte!!!"));
 }
 
-void AddBoxProcedure::olderLoginRead(QStringList rows)
+void AddBoxProcedure::olderLoginRead(const QStringList &rows)
 {
     // A lagging replica or a cache may answer a state this console saw
-    // before a later one: read again; at every read it is no base.
+    // before a later one: read again.
     if (!m_olderReading)
         m_olderReads.start(-1, 1);
     m_olderReading = true;
     m_olderReads.failed();
-    ClassLog().log(QStringLiteral("OrvexLog"), QStringLiteral("AjoutBox: LoginCrypt.orvex du serveur: copie plus "
-                                                              "ancienne que la dernière vue"));
     if (m_olderReads.result() == ReadBack::Pending) {
+        ClassLog().log(QStringLiteral("OrvexLog"), QStringLiteral("AjoutBox: LoginCrypt.orvex du serveur: copie plus "
+                                                                  "ancienne que la dernière vue, nouvel essai"));
         m_step = LoginFetchAgainStep;
         return;
     }
-    rows.removeDuplicates();
-    fail(olderLoginText(m_serial, rows.join(QLatin1String(", "))));
-}
-
-QString AddBoxProcedure::olderLoginText(const QString &serial, const QString &rows)
-{
-    return QStringLiteral("Le fichier LoginCrypt.orvex reçu du serveur est, à chaque lecture, une copie plus ancienne "
-                          "que celle que ce poste y a vue (%1): le boîtier %2 n'y a pas été inscrit, pour ne pas "
-                          "retirer du serveur ce que cette copie n'a pas. Refaites le même ajout pour le compléter!!!")
-        .arg(rows.isEmpty() ? QStringLiteral("même contenu qu'avant un enregistrement plus récent")
-                            : QStringLiteral("elle en diffère par %1").arg(rows),
-             serial);
+    // The same at every read: taken as the server's file, as a login takes
+    // it (a change undone on purpose writes the same bytes again).
+    ClassLog().log(QStringLiteral("OrvexLog"), QStringLiteral("AjoutBox: LoginCrypt.orvex du serveur: copie plus "
+                                                              "ancienne à chaque lecture (%1), prise")
+                                                   .arg(rows.join(QLatin1String(", "))));
+    sendLoginRows();
 }
 
 void AddBoxProcedure::loginTryFailed(const QString &why, bool otherCopy)

@@ -70,9 +70,6 @@ public:
     static QString readBackNotWrittenText(const QString &serial, const QString &reason);
     // Files sent whose read-back had no answer or an error at every try.
     static QString uncheckedText(const QString &names);
-    // The server's login file was, at every read, older than a state this
-    // console saw there (`rows`: where they differ): the box not registered.
-    static QString olderLoginText(const QString &serial, const QString &rows);
 
     void setEntries(const QString &serial, const QString &code);
     // The account folder on the server ("/zolink/zobox/zo_" + account),
@@ -163,8 +160,8 @@ private:
     // another copy; tried again after ReadBack's wait, then unconfirmed.
     void loginTryFailed(const QString &why, bool otherCopy);
     // The file fetched to write the rows on is an older state (`rows` as
-    // LoginFileStates::olderThanSeen names them): read again, or failed.
-    void olderLoginRead(QStringList rows);
+    // LoginFileStates::olderThanSeen names them): read again, or taken.
+    void olderLoginRead(const QStringList &rows);
     // Writes the box's rows into the fetched file, makes it the local one
     // and uploads it; false (after the failure box) when it cannot.
     void sendLoginRows();

@@ -322,8 +322,6 @@ QString ResultTexts::accountDeploy(const MachineResult &result)
         return AccountDeployment::serverLoginUnreadableText();
     case MachineResult::ServerLoginOtherAccount:
         return AccountDeployment::serverLoginOtherAccountText();
-    case MachineResult::ServerLoginOlder:
-        return AccountDeployment::serverLoginOlderText(result.detail);
     case MachineResult::LoginNotStored:
         return AccountDeployment::loginNotStoredText();
     case MachineResult::LoginReplaced:

@@ -107,15 +107,6 @@ QString AccountDeployment::serverLoginOtherAccountText()
               "la page Administration pour les envoyer.");
 }
 
-QString AccountDeployment::serverLoginOlderText(const QString &rows)
-{
-    return tr("Le fichier LoginCrypt.orvex reçu du serveur est, à chaque lecture, une copie plus ancienne que celle "
-              "que ce poste y a vue (%1): vos modifications n'ont pas été envoyées, pour ne pas retirer du serveur ce "
-              "que cette copie n'a pas. Elles sont gardées: validez à nouveau la page Administration pour les envoyer.")
-        .arg(rows.isEmpty() ? tr("même contenu qu'avant un enregistrement plus récent")
-                            : tr("elle en diffère par %1").arg(rows));
-}
-
 bool AccountDeployment::loginFileWhole(const QString &path)
 {
     if (QFileInfo(path).size() <= 0)
@@ -512,6 +503,28 @@ QList<KeptChanges::Change> AccountDeployment::answerReverted(KeptChanges &kept,
     return KeptLoginRows::answerReverted(kept, reverted, server, putBack);
 }
 
+bool AccountDeployment::olderAnswer(const QString &fetched)
+{
+    QStringList rows;
+    if (!LoginFileStates::olderThanSeen(m_work, m_api->accountFolder(), fetched, &rows)) {
+        m_olderReading = false;
+        return false;
+    }
+    if (!m_olderReading)
+        m_olderReads.start(-1, 1);
+    m_olderReading = true;
+    m_olderReads.failed();
+    if (m_olderReads.result() == ::ReadBack::Pending)
+        return true;
+    // The same at every read: taken as the server's file, as a login takes
+    // it (a change undone on purpose by another console writes the same
+    // bytes again, and nothing tells the two apart).
+    logLine(QStringLiteral("LoginCrypt.orvex du serveur: copie plus ancienne à chaque lecture (%1), prise")
+                .arg(rows.join(QLatin1String(", "))));
+    m_olderReading = false;
+    return false;
+}
+
 void AccountDeployment::tellLostRows()
 {
     if (m_lostRows.isEmpty())
@@ -602,26 +615,12 @@ void AccountDeployment::runStep()
             m_driver->stop();
             // Another account's file is told for what it is.
             finish(foreign.isEmpty() ? MachineResult::ServerLoginUnreadable : MachineResult::ServerLoginOtherAccount);
-        } else if (QStringList rows; LoginFileStates::olderThanSeen(m_work, m_api->accountFolder(), fetched, &rows)) {
+        } else if (olderAnswer(fetched)) {
             // A state this console saw before a later one: a lagging replica
-            // or a cache may answer it. Read again; never a base at every read.
-            if (!m_olderReading)
-                m_olderReads.start(-1, 1);
-            m_olderReading = true;
-            m_olderReads.failed();
-            if (m_olderReads.result() == ::ReadBack::Pending) {
-                logLine(QStringLiteral("LoginCrypt.orvex du serveur: copie plus ancienne que la dernière vue, "
-                                       "nouvel essai"));
-                m_step = LoginFetchAgain;
-            } else {
-                logLine(QStringLiteral("LoginCrypt.orvex du serveur: copie plus ancienne à chaque lecture, rien "
-                                       "n'est envoyé"));
-                rows.removeDuplicates();
-                MachineResult older;
-                older.reason = MachineResult::ServerLoginOlder;
-                older.detail = rows.join(QLatin1String(", "));
-                fail(older);
-            }
+            // or a cache may answer it. Read again after a wait.
+            logLine(QStringLiteral("LoginCrypt.orvex du serveur: copie plus ancienne que la dernière vue, "
+                                   "nouvel essai"));
+            m_step = LoginFetchAgain;
         } else if (const QString md5 = CalculChecksum(fetched); m_loginReference.isEmpty() || md5 == m_loginReference
                    || md5 == m_loginBase || md5 == m_loginUnchecked) {
             // Kept: a read-back equal to it tells an upload the server did not store.

@@ -95,10 +95,6 @@ public:
     // file: nothing was sent, the local file and its edit are kept.
     static QString serverLoginUnreadableText();
     static QString serverLoginOtherAccountText();
-    // The server's copy fetched before the upload was, at every read, a
-    // state older than one this console saw there (`rows`: where they
-    // differ): nothing was sent, the edit is kept.
-    static QString serverLoginOlderText(const QString &rows);
     // Rows this console changed that another console changed since: named.
     static QString lostRowsText(const QStringList &lost);
     // A login file that reads whole: its fingerprint holds and it has a
@@ -173,6 +169,9 @@ private:
                                               const LoginRows &server);
     QString basePath() const { return m_work + QLatin1String("TEMP/LoginCrypt-base.orvex"); }
     void tellLostRows();
+    // The copy fetched before the upload is a state older than one this
+    // console saw there, with a read left to try (LoginFetchAgain).
+    bool olderAnswer(const QString &fetched);
     QString keptPath() const;
     QString loginPath() const { return m_work + QLatin1String("LoginCrypt.orvex"); }
     // The server's copy fetched before the upload, kept for the read-back.

@@ -57,7 +57,6 @@ public:
         LoginFileEmpty,        // the login file here is empty or damaged: not sent
         ServerLoginUnreadable, // the server's copy before the upload was not a whole file
         ServerLoginOtherAccount, // the server's answer before the upload was another account's file
-        ServerLoginOlder,      // ... an older copy than one seen there, at every read (detail: the rows)
         LoginNotStored,        // the read-back showed the copy from before the upload
         LoginReplaced,         // the read-back showed another administrator's copy
         LoginUnchecked,        // no read-back answered

@@ -599,23 +599,20 @@ void TestAddBoxStandIn::anotherAccountsLoginFile()
 void TestAddBoxStandIn::olderCopyAtTheWrite_data()
 {
     QTest::addColumn<int>("count"); // reads answered by the replica's older copy
-    QTest::addColumn<QString>("text");
-    QTest::newRow("replica copy from before a save this console saw stored, at every read: the box written on it, "
-                  "the other desk's box dropped")
-        << ReadBack::Tries
-        << AddBoxProcedure::olderLoginText(kSerial, "l'écran 10500, la catégorie Restaurant");
+    QTest::newRow("replica copy from before a save this console saw stored, once: the box written on it, the other "
+                  "desk's box dropped")
+        << 1;
     QTest::newRow("replica copy from before a save this console saw stored, twice: the box written on it, the other "
                   "desk's box dropped")
-        << ReadBack::Tries - 1 << QString();
+        << ReadBack::Tries - 1;
 }
 
 // This console saw another desk's box 10500 stored; the file it fetches to
 // write its own box on is answered by a lagging replica with the copy from
-// before: read again, and never the base of the upload.
+// before: read again, a later read's answer is the base of the upload.
 void TestAddBoxStandIn::olderCopyAtTheWrite()
 {
     QFETCH(int, count);
-    QFETCH(QString, text);
     wire(false);
     const QString server = m_fx.tree(m_fx.account() + "/LoginCrypt.orvex");
     const QString old = m_fx.account() + "/old/LoginCrypt.orvex";
@@ -627,19 +624,12 @@ void TestAddBoxStandIn::olderCopyAtTheWrite()
                                                  {"PLAYERLISTNAME", "Hall|Salle|Terrasse"},
                                                  {"CATEGORYELEMENTS", "10234|10417;10500"}}));
     QVERIFY(LoginFileStates::record(m_fx.work(), folder, SequenceFixture::readFile(server)));
-    const QByteArray seen = SequenceFixture::readFile(server);
     QVERIFY(runTo(20));
     QVERIFY(StandIn::fault("/zobox/" + m_fx.account() + "/LoginCrypt.orvex", "replica", "", count, 0, old));
     while (m_prompts.successes == 0 && m_proc->running())
         QTest::qWait(5);
     StandIn::reset(QString());
     ClassParam login;
-    if (!text.isEmpty()) {
-        QCOMPARE(m_prompts.shown, (QStringList{"FTP: " + text, "FTP: Echec de l'ajout du boîtier sur le compte!!!"}));
-        QCOMPARE(m_prompts.successes, 0);
-        QCOMPARE(SequenceFixture::readFile(server), seen);
-        return;
-    }
     QVERIFY2(m_prompts.shown.isEmpty(), qPrintable(m_prompts.shown.join('\n')));
     QCOMPARE(m_prompts.successes, 1);
     QCOMPARE(login.getParamCrypt(server, "PLAYERLIST", 0), QString("10234|10417|10500|12345"));

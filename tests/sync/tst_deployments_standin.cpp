@@ -590,12 +590,10 @@ void DeploymentsTest::loginFileFromElsewhere_data()
         << "read-back" << "older" << "cache" << 3 << false << QString();
     QTest::newRow("replica copy from before another administrator's save at the read-back merged and sent")
         << "read-back" << "older" << "replica" << 3 << false << AccountDeployment::loginOtherCopyText();
-    // A copy older than one this console saw stored is read again; older at
-    // every read, it is no base: nothing goes, the edit stays.
-    QTest::newRow("replica copy from before a save this console saw stored, at every read of the check: the edit "
-                  "merged on it and sent, zed dropped")
-        << "check" << "older" << "replica" << ::ReadBack::Tries << true
-        << AccountDeployment::serverLoginOlderText(LoginRows::rowName("USERLIST:zed"));
+    // A copy older than one this console saw stored is read again.
+    QTest::newRow("replica copy from before a save this console saw stored, once at the check: the edit merged on "
+                  "it and sent, zed dropped")
+        << "check" << "older" << "replica" << 1 << true << QString();
     QTest::newRow("replica copy from before a save this console saw stored, twice at the check: the edit merged on "
                   "it and sent, zed dropped")
         << "check" << "older" << "replica" << ::ReadBack::Tries - 1 << true << QString();
