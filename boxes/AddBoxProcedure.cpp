@@ -5,6 +5,7 @@
 #include "KeptChanges.h"
 #include "KeptLoginRows.h"
 #include "LoginFileOrigin.h"
+#include "LoginFileStates.h"
 #include "ReadBack.h"
 #include "ClassLog.h"
 #include "ClassParam.h"
@@ -375,6 +376,9 @@ void AddBoxProcedure::checkReadBack()
         // Seen twice: another console's change of these rows since is its own.
         if (QString why; !m_keptRows.isEmpty() && !KeptLoginRows::markSeen(m_work, serverLogin(), &why))
             qDebug().noquote() << "AjoutBox: " + KeptLoginRows::path(m_work) + ": " + why;
+        // The newest state of the file this console saw on the server.
+        if (QString why; !LoginFileStates::record(m_work, m_accountFolder, now, &why))
+            qDebug().noquote() << "AjoutBox: " + LoginFileStates::path(m_work) + ": " + why;
         // Another console's file made on this one: this console holds it
         // too. The box is on the account whether or not this copy is written.
         QString why;
@@ -400,6 +404,28 @@ void AddBoxProcedure::checkReadBack()
                                     "pas inscrit sur le compte!!!")
                    : QStringLiteral("Le fichier LoginCrypt.orvex du serveur a été remplacé à chaque envoi par un "
                                     "autre poste: le boîtier n'est pas inscrit sur le compte!!!"));
+}
+
+void AddBoxProcedure::olderLoginRead(const QStringList &rows)
+{
+    // A lagging replica or a cache may answer a state this console saw
+    // before a later one: read again.
+    if (!m_olderReading)
+        m_olderReads.start(-1, 1);
+    m_olderReading = true;
+    m_olderReads.failed();
+    if (m_olderReads.result() == ReadBack::Pending) {
+        ClassLog().log(QStringLiteral("OrvexLog"), QStringLiteral("AjoutBox: LoginCrypt.orvex du serveur: copie plus "
+                                                                  "ancienne que la dernière vue, nouvel essai"));
+        m_step = LoginFetchAgainStep;
+        return;
+    }
+    // The same at every read: taken as the server's file, as a login takes
+    // it (a change undone on purpose writes the same bytes again).
+    ClassLog().log(QStringLiteral("OrvexLog"), QStringLiteral("AjoutBox: LoginCrypt.orvex du serveur: copie plus "
+                                                              "ancienne à chaque lecture (%1), prise")
+                                                   .arg(rows.join(QLatin1String(", "))));
+    sendLoginRows();
 }
 
 void AddBoxProcedure::loginTryFailed(const QString &why, bool otherCopy)
@@ -722,20 +748,28 @@ void AddBoxProcedure::tick()
         // have saved the login file meanwhile.
         m_rounds = 0;
         m_keptRows.clear();
+        m_olderReading = false;
         fetchServerLogin(LoginWriteStep);
         break;
     case LoginWriteStep: {
         if (!waited(WaitGet, slow(QStringLiteral("Lecture du fichier LoginCrypt.orvex du serveur"))))
             break;
         const bool read = readServerLists();
+        QStringList older;
         if (read && AddBoxRules::items(m_playerList).contains(m_serial))
             fail(QStringLiteral("Ce numéro de série est dèjà utilisé sur votre compte!!!"));
         else if (!read)
             fail(QStringLiteral("Mise à jour du fichier LoginCrypt.orvex impossible!!!"));
+        else if (LoginFileStates::olderThanSeen(m_work, m_accountFolder, serverLogin(), &older))
+            olderLoginRead(older);
         else
             sendLoginRows();
         break;
     }
+    case LoginFetchAgainStep:
+        if (m_olderReads.wantsRead())
+            fetchServerLogin(LoginWriteStep);
+        break;
     case 39: {
         if (waited(WaitPut, slow(QStringLiteral("Envoi du fichier LoginCrypt.orvex")))) {
             m_loginReadBack.start();

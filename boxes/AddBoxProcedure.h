@@ -51,6 +51,9 @@ public:
     static constexpr int VerifyListWaitStep = 46;
     static constexpr int VerifyFileStep = 47;
     static constexpr int VerifyFileWaitStep = 48;
+    // The server's login file, fetched to write the box's rows on, was a
+    // state older than one this console saw there: read again after a wait.
+    static constexpr int LoginFetchAgainStep = 49;
     // Uploads of the rows on a fresh copy before the procedure gives up.
     static constexpr int LoginRounds = 3;
     static constexpr int WaitMs = 20000;
@@ -156,6 +159,9 @@ private:
     // A try of the login file's read-back had no answer, an error or
     // another copy; tried again after ReadBack's wait, then unconfirmed.
     void loginTryFailed(const QString &why, bool otherCopy);
+    // The file fetched to write the rows on is an older state (`rows` as
+    // LoginFileStates::olderThanSeen names them): read again, or taken.
+    void olderLoginRead(const QStringList &rows);
     // Writes the box's rows into the fetched file, makes it the local one
     // and uploads it; false (after the failure box) when it cannot.
     void sendLoginRows();
@@ -207,6 +213,9 @@ private:
     QByteArray m_loginBase;
     QByteArray m_loginSent;
     ReadBack m_loginReadBack;
+    // Reads of the file to write the rows on that answered an older state.
+    ReadBack m_olderReads;
+    bool m_olderReading = false;
     QString m_accountFolder;
     std::function<QString()> m_localFailure;
     std::function<bool()> m_downloadMissing;

@@ -133,6 +133,7 @@ void AccountDeployment::start(int status)
     m_playlists = status == 1;
     m_loginRounds = 0;
     m_loginResent = false;
+    m_olderReading = false;
     m_lostRows.clear();
     m_step = Begin;
     m_driver->start();
@@ -172,7 +173,7 @@ void AccountDeployment::finish()
 
 void AccountDeployment::stoppedAt(MachineResult *failure) const
 {
-    if (m_step == LoginFetchStart || m_step == LoginFetch) {
+    if (m_step == LoginFetchStart || m_step == LoginFetch || m_step == LoginFetchAgain) {
         failure->reason = MachineResult::LoginNotWrittenBefore;
     } else if (m_step >= ReadBackStart && m_step <= ReadBackSettle) {
         failure->reason = MachineResult::LoginNotWrittenReading;
@@ -511,6 +512,28 @@ QList<KeptChanges::Change> AccountDeployment::answerReverted(KeptChanges &kept,
     return KeptLoginRows::answerReverted(kept, reverted, server, putBack);
 }
 
+bool AccountDeployment::olderAnswer(const QString &fetched)
+{
+    QStringList rows;
+    if (!LoginFileStates::olderThanSeen(m_work, m_api->accountFolder(), fetched, &rows)) {
+        m_olderReading = false;
+        return false;
+    }
+    if (!m_olderReading)
+        m_olderReads.start(-1, 1);
+    m_olderReading = true;
+    m_olderReads.failed();
+    if (m_olderReads.result() == ::ReadBack::Pending)
+        return true;
+    // The same at every read: taken as the server's file, as a login takes
+    // it (a change undone on purpose by another console writes the same
+    // bytes again, and nothing tells the two apart).
+    logLine(QStringLiteral("LoginCrypt.orvex du serveur: copie plus ancienne à chaque lecture (%1), prise")
+                .arg(rows.join(QLatin1String(", "))));
+    m_olderReading = false;
+    return false;
+}
+
 void AccountDeployment::tellLostRows()
 {
     if (m_lostRows.isEmpty())
@@ -601,6 +624,12 @@ void AccountDeployment::runStep()
             m_driver->stop();
             // Another account's file is told for what it is.
             finish(foreign.isEmpty() ? MachineResult::ServerLoginUnreadable : MachineResult::ServerLoginOtherAccount);
+        } else if (olderAnswer(fetched)) {
+            // A state this console saw before a later one: a lagging replica
+            // or a cache may answer it. Read again after a wait.
+            logLine(QStringLiteral("LoginCrypt.orvex du serveur: copie plus ancienne que la dernière vue, "
+                                   "nouvel essai"));
+            m_step = LoginFetchAgain;
         } else if (const QString md5 = CalculChecksum(fetched); m_loginReference.isEmpty() || md5 == m_loginReference
                    || md5 == m_loginBase || md5 == m_loginUnchecked) {
             // Kept: a read-back equal to it tells an upload the server did not store.
@@ -631,6 +660,10 @@ void AccountDeployment::runStep()
         QFile::remove(fetched);
         break;
     }
+    case LoginFetchAgain:
+        if (m_olderReads.wantsRead())
+            m_step = LoginFetchStart;
+        break;
     case PutLogin:
         if (m_lists->FtpPutOneFile(loginPath(), QStringLiteral("LoginCrypt.orvex"))) {
             logLine(QStringLiteral("FtpPutOneFile=ok"));

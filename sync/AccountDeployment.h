@@ -37,6 +37,7 @@ public:
         CheckLogin = 2,       // the local login file must read
         LoginFetchStart = 20, // the server's login file, checked before the upload
         LoginFetch = 21,
+        LoginFetchAgain = 25, // an older copy than this console saw: read again after a wait
         PutLogin = 3,
         ReadBackStart = 22,   // the uploaded login file read back
         ReadBack = 23,
@@ -169,6 +170,9 @@ private:
                                               const LoginRows &server);
     QString basePath() const { return m_work + QLatin1String("TEMP/LoginCrypt-base.orvex"); }
     void tellLostRows();
+    // The copy fetched before the upload is a state older than one this
+    // console saw there, with a read left to try (LoginFetchAgain).
+    bool olderAnswer(const QString &fetched);
     QString keptPath() const;
     QString loginPath() const { return m_work + QLatin1String("LoginCrypt.orvex"); }
     // The server's copy fetched before the upload, kept for the read-back.
@@ -181,6 +185,10 @@ private:
     QStringList m_rows;
     QString m_loginReference;
     QString m_loginBase;
+    // Reads of the copy fetched before the upload that answered a state
+    // older than one this console saw there (spaced as a read-back's tries).
+    ::ReadBack m_olderReads;
+    bool m_olderReading = false;
     // What the upload sent, and its read-back (ReadBack: two reads a
     // moment apart; a read with no answer, an error or a damaged file is
     // made again).

@@ -1,6 +1,7 @@
 #include "LoginFileStates.h"
 
 #include "FileReplace.h"
+#include "LoginRows.h"
 
 #include <QCryptographicHash>
 #include <QFile>
@@ -97,4 +98,20 @@ bool LoginFileStates::older(const QString &work, const QString &folder, const QB
     const QJsonArray list = states(work, folder);
     const int i = indexOf(list, md5(bytes));
     return i >= 0 && i < list.size() - 1;
+}
+
+bool LoginFileStates::olderThanSeen(const QString &work, const QString &folder, const QString &path,
+                                    QStringList *rows)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly) || !older(work, folder, file.readAll()))
+        return false;
+    LoginRows fetched;
+    LoginRows seen;
+    const QString last = lastSeenPath(work, folder);
+    if (!last.isEmpty() && fetched.read(path) && seen.read(last)) {
+        for (const QString &key : LoginRows::changed(fetched, seen))
+            *rows << LoginRows::rowName(key);
+    }
+    return true;
 }

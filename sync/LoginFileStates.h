@@ -3,6 +3,7 @@
 #include <QByteArray>
 #include <QDateTime>
 #include <QString>
+#include <QStringList>
 
 // The states of the account's login file this console saw on the server (a
 // login's fetch, the read-back of its own save), newest last, each with
@@ -27,6 +28,10 @@ public:
     static QDateTime firstSeen(const QString &work, const QString &folder, const QByteArray &bytes);
     // `bytes` is a state this console saw before another one it saw later.
     static bool older(const QString &work, const QString &folder, const QByteArray &bytes);
+    // The login file at `path`, fetched as a base for a change, is such an
+    // older state: the rows where it differs from the newest state seen,
+    // as named to the user, go in `rows`.
+    static bool olderThanSeen(const QString &work, const QString &folder, const QString &path, QStringList *rows);
 
     // Most states kept.
     static constexpr int kStates = 100;

@@ -6,6 +6,8 @@
 #include "KeptChanges.h"
 #include "KeptLoginRows.h"
 #include "LocalWriteError.h"
+#include "LoginFileStates.h"
+#include "ReadBack.h"
 #include "RenameFault.h"
 #include "TimeScale.h"
 #include "TransferLists.h"
@@ -97,6 +99,8 @@ private slots:
     void boxAddedMeanwhileOnAnotherConsole();
     void anotherAccountsLoginFile_data();
     void anotherAccountsLoginFile();
+    void olderCopyAtTheWrite_data();
+    void olderCopyAtTheWrite();
     void localLoginFileNeverMissing_data();
     void localLoginFileNeverMissing();
     void localDiskFull_data();
@@ -283,10 +287,13 @@ void TestAddBoxStandIn::addsTheBox()
     // DATA/ untouched, no passage folder or validation copy left.
     QCOMPARE(SequenceFixture::filesOf(m_fx.work("DATA")).keys(), (QStringList{"BOX.orvex", "PLAYER.orvex"}));
     QCOMPARE(SequenceFixture::readFile(m_fx.work("DATA/PLAYER.orvex")), QByteArray("open box"));
-    // Only the box's rows, kept until a later login's fetch shows them.
+    // Only the box's rows, kept until a later login's fetch shows them, and
+    // the login file read back as the newest state seen on the server.
     QVERIFY(m_proc->passageFolder().isEmpty());
     QCOMPARE(QDir(m_fx.work("TEMP")).entryList(QDir::AllEntries | QDir::NoDotAndDotDot),
-             QStringList{"KEPT-LoginCrypt.orvex.json"});
+             (QStringList{"KEPT-LoginCrypt-etats.json", "KEPT-LoginCrypt-vu.orvex", "KEPT-LoginCrypt.orvex.json"}));
+    QCOMPARE(SequenceFixture::readFile(LoginFileStates::lastSeenPath(m_fx.work(), "/zolink/zobox/" + m_fx.account())),
+             SequenceFixture::readFile(m_fx.tree(m_fx.account() + "/LoginCrypt.orvex")));
 }
 
 void TestAddBoxStandIn::entryErrorsComeBackToTheFields()
@@ -587,6 +594,45 @@ void TestAddBoxStandIn::anotherAccountsLoginFile()
     QCOMPARE(login.getParamCrypt(m_fx.work("LoginCrypt.orvex"), "MOTDEPASSE", 1), QString("x"));
     if (atStep != 39)
         QCOMPARE(SequenceFixture::readFile(server), before);
+}
+
+void TestAddBoxStandIn::olderCopyAtTheWrite_data()
+{
+    QTest::addColumn<int>("count"); // reads answered by the replica's older copy
+    QTest::newRow("replica copy from before a save this console saw stored, once: the box written on it, the other "
+                  "desk's box dropped")
+        << 1;
+    QTest::newRow("replica copy from before a save this console saw stored, twice: the box written on it, the other "
+                  "desk's box dropped")
+        << ReadBack::Tries - 1;
+}
+
+// This console saw another desk's box 10500 stored; the file it fetches to
+// write its own box on is answered by a lagging replica with the copy from
+// before: read again, a later read's answer is the base of the upload.
+void TestAddBoxStandIn::olderCopyAtTheWrite()
+{
+    QFETCH(int, count);
+    wire(false);
+    const QString server = m_fx.tree(m_fx.account() + "/LoginCrypt.orvex");
+    const QString old = m_fx.account() + "/old/LoginCrypt.orvex";
+    QVERIFY(QDir().mkpath(m_fx.tree(m_fx.account() + "/old")));
+    QVERIFY(QFile::copy(server, m_fx.tree(old)));
+    const QString folder = "/zolink/zobox/" + m_fx.account();
+    QVERIFY(LoginFileStates::record(m_fx.work(), folder, SequenceFixture::readFile(server)));
+    QVERIFY(ClassParam().setParamsCrypt(server, {{"PLAYERLIST", "10234|10417|10500"},
+                                                 {"PLAYERLISTNAME", "Hall|Salle|Terrasse"},
+                                                 {"CATEGORYELEMENTS", "10234|10417;10500"}}));
+    QVERIFY(LoginFileStates::record(m_fx.work(), folder, SequenceFixture::readFile(server)));
+    QVERIFY(runTo(20));
+    QVERIFY(StandIn::fault("/zobox/" + m_fx.account() + "/LoginCrypt.orvex", "replica", "", count, 0, old));
+    while (m_prompts.successes == 0 && m_proc->running())
+        QTest::qWait(5);
+    StandIn::reset(QString());
+    ClassParam login;
+    QVERIFY2(m_prompts.shown.isEmpty(), qPrintable(m_prompts.shown.join('\n')));
+    QCOMPARE(m_prompts.successes, 1);
+    QCOMPARE(login.getParamCrypt(server, "PLAYERLIST", 0), QString("10234|10417|10500|12345"));
 }
 
 // The serial is not on this console's list but on the server's: it would

@@ -573,22 +573,30 @@ void DeploymentsTest::loginFileFromElsewhere_data()
                                          // same words), or "older": the copy from before zed
     QTest::addColumn<QString>("kind");   // "replica" answers it always, "cache" unless asked to revalidate
     QTest::addColumn<int>("count");
+    QTest::addColumn<bool>("known");     // this console saw zed stored (a login, a save's read-back)
     QTest::addColumn<QString>("text");   // "" for a success
     // Refused, and told for what it is, not as a damaged answer.
     QTest::newRow("another account's login file at the check merged and sent over this account's")
-        << "check" << "other account" << "replica" << 1 << AccountDeployment::serverLoginOtherAccountText();
+        << "check" << "other account" << "replica" << 1 << false << AccountDeployment::serverLoginOtherAccountText();
     QTest::newRow("account of the same main user at the check merged and sent over this account's")
-        << "check" << "twin" << "replica" << 1 << AccountDeployment::serverLoginOtherAccountText();
+        << "check" << "twin" << "replica" << 1 << false << AccountDeployment::serverLoginOtherAccountText();
     QTest::newRow("another account's login file at the read-back merged and sent over this account's")
-        << "read-back" << "other account" << "replica" << 3 << AccountDeployment::loginOtherCopyText();
+        << "read-back" << "other account" << "replica" << 3 << false << AccountDeployment::loginOtherCopyText();
     QTest::newRow("another account's login file once at the read-back merged and sent")
-        << "read-back" << "other account" << "replica" << 1 << QString();
+        << "read-back" << "other account" << "replica" << 1 << false << QString();
     QTest::newRow("cached copy from before another administrator's save at the check sent over it")
-        << "check" << "older" << "cache" << 1 << QString();
+        << "check" << "older" << "cache" << 1 << false << QString();
     QTest::newRow("cached copy from before another administrator's save at the read-back merged and sent")
-        << "read-back" << "older" << "cache" << 3 << QString();
+        << "read-back" << "older" << "cache" << 3 << false << QString();
     QTest::newRow("replica copy from before another administrator's save at the read-back merged and sent")
-        << "read-back" << "older" << "replica" << 3 << AccountDeployment::loginOtherCopyText();
+        << "read-back" << "older" << "replica" << 3 << false << AccountDeployment::loginOtherCopyText();
+    // A copy older than one this console saw stored is read again.
+    QTest::newRow("replica copy from before a save this console saw stored, once at the check: the edit merged on "
+                  "it and sent, zed dropped")
+        << "check" << "older" << "replica" << 1 << true << QString();
+    QTest::newRow("replica copy from before a save this console saw stored, twice at the check: the edit merged on "
+                  "it and sent, zed dropped")
+        << "check" << "older" << "replica" << ::ReadBack::Tries - 1 << true << QString();
 }
 
 // What answers for the login file may be another account's (a proxy's
@@ -600,6 +608,7 @@ void DeploymentsTest::loginFileFromElsewhere()
     QFETCH(QString, answer);
     QFETCH(QString, kind);
     QFETCH(int, count);
+    QFETCH(bool, known);
     QFETCH(QString, text);
     const ParamList seen{{"UTILISATEUR", "boss"}, {"MOTDEPASSE", "Secret12345"}, {"TYPECOMPTE", "ADMINISTRATEUR"},
                          {"PLAYERLIST", "B1|B2"}, {"USERLIST", "boss"}, {"USERPASSWORD", "p1"}};
@@ -620,10 +629,18 @@ void DeploymentsTest::loginFileFromElsewhere()
     withZed[5].second = "p1|p2";
     QVERIFY(writeParams(remote, withZed));
     build();
+    if (known) {
+        // Seen at the login, then zed seen stored: the page's edit starts from that.
+        const QString folder = "/zolink/zobox/" + m_fx.account();
+        QVERIFY(LoginFileStates::record(m_fx.work(), folder, SequenceFixture::readFile(server("old/LoginCrypt.orvex"))));
+        QVERIFY(LoginFileStates::record(m_fx.work(), folder, SequenceFixture::readFile(remote)));
+        QVERIFY(QFile::remove(m_fx.work("LoginCrypt.orvex")) && QFile::copy(remote, m_fx.work("LoginCrypt.orvex")));
+    }
     m_account->setLoginReference(CalculChecksum(m_fx.work("LoginCrypt.orvex")));
     m_account->keepLoginBase();
     QVERIFY(ClassParam().setParamsCrypt(m_fx.work("LoginCrypt.orvex"),
-                                        {{"USERLIST", "boss|anna"}, {"USERPASSWORD", "p1|p3"}}));
+                                        {{"USERLIST", known ? "boss|zed|anna" : "boss|anna"},
+                                         {"USERPASSWORD", known ? "p1|p2|p3" : "p1|p3"}}));
     const QByteArray edited = SequenceFixture::readFile(m_fx.work("LoginCrypt.orvex"));
     const QString copy = answer == "older" ? m_fx.account() + "/old/LoginCrypt.orvex"
         : answer == "twin"                 ? "zo_jumeau/LoginCrypt.orvex"
