@@ -3,9 +3,11 @@
 # same binary explores for that long (scripts/explore).
 zo_add_test(explore_standin SOURCES tst_explore_standin.cpp ExplorePlan.cpp ExploreOracle.cpp ExploreRun.cpp
             ExplorePlan.h ExploreOracle.h ExploreRun.h ../console/TwoDesks.h LIBS console admin testcommon
-            ENV ZOMANAGER_TIME_SCALE=50 LABELS standin DEMO)
+            ENV ZOMANAGER_TIME_SCALE=50 QTEST_FUNCTION_TIMEOUT=1200000 LABELS standin DEMO)
 add_dependencies(explore_standin paramtool)
-set_tests_properties(explore_standin PROPERTIES COST 50) # long: start it early
+# Each row runs whole consoles: on a loaded pair of cores one row may take
+# longer than QtTest's five minutes, and the rows together longer than ten.
+set_tests_properties(explore_standin PROPERTIES COST 50 TIMEOUT 1800) # long: start it early
 # The oracle alone, on logs written by hand.
 zo_add_test(explore_oracle SOURCES tst_exploreoracle.cpp ExploreOracle.cpp ExplorePlan.cpp ExploreOracle.h
             ExplorePlan.h ../sync/ParamFixture.h LIBS sync)

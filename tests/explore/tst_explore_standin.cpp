@@ -90,9 +90,6 @@ void ExploreTest::everyKindDriven()
                                                 &error);
     QVERIFY2(error.isEmpty(), qPrintable(error));
     const QStringList violations = m_run->run(plan);
-    // The open found row "video granted a category, then that category renamed on the same desk: …".
-    QEXPECT_FAIL("", "I7: A is asked to put back v1's categories as \"remises par un autre poste\" after its own "
-                     "rename; no other desk changed v1", Continue);
     QVERIFY2(violations.isEmpty(), qPrintable(violations.join('\n') + "\n" + m_run->dialogs().join('\n')));
     QStringList made;
     for (const QString &line : m_run->changes())
@@ -186,8 +183,7 @@ void ExploreTest::found_data()
     QTest::newRow("video granted a category, then that category renamed on the same desk: the desk asked to put "
                   "the video's categories back from another desk")
         << "A import v1; A grant v1:2; A catname Salle1"
-        << "I7: A is asked to put back v1's categories as \"remises par un autre poste après votre modification\" "
-           "though only A changed them (its grant, then its rename)";
+        << QString();
     QTest::newRow("box's list deployed after a stale copy of it was read: the new poster told stored, the server "
                   "keeps the desk's previous list")
         << "A deploy Tous; A poster 10235:demo fault=replica"
