@@ -980,8 +980,8 @@ void TwoDesksLoginTest::putBackOnBothDesks()
     m_dialogs.clear();
     QVERIFY(restart(m_b));
     const QStringList told = m_dialogs.filter("B: Le fichier LoginCrypt.orvex de ce compte a été remis");
-    QVERIFY2(told.size() == 1 && told.first().contains("l'utilisateur " + user + ", ajouté sur ce poste, n'y est plus"),
-             qPrintable(m_dialogs.join(" / ")));
+    const QString dropped = "l'utilisateur " + user + ", ajouté sur ce poste, n'y est plus";
+    QVERIFY2(told.size() == 1 && told.first().contains(dropped), qPrintable(m_dialogs.join(" / ")));
     const QStringList asked = m_dialogs.filter(kPutBackQuestion);
     QVERIFY2(asked.size() == 1 && asked.first().startsWith("B: ") && asked.first().contains("l'utilisateur " + user),
              qPrintable(m_dialogs.join(" ## ")));
