@@ -66,6 +66,8 @@ private slots:
     void restoredFromAnOlderCopy();
     void putBackOnBothDesks_data();
     void putBackOnBothDesks();
+    void rowPutBackAtAKill_data();
+    void rowPutBackAtAKill();
 
 private:
     // The question naming another desk's revert keeps the server's version,
@@ -986,6 +988,44 @@ void TwoDesksLoginTest::putBackOnBothDesks()
     QVERIFY2(asked.size() == 1 && asked.first().startsWith("B: ") && asked.first().contains("l'utilisateur " + user),
              qPrintable(m_dialogs.join(" ## ")));
     QVERIFY2(m_dialogs.filter("A: ").isEmpty(), qPrintable(m_dialogs.join(" / ")));
+    nothingMore(serverLogin());
+}
+
+void TwoDesksLoginTest::rowPutBackAtAKill_data()
+{
+    QTest::addColumn<QString>("kind");
+    QTest::newRow("desk killed once its put-back of a user was stored: nothing said again, the other desk asked once")
+        << "user";
+}
+
+// A adds a user and sees it stored; B removes her on purpose. A's next
+// login asks, A answers yes, and A is killed once the put-back is stored,
+// before its read-back. A's next start says nothing more of it, B's next
+// login is asked once in turn, and one more login of each says nothing.
+void TwoDesksLoginTest::rowPutBackAtAKill()
+{
+    QFETCH(QString, kind);
+    QString listBefore, listChanged;
+    changedThenUndone(kind, &listBefore, &listChanged);
+    QVERIFY(!QTest::currentTestFailed());
+    const QString upload = m_account + "/LoginCrypt.orvex";
+    QVERIFY(StandIn::fault("/zobox/upload.php", "holdreply", upload, 1, 60000));
+    m_dialogs.clear();
+    m_putsBack = &m_a;
+    launch(m_a);
+    QTRY_VERIFY_WITH_TIMEOUT(serverList(kind) == listChanged, 30000);
+    m_a.window.reset();
+    QVERIFY(StandIn::release("holdreply", upload));
+    QVERIFY2(said("A").size() == 1, qPrintable(m_dialogs.join(" / ")));
+    m_putsBack = nullptr;
+
+    m_dialogs.clear();
+    QVERIFY(restart(m_a));
+    QVERIFY2(said("A").isEmpty(), qPrintable(m_dialogs.join(" / ")));
+    QCOMPARE(serverList(kind), listChanged);
+    QVERIFY(restart(m_b));
+    QVERIFY2(said("B").size() == 1 && said("B").first().contains("l'utilisateur anna"),
+             qPrintable(m_dialogs.join(" / ")));
     nothingMore(serverLogin());
 }
 
