@@ -994,17 +994,19 @@ void TwoDesksLoginTest::putBackOnBothDesks()
 void TwoDesksLoginTest::rowPutBackAtAKill_data()
 {
     QTest::addColumn<QString>("kind");
-    QTest::newRow("desk killed once its put-back of a user was stored: nothing said again, the other desk asked once")
-        << "user";
+    QTest::addColumn<QString>("named"); // as the question names the row
+    QTest::newRow("desk killed once its put-back of a right was stored: nothing said again, the other desk asked once")
+        << "right" << "l'utilisateur";
 }
 
-// A adds a user and sees it stored; B removes her on purpose. A's next
+// A changes a row and sees it stored; B undoes it on purpose. A's next
 // login asks, A answers yes, and A is killed once the put-back is stored,
 // before its read-back. A's next start says nothing more of it, B's next
 // login is asked once in turn, and one more login of each says nothing.
 void TwoDesksLoginTest::rowPutBackAtAKill()
 {
     QFETCH(QString, kind);
+    QFETCH(QString, named);
     QString listBefore, listChanged;
     changedThenUndone(kind, &listBefore, &listChanged);
     QVERIFY(!QTest::currentTestFailed());
@@ -1024,7 +1026,7 @@ void TwoDesksLoginTest::rowPutBackAtAKill()
     QVERIFY2(said("A").isEmpty(), qPrintable(m_dialogs.join(" / ")));
     QCOMPARE(serverList(kind), listChanged);
     QVERIFY(restart(m_b));
-    QVERIFY2(said("B").size() == 1 && said("B").first().contains("l'utilisateur anna"),
+    QVERIFY2(said("B").size() == 1 && said("B").first().contains(named),
              qPrintable(m_dialogs.join(" / ")));
     nothingMore(serverLogin());
 }
