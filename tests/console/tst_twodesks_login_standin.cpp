@@ -97,6 +97,9 @@ private:
     void keptCopiesApart(const QString &user, QByteArray *older, QByteArray *newer);
     // The put-back mark on the server names `file`.
     bool markNames(const QByteArray &file) const;
+    // `d` started and killed once `stored` shows its upload of the login
+    // file written on the server (its reply held, then let go).
+    void killOnceStored(Desk &d, const std::function<bool()> &stored);
     // The same, and the box deployment the login's check may start over.
     bool restartBoxes(Desk &d);
     // `d` deploys its selected box to `box` alone, every question answered.
@@ -923,6 +926,16 @@ bool TwoDesksLoginTest::markNames(const QByteArray &file) const
         && mark.readAll() == QCryptographicHash::hash(file, QCryptographicHash::Md5).toHex() + "\n";
 }
 
+void TwoDesksLoginTest::killOnceStored(Desk &d, const std::function<bool()> &stored)
+{
+    const QString upload = m_account + "/LoginCrypt.orvex";
+    QVERIFY(StandIn::fault("/zobox/upload.php", "holdreply", upload, 1, 60000));
+    launch(d);
+    QTRY_VERIFY_WITH_TIMEOUT(stored(), 30000);
+    d.window.reset();
+    QVERIFY(StandIn::release("holdreply", upload));
+}
+
 void TwoDesksLoginTest::putBackOnBothDesks_data()
 {
     QTest::addColumn<QString>("user"); // added by B after A's copy was kept
@@ -965,11 +978,8 @@ void TwoDesksLoginTest::putBackOnBothDesks()
         QVERIFY2(told.size() == 1 && told.first().contains("Un autre poste venait d'y remettre sa propre copie"),
                  qPrintable(m_dialogs.join(" / ")));
     } else {
-        QVERIFY(StandIn::fault("/zobox/upload.php", "holdreply", upload, 1, 60000));
-        launch(m_a);
-        QTRY_VERIFY_WITH_TIMEOUT(serverLogin() == older, 30000);
-        m_a.window.reset();
-        QVERIFY(StandIn::release("holdreply", upload));
+        killOnceStored(m_a, [&] { return serverLogin() == older; });
+        QVERIFY(!QTest::currentTestFailed());
         QVERIFY(!markNames(older));
         QVERIFY(QFile::exists(LoginFileRepair::pendingPath(m_a.work + "/")));
         QVERIFY(restart(m_a));
@@ -1010,14 +1020,10 @@ void TwoDesksLoginTest::rowPutBackAtAKill()
     QString listBefore, listChanged;
     changedThenUndone(kind, &listBefore, &listChanged);
     QVERIFY(!QTest::currentTestFailed());
-    const QString upload = m_account + "/LoginCrypt.orvex";
-    QVERIFY(StandIn::fault("/zobox/upload.php", "holdreply", upload, 1, 60000));
     m_dialogs.clear();
     m_putsBack = &m_a;
-    launch(m_a);
-    QTRY_VERIFY_WITH_TIMEOUT(serverList(kind) == listChanged, 30000);
-    m_a.window.reset();
-    QVERIFY(StandIn::release("holdreply", upload));
+    killOnceStored(m_a, [&] { return serverList(kind) == listChanged; });
+    QVERIFY(!QTest::currentTestFailed());
     QVERIFY2(said("A").size() == 1, qPrintable(m_dialogs.join(" / ")));
     m_putsBack = nullptr;
 
