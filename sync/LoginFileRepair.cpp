@@ -256,9 +256,14 @@ QString unmarkedText(bool marked)
 
 } // namespace
 
-QString LoginFileRepair::repairedText(bool marked)
+QString LoginFileRepair::repairedText(bool marked, bool overOther)
 {
     return tr("Le fichier LoginCrypt.orvex du serveur a été remis à partir de la copie de ce poste.")
+        + (overOther ? QLatin1Char('\n')
+                   + tr("Un autre poste venait d'y remettre sa propre copie au même moment: la copie de ce poste l'a "
+                        "remplacée.\nCe que la copie de l'autre poste avait de plus n'y est plus; l'autre poste en "
+                        "est prévenu à sa prochaine connexion s'il avait vu une version plus récente.")
+                     : QString())
         + unmarkedText(marked);
 }
 
@@ -277,6 +282,22 @@ QString LoginFileRepair::markName()
 QString LoginFileRepair::markPath(const QString &work)
 {
     return work + QLatin1String("TEMP/") + markName();
+}
+
+QString LoginFileRepair::pendingPath(const QString &work)
+{
+    return work + QLatin1String("TEMP/KEPT-LoginCrypt-remise.txt");
+}
+
+bool LoginFileRepair::pendingShows(const QString &work, const QByteArray &fetched)
+{
+    return !fetched.isEmpty() && contentOf(pendingPath(work)).trimmed() == md5(fetched).toLatin1();
+}
+
+void LoginFileRepair::dropPending(const QString &work)
+{
+    if (QFileInfo::exists(pendingPath(work)) && !QFile::remove(pendingPath(work)))
+        logLine(pendingPath(work) + QLatin1String(": non supprimé"));
 }
 
 bool LoginFileRepair::markShows(const QString &work, const QByteArray &fetched)
@@ -366,8 +387,52 @@ void LoginFileRepair::start(const QString &work)
     m_sent = contentOf(copyPath(work));
     m_otherCopy = false;
     m_unchecked = false;
+    m_overOther = false;
+    m_markKnown = false;
+    m_markBefore.clear();
     m_check.start(m_api->deadline().ms(ReadBack::capFor(m_sent.size())), 1);
     m_step = 10;
+}
+
+void LoginFileRepair::resume(const QString &work)
+{
+    m_work = work;
+    m_failure.clear();
+    m_sent = contentOf(work + kName);
+    m_otherCopy = false;
+    m_unchecked = false;
+    m_overOther = false;
+    // What the mark held before the send is not known any more.
+    m_markKnown = false;
+    m_markBefore.clear();
+    m_readBack.start(m_api->deadline().ms(ReadBack::capFor(m_sent.size())));
+    m_step = 2;
+    logLine(QStringLiteral("LoginCrypt.orvex: remise de ce poste interrompue, trouvée sur le serveur: relue"));
+}
+
+void LoginFileRepair::fetchMark()
+{
+    const QString read = m_work + QLatin1String("TEMP/LoginCrypt-remis-lu.txt");
+    QString why;
+    m_api->setDoneFlag(1, false);
+    // A mark that cannot be read here is a read that failed.
+    if (!m_api->openTransferFile(read, &why)) {
+        logLine(LocalWriteError::text(read, why));
+        m_api->setDoneFlag(1, true);
+        return;
+    }
+    m_api->setDownloadLimit(4096, m_api->deadline().ms(4096));
+    m_api->downloadFileHttp(QString(), markName());
+}
+
+bool LoginFileRepair::markRead(QByteArray *mark)
+{
+    const QString read = m_work + QLatin1String("TEMP/LoginCrypt-remis-lu.txt");
+    const bool answered = m_api->lastSucceeded(HttpFileApi::OpDownload) && QFileInfo::exists(read);
+    const bool missing = !answered && m_api->lastDownloadMissing();
+    *mark = answered ? contentOf(read).trimmed() : QByteArray();
+    QFile::remove(read);
+    return answered || missing;
 }
 
 LoginFileRepair::Result LoginFileRepair::readWhenDue(const ReadBack &read, int next)
@@ -413,7 +478,9 @@ LoginFileRepair::Result LoginFileRepair::checkServer()
     case ReadBack::Pending:
         return Pending;
     case ReadBack::Shown:
-        return send();
+        fetchMark();
+        m_step = 12;
+        return Pending;
     case ReadBack::NotShown:
         m_step = 0;
         logLine(QStringLiteral("LoginCrypt.orvex de nouveau entier sur le serveur: copie de ce poste non envoyée"));
@@ -432,6 +499,10 @@ LoginFileRepair::Result LoginFileRepair::send()
     if (!LocalWriteError::copy(copyPath(m_work), m_work + kName, &why))
         return fail(LocalWriteError::text(m_work + kName, why));
     m_sent = contentOf(m_work + kName);
+    // Written before the upload: a kill after it reached the server leaves
+    // the put-back for the next login to read back and mark.
+    if (!FileReplace::write(pendingPath(m_work), md5(m_sent).toLatin1() + '\n', &why))
+        return fail(LocalWriteError::text(pendingPath(m_work), why));
     m_api->setDoneFlag(2, false);
     m_api->setDoneFlag(3, false);
     m_api->doUploadFileHttp(kName, TransferSlots::localFolderOf(m_work + kName, kName), QString());
@@ -447,6 +518,11 @@ LoginFileRepair::Result LoginFileRepair::step()
         return readWhenDue(m_check, 11);
     case 11:
         return m_api->doneFlag(1) ? checkServer() : Pending;
+    case 12:
+        if (!m_api->doneFlag(1))
+            return Pending;
+        m_markKnown = markRead(&m_markBefore);
+        return send();
     case 1:
         // A failed upload sets both flags.
         if (m_api->doneFlag(2))
@@ -488,11 +564,14 @@ LoginFileRepair::Result LoginFileRepair::step()
             // older copy to it.
             if (QString why; !LoginFileStates::record(m_work, m_api->accountFolder(), m_sent, &why))
                 logLine(LoginFileStates::path(m_work) + QLatin1String(": ") + why);
-            return sendMark();
+            fetchMark();
+            m_step = 5;
+            return Pending;
         case ReadBack::NotShown:
         case ReadBack::Unchecked:
             if (m_otherCopy) {
                 m_step = 0;
+                dropPending(m_work);
                 logLine(QStringLiteral("LoginCrypt.orvex remis par un autre poste au même moment"));
                 return OtherCopyKept;
             }
@@ -503,12 +582,26 @@ LoginFileRepair::Result LoginFileRepair::step()
         }
         return Pending;
     }
+    case 5: {
+        if (!m_api->doneFlag(1))
+            return Pending;
+        // Another mark since the read before the send, naming another
+        // copy: another console's put-back landed in between, and this
+        // copy, read back twice, went over it.
+        QByteArray after;
+        m_overOther = m_markKnown && markRead(&after) && !after.isEmpty() && after != m_markBefore
+            && after != md5(m_sent).toLatin1();
+        if (m_overOther)
+            logLine(QStringLiteral("LoginCrypt.orvex remis par-dessus la remise d'un autre poste du même moment"));
+        return sendMark();
+    }
     case 4:
         if (!m_api->doneFlag(2) && !m_api->doneFlag(3))
             return Pending;
         m_step = 0;
         m_marked = !m_api->doneFlag(2);
         QFile::remove(markPath(m_work));
+        dropPending(m_work);
         if (!m_marked)
             logLine(QStringLiteral("LoginCrypt-remis.txt non envoyé: les autres postes ne seront pas prévenus"));
         return m_unchecked ? SentUnchecked : Repaired;
@@ -524,6 +617,7 @@ LoginFileRepair::Result LoginFileRepair::sendMark()
     if (!FileReplace::write(markPath(m_work), md5(m_sent).toLatin1() + '\n', &why)) {
         logLine(markPath(m_work) + QLatin1String(": ") + why);
         m_step = 0;
+        dropPending(m_work);
         return m_unchecked ? SentUnchecked : Repaired;
     }
     m_api->setDoneFlag(2, false);

@@ -71,7 +71,10 @@ public:
 
     static QString questionText(const QString &contentDate, bool checked = true, const QString &undone = QString());
     // `marked`: the mark went up too, so that the other consoles are told.
-    static QString repairedText(bool marked = true);
+    // `overOther`: another console's put-back landed between the read just
+    // before the send and this one's (its mark came meanwhile), and this
+    // copy replaced it.
+    static QString repairedText(bool marked = true, bool overOther = false);
     // A login file fetched at login that is not a later state of `copy`.
     static QString otherAccountText(const QString &copy);
     // Told for WholeBeforeSending and OtherCopyKept.
@@ -104,14 +107,28 @@ public:
     // are offered back.
     static QString restoredText(const QString &contentDate, const QStringList &undone, bool administrator);
 
+    // A put-back under way: the checksum of the copy sent, written just
+    // before the upload and dropped once the put-back is told. A console
+    // killed meanwhile finds it at its next login.
+    static QString pendingPath(const QString &work);
+    // The record names `fetched`: this console's own put-back landed, and
+    // its read-back and mark are still to come.
+    static bool pendingShows(const QString &work, const QByteArray &fetched);
+    static void dropPending(const QString &work);
+
     // Reads the server's file again and, while it still reads damaged,
     // puts the copy in place of the work folder's login file and sends it.
     void start(const QString &work);
+    // Goes on with a put-back a kill cut short once it was stored: the work
+    // folder's login file, just fetched, is read back and the mark sent.
+    void resume(const QString &work);
     // One tick; the reason of a failure in failure(), in a few words.
     Result step();
     QString failure() const { return m_failure; }
     // Whether the last put-back left its mark on the server.
     bool marked() const { return m_marked; }
+    // Whether it replaced another console's put-back of the same moment.
+    bool overOther() const { return m_overOther; }
 
 private:
     Result fail(const QString &why);
@@ -122,6 +139,12 @@ private:
     Result send();
     // The mark of the put-back, sent once the copy reads back.
     Result sendMark();
+    // The server's mark, read just before the send and once the copy
+    // reads back: another mark between the two is another console's
+    // put-back of the same moment.
+    void fetchMark();
+    // What the mark just fetched holds; false when the read failed.
+    bool markRead(QByteArray *mark);
     // Where a read-back lands.
     QString readPath() const;
 
@@ -137,4 +160,8 @@ private:
     // The last read back was another whole copy of the account's file.
     bool m_otherCopy = false;
     bool m_unchecked = false;
+    // The mark read before the send, and whether that read answered.
+    QByteArray m_markBefore;
+    bool m_markKnown = false;
+    bool m_overOther = false;
 };

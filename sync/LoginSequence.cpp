@@ -559,6 +559,7 @@ void LoginSequence::step()
         m_catchUp->stop();
         m_administrator = false;
         m_repairing = false;
+        m_resuming = false;
         m_restoredOn.clear();
         m_fetchedLogin.clear();
         m_markFetching = false;
@@ -636,6 +637,9 @@ void LoginSequence::step()
                 }
                 m_damageChecking = false;
                 broken = m_damageReads.result() == ReadBack::Shown;
+                // A put-back this console left under way never landed whole.
+                if (broken)
+                    LoginFileRepair::dropPending(m_work);
                 logLine(broken ? QStringLiteral("LoginCrypt.orvex endommagé à chaque lecture")
                                : QStringLiteral("LoginCrypt.orvex illisible, sans réponse à la relecture"));
             }
@@ -680,6 +684,15 @@ void LoginSequence::step()
             fail(failure);
             break;
         }
+        // This console's own put-back, stored before a kill cut it short:
+        // read back and marked now, as it would have been, and told once.
+        if (LoginFileRepair::pendingShows(m_work, m_fetchedLogin)) {
+            m_repair.resume(m_work);
+            m_resuming = true;
+            m_step = RepairStep;
+            break;
+        }
+        LoginFileRepair::dropPending(m_work);
         // A state seen before a later one: read again; one that stands at
         // every read is judged by the mark a put-back leaves.
         if (!m_olderTaken && LoginFileStates::older(m_work, m_api->accountFolder(), m_fetchedLogin)) {
@@ -849,6 +862,9 @@ void LoginSequence::step()
         case LoginFileRepair::Pending:
             break;
         case LoginFileRepair::Failed: {
+            // Not resumed again at every login.
+            if (m_resuming)
+                LoginFileRepair::dropPending(m_work);
             MachineResult failure;
             failure.reason = MachineResult::LoginNotPutBack;
             failure.detail = m_repair.failure();
@@ -859,7 +875,7 @@ void LoginSequence::step()
         case LoginFileRepair::WholeBeforeSending:
         case LoginFileRepair::OtherCopyKept:
         case LoginFileRepair::SentUnchecked: {
-            QString told = LoginFileRepair::repairedText(m_repair.marked());
+            QString told = LoginFileRepair::repairedText(m_repair.marked(), m_repair.overOther());
             if (result == LoginFileRepair::OtherCopyKept)
                 told = LoginFileRepair::otherCopyKeptText();
             else if (result == LoginFileRepair::WholeBeforeSending)
@@ -870,7 +886,9 @@ void LoginSequence::step()
             // Taken from the server again, as at any login; the user is
             // not asked again.
             m_repairing = false;
-            m_reuseCredentials = true;
+            // A put-back resumed before the user was checked: checked now.
+            m_reuseCredentials = !m_resuming;
+            m_resuming = false;
             m_timeout.Init(LoginFileMs);
             m_step = 2;
             break;

@@ -172,6 +172,9 @@ private:
     bool administratorOnFile() const;
     LoginFileRepair m_repair;
     bool m_repairing = false;
+    // A put-back a kill cut short, read back and marked before the user
+    // is checked.
+    bool m_resuming = false;
     // The login file fetched; when it is an older copy put back in the
     // server's place, when that content was there (told at the end of the
     // login, which then takes it as the newest state seen).

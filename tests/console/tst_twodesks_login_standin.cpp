@@ -13,6 +13,7 @@
 #include "KeptLoginRows.h"
 #include "ListManager.h"
 #include "LoginFile.h"
+#include "LoginFileRepair.h"
 #include "PendingAdminDeploy.h"
 #include "RevisionCounters.h"
 #include "TwoDesks.h"
@@ -21,6 +22,7 @@
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QCryptographicHash>
 #include <QDirIterator>
 #include <QListWidget>
 #include <QPushButton>
@@ -62,6 +64,10 @@ private slots:
     void renamedOnBothDesks();
     void restoredFromAnOlderCopy_data();
     void restoredFromAnOlderCopy();
+    void putBackOnBothDesks_data();
+    void putBackOnBothDesks();
+    void rowPutBackAtAKill_data();
+    void rowPutBackAtAKill();
 
 private:
     // The question naming another desk's revert keeps the server's version,
@@ -81,6 +87,19 @@ private:
     // The desk quit and started again in its work folder, its login over,
     // nothing it keeps of the login file left to send and no media run.
     bool restart(Desk &d);
+    // The desk's console started with no wait for its login.
+    void launch(Desk &d);
+    // Its login over, as restart() waits for it.
+    bool settled(Desk &d);
+    // A and B take the server's file at a login; B then adds `user` and
+    // logs in again, so that A's kept copy is `older` and B's `newer`; the
+    // server's file is then stored cut short, and no put-back mark is left.
+    void keptCopiesApart(const QString &user, QByteArray *older, QByteArray *newer);
+    // The put-back mark on the server names `file`.
+    bool markNames(const QByteArray &file) const;
+    // `d` started and killed once `stored` shows its upload of the login
+    // file written on the server (its reply held, then let go).
+    void killOnceStored(Desk &d, const std::function<bool()> &stored);
     // The same, and the box deployment the login's check may start over.
     bool restartBoxes(Desk &d);
     // `d` deploys its selected box to `box` alone, every question answered.
@@ -131,7 +150,22 @@ void TwoDesksLoginTest::cleanupTestCase()
 bool TwoDesksLoginTest::restart(Desk &d)
 {
     d.window.reset();
-    if (!startDesk(d, true))
+    return startDesk(d, true) && settled(d);
+}
+
+void TwoDesksLoginTest::launch(Desk &d)
+{
+    d.window.reset();
+    qputenv("ZOMANAGER_WORKDIR", d.work.toLocal8Bit());
+    d.window.reset(new ZoManager);
+    d.window->resize(1280, 800);
+    d.window->show();
+}
+
+bool TwoDesksLoginTest::settled(Desk &d)
+{
+    auto *stack = d.panel()->findChild<QWidget *>("panelStack");
+    if (!stack || !QTest::qWaitFor([&] { return stack->isVisible(); }, 40000))
         return false;
     return QTest::qWaitFor([&] {
         KeptChanges kept(KeptLoginRows::path(d.work + "/"));
@@ -864,6 +898,143 @@ void TwoDesksLoginTest::restoredFromAnOlderCopy()
     QCOMPARE(serverLogin(), settled);
     QVERIFY2(m_dialogs.filter("copie plus ancienne").isEmpty() && m_dialogs.filter(kPutBackQuestion).isEmpty(),
              qPrintable(m_dialogs.join(" / ")));
+}
+
+void TwoDesksLoginTest::keptCopiesApart(const QString &user, QByteArray *older, QByteArray *newer)
+{
+    QVERIFY(restart(m_a));
+    QVERIFY(restart(m_b));
+    *older = serverLogin();
+    classAdmin *pageB = openAdministration(m_b);
+    QVERIFY(pageB);
+    addUser(pageB, user);
+    QVERIFY(!QTest::currentTestFailed());
+    QVERIFY(validate(m_b, pageB));
+    *newer = serverLogin();
+    QVERIFY(serverList("user").split('|').contains(user));
+    QVERIFY(restart(m_b));
+    QFile::remove(server(LoginFileRepair::markName()));
+    QFile damaged(server("LoginCrypt.orvex"));
+    QVERIFY(damaged.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    QCOMPARE(damaged.write(newer->left(newer->size() - 40)), qint64(newer->size() - 40));
+}
+
+bool TwoDesksLoginTest::markNames(const QByteArray &file) const
+{
+    QFile mark(server(LoginFileRepair::markName()));
+    return mark.open(QIODevice::ReadOnly)
+        && mark.readAll() == QCryptographicHash::hash(file, QCryptographicHash::Md5).toHex() + "\n";
+}
+
+void TwoDesksLoginTest::killOnceStored(Desk &d, const std::function<bool()> &stored)
+{
+    const QString upload = m_account + "/LoginCrypt.orvex";
+    QVERIFY(StandIn::fault("/zobox/upload.php", "holdreply", upload, 1, 60000));
+    launch(d);
+    QTRY_VERIFY_WITH_TIMEOUT(stored(), 30000);
+    d.window.reset();
+    QVERIFY(StandIn::release("holdreply", upload));
+}
+
+void TwoDesksLoginTest::putBackOnBothDesks_data()
+{
+    QTest::addColumn<QString>("user"); // added by B after A's copy was kept
+    QTest::addColumn<QString>("kind"); // of A's put-back: "late" lands after B's, "killed" A dies once it is stored
+    QTest::newRow("put-back landed over the other desk's put-back of the same moment: told plainly put back")
+        << "zelie" << "late";
+    QTest::newRow("desk killed once its put-back was stored: never read back nor marked, the other desk never told")
+        << "zora" << "killed";
+}
+
+// The server's file is damaged; A keeps a copy older than B's, which added
+// a user since. A answers yes to putting its copy back. "late": A's upload
+// waits on the server while B puts its own back, then lands over it: A is
+// told what its copy replaced. "killed": A is killed once its copy is
+// stored; its next start reads it back, marks it and tells it once. Either
+// way B's next login names its user the older copy dropped and offers it
+// back, and one more login of each says nothing.
+void TwoDesksLoginTest::putBackOnBothDesks()
+{
+    QFETCH(QString, user);
+    QFETCH(QString, kind);
+    QByteArray older, newer;
+    keptCopiesApart(user, &older, &newer);
+    QVERIFY(!QTest::currentTestFailed());
+    const QString upload = m_account + "/LoginCrypt.orvex";
+    const QString putBackA = "A: Le fichier LoginCrypt.orvex du serveur a été remis";
+    m_dialogs.clear();
+    if (kind == "late") {
+        StandIn::mostConcurrent();
+        QVERIFY(StandIn::fault("/zobox/upload.php", "hold", upload, 1, 60000));
+        launch(m_a);
+        QTRY_VERIFY_WITH_TIMEOUT(StandIn::mostConcurrent() > 0, 30000); // A's copy waits on the server
+        QVERIFY(restart(m_b));
+        QVERIFY2(m_dialogs.filter("B: Le fichier LoginCrypt.orvex du serveur a été remis").size() == 1,
+                 qPrintable(m_dialogs.join(" / ")));
+        QCOMPARE(serverLogin(), newer);
+        QVERIFY(StandIn::release("hold", upload));
+        QVERIFY(settled(m_a));
+        const QStringList told = m_dialogs.filter(putBackA);
+        QVERIFY2(told.size() == 1 && told.first().contains("Un autre poste venait d'y remettre sa propre copie"),
+                 qPrintable(m_dialogs.join(" / ")));
+    } else {
+        killOnceStored(m_a, [&] { return serverLogin() == older; });
+        QVERIFY(!QTest::currentTestFailed());
+        QVERIFY(!markNames(older));
+        QVERIFY(QFile::exists(LoginFileRepair::pendingPath(m_a.work + "/")));
+        QVERIFY(restart(m_a));
+        QVERIFY2(m_dialogs.filter(putBackA).size() == 1, qPrintable(m_dialogs.join(" / ")));
+        QVERIFY(!QFile::exists(LoginFileRepair::pendingPath(m_a.work + "/")));
+    }
+    QCOMPARE(serverLogin(), older);
+    QVERIFY(markNames(older));
+
+    m_dialogs.clear();
+    QVERIFY(restart(m_b));
+    const QStringList told = m_dialogs.filter("B: Le fichier LoginCrypt.orvex de ce compte a été remis");
+    const QString dropped = "l'utilisateur " + user + ", ajouté sur ce poste, n'y est plus";
+    QVERIFY2(told.size() == 1 && told.first().contains(dropped), qPrintable(m_dialogs.join(" / ")));
+    const QStringList asked = m_dialogs.filter(kPutBackQuestion);
+    QVERIFY2(asked.size() == 1 && asked.first().startsWith("B: ") && asked.first().contains("l'utilisateur " + user),
+             qPrintable(m_dialogs.join(" ## ")));
+    QVERIFY2(m_dialogs.filter("A: ").isEmpty(), qPrintable(m_dialogs.join(" / ")));
+    nothingMore(serverLogin());
+}
+
+void TwoDesksLoginTest::rowPutBackAtAKill_data()
+{
+    QTest::addColumn<QString>("kind");
+    QTest::addColumn<QString>("named"); // as the question names the row
+    QTest::newRow("desk killed once its put-back of a right was stored: nothing said again, the other desk asked once")
+        << "right" << "l'utilisateur";
+}
+
+// A changes a row and sees it stored; B undoes it on purpose. A's next
+// login asks, A answers yes, and A is killed once the put-back is stored,
+// before its read-back. A's next start says nothing more of it, B's next
+// login is asked once in turn, and one more login of each says nothing.
+void TwoDesksLoginTest::rowPutBackAtAKill()
+{
+    QFETCH(QString, kind);
+    QFETCH(QString, named);
+    QString listBefore, listChanged;
+    changedThenUndone(kind, &listBefore, &listChanged);
+    QVERIFY(!QTest::currentTestFailed());
+    m_dialogs.clear();
+    m_putsBack = &m_a;
+    killOnceStored(m_a, [&] { return serverList(kind) == listChanged; });
+    QVERIFY(!QTest::currentTestFailed());
+    QVERIFY2(said("A").size() == 1, qPrintable(m_dialogs.join(" / ")));
+    m_putsBack = nullptr;
+
+    m_dialogs.clear();
+    QVERIFY(restart(m_a));
+    QVERIFY2(said("A").isEmpty(), qPrintable(m_dialogs.join(" / ")));
+    QCOMPARE(serverList(kind), listChanged);
+    QVERIFY(restart(m_b));
+    QVERIFY2(said("B").size() == 1 && said("B").first().contains(named),
+             qPrintable(m_dialogs.join(" / ")));
+    nothingMore(serverLogin());
 }
 
 QTEST_MAIN(TwoDesksLoginTest)
