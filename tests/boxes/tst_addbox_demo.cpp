@@ -77,7 +77,10 @@ void TestAddBoxDemo::addThenRestart()
     // A serial of the account: two messages, the dialog closes, nothing sent.
     add->click();
     QVERIFY(dialog->isVisible());
-    QTRY_COMPARE(dialog->procedure()->step(), 1);
+    // The grab waits for the words the dialog asks with, not just for its step.
+    QTRY_COMPARE(dialog->messageLabel()->text(),
+                 QStringLiteral("Veuillez entrer le numéro de série et le code associé..."));
+    QVERIFY(dialog->messageLabel()->isVisible() && dialog->serialField()->isVisible());
     // The pair README gives for the demo, typed and grabbed for the docs.
     QTest::keyClicks(dialog->serialField(), "10999");
     QTest::keyClicks(dialog->codeField(), "1A2B3C4D5E");

@@ -81,6 +81,15 @@ void BoxPagesXvfbTest::informationPage()
     QCOMPARE(page.positionFields().first()->text(), QStringLiteral("Vitrine"));
     for (QLineEdit *field : page.ownerFields() + page.positionFields())
         QVERIFY2(field->height() >= field->fontMetrics().height(), qPrintable(field->text()));
+    // Grabbed once every caption is laid out whole, however late on a busy machine.
+    const auto cutCaption = [&page] {
+        for (QLabel *label : page.findChildren<QLabel *>()) {
+            if (label->isVisible() && !label->text().isEmpty() && label->width() < label->sizeHint().width())
+                return label->text();
+        }
+        return QString();
+    };
+    QTRY_COMPARE(cutCaption(), QString());
     QVERIFY(saveScreenshot(&page, "screenshot-box-info.png"));
 }
 

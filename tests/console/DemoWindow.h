@@ -41,9 +41,8 @@ public:
         return nullptr;
     }
 
-    // Shows the window at 1280x800 and chooses the first screen; true once
-    // its three posters are listed and the panel has settled.
-    bool showFirstScreen()
+    // Shows the window at 1280x800; true once the panel lists the screens.
+    bool showPanel()
     {
         qputenv("ZOMANAGER_WORKDIR", m_work.toLocal8Bit());
         m_window.reset(new ZoManager);
@@ -51,13 +50,22 @@ public:
         m_window->show();
         if (!QTest::qWaitForWindowExposed(m_window.get()))
             return false;
-        classPrincipal *panel = m_window->panel();
-        auto *stack = panel->findChild<AnimationStackedWidget *>(QStringLiteral("panelStack"));
         QString box;
-        if (!waitPanelShown(panel, &box)) {
+        if (!waitPanelShown(m_window->panel(), &box)) {
             qWarning().noquote() << "the panel did not show:" << box;
             return false;
         }
+        return true;
+    }
+
+    // Shows the window at 1280x800 (unless shown) and chooses the first
+    // screen; true once its three posters are listed and the panel has settled.
+    bool showFirstScreen()
+    {
+        if (!m_window && !showPanel())
+            return false;
+        classPrincipal *panel = m_window->panel();
+        auto *stack = panel->findChild<AnimationStackedWidget *>(QStringLiteral("panelStack"));
         auto *screens = panel->findChild<QListWidget *>(QStringLiteral("screensList"));
         auto *posters = panel->findChild<QListWidget *>(QStringLiteral("posterList"));
         screens->setCurrentRow(0);

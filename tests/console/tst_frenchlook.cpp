@@ -10,12 +10,14 @@
 
 #include <QDialogButtonBox>
 #include <QFileDialog>
+#include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QPainter>
 #include <QPushButton>
 #include <QToolButton>
+#include <QTreeView>
 #include <QtTest>
 
 #include <cmath>
@@ -44,6 +46,10 @@ private:
     void skipWithoutTranslation() const;
 
     QTemporaryDir m_dir;
+    // The user's folder, named as a desk's would be where the temporary
+    // folders allow it (the file chooser's picture shows its path).
+    QString m_home;
+    bool m_ownHome = false;
     ZoManager *m_window = nullptr;
     bool m_translated = false;
 };
@@ -55,7 +61,9 @@ void TestFrenchLook::initTestCase()
     m_translated = QtTranslations::install(qApp);
     QVERIFY(m_dir.isValid());
     // The file chooser starts in the user's folders: give it folders of its own.
-    qputenv("HOME", m_dir.filePath(QStringLiteral("home")).toLocal8Bit());
+    m_ownHome = QDir(QDir::tempPath()).mkdir(QStringLiteral("marie"));
+    m_home = m_ownHome ? QDir::temp().filePath(QStringLiteral("marie")) : m_dir.filePath(QStringLiteral("marie"));
+    qputenv("HOME", m_home.toLocal8Bit());
     qunsetenv("XDG_CONFIG_HOME");
     const QString work = m_dir.filePath(QStringLiteral("demo"));
     QVERIFY(makeDemoAccount(work));
@@ -76,6 +84,8 @@ void TestFrenchLook::cleanupTestCase()
 {
     delete m_window;
     qunsetenv("ZOMANAGER_WORKDIR");
+    if (m_ownHome)
+        QDir(m_home).removeRecursively();
 }
 
 QImage TestFrenchLook::windowWith(QWidget *dialog) const
@@ -168,31 +178,68 @@ void TestFrenchLook::quitQuestionInFrench()
 
 void TestFrenchLook::mediaFileChooser_data()
 {
-    QTest::addColumn<bool>("picturesFolder");
+    // The user's pictures folder, none when empty; "Images" is named so by
+    // the desk's folder settings, as on a French desktop.
+    QTest::addColumn<QString>("picturesFolder");
     QTest::addColumn<QString>("shot");
 
     // Regressions: a missing pictures folder opened its parent with
     // "Pictures" typed in as the file to open; the console's style sheet
-    // painted the dialog's captions light grey on white.
-    QTest::newRow("no pictures folder: Pictures typed in") << false << "";
-    QTest::newRow("pictures folder: captions light grey on white") << true << "media-file-chooser.png";
+    // painted the dialog's captions light grey on white; at the dialog's
+    // opening size the type column was cut and the date out of sight.
+    QTest::newRow("no pictures folder: Pictures typed in") << "" << "";
+    QTest::newRow("pictures folder: captions light grey on white") << "Pictures" << "";
+    QTest::newRow("French desktop's Images folder: type column cut, date out of sight")
+        << "Images" << "media-file-chooser.png";
+}
+
+// Why the detail view of a file dialog does not show each column whole,
+// empty when it does: a column past the view's edge, or narrower than its
+// caption or than what a row shows in it.
+static QString cutColumn(const QFileDialog *dialog)
+{
+    auto *tree = dialog->findChild<QTreeView *>(QStringLiteral("treeView"));
+    if (!tree || !tree->isVisible())
+        return QStringLiteral("no detail view");
+    const QHeaderView *header = tree->header();
+    const QAbstractItemView *view = tree;
+    for (int c = 0; c < header->count(); ++c) {
+        if (header->isSectionHidden(c))
+            continue;
+        const QString name = tree->model()->headerData(c, Qt::Horizontal).toString();
+        const int left = header->sectionViewportPosition(c);
+        if (left < 0 || left + header->sectionSize(c) > tree->viewport()->width())
+            return QStringLiteral("%1: %2 to %3 past a view of %4")
+                .arg(name).arg(left).arg(left + header->sectionSize(c)).arg(tree->viewport()->width());
+        const int wanted = qMax(header->sectionSizeHint(c), view->sizeHintForColumn(c));
+        if (wanted > header->sectionSize(c))
+            return QStringLiteral("%1: %2 px wide for %3").arg(name).arg(header->sectionSize(c)).arg(wanted);
+    }
+    return QString();
 }
 
 void TestFrenchLook::mediaFileChooser()
 {
-    QFETCH(bool, picturesFolder);
+    QFETCH(QString, picturesFolder);
     QFETCH(QString, shot);
 
-    const QString home = m_dir.filePath(QStringLiteral("home"));
+    const QString home = m_home;
     QDir(home).removeRecursively();
     QVERIFY(QDir().mkpath(home));
-    if (picturesFolder) {
-        QVERIFY(QDir(home).mkdir(QStringLiteral("Pictures")));
+    const QStringList pictures{"menu-du-jour.jpg", "promo-cafe.jpg"};
+    if (!picturesFolder.isEmpty()) {
+        QVERIFY(QDir(home).mkdir(picturesFolder));
         const QString demo = qEnvironmentVariable("ZO_SOURCE_DIR") + "/demo/zolink/zobox/zo_demo/IMAGE/";
-        for (const char *name : {"menu-du-jour.jpg", "promo-cafe.jpg"})
-            QVERIFY(QFile::copy(demo + name, home + QStringLiteral("/Pictures/") + name));
+        for (const QString &name : pictures)
+            QVERIFY(QFile::copy(demo + name, home + QLatin1Char('/') + picturesFolder + QLatin1Char('/') + name));
     }
-    const QString expected = picturesFolder ? home + QStringLiteral("/Pictures") : home;
+    if (picturesFolder == QLatin1String("Images")) {
+        QVERIFY(QDir(home).mkdir(QStringLiteral(".config")));
+        QFile dirs(home + QStringLiteral("/.config/user-dirs.dirs"));
+        QVERIFY(dirs.open(QIODevice::WriteOnly));
+        dirs.write("XDG_PICTURES_DIR=\"$HOME/Images\"\n");
+    }
+    const QString expected = picturesFolder.isEmpty() ? home : home + QLatin1Char('/') + picturesFolder;
 
     showPage(3);
     QString folder;
@@ -201,11 +248,19 @@ void TestFrenchLook::mediaFileChooser()
     QMap<QString, QString> captions;
     QMap<QString, double> contrasts;
     QImage picture;
+    QString cut;
     ModalAnswerer answerer;
     answerer.answer([&](QDialog *d) {
         auto *dialog = qobject_cast<QFileDialog *>(d);
         if (!dialog)
             return d->reject();
+        // Once the folder's files are listed, every column in sight and whole.
+        auto *tree = dialog->findChild<QTreeView *>(QStringLiteral("treeView"));
+        const int files = picturesFolder.isEmpty() ? 0 : pictures.size();
+        QTest::qWaitFor([&] {
+            cut = cutColumn(dialog);
+            return tree && tree->model()->rowCount(tree->rootIndex()) == files && cut.isEmpty();
+        });
         folder = dialog->directory().absolutePath();
         if (auto *name = dialog->findChild<QLineEdit *>(QStringLiteral("fileNameEdit")))
             typed = name->text();
@@ -229,6 +284,7 @@ void TestFrenchLook::mediaFileChooser()
 
     QCOMPARE(folder, expected);
     QCOMPARE(typed, QString());
+    QVERIFY2(cut.isEmpty(), qPrintable(cut));
     // The console's style sheet must not reach the standard dialog.
     QCOMPARE(contrasts.keys(), (QStringList{"fileNameLabel", "fileTypeLabel", "lookInLabel"}));
     for (auto it = contrasts.cbegin(); it != contrasts.cend(); ++it)

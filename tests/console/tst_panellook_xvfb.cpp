@@ -1,4 +1,5 @@
 #include "AnimationStackedWidget.h"
+#include "BoxCover.h"
 #include "DemoWindow.h"
 #include "AccountDeployment.h"
 #include "MessageOverlay.h"
@@ -40,6 +41,17 @@ void TestPanelLookXvfb::initTestCase()
     QCOMPARE(QProcess::execute(qEnvironmentVariable("ZO_BIN_DIR") + "/zoboxsim",
                                {m_demo.work() + "/server/zolink/zobox", "--once"}),
              0);
+    // The panel as the demo opens: no screen chosen yet, both boxes up to date.
+    QVERIFY(m_demo.showPanel());
+    classPrincipal *panel = m_demo.window()->panel();
+    for (const char *serial : {"10234", "10235"}) {
+        QTRY_COMPARE_WITH_TIMEOUT(boxCover(panel, serial).value_or(BoxRowContent()).iconPaths(),
+                                  (QStringList{":/images/Status/BoxConnexionON.png", ":/images/Status/BoxEcranON.png",
+                                               ":/images/Status/BoxMiseAJourON.png"}),
+                                  20000);
+    }
+    settle();
+    QVERIFY(saveScreenshot(m_demo.window(), QStringLiteral("panel.png")));
     QVERIFY(m_demo.showFirstScreen());
 }
 

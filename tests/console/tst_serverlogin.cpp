@@ -1,5 +1,6 @@
 #include "../transfer/StandIn.h"
 #include "AnimationStackedWidget.h"
+#include "BoxCover.h"
 #include "Checksum.h"
 #include "ClassParam.h"
 #include "ConsoleFixture.h"
@@ -66,6 +67,11 @@ void TestServerLogin::initTestCase()
     for (const QString &path : paths)
         grants << (path == "IMAGE/menu-du-jour.jpg" ? "Restaurant" : "ADMINISTRATEUR");
     QVERIFY(ClassParam().setParamCrypt(server("MEDIA.orvex"), "FILEPATHPERMISSION", grants.join('|')));
+    // The account's boxes report the list they run, as they do once started:
+    // the panel shows them up to date.
+    QCOMPARE(QProcess::execute(qEnvironmentVariable("ZO_BIN_DIR") + "/zoboxsim",
+                               {StandIn::root(), "--account", m_account, "--once"}),
+             0);
 
     const QString connexion = m_work + "/CONNEXION.txt";
     for (const auto &kv : QList<QPair<QString, QString>>{{"MODE", "SERVEUR"},
@@ -137,6 +143,11 @@ void TestServerLogin::limitedUserLogsIn()
     // Over HTTP: the login file, the index and the media came from the stand-in.
     QVERIFY(StandIn::entries(mark, m_account + "/LoginCrypt.orvex", 1).size() >= 1);
     QVERIFY(StandIn::entries(mark, m_account + "/MEDIA.orvex", 1).size() >= 1);
+    // Grabbed once both boxes show what they reported: up to date.
+    for (const char *serial : {"10234", "10235"}) {
+        QTRY_COMPARE_WITH_TIMEOUT(boxCover(panel, serial).value_or(BoxRowContent()).iconPaths().value(2),
+                                  QStringLiteral(":/images/Status/BoxMiseAJourON.png"), 20000);
+    }
     QTest::qWait(300);
     saveScreenshot(m_window, "console-server-login.png");
 }

@@ -51,6 +51,8 @@ private slots:
     void boxesShowTheirTextWhole();
     void questionsNameTheirOwnButtons_data();
     void questionsNameTheirOwnButtons();
+    void putBackQuestionCountsThePostersItDoesNotName_data();
+    void putBackQuestionCountsThePostersItDoesNotName();
 };
 
 void WholeTextsTest::initTestCase()
@@ -102,6 +104,15 @@ void WholeTextsTest::boxesShowTheirTextWhole_data()
     for (const auto &list : qAsConst(lists))
         putBackLines << SentBoxesCheck::messageText({list});
 
+    // Five boxes whose lists on the server hold many posters this desk's copies lack, at their longest names.
+    QList<QPair<QString, QString>> offered;
+    QHash<QString, QStringList> takenOff;
+    for (int i = 0; i < SentBoxesCheck::Few; ++i) {
+        offered << qMakePair(fleet.at(i), QStringLiteral("PLAYER.orvex"));
+        for (int p = 0; p < 40; ++p)
+            takenOff[fleet.at(i)] << QStringLiteral("presentation-de-la-carte-d-hiver-%1-salle-%2.mp4").arg(p).arg(i);
+    }
+
     MachineResult rebuilt(MachineResult::MediaDeploy, MachineResult::Done);
     rebuilt.reason = MachineResult::IndexRebuilt;
 
@@ -144,6 +155,8 @@ void WholeTextsTest::boxesShowTheirTextWhole_data()
          BoxDeployment::changedText(fleet), ClassBox::Question, fleet},
         {"offer to put back 5,002 replaced lists: the lists past five out of reach",
          SentBoxesCheck::putBackText(lists), ClassBox::Question, putBackLines},
+        {"put-back question naming the posters it takes off from five boxes",
+         SentBoxesCheck::putBackText(offered, takenOff), ClassBox::Question},
         {"box list damaged on the server, left out of the load", ResultTexts::damagedListText(QStringLiteral("10235")),
          ClassBox::Information},
         {"media index rebuilt from this desk's copy", ResultTexts::text(rebuilt), ClassBox::Error},
@@ -170,6 +183,9 @@ void WholeTextsTest::boxesShowTheirTextWhole_data()
                      {MachineResult::ListResent, QStringLiteral("10237"), QString()},
                      {MachineResult::NotArrived, QStringLiteral("10238"), QString()},
                      {MachineResult::Removed, QStringLiteral("10239"), QString()}};
+    MachineResult damagedAtCheck(MachineResult::BoxCheck, MachineResult::Done);
+    damagedAtCheck.found = {{MachineResult::ListDamaged, QStringLiteral("10235"), QStringLiteral("PLAYER.orvex")},
+                            {MachineResult::Replaced, QStringLiteral("10236"), QStringLiteral("PLAYER.orvex")}};
     const struct {
         const char *name;
         QString text;
@@ -178,6 +194,7 @@ void WholeTextsTest::boxesShowTheirTextWhole_data()
         {"login file put back, never shown by its read-backs, its mark not sent",
          LoginFileRepair::sentUncheckedText(false)},
         {"box check naming each thing it found", ResultTexts::text(checked)},
+        {"box check finding a list damaged on the server", ResultTexts::text(damagedAtCheck)},
         {"media fetched behind the panel left for the next login",
          MediaCatchUp::failedText({QStringLiteral("VIDEO/presentation-de-la-carte-d-hiver-2026.mp4"),
                                    QStringLiteral("VIDEO/visite-de-la-cuisine-et-de-la-cave.mp4"),
@@ -303,6 +320,59 @@ void WholeTextsTest::questionsNameTheirOwnButtons()
     QVERIFY2(text.contains(QStringLiteral("✓: ")) && text.contains(QStringLiteral("✗: ")), qPrintable(text));
     const QRegularExpression words(QStringLiteral("\\b(Oui|Non|Sinon)\\b"));
     QVERIFY2(!words.match(text).hasMatch(), qPrintable(text));
+}
+
+void WholeTextsTest::putBackQuestionCountsThePostersItDoesNotName_data()
+{
+    QTest::addColumn<int>("posters");
+    QTest::addColumn<int>("named");
+    QTest::newRow("no poster taken off") << 0 << 0;
+    QTest::newRow("one poster") << 1 << 1;
+    QTest::newRow("three posters, all named") << 3 << 3;
+    QTest::newRow("four posters, one counted") << 4 << 3;
+    QTest::newRow("forty posters, thirty-seven counted") << 40 << 3;
+}
+
+// Per box, the posters the put-back takes off: the first few by name, the
+// others counted, the count and the names adding up to the list's.
+void WholeTextsTest::putBackQuestionCountsThePostersItDoesNotName()
+{
+    QFETCH(int, posters);
+    QFETCH(int, named);
+
+    const QList<QPair<QString, QString>> offered{{QStringLiteral("10234"), QStringLiteral("PLAYER.orvex")},
+                                                 {QStringLiteral("10235"), QStringLiteral("INFO.orvex")},
+                                                 {QStringLiteral("10236"), QStringLiteral("PLAYER.orvex")}};
+    QHash<QString, QStringList> takenOff;
+    for (const QString &box : {QStringLiteral("10234"), QStringLiteral("10235"), QStringLiteral("10236")}) {
+        for (int p = 0; p < posters; ++p)
+            takenOff[box] << QStringLiteral("affiche-%1-%2.jpg").arg(box).arg(p);
+    }
+    const QStringList lines = SentBoxesCheck::putBackText(offered, takenOff).split(QLatin1Char('\n'));
+    QCOMPARE(lines.size(), offered.size() + 2);
+    const QRegularExpression poster(QStringLiteral("affiche-(\\d+)-(\\d+)\\.jpg"));
+    const QRegularExpression counted(QStringLiteral("et (\\d+) autres?\\.$"));
+    for (int i = 0; i < offered.size(); ++i) {
+        const QString &line = lines.at(i);
+        QVERIFY2(line.contains(offered.at(i).first), qPrintable(line));
+        // The information file names no poster, whatever the list there holds.
+        const int expected = offered.at(i).second == QLatin1String("PLAYER.orvex") ? named : 0;
+        QStringList shown;
+        for (auto it = poster.globalMatch(line); it.hasNext();) {
+            const auto match = it.next();
+            QCOMPARE(match.captured(1), offered.at(i).first);
+            shown << match.captured();
+        }
+        QCOMPARE(shown, QStringList(takenOff.value(offered.at(i).first).mid(0, expected)));
+        const auto count = counted.match(line);
+        QCOMPARE(count.hasMatch(), expected > 0 && expected < posters);
+        if (count.hasMatch()) {
+            QCOMPARE(count.captured(1).toInt(), posters - named);
+            QVERIFY2(line.contains(QStringLiteral(" %1 affiches ").arg(posters)), qPrintable(line));
+        }
+    }
+    // ✓ points at the names only when there are some.
+    QCOMPARE(lines.last().contains(QStringLiteral("les affiches nommées ci-dessus")), named > 0);
 }
 
 QTEST_MAIN(WholeTextsTest)
