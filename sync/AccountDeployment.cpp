@@ -401,6 +401,7 @@ bool AccountDeployment::keepEditedRows(const QString &fetched)
     KeptChanges kept(keptPath());
     QString why;
     kept.load(&why);
+    KeptLoginRows::followRenames(kept, base, server);
     KeptLoginRows::record(kept, base, edited);
     if (!kept.save(&why)) {
         writeFailed(keptPath(), why);

@@ -28,13 +28,19 @@ void KeptLoginRows::record(KeptChanges &kept, const LoginRows &before, const Log
         if (renamed.contains(key))
             MergeRule::markRenamed(&change, renamed.value(key).from, renamed.value(key).place);
         // What this desk changed of the row earlier and saw stored stays
-        // watched with this change: another desk's put-back over it is told.
+        // watched with this change: another desk's put-back over it is told
+        // once settled; seen and not settled yet, a fetch that lacks it asks,
+        // as it would have asked of that change.
         KeptChanges::Change earlier = watched.value(key);
-        if (MergeRule::hasWatchedBase(was))
+        bool asks = false;
+        if (MergeRule::hasWatchedBase(was)) {
             earlier = MergeRule::toWatch(was);
-        else if (earlier.key.isEmpty() && was.seen)
+            asks = was.seen || MergeRule::asksWatched(was);
+        } else if (earlier.key.isEmpty() && was.seen) {
             earlier = was;
-        MergeRule::markWatchedBase(&change, MergeRule::watchedBase(change, earlier));
+            asks = true;
+        }
+        MergeRule::markWatchedBase(&change, MergeRule::watchedBase(change, earlier), asks);
         kept.replace(change);
     }
 }
@@ -171,6 +177,39 @@ void KeptLoginRows::followRenames(LoginRows *base, LoginRows *edited, const Logi
     }
 }
 
+void KeptLoginRows::followRenames(KeptChanges &kept, const LoginRows &base, const LoginRows &server)
+{
+    QList<QPair<QString, QString>> names; // categories: the name this console knew, the server's
+    const QHash<QString, LoginRows::Renamed> theirs = LoginRows::renamed(base, server);
+    for (auto it = theirs.cbegin(); it != theirs.cend(); ++it) {
+        if (it->from.startsWith(QLatin1String("CATEGORYLIST:")))
+            names << qMakePair(it->from.section(QLatin1Char(':'), 1), it.key().section(QLatin1Char(':'), 1));
+    }
+    const auto follow = [&names](const QString &key, QString state) {
+        for (const auto &n : qAsConst(names))
+            state = LoginRows::withAccessRenamed(key, state, n.first, n.second);
+        return state;
+    };
+    const auto followed = [&](const KeptChanges::Change &c) {
+        KeptChanges::Change f = c;
+        f.before = follow(c.key, c.before);
+        f.after = follow(c.key, c.after);
+        if (MergeRule::hasWatchedBase(c))
+            MergeRule::markWatchedBase(&f, follow(c.key, MergeRule::toWatch(c).before), MergeRule::asksWatched(c));
+        return f;
+    };
+    if (names.isEmpty())
+        return;
+    for (const KeptChanges::Change &c : kept.changes(KeptChanges::LoginRow)) {
+        if (const KeptChanges::Change f = followed(c); !(f == c))
+            kept.replace(f);
+    }
+    for (const KeptChanges::Change &w : kept.watched(KeptChanges::LoginRow)) {
+        if (const KeptChanges::Change f = followed(w); !(f == w))
+            kept.watch(f);
+    }
+}
+
 KeptChanges::Change KeptLoginRows::followCategories(const KeptChanges::Change &change, const LoginRows &server,
                                                     const KeptChanges &kept)
 {
@@ -290,7 +329,17 @@ KeptLoginRows::Settled KeptLoginRows::settle(KeptChanges &kept, const LoginRows 
     // server's row; those both changed are asked once this console's had
     // landed, named otherwise (the server's kept); the other console's
     // put-back over this console's own is told; the rest is settled silently.
-    for (const KeptChanges::Change &c : check.overtaken + check.reverted) {
+    for (KeptChanges::Change c : check.overtaken + check.reverted) {
+        // Not seen yet, it carries a settled earlier change of the row: the
+        // fields of that one the server shows otherwise are told once, as
+        // its watch would have told them, and no longer watched.
+        if (!c.seen && MergeRule::hasWatchedBase(c) && !MergeRule::asksWatched(c)) {
+            if (const QString text = changedSinceText(MergeRule::earlierChange(c), server); !text.isEmpty()) {
+                out.changed << text;
+                MergeRule::markWatchedBase(&c, c.before);
+                kept.replace(c);
+            }
+        }
         const QString now = server.state(c.key);
         const MergeRule::Decision d = MergeRule::decide(c, now);
         if (!d.ask.isEmpty()) {
@@ -414,8 +463,12 @@ QString KeptLoginRows::revertedText(const KeptChanges::Change &change, const Log
         const QString versions = c.field == QLatin1String("USERPASSWORD")
             ? QString()
             : tr(" (ce poste : %1, serveur : %2)").arg(valueText(c.field, c.mine), valueText(c.field, c.theirs));
-        fields << (c.setBack ? tr("%1%2 remis par un autre poste après votre modification")
-                             : tr("%1%2 modifié depuis par un autre poste"))
+        // Seen stored with an earlier change: all this desk knows is that a
+        // version without it was stored (a late upload, a lagging copy).
+        fields << (c.setBack && c.stored ? tr("%1%2 : votre modification n'est plus sur le serveur, un autre poste a "
+                                              "enregistré une version sans elle")
+                       : c.setBack       ? tr("%1%2 remis par un autre poste après votre modification")
+                                         : tr("%1%2 modifié depuis par un autre poste"))
                       .arg(LoginRows::fieldName(c.field), versions);
     }
     return tr("%1 : %2").arg(row, fields.join(QLatin1String(", ")));
@@ -476,7 +529,7 @@ QString KeptLoginRows::revertedQuestion(const QList<KeptChanges::Change> &revert
     // Rows whose read-back never showed them may not have landed at all.
     bool allSeen = true;
     for (const KeptChanges::Change &c : reverted)
-        allSeen = allSeen && c.seen;
+        allSeen = allSeen && (c.seen || (MergeRule::asksWatched(c) && !MergeRule::isUnchecked(c)));
     const QString opening = allSeen
         ? tr("Modifications de l'administration faites sur ce poste et enregistrées sur le serveur, changées depuis "
              "par un autre poste: %1.")

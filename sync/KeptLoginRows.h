@@ -106,6 +106,11 @@ public:
     // server's name in both copies, so that a grant made here by the old
     // name grants the renamed category.
     static void followRenames(LoginRows *base, LoginRows *edited, const LoginRows &server);
+    // The same for the rows this console keeps and watches: a category
+    // another console renamed from `base` to `server` names the users'
+    // access there too, so that a change of it this console saw stored is
+    // judged against the server's access under the new name.
+    static void followRenames(KeptChanges &kept, const LoginRows &base, const LoginRows &server);
 
 private:
     // Renames overtaken (MergeRule::decideRename) are dropped and told in

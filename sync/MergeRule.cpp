@@ -20,6 +20,8 @@ const QString kUnchecked = QStringLiteral("\x1Dnon vérifié");
 const QString kRenamed = QStringLiteral("\x1Drenommé");
 // "\x1Dsuivi" + the base to watch from (nothing when the item was absent).
 const QString kWatchedBase = QStringLiteral("\x1Dsuivi");
+// Beside it: the earlier change was seen stored, never settled.
+const QString kAsksWatched = QStringLiteral("\x1Dvu avant");
 
 QString marked(const KeptChanges::Change &change, const QString &mark)
 {
@@ -189,15 +191,18 @@ QString MergeRule::watchedBase(const KeptChanges::Change &change, const KeptChan
     return state(change.kind, change.key, out);
 }
 
-void MergeRule::markWatchedBase(KeptChanges::Change *change, const QString &base)
+void MergeRule::markWatchedBase(KeptChanges::Change *change, const QString &base, bool asks)
 {
     for (int i = change->extra.size() - 1; i >= 0; --i) {
         if (change->extra.at(i).startsWith(kWatchedBase))
             change->extra.removeAt(i);
     }
+    change->extra.removeAll(kAsksWatched);
     if (same(base, change->before))
         return;
     change->extra << kWatchedBase + (base.isNull() ? QString() : kSep + base);
+    if (asks)
+        change->extra << kAsksWatched;
 }
 
 bool MergeRule::hasWatchedBase(const KeptChanges::Change &change)
@@ -209,9 +214,38 @@ bool MergeRule::hasWatchedBase(const KeptChanges::Change &change)
     return false;
 }
 
+bool MergeRule::asksWatched(const KeptChanges::Change &change)
+{
+    return change.extra.contains(kAsksWatched) && hasWatchedBase(change);
+}
+
+KeptChanges::Change MergeRule::earlierChange(const KeptChanges::Change &change)
+{
+    KeptChanges::Change e = toWatch(change);
+    e.after = e.before;
+    if (change.before.isNull() || change.after.isNull() || !hasWatchedBase(change))
+        return e;
+    const QHash<QString, QString> was = byName(fields(change.kind, change.key, e.before));
+    const QHash<QString, QString> mine = byName(fields(change.kind, change.key, change.after));
+    Fields out;
+    for (const auto &f : fields(change.kind, change.key, change.before)) {
+        if (same(f.second, mine.value(f.first)))
+            out << f;
+        else if (!was.value(f.first).isNull())
+            out << qMakePair(f.first, was.value(f.first));
+    }
+    for (auto it = mine.cbegin(); it != mine.cend(); ++it) {
+        if (!it.value().isNull() && was.contains(it.key()) && !byName(out).contains(it.key()))
+            out << qMakePair(it.key(), was.value(it.key()));
+    }
+    e.after = state(change.kind, change.key, out);
+    return e;
+}
+
 KeptChanges::Change MergeRule::toWatch(const KeptChanges::Change &change)
 {
     KeptChanges::Change w = change;
+    w.extra.removeAll(kAsksWatched);
     for (int i = w.extra.size() - 1; i >= 0; --i) {
         if (w.extra.at(i).startsWith(kWatchedBase)) {
             const QString base = w.extra.takeAt(i).mid(kWatchedBase.size());
@@ -263,15 +297,23 @@ MergeRule::Decision MergeRule::decide(const KeptChanges::Change &change, const Q
     }
     const bool putBack = isPutBack(change);
     const bool landed = change.seen || isUnchecked(change);
+    // An earlier change seen stored and carried by this one: its fields
+    // this change left as they were are judged from their value before it,
+    // as seen on the server.
+    const bool earlier = asksWatched(change);
+    const QString earlierBase = earlier ? toWatch(change).before : QString();
     // One side has no item: the item is the field.
     if (change.after.isNull() || theirs.isNull()) {
-        if (putBack && same(theirs, change.before)) {
+        // The earlier change added the item, this one changed it.
+        const bool stored = earlier && earlierBase.isNull() && !change.before.isNull() && !change.after.isNull();
+        const QString base = stored ? earlierBase : change.before;
+        if (putBack && same(theirs, base)) {
             d.tell = PutBackOver;
             d.toldFields << QString(QLatin1String(""));
             return d;
         }
-        const Conflict item{QString(QLatin1String("")), change.after, theirs, same(theirs, change.before)};
-        if (!landed && !item.setBack) {
+        const Conflict item{QString(QLatin1String("")), change.after, theirs, same(theirs, base), stored};
+        if (!landed && !stored && !item.setBack) {
             d.named << item;
             return d;
         }
@@ -282,12 +324,14 @@ MergeRule::Decision MergeRule::decide(const KeptChanges::Change &change, const Q
     const Fields base = fields(change.kind, change.key, change.before);
     const Fields mine = fields(change.kind, change.key, change.after);
     const Fields now = fields(change.kind, change.key, theirs);
+    const Fields was = fields(change.kind, change.key, earlierBase);
     const QHash<QString, QString> b = byName(base);
     const QHash<QString, QString> m = byName(mine);
     const QHash<QString, QString> t = byName(now);
+    const QHash<QString, QString> w = byName(was);
     QStringList names;
     QSet<QString> listed;
-    for (const Fields *list : {&now, &mine, &base}) {
+    for (const Fields *list : {&now, &mine, &base, &was}) {
         for (const auto &f : *list) {
             if (!listed.contains(f.first)) {
                 listed.insert(f.first);
@@ -298,19 +342,21 @@ MergeRule::Decision MergeRule::decide(const KeptChanges::Change &change, const Q
     QHash<QString, bool> take;
     QHash<QString, bool> asked;
     for (const QString &f : qAsConst(names)) {
-        const QString bv = b.value(f);
         const QString mv = m.value(f);
         const QString tv = t.value(f);
+        const bool stored = earlier && !same(w.value(f), b.value(f)) && same(mv, b.value(f));
+        const QString bv = stored ? w.value(f) : b.value(f);
+        const bool seen = landed || stored;
         if (same(mv, bv) || same(tv, mv))
             continue;
-        if (!landed && same(tv, bv)) {
+        if (!seen && same(tv, bv)) {
             take.insert(f, true);
         } else if (putBack && same(tv, bv)) {
             d.toldFields << f;
-        } else if (!landed) {
+        } else if (!seen) {
             d.named << Conflict{f, mv, tv, false};
         } else {
-            d.ask << Conflict{f, mv, tv, same(tv, bv)};
+            d.ask << Conflict{f, mv, tv, same(tv, bv), stored};
             asked.insert(f, true);
         }
     }
@@ -339,6 +385,8 @@ KeptChanges::Change madeOn(KeptChanges::Change change, const QString &theirs, co
     change.seen = false;
     change.resend = true;
     change.extra.removeAll(kUnchecked);
+    // The earlier change's fields are decided with this one.
+    change.extra.removeAll(kAsksWatched);
     return change;
 }
 

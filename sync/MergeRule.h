@@ -54,6 +54,9 @@ public:
         QString theirs;
         // The server shows the field as it was before this console's change.
         bool setBack = false;
+        // A field of an earlier change this console saw stored, which this
+        // change left as it was (markWatchedBase with `asks`).
+        bool stored = false;
     };
     enum Tell {
         Nothing, // said nothing of
@@ -119,9 +122,17 @@ public:
     // `earlier` with no key: `change.before` as it is.
     static QString watchedBase(const KeptChanges::Change &change, const KeptChanges::Change &earlier);
     // That base, kept with the change until it settles; what to watch once
-    // it has (the change from that base, the mark gone).
-    static void markWatchedBase(KeptChanges::Change *change, const QString &base);
+    // it has (the change from that base, the marks gone). With `asks`, the
+    // earlier change was seen stored and never settled: until this change
+    // settles, its fields count as this change's, seen on the server (a
+    // fetch showing them otherwise asks, as it would have asked of the
+    // earlier change), where a settled one's are only told once watched.
+    static void markWatchedBase(KeptChanges::Change *change, const QString &base, bool asks = false);
     static bool hasWatchedBase(const KeptChanges::Change &change);
+    static bool asksWatched(const KeptChanges::Change &change);
+    // The earlier change a marked change carries: from the watched base to
+    // the change's own base, but for the fields the change itself made.
+    static KeptChanges::Change earlierChange(const KeptChanges::Change &change);
     static KeptChanges::Change toWatch(const KeptChanges::Change &change);
 
 private:

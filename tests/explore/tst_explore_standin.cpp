@@ -170,12 +170,10 @@ void ExploreTest::found_data()
     QTest::newRow("category renamed by a save fetched from a stale replica: another desk's access taken off a user "
                   "put back, that desk never told")
         << "A usercat 0; D right 2; D catname Salle1 fault=replica; A right 3"
-        << "I3: D's rename, merged on the stale copy, gives accueil back the access A had taken off; A is told "
-           "nothing";
+        << QString();
     QTest::newRow("desk's next save fetched from a stale replica: its own earlier stored right dropped, never told")
         << "B right 4; B right 3 fault=replica"
-        << "I3: B's second save merges on the stale copy, which lacks B's first change, and sends it without it; B "
-           "is told only that the second could not be checked";
+        << QString();
     QTest::newRow("one box's list changed on two desks, then a third deployed to every box: the list flips at every "
                   "further login")
         << "A poster 10235:demo; C poster 10235:demo; B deploy Tous"
@@ -198,7 +196,7 @@ void ExploreTest::found_data()
     QTest::newRow("save fetched from a stale replica drops another desk's stored right: that desk never told at its "
                   "next save")
         << "B right 2; A right 3 fault=replica; B right 3"
-        << "I3: A's save, merged on a stale copy, drops the right B had stored; B's next save does not tell B";
+        << QString();
 }
 
 // A plan the explorer found failing, shrunk: no violation any more.

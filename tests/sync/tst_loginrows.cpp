@@ -30,6 +30,8 @@ private slots:
     void renamedOnTwoDesks();
     void watchedAcrossLaterChanges_data();
     void watchedAcrossLaterChanges();
+    void earlierChangeAtTheNextSave_data();
+    void earlierChangeAtTheNextSave();
     void renameMeetsGrant_data();
     void renameMeetsGrant();
     void renamesMeetGrantsAtRandom_data();
@@ -788,6 +790,128 @@ void LoginRowsTest::watchedAcrossLaterChanges()
     login(desk, server);
     QVERIFY2(desk.said.isEmpty(), qPrintable(desk.said.join(" / ")));
     QCOMPARE(bytesOf(server), bytesOf(root + "other.orvex"));
+}
+
+void LoginRowsTest::earlierChangeAtTheNextSave_data()
+{
+    QTest::addColumn<ParamList>("base");    // the server's file this desk's first save was made on
+    QTest::addColumn<ParamList>("first");   // that save, seen stored
+    QTest::addColumn<bool>("settled");      // and settled by a login's fetch since
+    QTest::addColumn<ParamList>("second");  // the next save's edit of `first`, same user
+    QTest::addColumn<ParamList>("fetched"); // what that save's fetch before the upload answers
+    QTest::addColumn<QString>("answer");    // to the question, if one is asked
+    QTest::addColumn<QString>("asked");     // a part of the question; empty: none asked
+    QTest::addColumn<QString>("told");      // a part of what is told besides; empty: nothing
+    QTest::addColumn<QString>("rights");    // USERPERMISSION sent
+    QTest::addColumn<QString>("access");    // PLAYPERMISSION sent ("|": nobody's)
+    const auto bob = [](const ParamList &file, const char *rights) {
+        return with(file, "USERPERMISSION", QString("1111;60;20|") + rights + ";60;20");
+    };
+    const QString lost = "l'utilisateur bob : le droit Orientation (ce poste : oui, serveur : non) : votre "
+                         "modification n'est plus sur le serveur, un autre poste a enregistré une version sans elle";
+    QTest::newRow("right seen stored, absent from an older copy answered at the next save of the user: sent without "
+                  "it, never told")
+        << kBase << bob(kBase, "0001") << false << bob(kBase, "0011") << kBase << "Oui" << lost << ""
+        << "1111;60;20|0011;60;20" << "|";
+    QTest::newRow("right seen stored, absent from an older copy: \"Non\" keeps the server's, the later right goes")
+        << kBase << bob(kBase, "0001") << false << bob(kBase, "0011") << kBase << "Non" << lost << ""
+        << "1111;60;20|0010;60;20" << "|";
+    QTest::newRow("right seen stored, dropped by another desk's save made on an older copy: gone at the next save "
+                  "of the user, never told")
+        << kBase << bob(kBase, "0001") << false << bob(kBase, "0011") << bob(kBase, "0110") << "Oui" << lost << ""
+        << "1111;60;20|0111;60;20" << "|";
+    // Settled, it is watched: told once, as its watch tells it, never asked.
+    QTest::newRow("right settled, absent from an older copy answered at the next save of the user: never told")
+        << kBase << bob(kBase, "0001") << true << bob(kBase, "0011") << kBase << "" << ""
+        << "l'utilisateur bob : le droit Orientation (ce poste : oui, serveur : non) remis par un autre poste après "
+           "votre modification"
+        << "1111;60;20|0010;60;20" << "|";
+    const ParamList access = with(kBase, "PLAYPERMISSION", "|Accueil");
+    const ParamList renamed = with(with(bob(kBase, "0100"), "CATEGORYLIST", "Salle1|Restaurant"), "PLAYPERMISSION",
+                                   "|Salle1");
+    QTest::newRow("access taken off seen stored, given back by another desk's rename made on an older copy: never "
+                  "told")
+        << access << with(access, "PLAYPERMISSION", "|") << false << bob(with(access, "PLAYPERMISSION", "|"), "0001")
+        << renamed << "Oui"
+        << "l'utilisateur bob : l'accès à Salle1 (ce poste : non, serveur : oui) : votre modification n'est plus sur "
+           "le serveur"
+        << "" << "1111;60;20|0101;60;20" << "|";
+    QTest::newRow("first save still shown beside another desk's right: nothing asked")
+        << kBase << bob(kBase, "0001") << false << bob(kBase, "0011") << bob(kBase, "0101") << "" << "" << ""
+        << "1111;60;20|0111;60;20" << "|";
+}
+
+// A desk saves a change of a user and sees it stored; before any fetch
+// settles it, it saves another change of the same user, and that save's
+// fetch answers a copy without the first change (an older copy at every
+// read, or another desk's save made on one). The first change is asked
+// about as one this desk saw stored, never dropped unsaid; the answer goes
+// up with the later change, and later logins of the desk are quiet.
+void LoginRowsTest::earlierChangeAtTheNextSave()
+{
+    QFETCH(ParamList, base);
+    QFETCH(ParamList, first);
+    QFETCH(bool, settled);
+    QFETCH(ParamList, second);
+    QFETCH(ParamList, fetched);
+    QFETCH(QString, answer);
+    QFETCH(QString, asked);
+    QFETCH(QString, told);
+    QFETCH(QString, rights);
+    QFETCH(QString, access);
+    QTemporaryDir dir;
+    const QString root = dir.path() + "/";
+    const QString server = root + "LoginCrypt.orvex";
+    Desk desk;
+    desk.work = root + "B/";
+    QVERIFY(QDir(desk.work).mkpath("TEMP"));
+    QVERIFY(writeParams(root + "first.orvex", first));
+    EditFiles files;
+    writeEdit(root, base, first, fetched, &files);
+    if (QTest::currentTestFailed())
+        return;
+    save(desk, root + "base.orvex", root + "first.orvex", server);
+    if (settled)
+        login(desk, server);
+    QVERIFY2(desk.said.isEmpty(), qPrintable(desk.said.join(" / ")));
+    // The next save, as the account deployment makes it: the page's edit
+    // of `first` kept as rows, the rows settled on the fetched copy, what
+    // goes put on it.
+    writeEdit(root, first, second, fetched, &files);
+    if (QTest::currentTestFailed())
+        return;
+    KeptChanges kept(KeptLoginRows::path(desk.work));
+    QVERIFY(kept.load());
+    KeptLoginRows::followRenames(&files.base, &files.mine, files.server);
+    KeptLoginRows::followRenames(kept, files.base, files.server);
+    KeptLoginRows::record(kept, files.base, files.mine);
+    const KeptLoginRows::Settled check = KeptLoginRows::settle(kept, files.server);
+    const QString said = check.changed.join(" / ");
+    QVERIFY2(told.isEmpty() ? said.isEmpty() : said.contains(told), qPrintable(said));
+    const QString question =
+        check.reverted.isEmpty() ? QString() : KeptLoginRows::revertedQuestion(check.reverted, files.server);
+    QVERIFY2(asked.isEmpty() ? question.isEmpty() : question.contains(asked), qPrintable(question));
+    const QList<KeptChanges::Change> again =
+        check.missing + KeptLoginRows::answerReverted(kept, check.reverted, files.server, answer == "Oui");
+    LoginRows sent = files.server;
+    for (const KeptChanges::Change &c : again)
+        sent.setState(c.key, c.after);
+    KeptLoginRows::carryRenames(again, &sent);
+    QVERIFY(sent.write(server));
+    QVERIFY(sent.read(server));
+    KeptLoginRows::record(kept, files.server, sent);
+    KeptLoginRows::markSeen(kept, sent);
+    QVERIFY(kept.save());
+    QCOMPARE(ClassParam().getParamCrypt(server, "USERPERMISSION", 0), rights);
+    QCOMPARE(ClassParam().getParamCrypt(server, "PLAYPERMISSION", 0), access);
+    // Answered once: the desk's next logins say nothing and send nothing.
+    const QByteArray stored = bytesOf(server);
+    for (int round = 0; round < 2; ++round) {
+        desk.answers = QStringList{"Non"};
+        login(desk, server);
+        QVERIFY2(desk.said.isEmpty() && desk.asked == 0, qPrintable(desk.said.join(" / ")));
+    }
+    QCOMPARE(bytesOf(server), stored);
 }
 
 void LoginRowsTest::renameMeetsGrant_data()

@@ -510,23 +510,31 @@ QString renameBroken(const Case &c)
 }
 
 // This desk changed an item (base to mine) and saw it stored; it changes
-// it again on that copy (the "theirs" edits, made here). Watched from
-// watchedBase once the second change settles, the first change's fields it
-// left as they were stay watched: set back by another desk, each is asked
-// as set back; its own fields are watched from its own base.
+// it again on that copy (the "theirs" edits, made here), not arrived yet.
+// False when either changes nothing, or adds or removes the item (items
+// added or removed are one field: their rows watch them whole).
+bool twoChanges(const Case &c, Change *earlier, Change *later)
+{
+    const Shape &s = shapes().at(c.shape);
+    *earlier = triple(c).change;
+    earlier->seen = true;
+    *later = *earlier;
+    later->before = earlier->after;
+    later->after = stateOf(s, apply(s, MergeRule::fields(s.kind, s.key, earlier->after), c.theirs));
+    later->seen = false;
+    return !earlier->before.isNull() && !earlier->after.isNull() && !later->after.isNull()
+        && !same(earlier->before, earlier->after) && !same(later->before, later->after);
+}
+
+// Watched from watchedBase once the second change settles, the first
+// change's fields it left as they were stay watched: set back by another
+// desk, each is asked as set back; its own fields are watched from its own
+// base.
 QString watchBroken(const Case &c)
 {
     const Shape &s = shapes().at(c.shape);
-    const Triple t = triple(c);
-    Change earlier = t.change;
-    earlier.seen = true;
-    Change later = earlier;
-    later.before = earlier.after;
-    later.after = stateOf(s, apply(s, MergeRule::fields(s.kind, s.key, earlier.after), c.theirs));
-    later.seen = false;
-    // Items added or removed are one field: their rows watch them whole.
-    if (earlier.before.isNull() || earlier.after.isNull() || later.after.isNull()
-        || same(earlier.before, earlier.after) || same(later.before, later.after))
+    Change earlier, later;
+    if (!twoChanges(c, &earlier, &later))
         return QString();
     const QString base = MergeRule::watchedBase(later, earlier);
     Change marked = later;
@@ -569,6 +577,89 @@ QString watchBroken(const Case &c)
         if (!differ(s.kind, s.key, earlier.before, earlier.after).contains(f)
             && !differ(s.kind, s.key, later.before, later.after).contains(f))
             return "a field neither change made is watched";
+    }
+    return QString();
+}
+
+// The same two changes, the second never arrived and the first not settled
+// by a fetch since (markWatchedBase with `asks`), met by a server that lacks
+// some of the first: the whole base (an older copy answered), or the second
+// with one field of the first set back (another desk's upload made on an
+// older copy). A field of the first change that the second left as it was
+// is asked as one seen stored, never dropped unasked: "Oui" puts it back,
+// "Non" keeps the server's; the second's own fields that never arrived go
+// either way, and no other field moves.
+QString earlierBroken(const Case &c)
+{
+    const Shape &s = shapes().at(c.shape);
+    Change earlier, later;
+    if (!twoChanges(c, &earlier, &later))
+        return QString();
+    // A right is one character: a longer value shifts the rights after it
+    // (more rights than the item has), which no page writes.
+    const auto rights = [&s](const QString &state) {
+        int count = 0;
+        for (const auto &f : MergeRule::fields(s.kind, s.key, state))
+            count += f.first.contains('#');
+        return count;
+    };
+    if (rights(earlier.after) != rights(earlier.before) || rights(later.after) != rights(earlier.before))
+        return QString();
+    MergeRule::markWatchedBase(&later, MergeRule::watchedBase(later, earlier), true);
+    const QSet<QString> own = differ(s.kind, s.key, later.before, later.after);
+    QSet<QString> first = differ(s.kind, s.key, earlier.before, earlier.after);
+    first.subtract(own);
+    const QHash<QString, QString> was = byName(s.kind, s.key, earlier.before);
+    const QHash<QString, QString> from = byName(s.kind, s.key, later.before);
+    const QHash<QString, QString> m = byName(s.kind, s.key, later.after);
+    QStringList servers{earlier.before};
+    for (const QString &f : first) {
+        Fields server;
+        for (const auto &field : MergeRule::fields(s.kind, s.key, later.after)) {
+            if (field.first != f)
+                server << field;
+        }
+        if (!was.value(f).isNull())
+            server << qMakePair(f, was.value(f));
+        servers << stateOf(s, server);
+    }
+    for (const QString &server : servers) {
+        const MergeRule::Decision d = MergeRule::decide(later, server);
+        const QString noAnswer = d.sends ? d.send : server;
+        const QString yes = d.ask.isEmpty() ? noAnswer : d.putBack;
+        const QHash<QString, QString> n = byName(s.kind, s.key, server);
+        const QHash<QString, QString> a = byName(s.kind, s.key, noAnswer);
+        const QHash<QString, QString> y = byName(s.kind, s.key, yes);
+        for (const QString &f : first) {
+            if (same(n.value(f), m.value(f)))
+                continue;
+            const MergeRule::Conflict *q = asked(d, f);
+            if (!q || !q->stored || q->setBack != same(n.value(f), was.value(f)))
+                return "a field of a change seen stored, missing from the server, not asked as seen stored";
+            if (!same(y.value(f), m.value(f)))
+                return "\"Oui\" does not put the earlier change's field back";
+            if (!same(a.value(f), n.value(f)))
+                return "the earlier change's field put back unasked";
+        }
+        for (const QString &f : own) {
+            // Sent unchecked, it may have landed: asked as set back instead.
+            const bool unchecked = MergeRule::isUnchecked(later);
+            if (same(n.value(f), from.value(f))
+                && ((unchecked ? !asked(d, f) : !same(a.value(f), m.value(f))) || !same(y.value(f), m.value(f))))
+                return "the later change's own field that never arrived is neither sent nor asked";
+        }
+        for (const QString &f : differ(s.kind, s.key, server, noAnswer) + differ(s.kind, s.key, server, yes)) {
+            if (!own.contains(f) && !first.contains(f))
+                return "a field neither change made moved";
+        }
+        if (!d.ask.isEmpty()) {
+            Change back = MergeRule::putBackChange(later, server, d);
+            if (MergeRule::asksWatched(back))
+                return "the put-back still asks of the earlier change";
+            back.seen = true;
+            if (MergeRule::decide(back, yes).verdict != KeptChanges::Shown)
+                return "the put-back is not shown by what it sent";
+        }
     }
     return QString();
 }
@@ -943,7 +1034,8 @@ void MergeRuleTest::renameAndWatch()
                 c.from = Case::FromNothing;
             }
             for (const auto &check : {std::function<QString(const Case &)>(renameBroken),
-                                      std::function<QString(const Case &)>(watchBroken)}) {
+                                      std::function<QString(const Case &)>(watchBroken),
+                                      std::function<QString(const Case &)>(earlierBroken)}) {
                 if (!check(c).isEmpty()) {
                     const Case small = shrink(c, check);
                     QFAIL(qPrintable(
