@@ -35,8 +35,10 @@ QHash<QString, Outcome> outcomes(const QList<QStringList> &records)
             continue;
         Outcome &o = out[fields.at(1)];
         if (fields.at(0) == QLatin1String("AJOUTER")) {
+            // An import lists the file with its own categories.
             o.state = Outcome::Listed;
-            o.permissionSet = false;
+            o.permissionSet = true;
+            o.permission = fields.at(3);
         } else if (fields.at(0) == QLatin1String("SUPPRIMER")) {
             o.state = Outcome::Unlisted;
             o.permissionSet = false;
@@ -236,10 +238,11 @@ bool listingImport(const KeptChanges::Change &c)
 }
 
 // The categories of the file a media change of this console changed,
-// before its grants (its base's, or those its last import gave) and after
-// them (null: the change leaves the file unlisted, or a record kept without
-// its base). An import's own categories are the importing user's, not a
-// change of the file's categories: its field is the file itself.
+// before its records (its base's; none when the base did not list the
+// file) and after them (null: the change leaves the file unlisted, or a
+// record kept without its base). An import's own categories are fields of
+// its change as a grant's are: one another console took off since is
+// asked about like a grant's.
 struct Rows {
     QString before;
     QString after;
@@ -262,7 +265,7 @@ Rows rowsOf(const KeptChanges::Change &change)
         const QStringList fields = record.split(kSep);
         const QString &op = fields.value(0);
         if (op == QLatin1String("AJOUTER")) {
-            row = rows.before = nonNull(fields.value(3));
+            row = nonNull(fields.value(3));
             listed = true;
         } else if (listed && op == QLatin1String("PERMISSION")) {
             row = nonNull(fields.value(3));
