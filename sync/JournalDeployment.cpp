@@ -256,8 +256,16 @@ bool JournalDeployment::fetchIndex()
         m_rebuilding = false;
         m_rebuilt = false;
     }
-    if (!fetchDue() || !fetchFile(QStringLiteral("MEDIA.orvex")))
+    if (!fetchDue())
         return false;
+    // The copy fetched is the run's own file: the size this desk knows of
+    // the index, when no earlier fetch left one there, is its own index's.
+    if (!m_fetchLimited && !QFileInfo(fetchedPath()).isFile() && QFileInfo(localIndexPath()).isFile())
+        m_api->setDownloadLimit(HttpFileApi::knownFileCap(QFileInfo(localIndexPath()).size()));
+    m_fetchLimited = true;
+    if (!fetchFile(QStringLiteral("MEDIA.orvex"), QStringLiteral("TEMP/FETCH/")))
+        return false;
+    m_fetchLimited = false;
     if (m_api->lastDownloadDamaged()) {
         if (fetchedDamaged())
             return false;
@@ -650,7 +658,7 @@ bool JournalDeployment::keepLocalIndex(const QString &journal, QString *file, QS
 {
     // Built beside it: the index in place stays whole until the new one is.
     // Replaying a record again changes nothing: the whole journal goes.
-    const QString local = fetchedPath();
+    const QString local = localIndexPath();
     const QString side = local + QLatin1String(".new");
     const QString copy = journal + QLatin1String(".local");
     QFile::remove(side);

@@ -157,6 +157,9 @@ protected:
         Q_UNUSED(why)
         return true;
     }
+    // The work folder's index turn: held while a worker of any run (or
+    // the import's commit) writes the media files.
+    MediaIndexTurn *turn() const;
     // The last read-back could not be checked (uncheckedText()); its
     // answer was not an index.
     bool readBackUnchecked() const { return m_unchecked; }
@@ -181,8 +184,12 @@ protected:
     // ends it with writeFailed(). The journal itself stays until the index
     // is read back. False when the run is at none of these steps.
     bool indexStep(const IndexSteps &steps, const QString &journal, const char *code);
-    // The server's index as fetched: this console's own index.
-    QString fetchedPath() const { return m_work + QLatin1String("TEMP/MEDIA.orvex"); }
+    // The server's index as fetched, the run's own copy: this console's
+    // index (localIndexPath()) is written by the media files' owner alone,
+    // never by a fetch on the window's thread while a worker holds it.
+    QString fetchedPath() const { return m_work + QLatin1String("TEMP/FETCH/MEDIA.orvex"); }
+    // This console's own index.
+    QString localIndexPath() const { return m_work + QLatin1String("TEMP/MEDIA.orvex"); }
     // The index this run merges and sends; this console's once read back.
     QString indexPath() const { return m_work + QLatin1String("TEMP/SEND/MEDIA.orvex"); }
     // The server's index fetched again, beside the merged one.
@@ -226,7 +233,7 @@ private:
     // The same for a fetch answered with a copy that is not to be merged on
     // (`why`, for the log).
     bool fetchedAgain(const QString &why);
-    // Replays TEMP/<journal> on the fetched TEMP/MEDIA.orvex (see indexStep());
+    // Replays TEMP/<journal> on the fetched copy of the index (see indexStep());
     // one call per tick, true once merged.
     bool mergeFetchedIndex(const QString &journal, const char *code);
     // Its files, on the worker: false with m_workDamaged, or m_workFile and
@@ -284,6 +291,8 @@ private:
     // damaged.
     ReadBack m_fetchReads;
     bool m_fetchReading = false;
+    // The fetch under way has its bounds.
+    bool m_fetchLimited = false;
     // The size of the index sent, and whether the read-back's fetch under
     // way has its bounds.
     qint64 m_sentBytes = 0;
@@ -306,8 +315,6 @@ private:
     bool m_workerBusy = false;
     // The run was ended while its worker wrote: finish() comes with its result.
     bool m_endWaits = false;
-    // The work folder's index turn, and whether a step waits for it.
-    MediaIndexTurn *turn() const;
     bool m_waitingTurn = false;
     // The journal merged, while its settling is under way.
     bool m_settling = false;

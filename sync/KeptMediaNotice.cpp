@@ -86,10 +86,19 @@ bool KeptMediaNotice::tell(SessionDialogs *dialogs, bool administrator, const QS
     QList<SentMediaRecords::Reverted> reverted;
     QList<SentMediaRecords::Reverted> following;
     QList<SentMediaRecords::Reverted> onPosters;
+    QList<SentMediaRecords::Reverted> setBack;
     const QSet<QString> categories(answered.cbegin(), answered.cend());
     const QStringList posters = m_reverted.isEmpty() ? QStringList() : posterNames(m_work);
-    for (const SentMediaRecords::Reverted &r : forUser(m_reverted, administrator))
-        (namedByPoster(r, posters) ? onPosters : follows(r, categories) ? following : reverted) << r;
+    for (const SentMediaRecords::Reverted &r : forUser(m_reverted, administrator)) {
+        if (namedByPoster(r, posters))
+            onPosters << r;
+        else if (follows(r, categories))
+            following << r;
+        else if (SentMediaRecords::putBackOver(r))
+            setBack << r;
+        else
+            reverted << r;
+    }
     m_overtaken.clear();
     m_reverted.clear();
     if (!following.isEmpty() && !SentMediaRecords::settleReverted(m_work, following, putBack, &why))
@@ -98,6 +107,12 @@ bool KeptMediaNotice::tell(SessionDialogs *dialogs, bool administrator, const QS
         dialogs->message(QCoreApplication::translate("KeptMediaNotice", "Médias"),
                          SentMediaRecords::onPostersText(onPosters), false);
         if (!SentMediaRecords::settleReverted(m_work, onPosters, true, &why))
+            logLine(why);
+    }
+    if (!setBack.isEmpty()) {
+        dialogs->message(QCoreApplication::translate("KeptMediaNotice", "Médias"),
+                         SentMediaRecords::putBackOverText(setBack), false);
+        if (!SentMediaRecords::settleReverted(m_work, setBack, false, &why))
             logLine(why);
     }
     if (!overtaken.isEmpty()) {

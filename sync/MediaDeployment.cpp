@@ -5,6 +5,8 @@
 #include "HttpFileApi.h"
 #include "ImportRename.h"
 #include "ListTransfers.h"
+#include "MediaFileOwner.h"
+#include "MediaIndexTurn.h"
 #include "OperationJournal.h"
 #include "SentMediaRecords.h"
 #include "StepDriver.h"
@@ -186,17 +188,25 @@ void MediaDeployment::sequenceFailed()
 
 bool MediaDeployment::confirmKept(const QString &index)
 {
-    // A run in progress settles its own records.
-    if (running())
+    // A run in progress settles its own records; while a worker (another
+    // run's too) writes them they are its own, and the next fetch checks
+    // them. Otherwise the check is written by their owner.
+    if (running() || turn()->held())
         return false;
-    const bool media = !SentMediaRecords::confirm(m_work, index).isEmpty();
-    const bool admin = !SentMediaRecords::confirm(m_work, index, SentMediaRecords::Admin).isEmpty();
-    return media || admin;
+    bool lost = false;
+    MediaFileOwner::of(m_work)->apply([this, &index, &lost] {
+        const bool media = !SentMediaRecords::confirm(m_work, index).isEmpty();
+        const bool admin = !SentMediaRecords::confirm(m_work, index, SentMediaRecords::Admin).isEmpty();
+        lost = media || admin;
+        return true;
+    });
+    return lost;
 }
 
 void MediaDeployment::serverIndexFetched(QString index)
 {
-    if (running())
+    // What the user is asked of the kept records waits as their check does.
+    if (running() || turn()->held())
         return;
     if (confirmKept(index))
         m_queuedModif = true;
@@ -562,7 +572,8 @@ bool MediaDeployment::renameImport(const QString &path)
     const QString folder = QLatin1String(kKinds[k]) + QLatin1Char('/');
     const QString oldName = path.mid(folder.size());
     ClassParam index;
-    const QStringList paths = index.getParamCrypt(fetchedPath(), QStringLiteral("FILEPATH"), 0).split(QLatin1Char('|'));
+    const QStringList paths =
+        index.getParamCrypt(localIndexPath(), QStringLiteral("FILEPATH"), 0).split(QLatin1Char('|'));
     const QSet<QString> indexed(paths.cbegin(), paths.cend());
     const QSet<QString> listed = m_listed.value(QLatin1String(kKinds[k]));
     // Free on the server, here, in this console's index and among the

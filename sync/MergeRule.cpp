@@ -396,8 +396,20 @@ KeptChanges::Change MergeRule::putBackChange(const KeptChanges::Change &change, 
                                              const Decision &decision)
 {
     KeptChanges::Change c = madeOn(change, theirs, decision.putBack);
-    if (!isPutBack(c))
-        c.extra << kPutBack;
+    markPutBack(&c);
+    return c;
+}
+
+void MergeRule::markPutBack(KeptChanges::Change *change)
+{
+    if (!isPutBack(*change))
+        change->extra << kPutBack;
+}
+
+KeptChanges::Change MergeRule::unmarked(const KeptChanges::Change &change)
+{
+    KeptChanges::Change c = change;
+    c.extra.removeAll(kPutBack);
     return c;
 }
 

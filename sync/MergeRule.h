@@ -98,6 +98,10 @@ public:
     static KeptChanges::Change sentChange(const KeptChanges::Change &change, const QString &theirs,
                                           const Decision &decision);
     static bool isPutBack(const KeptChanges::Change &change);
+    // Marks a change kept as a put-back (a kind that makes its own put-back
+    // change), and the change without that mark among its `extra`.
+    static void markPutBack(KeptChanges::Change *change);
+    static KeptChanges::Change unmarked(const KeptChanges::Change &change);
     // A change sent whose read-back never answered: it may have landed, so
     // the server's item as before it is another console's decision too
     // (asked, never re-sent unasked).

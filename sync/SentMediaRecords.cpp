@@ -35,8 +35,10 @@ QHash<QString, Outcome> outcomes(const QList<QStringList> &records)
             continue;
         Outcome &o = out[fields.at(1)];
         if (fields.at(0) == QLatin1String("AJOUTER")) {
+            // An import lists the file with its own categories.
             o.state = Outcome::Listed;
-            o.permissionSet = false;
+            o.permissionSet = true;
+            o.permission = fields.at(3);
         } else if (fields.at(0) == QLatin1String("SUPPRIMER")) {
             o.state = Outcome::Unlisted;
             o.permissionSet = false;
@@ -193,7 +195,7 @@ QList<QStringList> recordsOf(const QList<KeptChanges::Change> &changes)
             state = c.before.isNull() ? QStringList{QStringLiteral("0"), QString(), QString()}
                                       : QStringList{QStringLiteral("1")} + c.before.split(kSep);
         }
-        for (const QString &record : c.extra)
+        for (const QString &record : MergeRule::unmarked(c).extra)
             records << record.split(kSep) + state;
     }
     return records;
@@ -236,10 +238,11 @@ bool listingImport(const KeptChanges::Change &c)
 }
 
 // The categories of the file a media change of this console changed,
-// before its grants (its base's, or those its last import gave) and after
-// them (null: the change leaves the file unlisted, or a record kept without
-// its base). An import's own categories are the importing user's, not a
-// change of the file's categories: its field is the file itself.
+// before its records (its base's; none when the base did not list the
+// file) and after them (null: the change leaves the file unlisted, or a
+// record kept without its base). An import's own categories are fields of
+// its change as a grant's are: one another console took off since is
+// asked about like a grant's.
 struct Rows {
     QString before;
     QString after;
@@ -262,7 +265,7 @@ Rows rowsOf(const KeptChanges::Change &change)
         const QStringList fields = record.split(kSep);
         const QString &op = fields.value(0);
         if (op == QLatin1String("AJOUTER")) {
-            row = rows.before = nonNull(fields.value(3));
+            row = nonNull(fields.value(3));
             listed = true;
         } else if (listed && op == QLatin1String("PERMISSION")) {
             row = nonNull(fields.value(3));
@@ -542,9 +545,12 @@ bool SentMediaRecords::rewrite(const QString &work, Kind kind, const QList<QStri
     const QSet<QString> seen(seenPaths.cbegin(), seenPaths.cend());
     for (KeptChanges::Change c : changesOf(kind, records)) {
         for (const KeptChanges::Change &old : was) {
-            if (sameChange(old, c)) {
+            if (sameChange(MergeRule::unmarked(old), c)) {
                 c.seen = old.seen;
                 c.resend = old.resend;
+                // A put-back stays one until it settles.
+                if (MergeRule::isPutBack(old))
+                    MergeRule::markPutBack(&c);
                 break;
             }
         }
@@ -691,6 +697,30 @@ QString SentMediaRecords::onPostersText(const QList<Reverted> &reverted)
         .arg(describe(reverted, true));
 }
 
+bool SentMediaRecords::putBackOver(const Reverted &r)
+{
+    if (!MergeRule::isPutBack(r.change))
+        return false;
+    const CategoryChange change = categoryChange(r);
+    if (!change.valid)
+        return false;
+    KeptChanges::Change rows = change.rows;
+    MergeRule::markPutBack(&rows);
+    return MergeRule::decide(rows, change.theirs).tell == MergeRule::PutBackOver;
+}
+
+QString SentMediaRecords::putBackOverText(const QList<Reverted> &reverted)
+{
+    QStringList items;
+    for (const Reverted &r : reverted) {
+        items << tr("les catégories de %1 (%2) : remises par un autre poste après votre modification")
+                     .arg(r.change.key.section(QLatin1Char('/'), -1),
+                          categoriesText(nonNull(r.now.section(kSep, 1)).split(QLatin1Char(';'), Qt::SkipEmptyParts)));
+    }
+    return tr("Modifications de la médiathèque que ce poste avait remises sur le serveur: %1.")
+        .arg(items.join(QLatin1String("; ")));
+}
+
 bool SentMediaRecords::settleReverted(const QString &work, const QList<Reverted> &reverted, bool putBack, QString *why)
 {
     KeptChanges kept = load(work);
@@ -715,8 +745,11 @@ bool SentMediaRecords::settleReverted(const QString &work, const QList<Reverted>
         // arrive yet, and goes with the next media run. Of a file's
         // categories, only those this console changed go back.
         KeptChanges::Change again = c;
-        if (const CategoryChange change = categoryChange(r); change.valid)
+        if (const CategoryChange change = categoryChange(r); change.valid) {
             putCategoriesBack(&again, categoriesPutBack(change));
+            // Set back in its turn by the other desk, it is told, not asked.
+            MergeRule::markPutBack(&again);
+        }
         again.before = r.now;
         again.seen = false;
         again.resend = true;

@@ -82,6 +82,12 @@ public:
         QString now;
     };
     static QList<Reverted> reverted(const QString &work, const QString &index);
+    // A put-back of this console's categories that another console set
+    // back since (its own answer to its own question): told once in
+    // putBackOverText()'s words and settled as the server shows it, never
+    // asked again.
+    static bool putBackOver(const Reverted &r);
+    static QString putBackOverText(const QList<Reverted> &reverted);
     // The media this console saw listed on the server by its own imports
     // (kept seen, or settled and still watched) that `index` does not list:
     // a copy older than what it knows, or another console's index stored

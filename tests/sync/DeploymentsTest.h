@@ -138,6 +138,8 @@ private slots:
     void pageWritesWhileTheWorkerWrites_data();
     void pageWritesWhileTheWorkerWrites();
     void runEndedWhileItsWorkerWrites();
+    void indexFetchedWhileAnImportCommits();
+    void keptRecordsLeftToTheWorker();
     void command_data();
     void command();
     void supportReport_data();

@@ -3,6 +3,7 @@
 // tst_deployments_standin.cpp.
 #include "DeploymentsTest.h"
 #include "../transfer/InFlightCounter.h"
+#include "MediaFileOwner.h"
 #define RENAME_FAULT_NO_CALLS
 #include "RenameFault.h"
 
@@ -1144,11 +1145,12 @@ namespace {
 class HeldMerge
 {
 public:
-    explicit HeldMerge(JournalDeployment *run)
+    using Merge = bool (*)(const QString &, const QString &);
+    explicit HeldMerge(JournalDeployment *run, Merge merge = &JournalMerge::mergeMedia)
         : m_state(std::make_shared<State>())
     {
-        run->setMerge([state = m_state](const QString &index, const QString &journal) {
-            const bool merged = JournalMerge::mergeMedia(index, journal);
+        run->setMerge([state = m_state, merge](const QString &index, const QString &journal) {
+            const bool merged = merge(index, journal);
             if (state->calls.fetchAndAddOrdered(1) + 1 == state->at.loadAcquire()) {
                 state->reached.release();
                 state->resume.acquire();
@@ -1202,6 +1204,8 @@ void DeploymentsTest::pageWritesWhileTheWorkerWrites()
     const QString journal = m_fx.work("TEMP/INFOMEDIA.orvex");
     serverHoldsItsIndex();
     QVERIFY(journalImport("IMAGE/a.png", "CA", 3000));
+    // This desk's index, as its login left it.
+    QVERIFY(QFile::copy(server("MEDIA.orvex"), m_fx.work("TEMP/MEDIA.orvex")));
     build();
     HeldMerge held(m_mediaDeploy.data());
     MediaLibrary page(m_fx.work());
@@ -1211,7 +1215,7 @@ void DeploymentsTest::pageWritesWhileTheWorkerWrites()
             Qt::QueuedConnection);
     m_mediaDeploy->start({"IMAGE/a.png"}, {}, {}, {}, {}, {}, true);
     QVERIFY(held.reached());
-    // The page opens on the index the run fetched.
+    // The page opens on this desk's index.
     QVERIFY(page.load());
     if (at == 3) {
         // A grant journalled after the merge keeps the journal past the
@@ -1269,4 +1273,81 @@ void DeploymentsTest::runEndedWhileItsWorkerWrites()
     QVERIFY(!QFileInfo::exists(journal));
     QCOMPARE(serverIndexed(), serverFiles());
     QVERIFY(serverIndexed().contains("IMAGE/b.png"));
+}
+
+// An import's commit writes this desk's index on the media files' thread
+// while a run fetches the server's: the run judges this desk's kept
+// changes against the server's copy, never against the index the commit
+// left in its place.
+void DeploymentsTest::indexFetchedWhileAnImportCommits()
+{
+    serverHoldsItsIndex();
+    // A grant sent unchecked: the server still shows the categories it replaced.
+    const QStringList grant{"PERMISSION", "IMAGE/old.png", "", "Entree", "", "1", "AAA", "Hall;Bar"};
+    QVERIFY(SentMediaRecords::rewrite(m_fx.work(), SentMediaRecords::Media, {grant}));
+    QVERIFY(writeParams(m_fx.work("TEMP/MEDIA.orvex"), {{"FILEPATH", "IMAGE/old.png|VIDEO/old.mp4"},
+                                                         {"FILECHK", "AAA|BBB"},
+                                                         {"FILESIZE", "1|2"},
+                                                         {"FILEPATHPERMISSION", "Entree|Hall"},
+                                                         {"ID", "4"}}));
+    QVERIFY(journalImport("IMAGE/a.png", "CA", 3000));
+    build();
+    MediaLibrary page(m_fx.work());
+    QVERIFY(page.load());
+    page.beginBatch();
+    QVERIFY(page.grant("VIDEO/old.mp4", "Bar"));
+    // The commit waits behind an earlier write of the owner, holding the turn.
+    MediaFileOwner *owner = MediaFileOwner::of(m_fx.work());
+    QSemaphore go;
+    const QFuture<bool> earlier = owner->post([&go] {
+        go.acquire();
+        return true;
+    });
+    MediaLibrary::BatchWrite batch = page.takeBatch(true);
+    QVERIFY(MediaIndexTurn::of(m_fx.work())->held());
+    const QFuture<bool> commit = owner->post([&batch] {
+        MediaLibrary::write(&batch);
+        return true;
+    });
+    QSignalSpy results(m_mediaDeploy.data(), &JournalDeployment::signalResult);
+    m_mediaDeploy->start({"IMAGE/a.png"}, {}, {}, {}, {}, {}, true);
+    // Fetched: the run waits for the turn at its merge.
+    QTRY_COMPARE_WITH_TIMEOUT(m_mediaDeploy->step(), int(MediaDeployment::Merge), 20000);
+    go.release();
+    QTRY_VERIFY_WITH_TIMEOUT(commit.isFinished(), 20000);
+    QVERIFY(earlier.isFinished());
+    QVERIFY(page.endBatch(batch));
+    QVERIFY(waitIdle([this] { return m_mediaDeploy->running(); }));
+    QCOMPARE(results.count(), 1);
+    QVERIFY(results.at(0).at(0).value<MachineResult>().done());
+    QCOMPARE(serverIndexed(), (QStringList{"IMAGE/a.png", "IMAGE/old.png", "VIDEO/old.mp4"}));
+    QCOMPARE(ClassParam().getParamCrypt(server("MEDIA.orvex"), "FILEPATHPERMISSION", 1), QString("Entree|Bar|Hall"));
+}
+
+// The kept media records have one writer at a time: an index the media
+// page fetched while an account deployment's worker writes them leaves
+// them to that worker, and the next fetch checks them.
+void DeploymentsTest::keptRecordsLeftToTheWorker()
+{
+    serverHoldsItsIndex();
+    // A grant the server's index shows: a check settles it.
+    const QStringList grant{"PERMISSION", "VIDEO/old.mp4", "", "Hall", "", "1", "BBB", "Bar"};
+    QVERIFY(SentMediaRecords::rewrite(m_fx.work(), SentMediaRecords::Media, {grant}));
+    QVERIFY(OperationJournal::append(m_fx.work("TEMP/INFOADMIN.orvex"), {"RENOMMER", "Salle", "Salon", ""}));
+    build();
+    HeldMerge held(m_account.data(), &JournalMerge::mergeAdmin);
+    m_account->start(0);
+    QVERIFY(held.reached());
+    const QString kept = SentMediaRecords::path(m_fx.work());
+    const QByteArray before = SequenceFixture::readFile(kept);
+    const QString fetched = m_fx.work("TEMP/QUOTA-MEDIA.orvex");
+    QVERIFY(QFile::copy(server("MEDIA.orvex"), fetched));
+    m_mediaDeploy->serverIndexFetched(fetched);
+    QCOMPARE(SequenceFixture::readFile(kept), before);
+    held.letGo();
+    QVERIFY(waitIdle([this] { return m_account->running(); }));
+    QVERIFY(QFile::remove(fetched));
+    QVERIFY(QFile::copy(server("MEDIA.orvex"), fetched));
+    m_mediaDeploy->serverIndexFetched(fetched);
+    QVERIFY(SentMediaRecords::records(m_fx.work()).isEmpty());
 }

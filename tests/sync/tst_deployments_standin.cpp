@@ -743,7 +743,7 @@ void DeploymentsTest::localFileErrorEndsTheRunOnce()
     const QString journal = m_fx.work(admin ? "TEMP/INFOADMIN.orvex" : "TEMP/INFOMEDIA.orvex");
     QVERIFY(OperationJournal::append(journal, {"SUPPRIMER", "", "", "Hall"}));
     // A folder where the index is fetched to cannot be replaced.
-    QVERIFY(QDir().mkpath(m_fx.work("TEMP/MEDIA.orvex")));
+    QVERIFY(QDir().mkpath(m_fx.work("TEMP/FETCH/MEDIA.orvex")));
     build();
     PanelErrors boxes(admin ? static_cast<JournalDeployment *>(m_account.data()) : m_mediaDeploy.data());
     const qint64 mark = StandIn::mark();
@@ -768,7 +768,7 @@ void DeploymentsTest::fullDiskEndsTheRun_data()
     QTest::addColumn<int>("room");       // bytes a file may take (0: the server's index)
     const QString sent = SentMediaRecords::fileName();
     QTest::newRow("media: index fetched onto a full disk told as a corrupt index")
-        << false << "TEMP/MEDIA.orvex" << -1 << 0 << "MEDIA.orvex" << 2000;
+        << false << "TEMP/FETCH/MEDIA.orvex" << -1 << 0 << "MEDIA.orvex" << 2000;
     QTest::newRow("media: merged index not written told as a connection problem")
         << false << "TEMP/SEND/MEDIA.orvex" << 72 << 0 << "" << 0;
     QTest::newRow("media: index read back onto a full disk told as a corrupt index")

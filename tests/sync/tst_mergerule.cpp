@@ -668,9 +668,9 @@ QString earlierBroken(const Case &c)
 // (SentMediaRecords): the file's entry as this desk last knew it, the
 // records of its change (an import, a removal, a grant), seen stored, and
 // the server's entry drawn from that base, from this desk's result or from
-// nothing, by random edits. An import's own categories are the importing
-// user's: its field is the file; a grant's fields are the categories it
-// set or took off.
+// nothing, by random edits. The fields of a desk's change are the file
+// itself (an import or a removal) and each category its records leave
+// otherwise than the base had them, an import's own categories included.
 struct Entry {
     bool listed = false;
     QStringList categories;
@@ -756,21 +756,16 @@ Entry theirsOf(const MediaCase &c)
     return replay(c.from == 0 ? c.base : c.from == 1 ? replay(c.base, c.mine) : Entry(), c.theirs);
 }
 
-// The categories this desk's records set or took off: those of its grants
-// after its last import or removal (an import's own are not its change).
-QSet<QString> grantedFields(const MediaCase &c, Entry *before)
+// The categories this desk's records set or took off: those its file
+// leaves listed with otherwise than the base had them (none when the base
+// did not list it), by its imports as by its grants.
+QSet<QString> grantedFields(const MediaCase &c)
 {
-    Entry e = c.base;
-    *before = c.base;
-    for (const Op &op : c.mine) {
-        e = replay(e, {op});
-        if (op.type != Op::Grant)
-            *before = e;
-    }
+    const Entry e = replay(c.base, c.mine);
     QSet<QString> out;
     if (!e.listed)
         return out;
-    const QSet<QString> was(before->categories.cbegin(), before->categories.cend());
+    const QSet<QString> was(c.base.categories.cbegin(), c.base.categories.cend());
     const QSet<QString> now(e.categories.cbegin(), e.categories.cend());
     QSet<QString> both = was;
     both.unite(now);
@@ -826,8 +821,7 @@ QString mediaBroken(const MediaCase &c, const QString &folder)
     const QList<SentMediaRecords::Reverted> reverted = SentMediaRecords::reverted(folder, index);
     if (reverted.size() > 1)
         return "one file asked about twice";
-    Entry before;
-    const QSet<QString> granted = grantedFields(c, &before);
+    const QSet<QString> granted = grantedFields(c);
     // An import or a removal changes the file itself.
     const bool itemMine =
         std::any_of(c.mine.cbegin(), c.mine.cend(), [](const Op &op) { return op.type != Op::Grant; });
@@ -1165,6 +1159,12 @@ void MergeRuleTest::mediaLibraryRows_data()
     QTest::newRow("media library: asked though the server shows this desk's change") << true /*base listed*/
         << "Bar" /*base*/ << "{grant[]}" /*mine*/ << "base" /*theirs from*/ << "{import[Cour]}" /*theirs*/
         << false /*yes*/;
+    QTest::newRow("media library: imported picture's category another desk took off since, not asked")
+        << false /*base listed*/ << "" /*base*/ << "{import[Hall]}" /*mine*/ << "mine" /*theirs from*/
+        << "{grant[]}" /*theirs*/ << true /*yes*/;
+    QTest::newRow("media library: imported picture's category another desk took off since, kept by \"Non\"")
+        << false /*base listed*/ << "" /*base*/ << "{import[Hall;Bar]}" /*mine*/ << "mine" /*theirs from*/
+        << "{grant[Bar]}" /*theirs*/ << false /*yes*/;
 }
 
 void MergeRuleTest::mediaLibraryRows()

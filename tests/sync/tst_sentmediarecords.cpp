@@ -67,6 +67,8 @@ private slots:
     void anotherDeskNamed();
     void filePutBackPerField_data();
     void filePutBackPerField();
+    void putBackSetBackTold_data();
+    void putBackSetBackTold();
 
 private:
     // The index as another console leaves it: a.png with the categories
@@ -677,6 +679,57 @@ void SentMediaRecordsTest::filePutBackPerField()
     SentMediaRecords::confirm(folder, merged);
     QVERIFY(SentMediaRecords::reverted(folder, merged).isEmpty());
     QVERIFY(SentMediaRecords::overtaken(folder, merged).isEmpty());
+}
+
+void SentMediaRecordsTest::putBackSetBackTold_data()
+{
+    QTest::addColumn<QString>("theirs"); // a.png's categories once the other desk's answer landed
+    QTest::addColumn<bool>("told");
+    QTest::newRow("categories put back, set back by the other desk's own put-back: asked again") << "" << true;
+    QTest::newRow("categories put back, then another category added by the other desk: nothing said")
+        << "Hall;Bar" << false;
+}
+
+// This desk put its categories of a file back over another desk's; that
+// desk answered its own question and set them back. This desk is told so
+// once, and neither is asked again: the two converge.
+void SentMediaRecordsTest::putBackSetBackTold()
+{
+    QFETCH(QString, theirs);
+    QFETCH(bool, told);
+    const QString folder = work();
+    // Granted, seen stored, then set back by the other desk.
+    QVERIFY(SentMediaRecords::rewrite(folder, SentMediaRecords::Media, {keptGrant("IMAGE/a.png", "Hall", "A", "")},
+                                      nullptr, {"IMAGE/a.png"}));
+    const QString setBack = fetched("");
+    QCOMPARE(SentMediaRecords::reverted(folder, setBack).size(), 1);
+    FakeDialogs dialogs;
+    dialogs.answers = {true};
+    QVERIFY(KeptMediaNotice(folder, setBack).tell(&dialogs, true));
+    QCOMPARE(dialogs.shown.size(), 1);
+    // The put-back goes with the next run and is read back.
+    const QList<QStringList> again =
+        SentMediaRecords::toMergeAgain(setBack, SentMediaRecords::records(folder, SentMediaRecords::Media, true));
+    QCOMPARE(rowAfter("", again), QString("Hall"));
+    QVERIFY(SentMediaRecords::rewrite(folder, SentMediaRecords::Media, SentMediaRecords::records(folder), nullptr,
+                                      {"IMAGE/a.png"}));
+    // The other desk's answer lands before this desk fetches the index again.
+    const QString index = fetched(theirs);
+    QVERIFY(SentMediaRecords::confirm(folder, index).isEmpty());
+    dialogs.shown.clear();
+    QCOMPARE(KeptMediaNotice(folder, index).tell(&dialogs, true), false);
+    QCOMPARE(dialogs.shown.size(), told ? 1 : 0);
+    if (told) {
+        QVERIFY2(dialogs.shown.first().startsWith("message: ")
+                     && dialogs.shown.first().contains("remises par un autre poste après votre modification"),
+                 qPrintable(dialogs.shown.first()));
+    }
+    // Settled: a further fetch says nothing and sends nothing.
+    dialogs.shown.clear();
+    QVERIFY(SentMediaRecords::confirm(folder, index).isEmpty());
+    QVERIFY(!KeptMediaNotice(folder, index).tell(&dialogs, true));
+    QVERIFY(dialogs.shown.isEmpty());
+    QVERIFY(SentMediaRecords::records(folder, SentMediaRecords::Media, true).isEmpty());
 }
 
 QTEST_MAIN(SentMediaRecordsTest)
