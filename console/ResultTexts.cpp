@@ -537,6 +537,8 @@ QString ResultTexts::note(const MachineNote &note)
     case MachineNote::RestartNeeded:
         return tr("Vous devez redémarrer l'application. Au prochain démarrage, chargez de nouveau le fichier "
                   "de connexion du compte.");
+    case MachineNote::Downloading:
+        return tr("Téléchargement %1...").arg(first);
     case MachineNote::DownloadNotSaved:
         return tr("Impossible de sauvegarder le fichier %1: %2.").arg(first, note.values.value(1));
     case MachineNote::MediaRefused:

@@ -132,7 +132,8 @@ bool FileDownload::stepOn(const QString &DossierLocal, const QString &FichierAte
         }
         qDebug().noquote() << QStringLiteral("Téléchargement du fichier  %1").arg(FichierAtelecharge);
         // Set first: a local-mode copy completes inside the call and empties it.
-        m_api->setStatusLabel(tr("Téléchargement %1...").arg(FichierAtelecharge));
+        const MachineNote status(MachineNote::Downloading, QStringList{FichierAtelecharge});
+        m_api->setStatusLabel(m_statusWords ? m_statusWords(status) : FichierAtelecharge);
         m_step = 2;
         if (m_expectedSize > 0)
             m_api->setDownloadLimit(m_expectedSize);

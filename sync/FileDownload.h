@@ -22,6 +22,9 @@ public:
     explicit FileDownload(HttpFileApi *api, QObject *parent = nullptr);
 
     void setWorkFolder(const QString &folder) { m_work = folder; }
+    // The words of the transfer's status line for a file's download
+    // (MachineNote::Downloading); without them, the file's name.
+    void setStatusWords(std::function<QString(const MachineNote &)> words) { m_statusWords = std::move(words); }
 
     // One step per call; true once the file is in place (or its download
     // ended, failed or not). Local file errors emit signalError and start over.
@@ -84,4 +87,5 @@ private:
     SlicedChecksum m_verifier;
     qint64 m_expectedSize = 0;
     qint64 m_quotaBytes = 0;
+    std::function<QString(const MachineNote &)> m_statusWords;
 };

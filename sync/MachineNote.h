@@ -22,6 +22,7 @@ public:
         RemoveMediaQuestion,
         RestartNeeded,
         // A download's
+        Downloading,             // status line; values: the file's name
         DownloadNotSaved,        // values: the file, why
         MediaRefused,            // values: the medium's name
         // The login's media alignment

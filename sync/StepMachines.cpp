@@ -100,6 +100,7 @@ void StepMachines::makeSession(TransferSlots *transferSlots, const Timers &timer
     m_startup->setWorkFolder(m_work);
     m_media = new MediaAlignment(m_api, m_files.login, m_files.media, this);
     m_media->setWorkFolder(m_work);
+    download()->setStatusWords([this](const MachineNote &status) { return m_dialogs->words(status); });
     connect(m_media, &MediaAlignment::signalNote, this, [this](MachineNote note) { m_dialogs->message(note); });
     m_login = new LoginSequence(m_api, m_media, m_revisions, m_files.login, m_files.media, m_files.account,
                                 m_dialogs, timers.login, this);

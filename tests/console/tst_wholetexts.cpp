@@ -361,6 +361,8 @@ void WholeTextsTest::machinesNotesKeepTheirWords_data()
     note("restart after the removal", MachineNote(MachineNote::RestartNeeded), "Redémarrage",
          "Vous devez redémarrer l'application. Au prochain démarrage, chargez de nouveau le fichier de connexion du "
          "compte.");
+    note("download's status line", MachineNote(MachineNote::Downloading, {"a.png"}), QString(),
+         "Téléchargement a.png...");
     note("download's file not opened", MachineNote(MachineNote::DownloadNotSaved, {"/w/IMAGE/a.png", "Accès refusé"}),
          "FTP", "Impossible de sauvegarder le fichier /w/IMAGE/a.png: Accès refusé.");
     note("medium refused twice", MachineNote(MachineNote::MediaRefused, {"p.png"}), "Médias",
