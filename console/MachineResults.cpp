@@ -39,7 +39,7 @@ void MachineResults::follow(StepMachines *machines)
     connect(folders, &FolderOperations::signalMessageOnlyON, this, &MachineResults::bandOn);
     connect(folders, &FolderOperations::signalMessageOnlyOFF, this, &MachineResults::bandOff);
     connect(folders, &FolderOperations::signalInformation, this, &MachineResults::inform);
-    connect(machines->startup(), &StartupSequence::signalMessageOnlyON, this, &MachineResults::bandOn);
+    connect(machines->startup(), &StartupSequence::signalMessageOnlyON, this, &MachineResults::noteOn);
     LoginSequence *login = machines->login();
     connect(login, &LoginSequence::signalMessageOnlyON, this, &MachineResults::bandOn);
     connect(login, &LoginSequence::signalMessageOnlyOFF, this, &MachineResults::bandOff);
@@ -75,7 +75,7 @@ void MachineResults::followDeployments(StepMachines *machines)
     MediaDeployment *media = machines->mediaDeployment();
     CommandReport *commands = machines->commands();
     connect(account, &AccountDeployment::signalMessageOnlyON, this, &MachineResults::bandOn);
-    connect(commands, &CommandReport::signalMessageOnlyON, this, &MachineResults::bandOn);
+    connect(commands, &CommandReport::signalMessageOnlyON, this, &MachineResults::noteOn);
     connect(account, &AccountDeployment::signalMessageOnlyOFF, this, &MachineResults::bandOff);
     connect(media, &MediaDeployment::signalMessageOnlyOFF, this, &MachineResults::bandOff);
     connect(commands, &CommandReport::signalMessageOnlyOFF, this, &MachineResults::bandOff);
@@ -88,6 +88,11 @@ void MachineResults::followDeployments(StepMachines *machines)
 void MachineResults::bandOn(const QString &text, double overall, double file, bool progress, bool busy)
 {
     m_panel->bandOn(text, overall, file, progress, busy);
+}
+
+void MachineResults::noteOn(const MachineNote &note, double overall, double file, bool progress, bool busy)
+{
+    m_panel->bandOn(ResultTexts::note(note), overall, file, progress, busy);
 }
 
 void MachineResults::bandOff()
@@ -158,13 +163,8 @@ void MachineResults::tell(const MachineResult &result)
         m_panel->switchPage();
 }
 
-bool MachineResults::busy(MachineResult::Run run) const
-{
-    return m_machines && m_machines->busy(run);
-}
-
 void MachineResults::deployButtons(bool all)
 {
-    const bool idle = !busy(MachineResult::AccountDeploy) && !busy(MachineResult::MediaDeploy);
+    const bool idle = !(m_machines && m_machines->deploying());
     m_panel->deployButtons(idle, all ? idle : idle && m_panel->screenChosen());
 }

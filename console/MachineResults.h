@@ -1,5 +1,6 @@
 #pragma once
 
+#include "MachineNote.h"
 #include "MachineResult.h"
 
 #include <QObject>
@@ -79,6 +80,7 @@ public:
 
 private:
     void bandOn(const QString &text, double overall, double file, bool progress, bool busy);
+    void noteOn(const MachineNote &note, double overall, double file, bool progress, bool busy);
     void bandOff();
     void followBoxDownload(StepMachines *machines);
     void followDeployments(StepMachines *machines);
@@ -87,7 +89,6 @@ private:
     // Its words, in the band or a box.
     void tell(const MachineResult &result);
     void toolkitBox(Panel::Box kind, const QString &title, const QString &text);
-    bool busy(MachineResult::Run run) const;
 
     Panel *m_panel;
     StepMachines *m_machines = nullptr;

@@ -4,6 +4,7 @@
 #include "ClassParam.h"
 #include "ClassBox.h"
 #include "ClassClavier.h"
+#include "ResultTexts.h"
 #include "StandardFileDialog.h"
 
 #include <QLabel>
@@ -91,4 +92,14 @@ bool PanelDialogs::chooseBoxes(ClassParam *login, const QStringList &categories,
         *targets = box.BoxNumber();
     }
     return go;
+}
+
+QString PanelDialogs::words(const MachineNote &note) const
+{
+    return ResultTexts::note(note);
+}
+
+QString PanelDialogs::title(const MachineNote &note) const
+{
+    return ResultTexts::noteTitle(note);
 }

@@ -21,6 +21,9 @@ public:
     void error(const QString &text) override;
     void message(const QString &title, const QString &text, bool critical) override;
     QString openFile(const QString &caption, const QString &folder, const QString &filter) override;
+    // In ResultTexts' words.
+    QString words(const MachineNote &note) const override;
+    QString title(const MachineNote &note) const override;
     // A ClassBox of the given type; returns its answer.
     int box(const QString &text, int type);
     // The toolkit's box, whose `details`, when there are any, scroll under

@@ -97,6 +97,9 @@ QString ResultTexts::login(const MachineResult &result)
     case MachineResult::LoginNotPutBack:
         return tr("Le fichier LoginCrypt.orvex n'a pas pu être remis sur le serveur (%1): il y reste endommagé.")
             .arg(file.isEmpty() ? result.detail : LocalWriteError::text(file, result.detail));
+    case MachineResult::DownloadNotRemoved:
+    case MachineResult::DownloadNotSaved:
+        return downloadFailure(result);
     default:
         // A failure its caller worded (a download's local file error).
         return result.detail;
@@ -125,7 +128,9 @@ QString ResultTexts::journalFailure(const MachineResult &result)
     case MachineResult::IndexChanged:
         return JournalDeployment::indexChangedText();
     case MachineResult::DownloadFailed:
-        return result.detail;
+    case MachineResult::DownloadNotRemoved:
+    case MachineResult::DownloadNotSaved:
+        return downloadFailure(result);
     case MachineResult::IndexNotWrittenBefore:
     case MachineResult::IndexNotWrittenReading:
     case MachineResult::IndexNotWrittenAfter:
@@ -415,7 +420,9 @@ QString ResultTexts::boxDeploy(const MachineResult &result)
         return notWritten()
             + tr("La liste envoyée à l'écran %1 n'a pas pu être relue: le déploiement est arrêté.").arg(box);
     case MachineResult::DownloadFailed:
-        return result.detail;
+    case MachineResult::DownloadNotRemoved:
+    case MachineResult::DownloadNotSaved:
+        return downloadFailure(result);
     case MachineResult::FolderNotLoaded:
         return BoxDeployment::notLoadedText(result.boxes.value(0), result.detail);
     case MachineResult::NameRefused:
@@ -472,4 +479,115 @@ QString ResultTexts::catchUpCancelled(const QStringList &left)
     return (left.size() == 1 ? tr("Téléchargement annulé: %1 sera téléchargé à la prochaine connexion.")
                              : tr("Téléchargement annulé: %1 seront téléchargés à la prochaine connexion."))
         .arg(names(left));
+}
+
+QString ResultTexts::accountProblem(AccountFile::Problem problem, const QString &folder)
+{
+    switch (problem) {
+    case AccountFile::Unreadable:
+        return QStringLiteral("Le fichier de connexion du compte (CONNEXION.txt)\nest absent ou illisible.");
+    case AccountFile::BadMediaSize:
+        return QStringLiteral("Le fichier de connexion du compte est invalide:\n"
+                              "MEDIASIZE doit être un nombre de Mo positif.");
+    case AccountFile::NoAccountPath:
+        return QStringLiteral("Le fichier de connexion du compte est invalide:\nFTPPATH est vide.");
+    case AccountFile::BadAccountPath:
+        return QStringLiteral("Le fichier de connexion du compte est invalide:\n"
+                              "FTPPATH doit être \"/zolink/zobox/zo_\" suivi du nom du compte.");
+    case AccountFile::NoLocalFolder:
+        return QStringLiteral("Le dossier du compte est introuvable en mode local:\n%1").arg(folder);
+    default:
+        return QString();
+    }
+}
+
+QString ResultTexts::note(const MachineNote &note)
+{
+    const QString first = note.values.value(0);
+    switch (note.kind) {
+    case MachineNote::StartingUp:
+        return tr("Démarrage du programme...");
+    case MachineNote::AccountRefused:
+        return accountProblem(AccountFile::Problem(note.code), first) + QLatin1String("\n\n")
+            + tr("Le fichier de connexion du compte n'est pas installé ou il est invalide.\n"
+                 "Veuillez entrer le nom du compte.");
+    case MachineNote::ConnectionFileQuestion:
+        return tr("Avez-vous un fichier de connexion du compte?") + QLatin1Char('\n')
+            + tr("(✓: vous le choisissez sur cet ordinateur. ✗: vous tapez le nom du compte et son fichier est pris "
+                 "sur le serveur.)");
+    case MachineNote::AccountNameCaption:
+        return tr("Nom du compte:");
+    case MachineNote::ConnectionFileCaption:
+        return tr("Choisissez le fichier de connexion du compte");
+    case MachineNote::ConnectionFileFilter:
+        return tr("Fichiers Orvex(*.orvex)");
+    case MachineNote::ConnectionFileNotCopied:
+        return QStringLiteral("Impossible de copier le fichier");
+    case MachineNote::RemoveAccountQuestion:
+        return tr("Ce poste oubliera le compte: son fichier de connexion est effacé de cet ordinateur, puis le "
+                  "programme doit être redémarré. Le compte et ses fichiers sur le serveur ne sont pas touchés.")
+            + QLatin1Char('\n') + tr("Voulez-vous supprimer le compte?") + QLatin1Char(' ')
+            + tr("(✓: le fichier de connexion est effacé. ✗: rien n'est changé.)");
+    case MachineNote::RemoveMediaQuestion:
+        return tr("Le fichier de connexion est effacé. Ce poste peut aussi effacer ses copies des médias, des "
+                  "affiches et des listes des écrans (dossiers DATA, TEMP, IMAGE, VIDEO et TEXT de cet ordinateur); "
+                  "celles du serveur restent.")
+            + QLatin1Char('\n') + tr("Voulez-vous supprimer tous les fichiers médias?") + QLatin1Char(' ')
+            + tr("(✓: ces copies sont effacées. ✗: elles restent sur cet ordinateur.)");
+    case MachineNote::RestartNeeded:
+        return tr("Vous devez redémarrer l'application. Au prochain démarrage, chargez de nouveau le fichier "
+                  "de connexion du compte.");
+    case MachineNote::Downloading:
+        return tr("Téléchargement %1...").arg(first);
+    case MachineNote::DownloadNotSaved:
+        return tr("Impossible de sauvegarder le fichier %1: %2.").arg(first, note.values.value(1));
+    case MachineNote::MediaRefused:
+        return tr("Le média %1 du serveur ne correspond pas à l'index des médias (taille ou empreinte): il n'a pas "
+                  "été téléchargé. Envoyez-le de nouveau depuis la médiathèque.")
+            .arg(first);
+    case MachineNote::MediaNotRemoved:
+        return QStringLiteral("Impossible de supprimer le fichier");
+    case MachineNote::CommandSending:
+        return tr("Envoi de la commande en cours...");
+    case MachineNote::Connecting:
+        return tr("Connexion en cours...");
+    case MachineNote::CatchUpFailed:
+        return (note.values.size() == 1
+                    ? tr("Le média %1 n'a pas pu être téléchargé: il le sera à la prochaine connexion.")
+                    : tr("Les médias %1 n'ont pas pu être téléchargés: ils le seront à la prochaine connexion."))
+            .arg(names(note.values));
+    }
+    return QString();
+}
+
+QString ResultTexts::noteTitle(const MachineNote &note)
+{
+    switch (note.kind) {
+    case MachineNote::ConnectionFileNotCopied:
+    case MachineNote::MediaNotRemoved:
+        return QStringLiteral("Erreur");
+    case MachineNote::RestartNeeded:
+        return tr("Redémarrage");
+    case MachineNote::DownloadNotSaved:
+        return tr("FTP");
+    case MachineNote::MediaRefused:
+    case MachineNote::CatchUpFailed:
+        return tr("Médias");
+    default:
+        return QString();
+    }
+}
+
+QString ResultTexts::downloadFailure(const MachineResult &result)
+{
+    switch (result.reason) {
+    case MachineResult::DownloadFailed:
+        return result.detail;
+    case MachineResult::DownloadNotRemoved:
+        return QStringLiteral("Suppression du fichier impossible");
+    case MachineResult::DownloadNotSaved:
+        return QStringLiteral("Impossible de sauvegarder le fichier");
+    default:
+        return QString();
+    }
 }

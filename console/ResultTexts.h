@@ -1,5 +1,7 @@
 #pragma once
 
+#include "AccountFile.h"
+#include "MachineNote.h"
 #include "MachineResult.h"
 
 #include <QCoreApplication>
@@ -44,6 +46,14 @@ public:
     static QString catchUpCancelled(const QStringList &left);
     static QString catchUpOffer(const QStringList &cancelled);
 
+    // What a machine tells or asks on its way, and the title of its box
+    // (empty for none).
+    static QString note(const MachineNote &note);
+    static QString noteTitle(const MachineNote &note);
+    // Why CONNEXION.txt is refused (`folder`: the local account folder
+    // looked for).
+    static QString accountProblem(AccountFile::Problem problem, const QString &folder);
+
 private:
     // Why a try of the login failed; empty for a login done.
     static QString login(const MachineResult &result);
@@ -61,6 +71,8 @@ private:
     static QString journalFailure(const MachineResult &result);
     // Where a run stopped on a file not written here.
     static QString stoppedText(const MachineResult &result);
+    // A local file error of a run's download; empty for another reason.
+    static QString downloadFailure(const MachineResult &result);
     // What a media run could not publish, a paragraph per kind.
     static QStringList unpublished(const MachineResult &result);
 };

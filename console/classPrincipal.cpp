@@ -402,10 +402,7 @@ void classPrincipal::CreationINFO()
     // The download and the category switch drop this same connection.
     host.wirePosterList = [this](bool on) { followPosterList(on); };
     host.accountName = [this] { return m_account.accountName; };
-    host.deployRunning = [this] {
-        return m_machines
-            && (m_machines->busy(MachineResult::AccountDeploy) || m_machines->busy(MachineResult::MediaDeploy));
-    };
+    host.deployRunning = [this] { return m_machines && m_machines->deploying(); };
     host.maxPosterCount = [this] { return m_maxPosterCount; };
     host.panelSize = [this] { return QSize(m_width, m_height); };
     m_posters = new PosterPanel(host, this);

@@ -82,3 +82,8 @@ QString FileReplace::removeFailedText(const QString &path)
 {
     return tr("Impossible de supprimer le fichier %1.").arg(path);
 }
+
+QString FileReplace::renameRefusedReason(const QString &from)
+{
+    return tr("renommage de %1 impossible").arg(from);
+}

@@ -35,4 +35,7 @@ public:
     static QString writeFailedText(const QString &path, const QString &why);
     static QString replaceFailedText(const QString &path, const QString &why);
     static QString removeFailedText(const QString &path);
+    // Why a file that had to take a new name (`from`, as the user knows
+    // it) is not written: the rename was refused.
+    static QString renameRefusedReason(const QString &from);
 };

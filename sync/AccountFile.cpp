@@ -37,6 +37,23 @@ bool AccountFile::isAccountName(const QString &name)
     return true;
 }
 
+QString AccountFile::problemKey(Problem problem)
+{
+    switch (problem) {
+    case Unreadable:
+        return QStringLiteral("CONNEXION.txt");
+    case BadMediaSize:
+        return QStringLiteral("MEDIASIZE");
+    case NoAccountPath:
+    case BadAccountPath:
+        return QStringLiteral("FTPPATH");
+    case NoLocalFolder:
+        return QStringLiteral("LOCALPATH");
+    default:
+        return QString();
+    }
+}
+
 AccountFile AccountFile::read(const QString &connexionFile)
 {
     AccountFile account;
@@ -58,30 +75,22 @@ AccountFile AccountFile::read(const QString &connexionFile)
         account.accountName = QString(account.accountPath).remove(QStringLiteral("/zolink/zobox/zo_"));
     account.localRoot = file.getInfoBalise(QStringLiteral("LOCALPATH"));
 
-    if (!readable) {
-        account.problem = QStringLiteral("Le fichier de connexion du compte (CONNEXION.txt)\nest absent ou illisible.");
-        return account;
+    if (!readable)
+        account.problem = Unreadable;
+    else if (account.mediaSize <= 0)
+        account.problem = BadMediaSize;
+    else if (account.accountPath.isEmpty())
+        account.problem = NoAccountPath;
+    else if (!TransferPaths::isPlainName(account.accountFolder()) || account.accountFolder() == kNull)
+        account.problem = BadAccountPath;
+    else if (account.localMode
+             && (account.localRoot == kNull || account.localRoot.isEmpty()
+                 || !QFileInfo(account.serverFolder()).isDir())) {
+        account.problem = NoLocalFolder;
+        account.missingFolder = account.localRoot == kNull ? QString() : account.serverFolder();
     }
-    if (account.mediaSize <= 0) {
-        account.problem = QStringLiteral("Le fichier de connexion du compte est invalide:\n"
-                                         "MEDIASIZE doit être un nombre de Mo positif.");
+    if (account.problem != NoProblem)
         return account;
-    }
-    if (account.accountPath.isEmpty()) {
-        account.problem = QStringLiteral("Le fichier de connexion du compte est invalide:\nFTPPATH est vide.");
-        return account;
-    }
-    if (!TransferPaths::isPlainName(account.accountFolder()) || account.accountFolder() == kNull) {
-        account.problem = QStringLiteral("Le fichier de connexion du compte est invalide:\n"
-                                         "FTPPATH doit être \"/zolink/zobox/zo_\" suivi du nom du compte.");
-        return account;
-    }
-    if (account.localMode
-        && (account.localRoot == kNull || account.localRoot.isEmpty() || !QFileInfo(account.serverFolder()).isDir())) {
-        account.problem = QStringLiteral("Le dossier du compte est introuvable en mode local:\n%1")
-                              .arg(account.localRoot == kNull ? QString() : account.serverFolder());
-        return account;
-    }
     account.valid = true;
     return account;
 }

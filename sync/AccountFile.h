@@ -8,8 +8,21 @@
 class AccountFile
 {
 public:
+    // Why the file is refused.
+    enum Problem {
+        NoProblem,
+        Unreadable,     // absent or unreadable
+        BadMediaSize,   // MEDIASIZE not a positive number of MB
+        NoAccountPath,  // FTPPATH empty
+        BadAccountPath, // FTPPATH not "/zolink/zobox/zo_" and the account's name
+        NoLocalFolder,  // local mode: no account folder under LOCALPATH
+    };
+
     bool valid = false;
-    QString problem; // why the file is refused, for the user
+    Problem problem = NoProblem;
+    // The account folder a local-mode file names, when it is not there
+    // (empty for a LOCALPATH that names none).
+    QString missingFolder;
 
     QString ftpServer;
     QString ftpLogin;
@@ -33,4 +46,6 @@ public:
     // A name typed at start-up goes into server paths: letters, digits,
     // "-" and "_" only.
     static bool isAccountName(const QString &name);
+    // The file's key at fault, for the log.
+    static QString problemKey(Problem problem);
 };

@@ -271,13 +271,12 @@ void BoxDeployment::dropEnd()
     tell(result);
 }
 
-void BoxDeployment::downloadFailed(QString text, bool told)
+void BoxDeployment::downloadFailed(MachineResult::Reason reason, bool told)
 {
     if (!running())
         return;
     emit signalMessageOnlyOFF();
-    m_end.reason = MachineResult::DownloadFailed;
-    m_end.detail = text;
+    m_end.reason = reason;
     m_end.told = told;
     stop();
 }

@@ -202,8 +202,8 @@ public slots:
     void sequenceFailed();
     // A local file error inside this machine's own download: the run ends
     // once (the download would otherwise start over forever), its result
-    // carrying that text unless its box was shown already.
-    void downloadFailed(QString text, bool told);
+    // carrying that reason unless its box was shown already.
+    void downloadFailed(MachineResult::Reason reason, bool told);
     void slotProcessDeploy();
     void slotSavePictureTermine() { m_pictureSaved = true; }
 

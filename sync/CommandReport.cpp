@@ -124,7 +124,7 @@ void CommandReport::slotProcessDeployCommandeTimer()
     const QString file = m_work + QLatin1String("TEMP/COMMAND.orvex");
     switch (m_commandStep) {
     case 0: {
-        emit signalMessageOnlyON(tr("Envoi de la commande en cours..."), 0, 0, false, true);
+        emit signalMessageOnlyON(MachineNote(MachineNote::CommandSending), 0, 0, false, true);
         // The serial comes from the login file: it must name a folder of this account.
         const QString serial = m_selected ? m_selected() : QString();
         if (serial.isEmpty()) {
@@ -210,7 +210,7 @@ void CommandReport::slotProcessDeployAlerteTime()
 {
     switch (m_reportStep) {
     case 0:
-        emit signalMessageOnlyON(tr("Connexion en cours..."), 0, 0, false, true);
+        emit signalMessageOnlyON(MachineNote(MachineNote::Connecting), 0, 0, false, true);
         m_api->lists()->clearTransferFiles();
         m_reportStep = 1;
         break;

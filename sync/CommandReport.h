@@ -1,5 +1,6 @@
 #pragma once
 
+#include "MachineNote.h"
 #include "MachineResult.h"
 #include "StepTimeout.h"
 
@@ -54,7 +55,7 @@ public slots:
     void sequenceFailed();
 
 signals:
-    void signalMessageOnlyON(QString text, double overall, double file, bool bars, bool spin);
+    void signalMessageOnlyON(MachineNote note, double overall, double file, bool bars, bool spin);
     void signalMessageOnlyOFF();
     // The end of a command run (the box, and the command word when it
     // arrived) or of a report run (the report; in local mode its copy's

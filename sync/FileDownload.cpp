@@ -23,6 +23,8 @@ FileDownload::FileDownload(HttpFileApi *api, QObject *parent)
     : QObject(parent)
     , m_api(api)
 {
+    MachineResult::registerType();
+    MachineNote::registerType();
 }
 
 bool FileDownload::fetch(const QObject *requester, const QString &localFolder, const QString &name,
@@ -116,7 +118,7 @@ bool FileDownload::stepOn(const QString &DossierLocal, const QString &FichierAte
             qDebug().noquote() << QStringLiteral("Impossible de supprimer le fichier  %1").arg(path);
             m_step = 0;
             m_expectedSize = 0;
-            emit signalError(who, QStringLiteral("Suppression du fichier impossible"), false);
+            emit signalError(who, MachineResult::DownloadNotRemoved, false);
             return false;
         }
         QDir().mkpath(DossierLocal);
@@ -124,13 +126,14 @@ bool FileDownload::stepOn(const QString &DossierLocal, const QString &FichierAte
         if (!m_api->openTransferFile(FichierCHK.isEmpty() ? path : partialPath(path), &why)) {
             m_step = 0;
             m_expectedSize = 0;
-            emit signalMessage(tr("FTP"), tr("Impossible de sauvegarder le fichier %1: %2.").arg(path, why), false);
-            emit signalError(who, QStringLiteral("Impossible de sauvegarder le fichier"), true);
+            emit signalNote(MachineNote(MachineNote::DownloadNotSaved, QStringList{path, why}));
+            emit signalError(who, MachineResult::DownloadNotSaved, true);
             return false;
         }
         qDebug().noquote() << QStringLiteral("Téléchargement du fichier  %1").arg(FichierAtelecharge);
         // Set first: a local-mode copy completes inside the call and empties it.
-        m_api->setStatusLabel(tr("Téléchargement %1...").arg(FichierAtelecharge));
+        const MachineNote status(MachineNote::Downloading, QStringList{FichierAtelecharge});
+        m_api->setStatusLabel(m_statusWords ? m_statusWords(status) : FichierAtelecharge);
         m_step = 2;
         if (m_expectedSize > 0)
             m_api->setDownloadLimit(m_expectedSize);
@@ -173,7 +176,7 @@ bool FileDownload::stepOn(const QString &DossierLocal, const QString &FichierAte
             qDebug().noquote() << QStringLiteral("Impossible de supprimer le fichier  %1").arg(path);
             m_step = 0;
             m_expectedSize = 0;
-            emit signalError(who, QStringLiteral("Suppression du fichier impossible"), false);
+            emit signalError(who, MachineResult::DownloadNotRemoved, false);
         }
         return false;
     }
@@ -185,13 +188,6 @@ bool FileDownload::stepOn(const QString &DossierLocal, const QString &FichierAte
     default:
         return false;
     }
-}
-
-QString FileDownload::refusedText(const QString &name)
-{
-    return tr("Le média %1 du serveur ne correspond pas à l'index des médias (taille ou empreinte): il n'a pas été "
-              "téléchargé. Envoyez-le de nouveau depuis la médiathèque.")
-        .arg(name);
 }
 
 int FileDownload::refusals(const QString &entry) const
@@ -217,5 +213,5 @@ void FileDownload::refuse(const QString &entry, const QString &name)
         || file.write(line.toUtf8()) < 0 || !file.flush())
         logLine(QStringLiteral("Média refusé non mémorisé: ") + LocalWriteError::reason(file));
     if (seen == 1)
-        emit signalMessage(tr("Médias"), refusedText(name), false);
+        emit signalNote(MachineNote(MachineNote::MediaRefused, QStringList{name}));
 }

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "MachineNote.h"
+#include "MachineResult.h"
 #include "SlicedChecksum.h"
 
 #include <QObject>
@@ -20,6 +22,9 @@ public:
     explicit FileDownload(HttpFileApi *api, QObject *parent = nullptr);
 
     void setWorkFolder(const QString &folder) { m_work = folder; }
+    // The words of the transfer's status line for a file's download
+    // (MachineNote::Downloading); without them, the file's name.
+    void setStatusWords(std::function<QString(const MachineNote &)> words) { m_statusWords = std::move(words); }
 
     // One step per call; true once the file is in place (or its download
     // ended, failed or not). Local file errors emit signalError and start over.
@@ -50,18 +55,18 @@ public:
     // The last file was already current: no transfer happened.
     bool lastWasCurrent() const { return m_current; }
     // A medium whose download did not match its index entry (size or
-    // checksum) at two logins is named once and kept in
-    // TEMP/REFUSED-MEDIA.txt with that entry: it is not fetched again while
-    // the index gives the same one.
-    static QString refusedText(const QString &name);
+    // checksum) at two logins is named once (MachineNote::MediaRefused) and
+    // kept in TEMP/REFUSED-MEDIA.txt with that entry: it is not fetched
+    // again while the index gives the same one.
     QString refusedPath() const { return m_work + QLatin1String("TEMP/REFUSED-MEDIA.txt"); }
 
 signals:
-    // The error routine's text ("Suppression du fichier impossible", ...) of
-    // the request `requester` made; `told` when a box naming the file and the
+    // A local file error (DownloadNotRemoved, DownloadNotSaved) of the
+    // request `requester` made; `told` when a box naming the file and the
     // reason was shown already.
-    void signalError(const QObject *requester, QString text, bool told);
-    void signalMessage(QString title, QString text, bool critical);
+    void signalError(const QObject *requester, MachineResult::Reason reason, bool told);
+    // What the download tells on its way, for the panel to word.
+    void signalNote(MachineNote note);
 
 private:
     bool stepOn(const QString &DossierLocal, const QString &FichierAtelecharge, const QString &DossierFTP,
@@ -82,4 +87,5 @@ private:
     SlicedChecksum m_verifier;
     qint64 m_expectedSize = 0;
     qint64 m_quotaBytes = 0;
+    std::function<QString(const MachineNote &)> m_statusWords;
 };

@@ -92,7 +92,7 @@ bool completeRename(const QString &work, const QString &folder, const QString &o
     const QString to = folder + newName;
     *file = work + to;
     if (QFileInfo(work + from).isFile() && !QFileInfo::exists(work + to) && !QFile::rename(work + from, work + to)) {
-        *why = QStringLiteral("renommage de %1 impossible").arg(from);
+        *why = FileReplace::renameRefusedReason(from);
         return false;
     }
     // The run uploads the file by the name the journal publishes.

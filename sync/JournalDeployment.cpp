@@ -383,15 +383,13 @@ void JournalDeployment::writeFailed(const QString &file, const QString &why)
     fail(failure);
 }
 
-void JournalDeployment::downloadFailed(QString text, bool told)
+void JournalDeployment::downloadFailed(MachineResult::Reason reason, bool told)
 {
     if (!running())
         return;
     MachineResult failure;
-    if (!told) {
-        failure.reason = MachineResult::DownloadFailed;
-        failure.detail = text;
-    }
+    if (!told)
+        failure.reason = reason;
     fail(failure);
 }
 

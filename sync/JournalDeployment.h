@@ -44,9 +44,9 @@ public:
 
 public slots:
     // A local file error inside this machine's own download: the run ends
-    // once, its journal kept, its result carrying that text unless its box
-    // was shown already.
-    void downloadFailed(QString text, bool told);
+    // once, its journal kept, its result carrying that reason unless its
+    // box was shown already.
+    void downloadFailed(MachineResult::Reason reason, bool told);
 
 public:
     // An index that exists, is not empty and reads with its fingerprint.

@@ -90,22 +90,22 @@ LoginSequence::LoginSequence(HttpFileApi *api, MediaAlignment *media, RevisionCo
     MachineResult::registerType();
     // What arrived behind the panel joins the pages' lists; what did not is
     // named (a cancel is told by the panel's bar itself).
-    connect(m_catchUp, &MediaCatchUp::signalMessage, this,
-            [this](QString title, QString text, bool critical) { m_dialogs->message(title, text, critical); });
+    connect(m_catchUp, &MediaCatchUp::signalNote, this, [this](MachineNote note) { m_dialogs->message(note); });
     connect(m_catchUp, &MediaCatchUp::finished, this, [this](QStringList fetched, QStringList left, bool cancelled) {
         if (!fetched.isEmpty()) {
             emit SignalUpdateMediaFile();
             emit signalUpdateMedia();
         }
         if (!cancelled && !left.isEmpty())
-            m_dialogs->message(tr("Médias"), MediaCatchUp::failedText(left), false);
+            m_dialogs->message(MachineNote(MachineNote::CatchUpFailed, left));
     });
     // The deployments download through the same object: an error reaches
     // only the request that failed; the login's own restarts the login.
-    connect(media->download(), &FileDownload::signalError, this, [this](const QObject *requester, QString text) {
-        if (requester == this)
-            ErreurLoginUtilisateur(text);
-    });
+    connect(media->download(), &FileDownload::signalError, this,
+            [this](const QObject *requester, MachineResult::Reason reason) {
+                if (requester == this)
+                    fail(reason);
+            });
     // Once every box is judged, the panel long open, and its result told:
     // one question for the files another desk replaced that can be put
     // back. Either way they are settled, and no later login asks again.

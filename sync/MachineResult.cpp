@@ -3,5 +3,7 @@
 void MachineResult::registerType()
 {
     static const int id = qRegisterMetaType<MachineResult>("MachineResult");
+    static const int reason = qRegisterMetaType<MachineResult::Reason>("MachineResult::Reason");
     Q_UNUSED(id)
+    Q_UNUSED(reason)
 }

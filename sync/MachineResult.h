@@ -73,6 +73,8 @@ public:
         NotWrittenSending,     // the same once the first box (boxes) had uploads
         NotWrittenReading,     // the same while the box (boxes) was read back
         DownloadFailed,        // a local file error inside the run's download (detail: its words)
+        DownloadNotRemoved,    // the run's download found a local copy it could not take away
+        DownloadNotSaved,      // the run's download could not open its local file
         IndexUnchecked,        // the media index went up, but no read of it answered
         IndexUncheckedDamaged, // the same, its reads answered damaged
         IndexRebuilt,          // the server's media index damaged, sent again from this console's copy
@@ -133,3 +135,4 @@ public:
 };
 
 Q_DECLARE_METATYPE(MachineResult)
+Q_DECLARE_METATYPE(MachineResult::Reason)

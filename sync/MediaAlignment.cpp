@@ -31,11 +31,12 @@ MediaAlignment::MediaAlignment(HttpFileApi *api, ClassParam *loginFile, ClassPar
     , m_login(loginFile)
     , m_media(mediaIndex)
 {
-    connect(m_download, &FileDownload::signalMessage, this, &MediaAlignment::signalMessage);
-    connect(m_download, &FileDownload::signalError, this, [this](const QObject *requester, QString text, bool told) {
-        if (requester == this)
-            emit signalError(text, told);
-    });
+    connect(m_download, &FileDownload::signalNote, this, &MediaAlignment::signalNote);
+    connect(m_download, &FileDownload::signalError, this,
+            [this](const QObject *requester, MachineResult::Reason reason, bool told) {
+                if (requester == this)
+                    emit signalError(reason, told);
+            });
 }
 
 void MediaAlignment::setWorkFolder(const QString &folder)
@@ -59,7 +60,6 @@ bool MediaAlignment::slotTelechargerFichier(const QString &DossierLocal, const Q
 void MediaAlignment::setExpectedSize(qint64 bytes) { m_download->setExpectedSize(bytes); }
 void MediaAlignment::setQuotaBytes(qint64 bytes) { m_download->setQuotaBytes(bytes); }
 bool MediaAlignment::lastWasCurrent() const { return m_download->lastWasCurrent(); }
-QString MediaAlignment::refusedText(const QString &name) { return FileDownload::refusedText(name); }
 QString MediaAlignment::refusedPath() const { return m_download->refusedPath(); }
 int MediaAlignment::downloadStep() const { return m_download->step(); }
 
@@ -122,7 +122,7 @@ void MediaAlignment::RemoveLocalFile(const QString &folder, const QStringList &k
         if (keep.contains(folder + QLatin1Char('/') + name))
             continue;
         if (!QFile::remove(dir.filePath(name)))
-            emit signalMessage(QStringLiteral("Erreur"), QStringLiteral("Impossible de supprimer le fichier"), true);
+            emit signalNote(MachineNote(MachineNote::MediaNotRemoved));
         else
             ClassLog().log(QStringLiteral("OrvexLog"), QStringLiteral("Média retiré: ") + folder + QLatin1Char('/') + name);
     }

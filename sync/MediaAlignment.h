@@ -1,5 +1,8 @@
 #pragma once
 
+#include "MachineNote.h"
+#include "MachineResult.h"
+
 #include <QObject>
 #include <QString>
 #include <QStringList>
@@ -29,7 +32,6 @@ public:
     void setExpectedSize(qint64 bytes);
     void setQuotaBytes(qint64 bytes);
     bool lastWasCurrent() const;
-    static QString refusedText(const QString &name);
     QString refusedPath() const;
     QStringList UserToList(const QString &user, const QString &key);
     void RemoveLocalFile(const QString &folder, const QStringList &keep);
@@ -44,10 +46,12 @@ public:
     static bool rowVisible(const QString &row, const QStringList &rights);
 
 signals:
-    // The login error routine's text ("Suppression du fichier impossible", ...);
-    // `told` when a box naming the file and the reason was shown already.
-    void signalError(QString text, bool told);
-    void signalMessage(QString title, QString text, bool critical);
+    // A local file error of this object's download (DownloadNotRemoved,
+    // DownloadNotSaved); `told` when a box naming the file and the reason
+    // was shown already.
+    void signalError(MachineResult::Reason reason, bool told);
+    // What the alignment or any download tells on its way, for the panel to word.
+    void signalNote(MachineNote note);
     void SignalFirstFileSize();
 
 private:

@@ -36,14 +36,16 @@ MediaCatchUp::MediaCatchUp(const HttpFileApi *like, QObject *parent)
         m_received = read;
         emit changed();
     });
-    connect(m_download, &FileDownload::signalMessage, this, &MediaCatchUp::signalMessage);
-    connect(m_download, &FileDownload::signalError, this, [this](const QObject *, QString text, bool) {
+    connect(m_download, &FileDownload::signalNote, this, &MediaCatchUp::signalNote);
+    connect(m_download, &FileDownload::signalError, this, [this](const QObject *, MachineResult::Reason reason, bool) {
         if (m_queue.isEmpty())
             return;
         const Entry entry = m_queue.takeFirst();
         m_left << entry.folder + QLatin1Char('/') + entry.name;
         m_fresh = true;
-        logLine(QStringLiteral("Média non téléchargé après la connexion: %1 (%2)").arg(entry.name, text));
+        const QString why = reason == MachineResult::DownloadNotSaved ? QStringLiteral("fichier local non ouvert")
+                                                                       : QStringLiteral("copie locale non retirée");
+        logLine(QStringLiteral("Média non téléchargé après la connexion: %1 (%2)").arg(entry.name, why));
     });
 }
 
@@ -193,24 +195,4 @@ void MediaCatchUp::endRun(bool cancelled)
     m_running = false;
     emit changed();
     emit finished(m_fetched, m_left, cancelled);
-}
-
-namespace {
-
-QStringList names(const QStringList &items)
-{
-    QStringList names;
-    for (const QString &item : items)
-        names << item.section(QLatin1Char('/'), 1);
-    return names;
-}
-
-} // namespace
-
-QString MediaCatchUp::failedText(const QStringList &left)
-{
-    return (left.size() == 1 ? tr("Le média %1 n'a pas pu être téléchargé: il le sera à la prochaine connexion.")
-                             : tr("Les médias %1 n'ont pas pu être téléchargés: ils le seront à la prochaine "
-                                  "connexion."))
-        .arg(names(left).join(QStringLiteral(", ")));
 }

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "MachineNote.h"
+
 #include <QDateTime>
 #include <QList>
 #include <QObject>
@@ -64,8 +66,6 @@ public:
     qint64 received() const { return m_received; }
     qint64 announced() const { return m_queue.isEmpty() ? 0 : m_queue.first().size; }
 
-    // The files a run ended without, not cancelled.
-    static QString failedText(const QStringList &left);
 
 signals:
     // A file started, progressed or ended.
@@ -74,7 +74,7 @@ signals:
     // `left` those not fetched (cancelled, failed).
     void finished(QStringList fetched, QStringList left, bool cancelled);
     // A file that could not be written on this computer, in the user's words.
-    void signalMessage(QString title, QString text, bool critical);
+    void signalNote(MachineNote note);
 
 private:
     void tick();

@@ -21,12 +21,7 @@ StartupSequence::StartupSequence(HttpFileApi *api, TransferSlots *transferSlots,
     , m_timer(timer)
 {
     MachineResult::registerType();
-}
-
-QString StartupSequence::missingFileText()
-{
-    return tr("Le fichier de connexion du compte n'est pas installé ou il est invalide.\n"
-              "Veuillez entrer le nom du compte.");
+    MachineNote::registerType();
 }
 
 void StartupSequence::slotCheckFile()
@@ -36,7 +31,7 @@ void StartupSequence::slotCheckFile()
     case 0: {
         // The window covers the splash from here on: its band turns while
         // the start waits.
-        emit signalMessageOnlyON(tr("Démarrage du programme..."), 0, 0, false, true);
+        emit signalMessageOnlyON(MachineNote(MachineNote::StartingUp), 0, 0, false, true);
         ClassLog().log(QStringLiteral("OrvexLog"),
                        QStringLiteral("*********************** DEMARRAGE DU PROGRAMME *****************************"));
         const QString product = QSysInfo::productType();
@@ -62,23 +57,25 @@ void StartupSequence::slotCheckFile()
             return;
         }
         m_timer->stop();
-        ClassLog().log(QStringLiteral("OrvexLog"), QStringLiteral("Fichier de connexion refusé: ") + m_account.problem);
-        m_dialogs->error(m_account.problem + QLatin1String("\n\n") + missingFileText());
+        ClassLog().log(QStringLiteral("OrvexLog"),
+                       QStringLiteral("Fichier de connexion refusé: ") + AccountFile::problemKey(m_account.problem));
+        m_dialogs->error(
+            MachineNote(MachineNote::AccountRefused, QStringList{m_account.missingFolder}, m_account.problem));
         m_timer->start();
         m_step = 3;
         break;
     case 3: {
         m_timer->stop();
         QFile::remove(connexion);
-        if (m_dialogs->ask(connectionFileQuestion())) {
+        if (m_dialogs->ask(MachineNote(MachineNote::ConnectionFileQuestion))) {
             m_step = 100;
         } else {
             // The server copy comes from the server, never from LOCALPATH.
             m_api->setLocalMode(false, QString());
-            m_name = m_dialogs->askText(tr("Nom du compte:"), false);
+            m_name = m_dialogs->askText(MachineNote(MachineNote::AccountNameCaption), false);
             // The name becomes part of server paths.
             while (!m_name.isEmpty() && !AccountFile::isAccountName(m_name))
-                m_name = m_dialogs->askText(tr("Nom du compte:"), false);
+                m_name = m_dialogs->askText(MachineNote(MachineNote::AccountNameCaption), false);
             m_step = m_name.isEmpty() ? 0 : 4;
             m_fetchedByName = !m_name.isEmpty();
         }
@@ -97,10 +94,10 @@ void StartupSequence::slotCheckFile()
     case 100: {
         m_timer->stop();
         m_fetchedByName = false;
-        const QString chosen = m_dialogs->openFile(tr("Choisissez le fichier de connexion du compte"), m_work,
-                                                   tr("Fichiers Orvex(*.orvex)"));
+        const QString chosen = m_dialogs->openFile(MachineNote(MachineNote::ConnectionFileCaption), m_work,
+                                                   MachineNote(MachineNote::ConnectionFileFilter));
         if (!chosen.isEmpty() && !QFile::copy(chosen, connexion))
-            m_dialogs->message(QStringLiteral("Erreur"), QStringLiteral("Impossible de copier le fichier"), true);
+            m_dialogs->message(MachineNote(MachineNote::ConnectionFileNotCopied));
         m_step = 0;
         m_timer->start();
         break;
@@ -111,43 +108,16 @@ void StartupSequence::slotCheckFile()
     }
 }
 
-QString StartupSequence::connectionFileQuestion()
-{
-    return tr("Avez-vous un fichier de connexion du compte?") + QLatin1Char('\n')
-        + tr("(✓: vous le choisissez sur cet ordinateur. ✗: vous tapez le nom du compte et son fichier est pris "
-             "sur le serveur.)");
-}
-
-QString StartupSequence::removeAccountQuestion()
-{
-    return tr("Ce poste oubliera le compte: son fichier de connexion est effacé de cet ordinateur, puis le "
-              "programme doit être redémarré. Le compte et ses fichiers sur le serveur ne sont pas touchés.")
-        + QLatin1Char('\n') + tr("Voulez-vous supprimer le compte?") + QLatin1Char(' ')
-        + tr("(✓: le fichier de connexion est effacé. ✗: rien n'est changé.)");
-}
-
-QString StartupSequence::removeMediaQuestion()
-{
-    return tr("Le fichier de connexion est effacé. Ce poste peut aussi effacer ses copies des médias, des affiches "
-              "et des listes des écrans (dossiers DATA, TEMP, IMAGE, VIDEO et TEXT de cet ordinateur); celles du "
-              "serveur restent.")
-        + QLatin1Char('\n') + tr("Voulez-vous supprimer tous les fichiers médias?") + QLatin1Char(' ')
-        + tr("(✓: ces copies sont effacées. ✗: elles restent sur cet ordinateur.)");
-}
-
 void StartupSequence::SlotSupprimerCompte()
 {
     ClassLog().log(QStringLiteral("OrvexLog"), QStringLiteral("Fonction: SlotSupprimerCompte()"));
-    if (!m_dialogs->ask(removeAccountQuestion()))
+    if (!m_dialogs->ask(MachineNote(MachineNote::RemoveAccountQuestion)))
         return;
     QFile::remove(m_work + QLatin1String("CONNEXION.txt"));
-    if (m_dialogs->ask(removeMediaQuestion())) {
+    if (m_dialogs->ask(MachineNote(MachineNote::RemoveMediaQuestion))) {
         for (const char *folder : {"DATA", "TEMP", "IMAGE", "VIDEO", "TEXT"})
             QDir(m_work + QLatin1String(folder)).removeRecursively();
     }
-    m_dialogs->message(tr("Redémarrage"),
-                       tr("Vous devez redémarrer l'application. Au prochain démarrage, chargez de nouveau le fichier "
-                          "de connexion du compte."),
-                       false);
+    m_dialogs->message(MachineNote(MachineNote::RestartNeeded));
     emit signalQuit();
 }

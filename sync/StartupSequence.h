@@ -1,6 +1,7 @@
 #pragma once
 
 #include "AccountFile.h"
+#include "MachineNote.h"
 #include "MachineResult.h"
 #include "StepTimeout.h"
 
@@ -33,13 +34,6 @@ public:
     // CONNEXION.txt is the server copy fetched by the typed account name.
     bool fetchedByName() const { return m_fetchedByName; }
 
-    static QString missingFileText();
-    // The questions of the start and of the account's removal, each saying
-    // what either answer does.
-    static QString connectionFileQuestion();
-    static QString removeAccountQuestion();
-    static QString removeMediaQuestion();
-
 public slots:
     void slotCheckFile();
     // The user button: removes CONNEXION.txt (and, on request, the local
@@ -47,7 +41,7 @@ public slots:
     void SlotSupprimerCompte();
 
 signals:
-    void signalMessageOnlyON(QString text, double overall, double file, bool bars, bool spin);
+    void signalMessageOnlyON(MachineNote note, double overall, double file, bool bars, bool spin);
     // The file was read: the panel hands its values to the transfer layer.
     void signalAccountRead();
     // A valid file: the panel clicks "Connecter".

@@ -15,6 +15,7 @@
 #include "LoginSequence.h"
 #include "MediaAlignment.h"
 #include "MediaDeployment.h"
+#include "MediaIndexTurn.h"
 #include "RevisionCounters.h"
 #include "SentBoxesCheck.h"
 #include "SessionDialogs.h"
@@ -99,8 +100,8 @@ void StepMachines::makeSession(TransferSlots *transferSlots, const Timers &timer
     m_startup->setWorkFolder(m_work);
     m_media = new MediaAlignment(m_api, m_files.login, m_files.media, this);
     m_media->setWorkFolder(m_work);
-    connect(m_media, &MediaAlignment::signalMessage, this,
-            [this](QString title, QString text, bool critical) { m_dialogs->message(title, text, critical); });
+    download()->setStatusWords([this](const MachineNote &status) { return m_dialogs->words(status); });
+    connect(m_media, &MediaAlignment::signalNote, this, [this](MachineNote note) { m_dialogs->message(note); });
     m_login = new LoginSequence(m_api, m_media, m_revisions, m_files.login, m_files.media, m_files.account,
                                 m_dialogs, timers.login, this);
     m_login->setWorkFolder(m_work);
@@ -127,9 +128,9 @@ void StepMachines::downloadFor(Machine *machine)
 {
     machine->setDownloader(download()->downloaderFor(machine));
     connect(download(), &FileDownload::signalError, machine,
-            [machine](const QObject *requester, QString text, bool told) {
+            [machine](const QObject *requester, MachineResult::Reason reason, bool told) {
                 if (requester == machine)
-                    machine->downloadFailed(text, told);
+                    machine->downloadFailed(reason, told);
             });
 }
 
@@ -179,8 +180,7 @@ void StepMachines::makeDeployments(const Timers &timers)
     connect(m_accountDeploy, &AccountDeployment::signalDeployBox, m_boxDeploy, &BoxDeployment::signalDeployBox);
 
     // One transfer list and server folder: a box download and a deployment take turns.
-    m_boxDownload->setOtherRun(
-        [this] { return busy(MachineResult::AccountDeploy) || busy(MachineResult::MediaDeploy); });
+    m_boxDownload->setOtherRun([this] { return deploying(); });
     for (JournalDeployment *run : std::initializer_list<JournalDeployment *>{m_accountDeploy, m_mediaDeploy})
         run->setWaitWhile([this] { return m_boxDownload->holdsTransfers(); });
 
@@ -188,8 +188,7 @@ void StepMachines::makeDeployments(const Timers &timers)
     // to: by the box deployment, once the shared transfers are free and the
     // box of a deployment's end (its own last one included) is answered.
     m_boxDeploy->setWaitWhile([this] {
-        return m_boxDownload->holdsTransfers() || busy(MachineResult::AccountDeploy)
-               || busy(MachineResult::MediaDeploy) || m_shown.contains(MachineResult::BoxDeploy);
+        return m_boxDownload->holdsTransfers() || deploying() || m_shown.contains(MachineResult::BoxDeploy);
     });
     connect(m_login, &LoginSequence::signalPutBack, m_boxDeploy, &BoxDeployment::putBack);
     // The account's quota, read at login, bounds what a media run publishes.
@@ -235,6 +234,8 @@ bool StepMachines::busy(MachineResult::Run run) const
 {
     if (m_shown.contains(run))
         return true;
+    // A deployment's worker is part of its run, told by the turn it holds.
+    const MediaIndexTurn *turn = MediaIndexTurn::of(m_work);
     switch (run) {
     case MachineResult::Login:
         return m_login->running();
@@ -243,18 +244,22 @@ bool StepMachines::busy(MachineResult::Run run) const
     case MachineResult::BoxDeploy:
         return m_boxDeploy->running();
     case MachineResult::AccountDeploy:
-        return m_accountDeploy->running();
+        return m_accountDeploy->running() || turn->heldBy(static_cast<JournalDeployment *>(m_accountDeploy));
     case MachineResult::MediaDeploy:
-        return m_mediaDeploy->running();
+        return m_mediaDeploy->running() || turn->heldBy(static_cast<JournalDeployment *>(m_mediaDeploy));
     default:
         return false;
     }
 }
 
+bool StepMachines::deploying() const
+{
+    return busy(MachineResult::AccountDeploy) || busy(MachineResult::MediaDeploy);
+}
+
 bool StepMachines::free() const
 {
-    return !busy(MachineResult::Login) && !busy(MachineResult::BoxDeploy) && !busy(MachineResult::AccountDeploy)
-           && !busy(MachineResult::MediaDeploy);
+    return !busy(MachineResult::Login) && !busy(MachineResult::BoxDeploy) && !deploying();
 }
 
 void StepMachines::deployAccount(int status)

@@ -114,11 +114,15 @@ public:
     MediaDeployment *mediaDeployment() const { return m_mediaDeploy; }
     CommandReport *commands() const { return m_commands; }
 
-    // The machine of `run` is under way (its worker's result not yet taken
-    // included), or the box of its end is open: what waits for it starts
-    // once that box is answered. The one answer to "is it busy" that the
-    // quit question, the panel's buttons and the machines' waits take.
+    // The one answer to "is it busy" that the quit question, the panel's
+    // buttons and the machines' waits take: the machine of `run` is under
+    // way, or its worker still holds the work folder's media index turn
+    // (its result not yet taken), or the box of its end is open. What waits
+    // for it starts once that box is answered.
     bool busy(MachineResult::Run run) const;
+    // An account or media deployment is busy: what the panel's buttons, the
+    // poster list's edits, the box folder download and a put-back wait for.
+    bool deploying() const;
     // No machine that an account deployment waits for is busy.
     bool free() const;
     // The account deployment (status 1: with the playlists), now when the

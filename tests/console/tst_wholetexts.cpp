@@ -2,17 +2,17 @@
 #include "BoxDeployment.h"
 #include "ClassBox.h"
 #include "KeptLoginRows.h"
+#include "FileReplace.h"
 #include "LocalWriteError.h"
 #include "LoginFileRepair.h"
 #include "ListedText.h"
 #include "LoginRows.h"
 #include "LoginSequence.h"
-#include "MediaCatchUp.h"
+#include "MachineNote.h"
 #include "MachineResult.h"
 #include "ResultTexts.h"
 #include "SentBoxesCheck.h"
 #include "SentMediaRecords.h"
-#include "StartupSequence.h"
 #include "TextEdit.h"
 #include "TextEditSimple.h"
 #include "WholeText.h"
@@ -53,6 +53,8 @@ private slots:
     void questionsNameTheirOwnButtons();
     void putBackQuestionCountsThePostersItDoesNotName_data();
     void putBackQuestionCountsThePostersItDoesNotName();
+    void machinesNotesKeepTheirWords_data();
+    void machinesNotesKeepTheirWords();
 };
 
 void WholeTextsTest::initTestCase()
@@ -141,11 +143,13 @@ void WholeTextsTest::boxesShowTheirTextWhole_data()
         {"picture a poster names put back", SentMediaRecords::onPostersText({dropped}), ClassBox::Information},
         {"a path wider than the box", LocalWriteError::text(path, QStringLiteral("Aucun espace disponible")),
          ClassBox::Error},
-        {"connection file question: what either answer does", StartupSequence::connectionFileQuestion(),
-         ClassBox::Question},
+        {"connection file question: what either answer does",
+         ResultTexts::note(MachineNote(MachineNote::ConnectionFileQuestion)), ClassBox::Question},
         {"saving the name and password: what either answer does", LoginSequence::saveQuestion(), ClassBox::Question},
-        {"account removal: what goes and what stays", StartupSequence::removeAccountQuestion(), ClassBox::Question},
-        {"media removal: which folders go", StartupSequence::removeMediaQuestion(), ClassBox::Question},
+        {"account removal: what goes and what stays",
+         ResultTexts::note(MachineNote(MachineNote::RemoveAccountQuestion)), ClassBox::Question},
+        {"media removal: which folders go", ResultTexts::note(MachineNote(MachineNote::RemoveMediaQuestion)),
+         ClassBox::Question},
         {"playlist change saved at once: what either answer does", classAdmin::warningText(), ClassBox::Question},
         {"text editor's quit question: what becomes of the unsaved edits", TextEditSimple::quitQuestion(),
          ClassBox::Question},
@@ -196,9 +200,10 @@ void WholeTextsTest::boxesShowTheirTextWhole_data()
         {"box check naming each thing it found", ResultTexts::text(checked)},
         {"box check finding a list damaged on the server", ResultTexts::text(damagedAtCheck)},
         {"media fetched behind the panel left for the next login",
-         MediaCatchUp::failedText({QStringLiteral("VIDEO/presentation-de-la-carte-d-hiver-2026.mp4"),
-                                   QStringLiteral("VIDEO/visite-de-la-cuisine-et-de-la-cave.mp4"),
-                                   QStringLiteral("VIDEO/soiree-jazz-du-vendredi-soir.mp4")})},
+         ResultTexts::note(MachineNote(MachineNote::CatchUpFailed,
+                                       {QStringLiteral("VIDEO/presentation-de-la-carte-d-hiver-2026.mp4"),
+                                        QStringLiteral("VIDEO/visite-de-la-cuisine-et-de-la-cave.mp4"),
+                                        QStringLiteral("VIDEO/soiree-jazz-du-vendredi-soir.mp4")}))},
     };
     for (const auto &t : toolkit) {
         QVERIFY(!t.text.isEmpty());
@@ -280,12 +285,13 @@ void WholeTextsTest::questionsNameTheirOwnButtons_data()
 {
     QTest::addColumn<QString>("text");
     QTest::newRow("connection file question answered by words its buttons do not show")
-        << StartupSequence::connectionFileQuestion();
+        << ResultTexts::note(MachineNote(MachineNote::ConnectionFileQuestion));
     QTest::newRow("saving the name and password answered by words its buttons do not show")
         << LoginSequence::saveQuestion();
     QTest::newRow("account removal answered by words its buttons do not show")
-        << StartupSequence::removeAccountQuestion();
-    QTest::newRow("media removal answered by words its buttons do not show") << StartupSequence::removeMediaQuestion();
+        << ResultTexts::note(MachineNote(MachineNote::RemoveAccountQuestion));
+    QTest::newRow("media removal answered by words its buttons do not show")
+        << ResultTexts::note(MachineNote(MachineNote::RemoveMediaQuestion));
     QTest::newRow("playlist change saved at once answered by words its buttons do not show")
         << classAdmin::warningText();
     QTest::newRow("text editor's quit question") << TextEditSimple::quitQuestion();
@@ -373,6 +379,95 @@ void WholeTextsTest::putBackQuestionCountsThePostersItDoesNotName()
     }
     // ✓ points at the names only when there are some.
     QCOMPARE(lines.last().contains(QStringLiteral("les affiches nommées ci-dessus")), named > 0);
+}
+
+void WholeTextsTest::machinesNotesKeepTheirWords_data()
+{
+    QTest::addColumn<QString>("title");
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QString>("expectedTitle");
+    QTest::addColumn<QString>("expectedText");
+
+    const auto note = [](const char *name, const MachineNote &note, const QString &title, const QString &text) {
+        QTest::newRow(name) << ResultTexts::noteTitle(note) << ResultTexts::note(note) << title << text;
+    };
+    const auto text = [](const char *name, const QString &shown, const QString &text) {
+        QTest::newRow(name) << QString() << shown << QString() << text;
+    };
+    const QString enterName = "\n\nLe fichier de connexion du compte n'est pas installé ou il est invalide.\n"
+                              "Veuillez entrer le nom du compte.";
+    note("start-up band", MachineNote(MachineNote::StartingUp), QString(), "Démarrage du programme...");
+    note("connection file unreadable", MachineNote(MachineNote::AccountRefused, {QString()}, AccountFile::Unreadable),
+         QString(), "Le fichier de connexion du compte (CONNEXION.txt)\nest absent ou illisible." + enterName);
+    note("local account folder missing",
+         MachineNote(MachineNote::AccountRefused, {"/srv/zobox/zo_acme"}, AccountFile::NoLocalFolder), QString(),
+         "Le dossier du compte est introuvable en mode local:\n/srv/zobox/zo_acme" + enterName);
+    text("quota not a number", ResultTexts::accountProblem(AccountFile::BadMediaSize, QString()),
+         "Le fichier de connexion du compte est invalide:\nMEDIASIZE doit être un nombre de Mo positif.");
+    text("account path empty", ResultTexts::accountProblem(AccountFile::NoAccountPath, QString()),
+         "Le fichier de connexion du compte est invalide:\nFTPPATH est vide.");
+    text("account path not the account's", ResultTexts::accountProblem(AccountFile::BadAccountPath, QString()),
+         "Le fichier de connexion du compte est invalide:\n"
+         "FTPPATH doit être \"/zolink/zobox/zo_\" suivi du nom du compte.");
+    note("connection file question", MachineNote(MachineNote::ConnectionFileQuestion), QString(),
+         "Avez-vous un fichier de connexion du compte?\n(✓: vous le choisissez sur cet ordinateur. ✗: vous tapez le "
+         "nom du compte et son fichier est pris sur le serveur.)");
+    note("account name keyboard", MachineNote(MachineNote::AccountNameCaption), QString(), "Nom du compte:");
+    note("connection file dialog", MachineNote(MachineNote::ConnectionFileCaption), QString(),
+         "Choisissez le fichier de connexion du compte");
+    note("connection file filter", MachineNote(MachineNote::ConnectionFileFilter), QString(),
+         "Fichiers Orvex(*.orvex)");
+    note("connection file not copied", MachineNote(MachineNote::ConnectionFileNotCopied), "Erreur",
+         "Impossible de copier le fichier");
+    note("account removal question", MachineNote(MachineNote::RemoveAccountQuestion), QString(),
+         "Ce poste oubliera le compte: son fichier de connexion est effacé de cet ordinateur, puis le programme doit "
+         "être redémarré. Le compte et ses fichiers sur le serveur ne sont pas touchés.\nVoulez-vous supprimer le "
+         "compte? (✓: le fichier de connexion est effacé. ✗: rien n'est changé.)");
+    note("media removal question", MachineNote(MachineNote::RemoveMediaQuestion), QString(),
+         "Le fichier de connexion est effacé. Ce poste peut aussi effacer ses copies des médias, des affiches et des "
+         "listes des écrans (dossiers DATA, TEMP, IMAGE, VIDEO et TEXT de cet ordinateur); celles du serveur "
+         "restent.\nVoulez-vous supprimer tous les fichiers médias? (✓: ces copies sont effacées. ✗: elles restent "
+         "sur cet ordinateur.)");
+    note("restart after the removal", MachineNote(MachineNote::RestartNeeded), "Redémarrage",
+         "Vous devez redémarrer l'application. Au prochain démarrage, chargez de nouveau le fichier de connexion du "
+         "compte.");
+    note("download's status line", MachineNote(MachineNote::Downloading, {"a.png"}), QString(),
+         "Téléchargement a.png...");
+    note("download's file not opened", MachineNote(MachineNote::DownloadNotSaved, {"/w/IMAGE/a.png", "Accès refusé"}),
+         "FTP", "Impossible de sauvegarder le fichier /w/IMAGE/a.png: Accès refusé.");
+    note("medium refused twice", MachineNote(MachineNote::MediaRefused, {"p.png"}), "Médias",
+         "Le média p.png du serveur ne correspond pas à l'index des médias (taille ou empreinte): il n'a pas été "
+         "téléchargé. Envoyez-le de nouveau depuis la médiathèque.");
+    note("medium no longer shown not removed", MachineNote(MachineNote::MediaNotRemoved), "Erreur",
+         "Impossible de supprimer le fichier");
+    note("command band", MachineNote(MachineNote::CommandSending), QString(), "Envoi de la commande en cours...");
+    note("report band", MachineNote(MachineNote::Connecting), QString(), "Connexion en cours...");
+    note("one medium left for the next login", MachineNote(MachineNote::CatchUpFailed, {"VIDEO/big.mp4"}), "Médias",
+         "Le média big.mp4 n'a pas pu être téléchargé: il le sera à la prochaine connexion.");
+    note("media left for the next login", MachineNote(MachineNote::CatchUpFailed, {"VIDEO/a.mp4", "IMAGE/b.png"}),
+         "Médias", "Les médias a.mp4, b.png n'ont pas pu être téléchargés: ils le seront à la prochaine connexion.");
+    MachineResult notRemoved(MachineResult::Login, MachineResult::Failed);
+    notRemoved.reason = MachineResult::DownloadNotRemoved;
+    MachineResult notSaved(MachineResult::MediaDeploy, MachineResult::Failed);
+    notSaved.reason = MachineResult::DownloadNotSaved;
+    text("login's download kept a copy it could not remove", ResultTexts::text(notRemoved),
+         "Suppression du fichier impossible");
+    text("media run's download could not open its file", ResultTexts::text(notSaved),
+         "Impossible de sauvegarder le fichier");
+    text("import's rename refused", FileReplace::renameRefusedReason("IMAGE/a-101010.png"),
+         "renommage de IMAGE/a-101010.png impossible");
+}
+
+// The words a machine hands over as a note or a reason, as the desks have
+// always read them.
+void WholeTextsTest::machinesNotesKeepTheirWords()
+{
+    QFETCH(QString, title);
+    QFETCH(QString, text);
+    QFETCH(QString, expectedTitle);
+    QFETCH(QString, expectedText);
+    QCOMPARE(title, expectedTitle);
+    QCOMPARE(text, expectedText);
 }
 
 QTEST_MAIN(WholeTextsTest)

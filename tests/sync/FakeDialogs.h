@@ -1,5 +1,6 @@
 #pragma once
 
+#include "ResultTexts.h"
 #include "SessionDialogs.h"
 
 #include <QStringList>
@@ -48,5 +49,7 @@ public:
         shown << QStringLiteral("file dialog: ") + caption;
         return fileToOpen;
     }
+    QString words(const MachineNote &note) const override { return ResultTexts::note(note); }
+    QString title(const MachineNote &note) const override { return ResultTexts::noteTitle(note); }
     QStringList errors() const { return shown.filter(QStringLiteral("error: ")); }
 };

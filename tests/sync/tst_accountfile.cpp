@@ -64,44 +64,45 @@ void TestAccountFile::readAccount_data()
 {
     QTest::addColumn<ParamList>("changes");
     QTest::addColumn<bool>("valid");
-    QTest::addColumn<QString>("problem");
+    QTest::addColumn<int>("problem");
     QTest::addColumn<QString>("accountName");
 
-    QTest::newRow("valid") << ParamList{} << true << QString() << QStringLiteral("acme");
+    QTest::newRow("valid") << ParamList{} << true << int(AccountFile::NoProblem) << QStringLiteral("acme");
     QTest::newRow("user account reads COMPTEUSER")
-        << ParamList{{QStringLiteral("TYPECOMPTE"), QStringLiteral("UTILISATEUR")}} << true << QString()
-        << QStringLiteral("acme-user");
+        << ParamList{{QStringLiteral("TYPECOMPTE"), QStringLiteral("UTILISATEUR")}} << true
+        << int(AccountFile::NoProblem) << QStringLiteral("acme-user");
     QTest::newRow("admin in lower case reads COMPTEUSER")
-        << ParamList{{QStringLiteral("TYPECOMPTE"), QStringLiteral("admin")}} << true << QString()
+        << ParamList{{QStringLiteral("TYPECOMPTE"), QStringLiteral("admin")}} << true << int(AccountFile::NoProblem)
         << QStringLiteral("acme-user");
     QTest::newRow("empty name taken from FTPPATH")
-        << ParamList{{QStringLiteral("COMPTEADMIN"), QString()}} << true << QString() << QStringLiteral("acme");
+        << ParamList{{QStringLiteral("COMPTEADMIN"), QString()}} << true << int(AccountFile::NoProblem)
+        << QStringLiteral("acme");
     QTest::newRow("quota 0") << ParamList{{QStringLiteral("MEDIASIZE"), QStringLiteral("0")}} << false
-                             << QStringLiteral("MEDIASIZE") << QStringLiteral("acme");
+                             << int(AccountFile::BadMediaSize) << QStringLiteral("acme");
     QTest::newRow("quota -1") << ParamList{{QStringLiteral("MEDIASIZE"), QStringLiteral("-1")}} << false
-                              << QStringLiteral("MEDIASIZE") << QStringLiteral("acme");
+                              << int(AccountFile::BadMediaSize) << QStringLiteral("acme");
     QTest::newRow("quota not a number") << ParamList{{QStringLiteral("MEDIASIZE"), QStringLiteral("beaucoup")}}
-                                        << false << QStringLiteral("MEDIASIZE") << QStringLiteral("acme");
+                                        << false << int(AccountFile::BadMediaSize) << QStringLiteral("acme");
     QTest::newRow("empty FTPPATH") << ParamList{{QStringLiteral("FTPPATH"), QString()}} << false
-                                   << QStringLiteral("FTPPATH") << QStringLiteral("acme");
+                                   << int(AccountFile::NoAccountPath) << QStringLiteral("acme");
     QTest::newRow("quota absent") << ParamList{{QStringLiteral("MEDIASIZE"), QStringLiteral("NULL")}} << false
-                                  << QStringLiteral("MEDIASIZE") << QStringLiteral("acme");
+                                  << int(AccountFile::BadMediaSize) << QStringLiteral("acme");
     QTest::newRow("quota 500 in server mode")
         << ParamList{{QStringLiteral("MODE"), QStringLiteral("local")}, {QStringLiteral("LOCALPATH"), "/nonexistent/"}}
-        << true << QString() << QStringLiteral("acme");
+        << true << int(AccountFile::NoProblem) << QStringLiteral("acme");
     QTest::newRow("account folder leaving LOCALPATH")
         << ParamList{{QStringLiteral("FTPPATH"), QStringLiteral("/zolink/zobox/../../etc")}} << false
-        << QStringLiteral("FTPPATH") << QStringLiteral("acme");
+        << int(AccountFile::BadAccountPath) << QStringLiteral("acme");
     QTest::newRow("LOCALPATH without the account")
         << ParamList{{QStringLiteral("LOCALPATH"), QStringLiteral("/nonexistent/")}} << false
-        << QStringLiteral("introuvable") << QStringLiteral("acme");
+        << int(AccountFile::NoLocalFolder) << QStringLiteral("acme");
 }
 
 void TestAccountFile::readAccount()
 {
     QFETCH(ParamList, changes);
     QFETCH(bool, valid);
-    QFETCH(QString, problem);
+    QFETCH(int, problem);
     QFETCH(QString, accountName);
 
     ParamList values = validAccount();
@@ -116,8 +117,7 @@ void TestAccountFile::readAccount()
 
     const AccountFile account = AccountFile::read(file);
     QCOMPARE(account.valid, valid);
-    QVERIFY2(account.problem.contains(problem), qPrintable(account.problem));
-    QCOMPARE(account.problem.isEmpty(), valid);
+    QCOMPARE(int(account.problem), problem);
     QCOMPARE(account.accountName, accountName);
     if (valid) {
         QCOMPARE(account.mediaSize, 500);
@@ -131,7 +131,7 @@ void TestAccountFile::readAccountMissingFile()
 {
     const AccountFile account = AccountFile::read(m_dir.filePath(QStringLiteral("none.txt")));
     QVERIFY(!account.valid);
-    QVERIFY(account.problem.contains(QStringLiteral("CONNEXION.txt")));
+    QCOMPARE(account.problem, AccountFile::Unreadable);
 }
 
 void TestAccountFile::accountNames_data()

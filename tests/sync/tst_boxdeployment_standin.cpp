@@ -1076,8 +1076,8 @@ void BoxDeploymentTest::localFileErrorEndsTheRunOnce()
         QVERIFY(QFile::link(m_fx.work("no-such-folder/PLAYER.orvex"), m_fx.work("PLAYER.orvex")));
     QStringList boxes;
     connect(this, &BoxDeploymentTest::said, m_deploy.data(), [&](QString text) { boxes << "Erreur: " + text; });
-    connect(m_alignment.data(), &MediaAlignment::signalMessage, this,
-            [&](QString title, QString text, bool) { boxes << title + ": " + text; });
+    connect(m_alignment.data(), &MediaAlignment::signalNote, this,
+            [&](MachineNote note) { boxes << ResultTexts::noteTitle(note) + ": " + ResultTexts::note(note); });
     const qint64 mark = StandIn::mark();
     QVERIFY(!run(5000));
     QCOMPARE(boxes.size(), 1);

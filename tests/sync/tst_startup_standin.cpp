@@ -43,20 +43,16 @@ void StartupStandInTest::missingFile_data()
     QTest::addColumn<bool>("connected");
 
     const QString error = "error: ";
+    const QString question = "question: " + ResultTexts::note(MachineNote(MachineNote::ConnectionFileQuestion));
     QTest::newRow("file dialog") << true << QStringList{}
-                                 << QStringList{"error", "question: " + StartupSequence::connectionFileQuestion(),
+                                 << QStringList{"error", question,
                                                 "file dialog: Choisissez le fichier de connexion du compte"}
                                  << true;
     QTest::newRow("account name, asked again when it would change the path")
         << false << QStringList{"../%A", "%A"}
-        << QStringList{"error", "question: " + StartupSequence::connectionFileQuestion(), "keyboard: Nom du compte:",
-                       "keyboard: Nom du compte:"}
-        << true;
-    QTest::newRow("cancelled name comes back to the error") << false << QStringList{""}
-                                                            << QStringList{"error",
-                                                                           "question: " + StartupSequence::connectionFileQuestion(),
-                                                                           "keyboard: Nom du compte:", "error"}
-                                                            << false;
+        << QStringList{"error", question, "keyboard: Nom du compte:", "keyboard: Nom du compte:"} << true;
+    QTest::newRow("cancelled name comes back to the error")
+        << false << QStringList{""} << QStringList{"error", question, "keyboard: Nom du compte:", "error"} << false;
 }
 
 void StartupStandInTest::missingFile()

@@ -457,7 +457,7 @@ void HostileHttpTest::refusedMediumNamedOnce()
     MediaAlignment alignment(&api, &login, &index);
     alignment.setWorkFolder(work);
     alignment.setQuotaBytes(500000000);
-    QSignalSpy told(&alignment, &MediaAlignment::signalMessage);
+    QSignalSpy told(&alignment, &MediaAlignment::signalNote);
     const auto loginWith = [&](const QString &checksum) {
         alignment.setExpectedSize(indexSize);
         bool fetched = false;
@@ -469,7 +469,9 @@ void HostileHttpTest::refusedMediumNamedOnce()
     loginWith("0123456789ABCDEF0123456789ABCDEF");
     QCOMPARE(server.requests, 2);
     QCOMPARE(told.count(), 1);
-    QCOMPARE(told.at(0).at(1).toString(), MediaAlignment::refusedText("p.png"));
+    const MachineNote note = told.at(0).at(0).value<MachineNote>();
+    QCOMPARE(note.kind, MachineNote::MediaRefused);
+    QCOMPARE(note.values, QStringList{"p.png"});
     // Another entry in the index: fetched again.
     loginWith("FEDCBA9876543210FEDCBA9876543210");
     QCOMPARE(server.requests, 3);
