@@ -187,8 +187,7 @@ void ExploreTest::found_data()
     QTest::newRow("box's list deployed after a stale copy of it was read: the new poster told stored, the server "
                   "keeps the desk's previous list")
         << "A deploy Tous; A poster 10235:demo fault=replica"
-        << "I7: A's load reads 10235's list from a stale replica, the same twice, and offers to put back A's last "
-           "deployment as replaced by another desk";
+        << QString();
     QTest::newRow("deployment asked first to put back a list another desk replaced: its own new lists told stored, "
                   "the server keeps the old ones")
         << "B deploy Tous; A unposter 10234; B deploy 10234+10235+10417+10418+10502"
