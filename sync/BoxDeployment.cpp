@@ -99,11 +99,18 @@ BoxDeployment::~BoxDeployment()
 
 bool BoxDeployment::running() const
 {
+    return underWay() || m_startWaiting;
+}
+
+bool BoxDeployment::underWay() const
+{
     return m_timer->isActive() || m_step != 0;
 }
 
 void BoxDeployment::putBack(const QStringList &boxes)
 {
+    // The answer outlives a kill until the run keeps what it sends.
+    m_revisions->answerPutBack(boxes);
     sendKept(boxes, false);
 }
 
@@ -114,7 +121,7 @@ void BoxDeployment::resend(const QStringList &boxes)
 
 void BoxDeployment::sendKept(const QStringList &boxes, bool resend)
 {
-    if (running() || m_endHeld) {
+    if (underWay() || m_endHeld) {
         (resend ? m_resendWaiting : m_putBackWaiting) << boxes;
         return;
     }
@@ -130,6 +137,12 @@ void BoxDeployment::sendKept(const QStringList &boxes, bool resend)
 
 void BoxDeployment::start()
 {
+    // "Déployer" while a put-back or a resend goes (or waits for the
+    // transfers): the choice opens once it has ended, never in its place.
+    if (underWay() || m_endHeld) {
+        m_startWaiting = true;
+        return;
+    }
     begin(Choose);
 }
 
@@ -212,16 +225,20 @@ void BoxDeployment::tell(const MachineResult &result)
     // Copies a put-back run did not send go with it (the user is told how
     // it ended); a put-back asked meanwhile starts once this tick is over.
     m_resend = false;
-    if (std::exchange(m_putBack, false))
+    if (std::exchange(m_putBack, false)) {
+        m_revisions->putBackTaken(m_chosen);
         m_revisions->pruneCopies();
-    if (!m_putBackWaiting.isEmpty() || !m_resendWaiting.isEmpty())
+    }
+    if (!m_putBackWaiting.isEmpty() || !m_resendWaiting.isEmpty() || m_startWaiting)
         QTimer::singleShot(0, this, [this] {
-            if (running() || m_endHeld)
+            if (underWay() || m_endHeld)
                 return;
             if (!m_resendWaiting.isEmpty())
                 resend(std::exchange(m_resendWaiting, QStringList()));
-            else
+            else if (!m_putBackWaiting.isEmpty())
                 putBack(std::exchange(m_putBackWaiting, QStringList()));
+            else if (std::exchange(m_startWaiting, false))
+                start();
         });
     emit signalResult(result);
 }
@@ -239,7 +256,7 @@ void BoxDeployment::refuse(MachineResult::Code code, MachineResult::Reason reaso
 
 bool BoxDeployment::cancel()
 {
-    if (!running())
+    if (!underWay())
         return false;
     stop(MachineResult::Cancelled);
     // The sequence in flight must not resume at the next deployment.
@@ -273,7 +290,7 @@ void BoxDeployment::dropEnd()
 
 void BoxDeployment::downloadFailed(MachineResult::Reason reason, bool told)
 {
-    if (!running())
+    if (!underWay())
         return;
     emit signalMessageOnlyOFF();
     m_end.reason = reason;
@@ -285,7 +302,7 @@ void BoxDeployment::sequenceFailed()
 {
     // The error box has been shown; nothing more goes out and no success
     // message follows.
-    if (!running())
+    if (!underWay())
         return;
     stop();
     emit signalMessageOnlyOFF();
@@ -989,6 +1006,13 @@ void BoxDeployment::keepSent()
         writeFailed(KeptChanges::path(m_work, QStringLiteral("BOXES")), why);
         return;
     }
+    // What this desk sends the box now is its latest word there: a
+    // put-back or resend of an older copy asked meanwhile leaves it be.
+    if (!m_putBack) {
+        m_putBackWaiting.removeAll(box);
+        m_resendWaiting.removeAll(box);
+    }
+    m_revisions->putBackTaken({box});
     m_sending = !kept.isEmpty();
     m_lists->setFolder(box);
     m_lists->setDeployBoxes(m_targets);
@@ -1240,7 +1264,7 @@ int BoxDeployment::fetchPlayer(const QString &box, const QString &name, bool rea
     for (int pass = 0; pass < 4 && m_download; ++pass) {
         const bool in = m_download(m_work, name, box, QString());
         // A local file error ended the run.
-        if (!running())
+        if (!underWay())
             return -1;
         // A box without a server copy yet reads as counter 0; a failed
         // exchange is tried again, then ends the run.

@@ -146,6 +146,7 @@ public:
     int step() const { return m_step; }
     QTimer *timer() const { return m_timer; }
     QStringList targets() const { return m_targets; }
+    // A run under way, or one asked to start once it has ended.
     bool running() const;
     // Running, or a put-back or resend waiting for the run under way.
     bool sendsKept() const { return running() || !m_resendWaiting.isEmpty() || !m_putBackWaiting.isEmpty(); }
@@ -222,6 +223,8 @@ signals:
     void signalResult(MachineResult result);
 
 private:
+    // A run under way (a put-back or a resend waiting for the transfers too).
+    bool underWay() const;
     // A put-back or a resend of `boxes`' kept copies.
     void sendKept(const QStringList &boxes, bool resend);
     // A run from `step`, nothing of the last one's reads left.
@@ -344,6 +347,8 @@ private:
     // A resend run (a put-back run too), and the boxes of the ones asked meanwhile.
     bool m_resend = false;
     QStringList m_resendWaiting;
+    // "Déployer" asked while a put-back or a resend ran: the choice opens once it ends.
+    bool m_startWaiting = false;
     // The box's list read damaged at every try before its first upload.
     bool m_serverDamaged = false;
     // Targets whose list the check read damaged at every try, the selected

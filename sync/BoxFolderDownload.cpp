@@ -119,6 +119,7 @@ void BoxFolderDownload::runBoxStep()
     case Begin:
         emit signalBegin();
         m_firstRead.clear();
+        m_doubtTaken = false;
         m_boxStep = Clear;
         break;
     case Clear:
@@ -206,7 +207,9 @@ void BoxFolderDownload::runBoxStep()
         }
         // What this console sent there last, kept across restarts until
         // the user is told it was replaced.
-        const RevisionCounters::SentVerdict verdict = m_revisions->judgeSent(box, m_work + QLatin1String("DATA/"));
+        const RevisionCounters::SentVerdict verdict = m_doubtTaken
+            ? RevisionCounters::SentVerdict()
+            : m_revisions->judgeSent(box, m_work + QLatin1String("DATA/"));
         m_replacedFile = verdict.replaced.value(0);
         m_offered = verdict.offered;
         // The question comes once the load has ended: what it takes off is read now.
@@ -294,8 +297,10 @@ bool BoxFolderDownload::refuseForeignFiles(const QString &box)
         m_boxStep = Clear;
         return true;
     }
-    if (std::exchange(m_firstRead, QString()) == read)
+    if (std::exchange(m_firstRead, QString()) == read) {
+        m_doubtTaken = true;
         return false;
+    }
     ClassLog().log(QStringLiteral("OrvexLog"), QStringLiteral("Chargement refusé: ") + why);
     emptyData();
     m_revisions->setFolderFailure(why);

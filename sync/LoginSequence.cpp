@@ -112,6 +112,9 @@ LoginSequence::LoginSequence(HttpFileApi *api, MediaAlignment *media, RevisionCo
     connect(m_boxCheck, &SentBoxesCheck::finished, this, [this] {
         if (!m_boxCheck->resent().isEmpty())
             emit signalResend(m_boxCheck->resent());
+        // Answered yes before the console stopped, never taken: put back now, unasked.
+        if (const QStringList unfinished = m_revisions->takeUnfinishedPutBacks(); !unfinished.isEmpty())
+            emit signalPutBack(unfinished);
         const QList<QPair<QString, QString>> offered = m_boxCheck->offered();
         if (offered.isEmpty())
             return;

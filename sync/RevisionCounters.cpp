@@ -52,6 +52,62 @@ void RevisionCounters::setWorkFolder(const QString &folder)
         ClassLog().log(QStringLiteral("OrvexLog"), m_keptError);
     else
         m_keptError.clear();
+    QFile answered(putBackAnsweredPath(folder));
+    m_putBackAnswered.clear();
+    if (answered.open(QIODevice::ReadOnly)) {
+        for (const QByteArray &line : answered.readAll().split('\n')) {
+            const QString box = QString::fromUtf8(line.trimmed());
+            if (!box.isEmpty() && !m_putBackAnswered.contains(box))
+                m_putBackAnswered << box;
+        }
+    }
+}
+
+QString RevisionCounters::putBackAnsweredPath(const QString &work)
+{
+    return work + QLatin1String("TEMP/KEPT-PUTBACK-BOXES.txt");
+}
+
+void RevisionCounters::writePutBackAnswered()
+{
+    const QString path = putBackAnsweredPath(m_work);
+    QString why;
+    const bool written = m_putBackAnswered.isEmpty()
+        ? FileReplace::remove(path, &why)
+        : FileReplace::write(path, m_putBackAnswered.join(QLatin1Char('\n')).toUtf8() + '\n', &why);
+    if (!written)
+        ClassLog().log(QStringLiteral("OrvexLog"), why);
+}
+
+void RevisionCounters::answerPutBack(const QStringList &boxes)
+{
+    for (const QString &box : boxes) {
+        m_answeredHere.insert(box);
+        if (!m_putBackAnswered.contains(box))
+            m_putBackAnswered << box;
+    }
+    writePutBackAnswered();
+}
+
+void RevisionCounters::putBackTaken(const QStringList &boxes)
+{
+    bool changed = false;
+    for (const QString &box : boxes)
+        changed = m_putBackAnswered.removeAll(box) > 0 || changed;
+    if (changed)
+        writePutBackAnswered();
+}
+
+QStringList RevisionCounters::takeUnfinishedPutBacks()
+{
+    if (std::exchange(m_unfinishedTaken, true))
+        return QStringList();
+    QStringList boxes;
+    for (const QString &box : qAsConst(m_putBackAnswered)) {
+        if (!m_answeredHere.contains(box))
+            boxes << box;
+    }
+    return boxes;
 }
 
 QString RevisionCounters::questionText()
@@ -269,7 +325,8 @@ void RevisionCounters::pruneCopies(const QString &box, const QStringList &held)
     // After the copies handed in before: a copy written later is not left behind.
     BoxFileOwner::of(m_work)->settle();
     const QString folder = sentCopy(m_work, box);
-    if (!QFileInfo::exists(folder))
+    // Answered yes, not yet taken by its put-back: they go with it.
+    if (!QFileInfo::exists(folder) || m_putBackAnswered.contains(box))
         return;
     for (const char *file : {"PLAYER.orvex", "INFO.orvex"}) {
         const QString name = QLatin1String(file);

@@ -114,6 +114,16 @@ public:
                   const QStringList &held = QStringList());
     // The copies held for that question go: the other desk's files stay.
     void dropCopies(const QStringList &boxes);
+    // The user answered yes to putting back `boxes`' held copies: the answer
+    // is kept in the work folder (TEMP/KEPT-PUTBACK-BOXES.txt, written
+    // whole) and their copies stay until the put-back run keeps what it
+    // sends or ends (putBackTaken), so that a kill meanwhile forgets neither.
+    void answerPutBack(const QStringList &boxes);
+    void putBackTaken(const QStringList &boxes);
+    // The boxes a console stopped before their put-back was taken, answered
+    // yes before this one started: given once, to be put back unasked.
+    QStringList takeUnfinishedPutBacks();
+    static QString putBackAnsweredPath(const QString &work);
     // Copies of files no longer kept, nor held by a question, go.
     void pruneCopies();
     // The read-back showed the file sent to `box` (`checksum`) twice.
@@ -212,4 +222,10 @@ private:
     QSet<QString> m_awaitingCheck;
     QSet<QString> m_awaitedByRun;
     QSet<QString> m_changedWhileAwaited;
+    // The boxes answered yes to a put-back not yet taken (as on the disk),
+    // and those of them answered in this console's life.
+    QStringList m_putBackAnswered;
+    QSet<QString> m_answeredHere;
+    bool m_unfinishedTaken = false;
+    void writePutBackAnswered();
 };

@@ -8,7 +8,9 @@
 #include "HttpFileApi.h"
 #include "ListedText.h"
 #include "PosterListRows.h"
+#include "ReadBack.h"
 #include "RevisionCounters.h"
+#include "TimeScale.h"
 #include "TransferPaths.h"
 
 #include <QTimer>
@@ -27,6 +29,7 @@ SentBoxesCheck::SentBoxesCheck(HttpFileApi *api, RevisionCounters *revisions, QO
     , m_slotBox(Parallel)
     , m_slotFile(Parallel, 0)
     , m_slotFirstRead(Parallel)
+    , m_slotDamagedReads(Parallel, 0)
 {
     MachineResult::registerType();
     connect(revisions, &RevisionCounters::signalCheckFirst, this, &SentBoxesCheck::checkFirst);
@@ -98,6 +101,7 @@ void SentBoxesCheck::next(int slot)
         m_slotBox[slot] = m_queue.takeFirst();
         m_slotFile[slot] = 0;
         m_slotFirstRead[slot].clear();
+        m_slotDamagedReads[slot] = 0;
         fetch(slot);
         return;
     }
@@ -113,12 +117,33 @@ void SentBoxesCheck::fetch(int slot)
     m_fetch->fetch(slot, m_slotBox.at(slot), QLatin1String(kFiles[m_slotFile.at(slot)]));
 }
 
+bool SentBoxesCheck::readDamagedAgain(int slot)
+{
+    const int reads = ++m_slotDamagedReads[slot];
+    if (reads >= ReadBack::Tries)
+        return false;
+    const QString box = m_slotBox.at(slot);
+    const int generation = m_generation;
+    QTimer::singleShot(TimeScale::ms(ReadBack::RetryMs[reads - 1]), this, [this, slot, box, generation] {
+        if (generation == m_generation && m_running && m_slotBox.at(slot) == box)
+            fetch(slot);
+    });
+    return true;
+}
+
 void SentBoxesCheck::fetched(int slot)
 {
     const QString box = m_slotBox.at(slot);
     if (box.isEmpty())
         return;
     const FetchSlots::State state = m_fetch->state(slot);
+    // One damaged answer may be a proxy's or a link's: the list is read
+    // again before anything is sent or told of it.
+    if (state == FetchSlots::Failed && !m_fetch->writeFailed(slot) && m_slotFile.at(slot) == 0
+        && ((m_fetch->damaged(slot) && m_revisions->resendable(box))
+            || FetchedFileCheck::cutOrAltered(m_fetch->failure(slot)))
+        && readDamagedAgain(slot))
+        return;
     if (state == FetchSlots::Failed && !m_fetch->writeFailed(slot) && m_fetch->damaged(slot)
         && m_slotFile.at(slot) == 0 && m_revisions->resendable(box)) {
         // This console's own send, cut on its way: sent again once the check is told.

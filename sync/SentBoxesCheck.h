@@ -104,6 +104,8 @@ private:
     void next(int slot);
     void fetch(int slot);
     void fetched(int slot);
+    // The slot's list answered damaged: true while it is read again (later).
+    bool readDamagedAgain(int slot);
     void end();
     QVector<MachineResult::Found> found() const;
 
@@ -115,6 +117,9 @@ private:
     QVector<int> m_slotFile;
     // The checksums of a slot's doubtful first read, until read again.
     QVector<QString> m_slotFirstRead;
+    // A slot's reads of its box's list answered damaged so far: read again
+    // with ReadBack's spaced tries before the damage is believed.
+    QVector<int> m_slotDamagedReads;
     // What this console saw of each box, read once per check.
     std::unique_ptr<BoxFileOrigin> m_origins;
     QStringList m_queue;

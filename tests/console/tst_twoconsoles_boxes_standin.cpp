@@ -45,6 +45,8 @@ private slots:
     void listStoredShort();
     void listStoredShortByTheOtherDesk();
     void replacedAfterTheLoginSettledIt();
+    void deployedWhileAPutBackGoes();
+    void killedAfterPutBackAnswered();
 
 private:
     bool start(Desk &d) { return startDesk(d); }
@@ -100,8 +102,12 @@ private:
     // The offer to put a list back is declined: the server's list stays.
     const char *button(Desk *owner, const QString &text) override
     {
-        if (text.startsWith("Votre dernier déploiement") && text.contains(kPutBackQuestion))
+        if (text.startsWith("Votre dernier déploiement") && text.contains(kPutBackQuestion)) {
+            // The put-back's fetch of the list held, for the desk to be killed there.
+            if (const QString held = std::exchange(m_holdAfterYes, QString()); !held.isEmpty())
+                StandIn::fault("/zobox/" + held, "hold", held, 1);
             return m_putBackYes.contains(owner->name) ? "valider" : "annuler";
+        }
         if (text.startsWith(BoxDeployment::changedText(QStringList()).section(':', 0, 0)))
             return m_continueOverChanged ? "valider" : "annuler";
         return "valider";
@@ -112,6 +118,8 @@ private:
     bool m_continueOverChanged = false;
     // The desks that answer "Oui" to the offer to put their list back.
     QStringList m_putBackYes;
+    // The server file whose next fetch is held once that offer is answered.
+    QString m_holdAfterYes;
 };
 
 void TwoConsolesBoxesTest::initTestCase()
@@ -167,7 +175,7 @@ void TwoConsolesBoxesTest::replacedListToldAtLogin()
     // the box's name, once, with the choice to put its list back (declined).
     m_b.window.reset();
     QVERIFY(start(m_b));
-    QCOMPARE(m_dialogs.size(), 3);
+    QVERIFY2(m_dialogs.size() == 3, qPrintable(m_dialogs.join('\n')));
     QVERIFY2(m_dialogs.last().startsWith("B: " + BoxFolderDownload::replacedHead("10234", "PLAYER.orvex") + ".\n")
                  && m_dialogs.last().contains(kPutBackQuestion),
              qPrintable(m_dialogs.last()));
@@ -178,7 +186,7 @@ void TwoConsolesBoxesTest::replacedListToldAtLogin()
     QVERIFY(kept.load());
     QVERIFY(kept.isEmpty());
     QVERIFY(select(m_b, "10234"));
-    QCOMPARE(m_dialogs.size(), 3);
+    QVERIFY2(m_dialogs.size() == 3, qPrintable(m_dialogs.join('\n')));
     StandIn::reset("/10234/");
 }
 
@@ -512,6 +520,92 @@ void TwoConsolesBoxesTest::replacedAfterTheLoginSettledIt()
     m_dialogs.clear();
     QVERIFY(relogin(m_a));
     QCOMPARE(m_dialogs, QStringList{});
+}
+
+// B's list of 10234 is replaced by A's; B's selection offers it back
+// ("Oui"), and while that put-back's upload is held B deploys what it loaded
+// to 10234 and 10235: the put-back ends first, then the deployment sends
+// B's new list to both before its success is told.
+void TwoConsolesBoxesTest::deployedWhileAPutBackGoes()
+{
+    QVERIFY(select(m_a, "10234"));
+    QVERIFY(poster(m_a, "WIDGETHEURE"));
+    QVERIFY(select(m_b, "10234"));
+    QVERIFY(poster(m_b, "WIDGETMETEO"));
+    QVERIFY(deploy(m_b, "10234"));
+    QVERIFY(deploy(m_a, "10234"));
+    QCOMPARE(ClassParam().getParamCrypt(server("10234/PLAYER.orvex"), "MARK", 0), QString("A"));
+    const QString match = "10234/PLAYER.orvex";
+    QVERIFY(StandIn::fault("/zobox/upload.php", "hold", match, 1));
+    m_putBackYes = QStringList{"B"};
+    m_dialogs.clear();
+    QListWidget *groups = m_b.panel()->findChild<QListWidget *>("groupList");
+    QListWidget *screens = m_b.panel()->findChild<QListWidget *>("screensList");
+    screens->setCurrentItem(nullptr);
+    for (int g = 0; g < groups->count() && screens->findItems("10234", Qt::MatchExactly).isEmpty(); ++g)
+        groups->setCurrentRow(g);
+    screens->setCurrentItem(screens->findItems("10234", Qt::MatchExactly).value(0));
+    // The load is over and the put-back's list on its way, held.
+    QVERIFY2(QTest::qWaitFor([&] { return !StandIn::armed(match); }, 40000), qPrintable(m_dialogs.join('\n')));
+    QVERIFY(!m_b.panel()->boxDownload()->running());
+    // Regression: the deployment took the put-back's place, sent its kept copies and was told stored.
+    QVERIFY(ClassParam().setParamCrypt(m_b.work + "/DATA/PLAYER.orvex", "MARK", "B2"));
+    m_boxes = QStringList{"10234", "10235"};
+    m_b.panel()->slotDeploiement();
+    QVERIFY(StandIn::release("hold", match));
+    QVERIFY(QTest::qWaitFor([&] {
+        return !m_b.panel()->boxDeployment()->running() && ModalAnswerer::openDialogs().isEmpty();
+    }, 60000));
+    StandIn::reset(match);
+    m_putBackYes.clear();
+    // The list loaded is A's; the server's, once put back, B's own older one: asked before it is replaced.
+    QVERIFY2(m_dialogs.size() == 4, qPrintable(m_dialogs.join('\n')));
+    QVERIFY2(m_dialogs.first().startsWith("B: Votre dernier déploiement")
+                 && m_dialogs.first().contains(kPutBackQuestion),
+             qPrintable(m_dialogs.first()));
+    QCOMPARE(m_dialogs.mid(1),
+             (QStringList{"B: " + kSuccess, "B: " + RevisionCounters::questionText(), "B: " + kSuccess}));
+    QCOMPARE(ClassParam().getParamCrypt(server("10234/PLAYER.orvex"), "MARK", 0), QString("B2"));
+    QCOMPARE(ClassParam().getParamCrypt(server("10235/PLAYER.orvex"), "MARK", 0), QString("B2"));
+}
+
+// A's list of 10235, replaced by B's on purpose, is offered back at A's
+// login: "Oui", and A is killed while the put-back fetches the list, before
+// it keeps anything. After a restart A's list goes back, told once; nothing
+// is asked again and a further login says nothing.
+void TwoConsolesBoxesTest::killedAfterPutBackAnswered()
+{
+    QVERIFY(select(m_b, "10235"));
+    QVERIFY(select(m_a, "10235"));
+    QVERIFY(poster(m_a, "WIDGETHEURE"));
+    QVERIFY(deploy(m_a, "10235"));
+    QVERIFY(deploy(m_b, "10235"));
+    const QString list = m_account + "/10235/PLAYER.orvex";
+    QCOMPARE(ClassParam().getParamCrypt(server("10235/PLAYER.orvex"), "MARK", 0), QString("B"));
+
+    m_putBackYes = QStringList{"A"};
+    m_holdAfterYes = list;
+    m_dialogs.clear();
+    m_a.window.reset();
+    QVERIFY(start(m_a));
+    QVERIFY(QTest::qWaitFor([&] { return m_holdAfterYes.isEmpty() && !StandIn::armed(list); }, 60000));
+    m_a.window.reset();
+    QVERIFY(StandIn::release("hold", list));
+    StandIn::reset(list);
+    m_putBackYes.clear();
+    QCOMPARE(m_dialogs.size(), 1);
+    QVERIFY2(m_dialogs.first().startsWith("A: Votre dernier déploiement"), qPrintable(m_dialogs.first()));
+
+    // Regression: the restart forgot the answer and dropped the only copy of A's list.
+    m_dialogs.clear();
+    QVERIFY(relogin(m_a));
+    QCOMPARE(m_dialogs, QStringList{"A: " + kSuccess});
+    QCOMPARE(ClassParam().getParamCrypt(server("10235/PLAYER.orvex"), "MARK", 0), QString("A"));
+    const QByteArray put = SequenceFixture::readFile(server("10235/PLAYER.orvex"));
+    m_dialogs.clear();
+    QVERIFY(relogin(m_a));
+    QCOMPARE(m_dialogs, QStringList{});
+    QCOMPARE(SequenceFixture::readFile(server("10235/PLAYER.orvex")), put);
 }
 
 QTEST_MAIN(TwoConsolesBoxesTest)

@@ -185,14 +185,11 @@ void ExploreTest::found_data()
     QTest::newRow("box's list deployed after a stale copy of it was read: the new poster told stored, the server "
                   "keeps the desk's previous list")
         << "A deploy Tous; A poster 10235:demo fault=replica"
-        << "I1/I7: A's load and deployment read 10235's list from a stale replica; A is asked to put back its last "
-           "deployment as replaced by another user and whether to go on over a file changed by another user, then "
-           "told the new list stored; the server keeps A's earlier list";
+        << QString();
     QTest::newRow("deployment asked first to put back a list another desk replaced: its own new lists told stored, "
                   "the server keeps the old ones")
         << "B deploy Tous; A unposter 10234; B deploy 10234+10235+10417+10418+10502"
-        << "I1/I2: B is asked to put back its list of 10234 and then told \"Déploiement terminé avec succés!!\", but "
-           "the server keeps B's earlier lists of 10234 and 10235; B is never told";
+        << QString();
     QTest::newRow("save fetched from a stale replica drops another desk's stored right: that desk never told at its "
                   "next save")
         << "B right 2; A right 3 fault=replica; B right 3"

@@ -3,6 +3,7 @@
 #include "../transfer/SequenceFixture.h"
 #include "BoxDownloadRig.h"
 #include "BoxFileOwner.h"
+#include "BoxFileOrigin.h"
 #include "BoxFolderDownload.h"
 #include "ClassParam.h"
 #include "ListTransfers.h"
@@ -381,13 +382,19 @@ void BoxFolderDownloadTest::replacedSinceSeen_data()
     // The other desk's list holds this one's video, and a picture of its own in place of this one's, rather
     // than the fixture's list.
     QTest::addColumn<bool>("picture");
+    // A replica answers the load twice with another box's list, older than this one's.
+    QTest::addColumn<bool>("replica");
     QTest::newRow("list another desk replaced after it was seen: offered back, put back when asked")
-        << "whole" << true << false;
+        << "whole" << true << false << false;
     QTest::newRow("list another desk replaced after it was seen: the server's kept when declined")
-        << "whole" << false << false;
+        << "whole" << false << false << false;
     QTest::newRow("list replaced after it was seen, its kept copy damaged: named, not offered")
-        << "damaged" << true << false;
-    QTest::newRow("put-back question silent on the other desk's poster it takes off") << "whole" << true << true;
+        << "damaged" << true << false << false;
+    QTest::newRow("put-back question silent on the other desk's poster it takes off")
+        << "whole" << true << true << false;
+    QTest::newRow("another box's older list answered twice by a replica: the desk's list offered back as replaced "
+                  "by another desk")
+        << "whole" << true << false << true;
 }
 
 // This console sent B1 a list, seen there; another desk's list is there
@@ -398,6 +405,7 @@ void BoxFolderDownloadTest::replacedSinceSeen()
     QFETCH(QString, copy);
     QFETCH(bool, putBack);
     QFETCH(bool, picture);
+    QFETCH(bool, replica);
     build();
     const QString mine = m_fx.work("sent/PLAYER.orvex");
     QVERIFY(QDir().mkpath(m_fx.work("sent")));
@@ -427,6 +435,26 @@ void BoxFolderDownloadTest::replacedSinceSeen()
     connect(m_rig.download.data(), &BoxFolderDownload::signalPutBack, this,
             [&](const QStringList &boxes) { putBacks << boxes; });
 
+    if (replica) {
+        // B2's list, seen here, older than the one this desk saw on B1.
+        const QString other = m_fx.tree(m_fx.account() + "/B2/PLAYER.orvex");
+        QVERIFY(QDir().mkpath(QFileInfo(other).path()));
+        QVERIFY(writeParams(other, {{"SLIDETYPE", "WIDGETMETEO"}, {"ID", "2"}}));
+        BoxFileOrigin seen(m_fx.work());
+        QVERIFY(seen.seenFile("B2", "PLAYER.orvex", other) && seen.seenFile("B1", "PLAYER.orvex", mine));
+        QVERIFY(StandIn::fault("/zobox/" + m_fx.account() + "/B1/PLAYER.orvex", "replica", QString(), 2, 0,
+                               m_fx.account() + "/B2/PLAYER.orvex"));
+        m_rig.download->start();
+        QTRY_COMPARE_WITH_TIMEOUT(m_seen, (QStringList{"begin", "cleared", "cleared", "arrived 1", "layout"}), 10000);
+        StandIn::reset(QString());
+        // Loaded, but no verdict on what this desk sent: kept for a read that can be trusted.
+        QCOMPARE(asked, QStringList{});
+        QCOMPARE(m_results.last().files, QStringList{});
+        QCOMPARE(putBacks, QList<QStringList>{});
+        QCOMPARE(m_rig.revisions->sentBoxes(), QStringList{"B1"});
+        QVERIFY(QFileInfo::exists(kept));
+        return;
+    }
     m_rig.download->start();
     QTRY_COMPARE_WITH_TIMEOUT(m_seen, (QStringList{"begin", "cleared", "arrived 1", "layout"}), 10000);
     const bool offered = copy == "whole";

@@ -54,7 +54,8 @@ void SentBoxesCheckTest::check_data()
     // showed it), "failed" (the run was told failed), "unchecked".
     QTest::addColumn<QString>("sent");
     // Of the fetch of B1's PLAYER.orvex; "older": a replica's list older
-    // than the one this console sent and saw there, once.
+    // than the one this console sent and saw there, once; "cutonce": the
+    // list answered cut short once, whole at the next read.
     QTest::addColumn<QString>("fault");
     QTest::addColumn<QString>("told");
     // The bytes sent kept beside the record: "" none, "whole", "damaged";
@@ -106,6 +107,8 @@ void SentBoxesCheckTest::check_data()
     QTest::newRow(
         "list stored cut short by another desk's send taken for a failed fetch: the check ended, nothing told")
         << false << "mine" << "seen" << "cut" << ResultTexts::damagedAtCheckText("B1") << "" << "";
+    QTest::newRow("list answered cut once at the check: told damaged on the server, the next read whole")
+        << false << "mine" << "seen" << "cutonce" << "" << "" << "";
 }
 
 void SentBoxesCheckTest::check()
@@ -180,6 +183,8 @@ void SentBoxesCheckTest::check()
         QDir().mkpath(this->server("old"));
         QVERIFY(writeParams(this->server("old/PLAYER.orvex"), {{"MARK", "B"}, {"ID", "2"}}));
         QVERIFY(StandIn::fault("/zobox/" + target, "replica", target, 1, 0, m_fx.account() + "/old/PLAYER.orvex"));
+    } else if (fault == "cutonce") {
+        QVERIFY(StandIn::fault("/zobox/" + target, "half", target, 1));
     } else if (fault == "cut") {
         // Stored cut short, at every read.
         const QByteArray whole = SequenceFixture::readFile(this->server("B1/PLAYER.orvex"));
@@ -216,14 +221,16 @@ void SentBoxesCheckTest::check()
     QStringList watched;
     for (const KeptChanges::Change &c : record.watched(KeptChanges::BoxFile))
         watched << c.key;
+    // Read whole at last: judged as if no fault had come.
+    const bool judged = fault.isEmpty() || fault == "older" || fault == "cutonce";
     for (const char *name : {"PLAYER.orvex", "INFO.orvex"}) {
-        const bool unchecked = !fault.isEmpty() && fault != "older";
+        const bool unchecked = !judged;
         const bool held = offered.split(',').contains(name) || (!copy.isEmpty() && unchecked);
         QVERIFY2(QFileInfo::exists(copyOf("B1", name)) == held || watched.contains(QString("B1/") + name), name);
         QVERIFY2(!QFileInfo::exists(copyOf("B2", name)) || watched.contains(QString("B2/") + name), name);
     }
     // B2 showed what was sent: settled. B1 stays kept while unchecked.
-    QCOMPARE(revisions.sentBoxes(), fault.isEmpty() || fault == "older" ? QStringList{} : QStringList{"B1"});
+    QCOMPARE(revisions.sentBoxes(), judged ? QStringList{} : QStringList{"B1"});
     RevisionCounters restarted(&player, &media);
     restarted.setWorkFolder(m_fx.work());
     QCOMPARE(restarted.sentBoxes(), revisions.sentBoxes());
