@@ -199,6 +199,11 @@ void ExploreTest::found_data()
                   "next save")
         << "B right 2; A right 3 fault=replica; B right 3"
         << "I3: A's save, merged on a stale copy, drops the right B had stored; B's next save does not tell B";
+    QTest::newRow("desk's own screen put in a category, then its rename saved over a stale replica: the desk asked "
+                  "to put the screen back as another desk's change")
+        << "C catbox 10502; C catname Salle1 fault=replica"
+        << "I7: C's rename merges on a stale copy that lacks the screen C stored in Accueil; C is asked to put it back "
+           "as \"remis par un autre poste\", though no other desk touched Accueil";
 }
 
 // A plan the explorer found failing, shrunk: no violation any more.
