@@ -10,6 +10,7 @@
 #include "PosterListFile.h"
 #include "classAjoutBox.h"
 
+#include <QAbstractAnimation>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDirIterator>
@@ -41,7 +42,10 @@ ExploreRun::ExploreRun(QObject *context)
 {
     zoInitWidgetTest();
     Q_INIT_RESOURCE(qml);
-    QObject::connect(&m_timer, &QTimer::timeout, context, [this] { answerBoxes(); });
+    QObject::connect(&m_timer, &QTimer::timeout, context, [this] {
+        endSlides();
+        answerBoxes();
+    });
 }
 
 ExploreRun::~ExploreRun()
@@ -82,6 +86,8 @@ bool ExploreRun::startOne(Desk &d)
         m_oracle->violation("I5 desk " + d.name + ": a start did not reach the panel");
         return false;
     }
+    for (AnimationStackedWidget *stack : d.window->findChildren<AnimationStackedWidget *>())
+        m_stacks << stack;
     if (!QTest::qWaitFor([&] { return quiet(d); }, kStepWaitMs)) {
         m_oracle->violation("I5 desk " + d.name + ": its login did not end");
         return false;
@@ -657,6 +663,20 @@ void ExploreRun::loadBoxes()
             const bool ended = d->window && select(*d, box, &result);
             m_oracle->boxLoaded(d->name, box, true, ended && result.done(),
                                 ended ? result.detail : QString("its load did not end"));
+        }
+    }
+}
+
+void ExploreRun::endSlides()
+{
+    m_stacks.removeAll(nullptr);
+    for (const QPointer<AnimationStackedWidget> &stack : qAsConst(m_stacks)) {
+        if (!stack->isSliding())
+            continue;
+        const auto slides = stack->findChildren<QAbstractAnimation *>(QString(), Qt::FindDirectChildrenOnly);
+        for (QAbstractAnimation *slide : slides) {
+            if (slide->state() == QAbstractAnimation::Running)
+                slide->setCurrentTime(slide->totalDuration());
         }
     }
 }

@@ -61,6 +61,10 @@ private:
     // A file of the stand-in's tree, by its path below the tree.
     static QByteArray serverBytes(const QString &path);
     void answerBoxes();
+    // A page's slide (half a second that no exchange waits on, not shortened
+    // by the time scale) taken to its end at once: the run's waits for the
+    // page are the harness's, not the console's.
+    void endSlides();
     // In a choice of categories, the one m_granting names ticked or unticked
     // and the choice validated; false when `box` shows no such category.
     bool grantCategory(QDialog *box);
@@ -76,6 +80,7 @@ private:
     ExplorePlan m_plan;
     std::unique_ptr<ExploreOracle> m_oracle;
     QList<QPointer<QDialog>> m_seen;
+    QList<QPointer<AnimationStackedWidget>> m_stacks; // of every window started
     QStringList m_dialogLines;
     QStringList m_changeLines;
     static int s_runs;
