@@ -296,10 +296,10 @@ QString SentBoxesCheck::putBackText(const QList<QPair<QString, QString>> &offere
             named = true;
             line += posters.size() <= 3
                 ? tr(", dont la liste a des affiches que la vôtre n'a pas: %1").arg(posters.join(QLatin1String(", ")))
-                : tr(", dont la liste a %1 affiches que la vôtre n'a pas: %2 et %3 autres")
-                      .arg(posters.size())
-                      .arg(QStringList(posters.mid(0, 3)).join(QLatin1String(", ")))
-                      .arg(posters.size() - 3);
+                : tr(", dont la liste a %1 affiches que la vôtre n'a pas: %2 ")
+                          .arg(posters.size())
+                          .arg(QStringList(posters.mid(0, 3)).join(QLatin1String(", ")))
+                      + andOthers(posters.size() - 3);
         }
         lines << line + QLatin1Char('.');
     }
@@ -327,12 +327,17 @@ QString SentBoxesCheck::messageText(const QList<QPair<QString, QString>> &replac
     return fewLines(lines);
 }
 
+QString SentBoxesCheck::andOthers(int count)
+{
+    return count == 1 ? tr("et 1 autre") : tr("et %1 autres").arg(count);
+}
+
 QString SentBoxesCheck::fewLines(const QStringList &lines)
 {
     if (lines.size() <= Few)
         return lines.join(QLatin1Char('\n'));
     return ListedText::attach(QStringList(lines.mid(0, Few)).join(QLatin1Char('\n')) + QLatin1Char('\n')
-                                  + tr("(et %1 autres)").arg(lines.size() - Few),
+                                  + QLatin1Char('(') + andOthers(lines.size() - Few) + QLatin1Char(')'),
                               lines);
 }
 
@@ -341,6 +346,6 @@ QString SentBoxesCheck::fewBoxes(const QStringList &boxes)
     if (boxes.size() <= Few)
         return boxes.join(QLatin1String(", "));
     return ListedText::attach(QStringList(boxes.mid(0, Few)).join(QLatin1String(", "))
-                                  + tr(" et %1 autres").arg(boxes.size() - Few),
+                                  + QLatin1Char(' ') + andOthers(boxes.size() - Few),
                               boxes);
 }

@@ -69,6 +69,8 @@ public:
     // The first Few of `boxes`, comma separated, then how many more there
     // are, the whole list riding along as with fewLines.
     static QString fewBoxes(const QStringList &boxes);
+    // "et 1 autre", "et 3 autres": what a short list leaves out, counted.
+    static QString andOthers(int count);
     // The lines naming each (box, file) another desk replaced.
     static QString messageText(const QList<QPair<QString, QString>> &replaced);
     // The files (box, file) another desk replaced since they were seen,

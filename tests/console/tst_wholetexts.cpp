@@ -374,6 +374,7 @@ void WholeTextsTest::putBackQuestionCountsThePostersItDoesNotName()
         QCOMPARE(count.hasMatch(), expected > 0 && expected < posters);
         if (count.hasMatch()) {
             QCOMPARE(count.captured(1).toInt(), posters - named);
+            QCOMPARE(count.captured(0).contains(QLatin1String("autres")), posters - named > 1);
             QVERIFY2(line.contains(QStringLiteral(" %1 affiches ").arg(posters)), qPrintable(line));
         }
     }
