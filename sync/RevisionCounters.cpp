@@ -7,6 +7,7 @@
 #include "FileReplace.h"
 #include "MergeRule.h"
 #include "PosterListRows.h"
+#include "TransferPaths.h"
 
 #include <QDir>
 #include <QFile>
@@ -57,7 +58,11 @@ void RevisionCounters::setWorkFolder(const QString &folder)
     if (answered.open(QIODevice::ReadOnly)) {
         for (const QByteArray &line : answered.readAll().split('\n')) {
             const QString box = QString::fromUtf8(line.trimmed());
-            if (!box.isEmpty() && !m_putBackAnswered.contains(box))
+            // Each name becomes a folder of TEMP/SENTFILES: a damaged line is left out.
+            if (!box.isEmpty() && !TransferPaths::isPlainName(box))
+                ClassLog().log(QStringLiteral("OrvexLog"), QStringLiteral("KEPT-PUTBACK-BOXES.txt: ligne ignorée ")
+                                                               + TransferPaths::printable(box));
+            else if (!box.isEmpty() && !m_putBackAnswered.contains(box))
                 m_putBackAnswered << box;
         }
     }

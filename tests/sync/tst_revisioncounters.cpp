@@ -28,6 +28,7 @@ private slots:
     void mediaIndexCounter();
     void postersBuiltOn_data();
     void postersBuiltOn();
+    void damagedPutBackLineNoFolder();
 
 private:
     QString path(const QString &relative) const { return m_work + relative; }
@@ -236,6 +237,18 @@ void RevisionCountersTest::postersBuiltOn()
     QCOMPARE(PosterListRows::builtOn(path("later.orvex"), path("sent.orvex")), builtOn);
     // A list always holds its own posters.
     QVERIFY(PosterListRows::builtOn(path("sent.orvex"), path("sent.orvex")));
+}
+
+// A put-back answered before a stop is taken up at the next start; a line
+// of that file damaged into a path never names a folder to take it from.
+void RevisionCountersTest::damagedPutBackLineNoFolder()
+{
+    QFile answered(RevisionCounters::putBackAnsweredPath(m_work));
+    QVERIFY(answered.open(QIODevice::WriteOnly));
+    answered.write("../../DATA\n10234\n\n10235\n");
+    answered.close();
+    m_counters->setWorkFolder(m_work);
+    QCOMPARE(m_counters->takeUnfinishedPutBacks(), QStringList({"10234", "10235"}));
 }
 
 QTEST_GUILESS_MAIN(RevisionCountersTest)
