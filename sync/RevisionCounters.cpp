@@ -5,6 +5,7 @@
 #include "ClassLog.h"
 #include "ClassParam.h"
 #include "FileReplace.h"
+#include "MediaFileOwner.h"
 #include "MergeRule.h"
 #include "PosterListRows.h"
 #include "TransferPaths.h"
@@ -169,7 +170,19 @@ void RevisionCounters::AjouteIDfilePlayer(bool selectedBox)
 
 void RevisionCounters::AjouteIDfileMedia()
 {
-    m_media = raise(m_mediaFile, m_work + QLatin1String("TEMP/MEDIA.orvex"));
+    // Written by the media files' owner, on what was handed to it before:
+    // a run's worker may be writing the index now.
+    m_media = counterOf(m_mediaFile->getInfoBalise(kId)) + 1;
+    const QList<QPair<QString, QString>> values{{kId, QString::number(m_media)}};
+    m_mediaFile->keepWritten(values);
+    const QString file = m_work + QLatin1String("TEMP/MEDIA.orvex");
+    MediaFileOwner::of(m_work)->post([file, values] {
+        QString why;
+        if (ClassParam().setParamsCrypt(file, values, &why))
+            return true;
+        ClassLog().log(QStringLiteral("OrvexLog"), QStringLiteral("%1 not written: %2").arg(file, why));
+        return false;
+    });
 }
 
 int RevisionCounters::fileCounter(const QString &file)

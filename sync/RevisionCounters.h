@@ -54,6 +54,8 @@ public:
     // Raises the counter of DATA/PLAYER.orvex. Only the box selected in the
     // panel is remembered: its server copy is the one checked next time.
     void AjouteIDfilePlayer(bool selectedBox = true);
+    // Raises the counter of TEMP/MEDIA.orvex: its write handed to the media
+    // files' owner, not waited for.
     void AjouteIDfileMedia();
 
     // Counter of a parameter file read afresh (0 when unreadable).

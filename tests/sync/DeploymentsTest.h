@@ -85,6 +85,8 @@ private slots:
     void damagedLoginFileNotUploaded();
     void indexUploadFailsKeepsJournal_data();
     void indexUploadFailsKeepsJournal();
+    void fetchedIndexGoesWithItsRun_data();
+    void fetchedIndexGoesWithItsRun();
     void recordJournalledWhileTheIndexGoesUp();
     void closedWithoutReply_data();
     void closedWithoutReply();
@@ -140,6 +142,7 @@ private slots:
     void runEndedWhileItsWorkerWrites();
     void indexFetchedWhileAnImportCommits();
     void keptRecordsLeftToTheWorker();
+    void refusedImportListedAgainUnderACommit();
     void command_data();
     void command();
     void supportReport_data();

@@ -293,6 +293,44 @@ void DeploymentsTest::indexUploadFailsKeepsJournal()
     QVERIFY(!QFileInfo::exists(journal));
 }
 
+void DeploymentsTest::fetchedIndexGoesWithItsRun_data()
+{
+    QTest::addColumn<bool>("admin");
+    QTest::addColumn<bool>("fails"); // its index upload refused at every try
+    QTest::newRow("media run done: the server's index it fetched left in the work folder") << false << false;
+    QTest::newRow("media run stopped at its upload: the server's index it fetched left") << false << true;
+    QTest::newRow("account run done: the server's index it fetched left in the work folder") << true << false;
+}
+
+// The copy of the server's index a run fetches is its own: it goes with
+// the run's end, whatever the end.
+void DeploymentsTest::fetchedIndexGoesWithItsRun()
+{
+    QFETCH(bool, admin);
+    QFETCH(bool, fails);
+    const QString journal = m_fx.work(admin ? "TEMP/INFOADMIN.orvex" : "TEMP/INFOMEDIA.orvex");
+    QVERIFY(admin ? OperationJournal::append(journal, {"RENOMMER", "Hall", "Entree", ""})
+                  : OperationJournal::append(journal, {"AJOUTER", "IMAGE/n.png", "CCC", "Bar", "3"}));
+    SequenceFixture::writeFile(server("IMAGE/n.png"), "n");
+    build();
+    JournalDeployment *run = admin ? static_cast<JournalDeployment *>(m_account.data()) : m_mediaDeploy.data();
+    QSignalSpy results(run, &JournalDeployment::signalResult);
+    if (fails)
+        QVERIFY(StandIn::fault("/zobox/upload.php", "500", m_fx.account() + "/MEDIA.orvex", 3));
+    const qint64 mark = StandIn::mark();
+    if (admin)
+        m_account->start(0);
+    else
+        m_mediaDeploy->start({}, {}, {}, {}, {}, {}, true);
+    QVERIFY(waitIdle([run] { return run->running(); }));
+    QCOMPARE(results.count(), 1);
+    QCOMPARE(results.at(0).at(0).value<MachineResult>().done(), !fails);
+    QVERIFY(requests(mark).contains("UPLOAD MEDIA.orvex"));
+    for (const char *file : {"TEMP/FETCH/MEDIA.orvex", "TEMP/FETCH/ADMIN/MEDIA.orvex"})
+        QVERIFY2(!QFileInfo::exists(m_fx.work(file)), file);
+    QCOMPARE(QFileInfo::exists(journal), fails);
+}
+
 void DeploymentsTest::recordJournalledWhileTheIndexGoesUp()
 {
     const QString journal = m_fx.work("TEMP/INFOMEDIA.orvex");
@@ -743,7 +781,7 @@ void DeploymentsTest::localFileErrorEndsTheRunOnce()
     const QString journal = m_fx.work(admin ? "TEMP/INFOADMIN.orvex" : "TEMP/INFOMEDIA.orvex");
     QVERIFY(OperationJournal::append(journal, {"SUPPRIMER", "", "", "Hall"}));
     // A folder where the index is fetched to cannot be replaced.
-    QVERIFY(QDir().mkpath(m_fx.work("TEMP/FETCH/MEDIA.orvex")));
+    QVERIFY(QDir().mkpath(m_fx.work(admin ? "TEMP/FETCH/ADMIN/MEDIA.orvex" : "TEMP/FETCH/MEDIA.orvex")));
     build();
     PanelErrors boxes(admin ? static_cast<JournalDeployment *>(m_account.data()) : m_mediaDeploy.data());
     const qint64 mark = StandIn::mark();
