@@ -163,6 +163,9 @@ private:
     QStringList serverFiles() const;
     // The two files the fixture's index lists, on the server.
     void serverHoldsItsIndex();
+    // The server's index with a 2 MB video another console published: a
+    // 3 Mo quota leaves no room for another.
+    bool anotherConsoleFilledTheQuota();
     // An import waiting in the work folder: its file and its journal record.
     bool journalImport(const QString &path, const QString &sum, int bytes);
     // Pictures <name>.png waiting in the work folder with their checksums.

@@ -645,18 +645,23 @@ void DeploymentsTest::mediaUploadNotStored()
     QCOMPARE(serverIndexed().size(), 4);
 }
 
+bool DeploymentsTest::anotherConsoleFilledTheQuota()
+{
+    serverHoldsItsIndex();
+    SequenceFixture::writeFile(server("VIDEO/theirs.mp4"), "z");
+    return writeParams(server("MEDIA.orvex"), {{"FILEPATH", "IMAGE/old.png|VIDEO/old.mp4|VIDEO/theirs.mp4"},
+                                               {"FILECHK", "AAA|BBB|CCC"},
+                                               {"FILESIZE", "1|2|2000000"},
+                                               {"FILEPATHPERMISSION", "Hall;Bar|Hall|Hall"},
+                                               {"ID", "5"}});
+}
+
 // Another console published a video after this one's import was counted:
 // the import no longer fits and leaves the server again.
 void DeploymentsTest::mediaOverQuotaAfterAnotherConsole()
 {
     const QString journal = m_fx.work("TEMP/INFOMEDIA.orvex");
-    serverHoldsItsIndex();
-    SequenceFixture::writeFile(server("VIDEO/theirs.mp4"), "z");
-    QVERIFY(writeParams(server("MEDIA.orvex"), {{"FILEPATH", "IMAGE/old.png|VIDEO/old.mp4|VIDEO/theirs.mp4"},
-                                                 {"FILECHK", "AAA|BBB|CCC"},
-                                                 {"FILESIZE", "1|2|2000000"},
-                                                 {"FILEPATHPERMISSION", "Hall;Bar|Hall|Hall"},
-                                                 {"ID", "5"}}));
+    QVERIFY(anotherConsoleFilledTheQuota());
     QVERIFY(journalImport("VIDEO/mine.mp4", "C1", 2000000));
     build();
     m_mediaDeploy->setQuotaRule(&MediaLibrary::fitsQuota);
@@ -1383,13 +1388,7 @@ void DeploymentsTest::keptRecordsLeftToTheWorker()
 void DeploymentsTest::refusedImportListedAgainUnderACommit()
 {
     const QString journal = m_fx.work("TEMP/INFOMEDIA.orvex");
-    serverHoldsItsIndex();
-    SequenceFixture::writeFile(server("VIDEO/theirs.mp4"), "z");
-    QVERIFY(writeParams(server("MEDIA.orvex"), {{"FILEPATH", "IMAGE/old.png|VIDEO/old.mp4|VIDEO/theirs.mp4"},
-                                                 {"FILECHK", "AAA|BBB|CCC"},
-                                                 {"FILESIZE", "1|2|2000000"},
-                                                 {"FILEPATHPERMISSION", "Hall;Bar|Hall|Hall"},
-                                                 {"ID", "5"}}));
+    QVERIFY(anotherConsoleFilledTheQuota());
     QVERIFY(QFile::copy(server("MEDIA.orvex"), m_fx.work("TEMP/MEDIA.orvex")));
     QVERIFY(journalImport("VIDEO/mine.mp4", "C1", 2000000));
     build();
