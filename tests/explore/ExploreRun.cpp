@@ -35,6 +35,7 @@ struct ExploreRun::Pending {
     std::unique_ptr<QSignalSpy> finished;
     QVector<ExploreOracle::Change> changes;
     QByteArray before; // the server's file the step changes, as it began
+    std::unique_ptr<Pending> then; // the step beside it whose changes landed after its own
 };
 
 ExploreRun::ExploreRun(QObject *context)
@@ -42,6 +43,8 @@ ExploreRun::ExploreRun(QObject *context)
 {
     zoInitWidgetTest();
     Q_INIT_RESOURCE(qml);
+    // A run chains hundreds of exchanges: each wait is woken by the event it waits for.
+    EventWait::inLoop = true;
     QObject::connect(&m_timer, &QTimer::timeout, context, [this] {
         endSlides();
         answerBoxes();
@@ -51,6 +54,7 @@ ExploreRun::ExploreRun(QObject *context)
 ExploreRun::~ExploreRun()
 {
     m_timer.stop();
+    EventWait::inLoop = false;
 }
 
 Desk *ExploreRun::desk(const QString &name)
@@ -88,7 +92,7 @@ bool ExploreRun::startOne(Desk &d)
     }
     for (AnimationStackedWidget *stack : d.window->findChildren<AnimationStackedWidget *>())
         m_stacks << stack;
-    if (!QTest::qWaitFor([&] { return quiet(d); }, kStepWaitMs)) {
+    if (!zoWaitFor([&] { return quiet(d); }, kStepWaitMs)) {
         m_oracle->violation("I5 desk " + d.name + ": its login did not end");
         return false;
     }
@@ -230,8 +234,8 @@ std::unique_ptr<ExploreRun::Pending> ExploreRun::begin(int index)
         return nullptr;
     }
     const auto idle = [&] {
-        return QTest::qWaitFor([&] { return !page->listManager()->busy() && ModalAnswerer::openDialogs().isEmpty(); },
-                               kStepWaitMs);
+        return zoWaitFor([&] { return !page->listManager()->busy() && ModalAnswerer::openDialogs().isEmpty(); },
+                         kStepWaitMs);
     };
     const auto users = [page] { return page->loginFile().list(LoginFile::UserList); };
     if (step.op == "catname") {
@@ -260,7 +264,7 @@ std::unique_ptr<ExploreRun::Pending> ExploreRun::begin(int index)
         if (row < 0) {
             // Not listed here (never added or gone already): nothing to validate, the page is left.
             w->back->click();
-            if (!QTest::qWaitFor([&] { return d.window->stack()->currentIndex() == 0; }, kStepWaitMs))
+            if (!zoWaitFor([&] { return d.window->stack()->currentIndex() == 0; }, kStepWaitMs))
                 m_oracle->violation(
                     QString("I5 step %1: desk %2's administration was not left").arg(index).arg(d.name));
             return nullptr;
@@ -353,7 +357,7 @@ std::unique_ptr<ExploreRun::Pending> ExploreRun::media(std::unique_ptr<Pending> 
         const QString named = source.fileName();
         page->setFileChooser([named](int, QWidget *, const QString &) { return QStringList{named}; });
         page->slotAjouterVideo();
-        if (!QTest::qWaitFor([page] { return !page->importPending() && !page->importing(); }, kStepWaitMs)) {
+        if (!zoWaitFor([page] { return !page->importPending() && !page->importing(); }, kStepWaitMs)) {
             m_oracle->violation(QString("I5 step %1 (%2): the import did not end").arg(p->index).arg(step.text()));
             return nullptr;
         }
@@ -449,7 +453,7 @@ void ExploreRun::addBox(Desk &d, int index)
     armFault(step, match);
     add->click();
     AddBoxProcedure *adding = dialog->procedure();
-    if (!QTest::qWaitFor([&] { return adding->step() == 1; }, kStepWaitMs)) {
+    if (!zoWaitFor([&] { return adding->step() == 1; }, kStepWaitMs)) {
         m_oracle->violation(QString("I5 step %1: desk %2's box form did not open").arg(index).arg(d.name));
         StandIn::reset(match);
         return;
@@ -457,7 +461,7 @@ void ExploreRun::addBox(Desk &d, int index)
     dialog->serialField()->setText(step.arg);
     dialog->codeField()->setText(kBoxCode);
     QMetaObject::invokeMethod(dialog->findChild<QObject *>("valider"), "click");
-    const bool ended = QTest::qWaitFor([&] {
+    const bool ended = zoWaitFor([&] {
         return !adding->running() && ModalAnswerer::openDialogs().isEmpty();
     }, kStepWaitMs);
     StandIn::reset(match);
@@ -492,7 +496,7 @@ bool ExploreRun::load(Desk &d, int index, const QString &serial)
     return result.done();
 }
 
-void ExploreRun::end(std::unique_ptr<Pending> p, bool alone)
+void ExploreRun::end(std::unique_ptr<Pending> p, bool alone, Pending *beside)
 {
     if (!p)
         return;
@@ -501,7 +505,7 @@ void ExploreRun::end(std::unique_ptr<Pending> p, bool alone)
         const QString &fault = p->step.fault;
         // Killed once its upload is stored, before its read-back; or while
         // its upload or its read waits.
-        const bool reached = QTest::qWaitFor([&] {
+        const bool reached = zoWaitFor([&] {
             return !StandIn::armed(p->match) && (fault != "kill" || serverBytes(p->match) != p->before);
         }, 20000);
         if (!reached)
@@ -510,27 +514,52 @@ void ExploreRun::end(std::unique_ptr<Pending> p, bool alone)
         StandIn::release(fault == "kill" ? "holdreply" : "hold", p->match);
         // The upload a killed desk left waiting lands now.
         const auto landed = [&] { return serverBytes(p->match) != p->before; };
-        if (fault == "killsend" && reached && !QTest::qWaitFor(landed, 5000))
+        if (fault == "killsend" && reached && !zoWaitFor(landed, 5000))
             qWarning().noquote() << "step" << p->index << "its upload did not land after the kill";
         StandIn::reset(p->match);
         for (const ExploreOracle::Change &c : p->changes)
             m_oracle->untold(c);
         return;
     }
-    const bool ended = QTest::qWaitFor([&] {
-        return p->finished->count() > 0 && d.window && !d.panel()->accountDeployment()->running()
-            && !d.panel()->boxDeployment()->running() && !d.panel()->mediaDeployment()->running()
-            && d.window->stack()->currentIndex() == 0 && ModalAnswerer::openDialogs().isEmpty();
-    }, kStepWaitMs);
+    const bool ended = zoWaitFor([&] { return over(*p); }, kStepWaitMs);
     StandIn::reset(p->match);
     StandIn::reset(QString());
     if (!ended) {
         m_oracle->violation(QString("I5 step %1 (%2) did not end").arg(p->index).arg(p->step.text()));
+        if (p->then)
+            record(*p->then, false);
         return;
     }
-    for (const ExploreOracle::Change &c : p->changes) {
-        if (!ExplorePlan::deploys(p->step.op) || m_ticked.value(d.name).contains(c.named))
-            m_oracle->changed(c, p->step.op, alone);
+    // The slowed upload beside this step no longer waits: it landed meanwhile, so this step was not alone;
+    // and when this step's changes hold, that upload landed first: its changes are told first.
+    if (beside && StandIn::waiting() == 0) {
+        bool landedLast = true;
+        for (const ExploreOracle::Change &c : p->changes)
+            landedLast = landedLast && m_oracle->serverValue(c.item) == c.value;
+        if (landedLast) {
+            beside->then = std::move(p);
+            return;
+        }
+        alone = false;
+    }
+    record(*p, alone);
+    if (p->then)
+        record(*p->then, false);
+}
+
+bool ExploreRun::over(const Pending &p) const
+{
+    const Desk &d = *p.desk;
+    return p.finished->count() > 0 && d.window && !d.panel()->accountDeployment()->running()
+        && !d.panel()->boxDeployment()->running() && !d.panel()->mediaDeployment()->running()
+        && d.window->stack()->currentIndex() == 0 && ModalAnswerer::openDialogs().isEmpty();
+}
+
+void ExploreRun::record(Pending &p, bool alone)
+{
+    for (const ExploreOracle::Change &c : p.changes) {
+        if (!ExplorePlan::deploys(p.step.op) || m_ticked.value(p.desk->name).contains(c.named))
+            m_oracle->changed(c, p.step.op, alone);
     }
 }
 
@@ -592,9 +621,9 @@ QStringList ExploreRun::run(const ExplorePlan &plan)
         if (p && ExplorePlan::runsBeside(p->step.fault) && i + 1 < plan.steps.size()
             && plan.steps.at(i + 1).desk != p->step.desk) {
             working << plan.steps.at(i + 1).desk;
-            if (!QTest::qWaitFor([&] { return !StandIn::armed(p->match) || p->finished->count() > 0; }, 20000))
+            if (!zoWaitFor([&] { return !StandIn::armed(p->match) || p->finished->count() > 0; }, 20000))
                 qWarning().noquote() << "step" << i << "sent nothing to slow down";
-            end(begin(++i), true);
+            end(begin(++i), true, p.get());
             // What each of the two changed, told apart where the later one's upload undoes the other's.
             m_oracle->serverMoved(working);
             if (p->step.fault != "late")
