@@ -874,7 +874,8 @@ void TwoDesksLoginTest::restoredFromAnOlderCopy()
                                  "l'utilisateur " + gone + ", retiré sur ce poste, y est de nouveau"})
         QVERIFY2(told.first().contains(words), qPrintable(told.first()));
     const QStringList asked = m_dialogs.filter(kPutBackQuestion);
-    QVERIFY2(asked.size() == 1 && asked.first().startsWith("B: ") && asked.first().contains("l'utilisateur " + added.first())
+    QVERIFY2(asked.size() == 1 && asked.first().startsWith("B: ")
+                 && asked.first().contains("l'utilisateur " + added.first())
                  && asked.first().contains("l'utilisateur " + gone),
              qPrintable(m_dialogs.join(" ## ")));
     QVERIFY2(m_dialogs.filter("A: ").isEmpty(), qPrintable(seen));
