@@ -105,6 +105,41 @@ bool ExploreRun::restart(Desk &d)
     return startOne(d);
 }
 
+void ExploreRun::restartUnder(Desk &d, const ExplorePlan::Step &step)
+{
+    const QString match = m_account + "/LoginCrypt.orvex";
+    // Stored cut short, as an upload cut short that stayed: the login offers this desk's copy back.
+    if (step.fault == "damaged" || step.fault == "killput") {
+        const QByteArray whole = serverBytes(match);
+        QFile file(StandIn::root() + "/" + match);
+        if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate) || file.write(whole.left(whole.size() - 40)) < 0) {
+            m_oracle->violation("setup: the server's login file could not be cut");
+            return;
+        }
+    }
+    const QByteArray damaged = serverBytes(match);
+    armFault(step, match);
+    if (step.fault != "killput") {
+        restart(d);
+        StandIn::reset(match);
+        StandIn::reset(QString());
+        return;
+    }
+    // Killed once its copy is stored, before its read-back; it starts again at its next step.
+    d.window.reset();
+    m_current = d.name;
+    qputenv("ZOMANAGER_WORKDIR", d.work.toLocal8Bit());
+    d.window.reset(new ZoManager);
+    d.window->resize(1280, 800);
+    d.window->show();
+    if (!QTest::qWaitFor([&] { return !StandIn::armed(match) && serverBytes(match) != damaged; }, 30000))
+        qWarning().noquote() << "desk" << d.name << "put no copy back to be killed on";
+    d.window.reset();
+    StandIn::release("holdreply", match);
+    StandIn::reset(match);
+    StandIn::reset(QString());
+}
+
 QByteArray ExploreRun::serverBytes(const QString &path)
 {
     QFile file(StandIn::root() + "/" + path);
@@ -139,7 +174,7 @@ void ExploreRun::armFault(const ExplorePlan::Step &step, const QString &match)
         StandIn::fault(upload, fault == "hold" ? "hold" : "holdreply", match, 1, 2500);
     else if (fault == "500" || fault == "shortstore" || fault == "hangup" || fault == "close")
         StandIn::fault(upload, fault, match, 1);
-    else if (fault == "kill")
+    else if (fault == "kill" || fault == "killput")
         StandIn::fault(upload, "holdreply", match, 1, 60000);
     else if (fault == "killsend")
         StandIn::fault(upload, "hold", match, 1, 60000);
@@ -147,8 +182,9 @@ void ExploreRun::armFault(const ExplorePlan::Step &step, const QString &match)
         StandIn::fault(file, "hold", match, 1, 60000);
     else if (fault == "cache" || fault == "replica" || fault == "urlcache")
         StandIn::fault(file, fault, QString(), 3, 0, stale);
-    else if (fault == "foreign" && login)
-        StandIn::fault(file, "replica", QString(), 3, 0, "explore-other/" + m_account + "/LoginCrypt.orvex");
+    else if ((fault == "foreign" || fault == "twin") && login)
+        StandIn::fault(file, "replica", QString(), 3, 0,
+                       (fault == "twin" ? "explore-twin/" : "explore-other/") + m_account + "/LoginCrypt.orvex");
     else if (fault == "cut")
         StandIn::fault(file, "half", QString(), 1);
     else if (fault == "drip")
@@ -169,7 +205,10 @@ std::unique_ptr<ExploreRun::Pending> ExploreRun::begin(int index)
     m_answers[d.name] = p->step.answers;
     const ExplorePlan::Step &step = p->step;
     if (step.op == "restart") {
-        restart(d);
+        if (step.fault.isEmpty())
+            restart(d);
+        else
+            restartUnder(d, step);
         return nullptr;
     }
     if (step.op == "addbox") {
@@ -605,6 +644,17 @@ QStringList ExploreRun::run(const ExplorePlan &plan)
     if (!QDir().mkpath(other) || !QFile::copy(server("LoginCrypt.orvex"), other + "/LoginCrypt.orvex")
         || !ClassParam().setParamCrypt(other + "/LoginCrypt.orvex", "UTILISATEUR", "autrecompte"))
         return {"setup: no other account's copy"};
+    // Another account of the same main user: none of this one's users and boxes.
+    const QString twin = StandIn::root() + "/explore-twin/" + m_account;
+    if (!QDir().mkpath(twin) || !QFile::copy(server("LoginCrypt.orvex"), twin + "/LoginCrypt.orvex")
+        || !ClassParam().setParamsCrypt(twin + "/LoginCrypt.orvex",
+                                        {{"USERLIST", "demo|ivan"},
+                                         {"USERPASSWORD", "demo|ivan-pw"},
+                                         {"PLAYERLIST", "20001|20002|20003|20004|20005"},
+                                         {"CATEGORYELEMENTS", "20001;20002|20003;20004|20005"},
+                                         {"FILTRESELEMENTS", "20001;20002;20003"},
+                                         {"PLAYLISTELEMENTS", "20001;20003"}}))
+        return {"setup: no twin account's copy"};
     qputenv("ZOMANAGER_BASE_URL", StandIn::url().toUtf8());
     m_timer.start(10);
     m_oracle->serverMoved({});
@@ -679,6 +729,7 @@ QStringList ExploreRun::run(const ExplorePlan &plan)
     QDir(server()).removeRecursively();
     QDir(stale).removeRecursively();
     QDir(other).removeRecursively();
+    QDir(twin).removeRecursively();
     QDir(folder).removeRecursively();
     return violations;
 }

@@ -38,6 +38,8 @@ private:
     bool startOne(Desk &d);
     // The desk quit and started again, its login and what it started over.
     bool restart(Desk &d);
+    // A restart whose login meets the step's fault.
+    void restartUnder(Desk &d, const ExplorePlan::Step &step);
     bool quiet(Desk &d) const;
     // The box loaded on the desk's panel: false when the load failed (told)
     // or did not end (a violation).

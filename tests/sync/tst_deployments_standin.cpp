@@ -609,7 +609,8 @@ void DeploymentsTest::loginFileFromElsewhere_data()
     QTest::addColumn<QString>("when");   // "check" (the fetch before the upload) or "read-back"
     QTest::addColumn<QString>("answer"); // "other account", "twin" (another account, its main user the
                                          // same words), or "older": the copy from before zed
-    QTest::addColumn<QString>("kind");   // "replica" answers it always, "cache" unless asked to revalidate
+    QTest::addColumn<QString>("kind");   // "replica" answers it always, "cache" unless asked to revalidate,
+                                         // "urlcache" unless the URL is new to it
     QTest::addColumn<int>("count");
     QTest::addColumn<bool>("known");     // this console saw zed stored (a login, a save's read-back)
     QTest::addColumn<QString>("text");   // "" for a success
@@ -624,6 +625,8 @@ void DeploymentsTest::loginFileFromElsewhere_data()
         << "read-back" << "other account" << "replica" << 1 << false << QString();
     QTest::newRow("cached copy from before another administrator's save at the check sent over it")
         << "check" << "older" << "cache" << 1 << false << QString();
+    QTest::newRow("cache deaf to no-cache at the check: another administrator's user dropped by the save")
+        << "check" << "older" << "urlcache" << ::ReadBack::Tries << false << QString();
     QTest::newRow("cached copy from before another administrator's save at the read-back merged and sent")
         << "read-back" << "older" << "cache" << 3 << false << QString();
     QTest::newRow("replica copy from before another administrator's save at the read-back merged and sent")
