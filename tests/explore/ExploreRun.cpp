@@ -132,7 +132,7 @@ void ExploreRun::restartUnder(Desk &d, const ExplorePlan::Step &step)
     d.window.reset(new ZoManager);
     d.window->resize(1280, 800);
     d.window->show();
-    if (!QTest::qWaitFor([&] { return !StandIn::armed(match) && serverBytes(match) != damaged; }, 30000))
+    if (!zoWaitFor([&] { return !StandIn::armed(match) && serverBytes(match) != damaged; }, 30000))
         qWarning().noquote() << "desk" << d.name << "put no copy back to be killed on";
     d.window.reset();
     StandIn::release("holdreply", match);
