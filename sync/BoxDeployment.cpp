@@ -75,6 +75,7 @@ BoxDeployment::BoxDeployment(HttpFileApi *api, ListTransfers *lists, RevisionCou
     , m_timer(timer)
     , m_clock([] { return QDateTime::currentDateTime(); })
     , m_open([](const QString &url) { QDesktopServices::openUrl(QUrl(url)); })
+    , m_putBack(revisions)
     , m_driver(new StepDriver(timer, this))
 {
     MachineResult::registerType();
@@ -122,16 +123,10 @@ void BoxDeployment::resend(const QStringList &boxes)
 void BoxDeployment::sendKept(const QStringList &boxes, bool resend)
 {
     if (underWay() || m_endHeld) {
-        (resend ? m_resendWaiting : m_putBackWaiting) << boxes;
+        m_putBack.wait(boxes, resend);
         return;
     }
-    m_putBack = true;
-    m_resend = resend;
-    m_targets.clear();
-    for (const QString &box : boxes) {
-        if (TransferPaths::isPlainName(box) && !m_targets.contains(box))
-            m_targets << box;
-    }
+    m_targets = m_putBack.begin(boxes, resend);
     begin(PutBackStart);
 }
 
@@ -210,7 +205,7 @@ void BoxDeployment::ended(MachineResult::Code code)
     if (result.boxes.isEmpty())
         result.boxes = code == MachineResult::Done ? m_chosen : m_targets;
     // A resend that went through: told by the selection or the login that found the damage.
-    if (code == MachineResult::Done && m_resend)
+    if (code == MachineResult::Done && m_putBack.toldElsewhere())
         result.told = true;
     if (code == MachineResult::Done && m_holdEnd) {
         m_endHeld = true;
@@ -224,19 +219,15 @@ void BoxDeployment::tell(const MachineResult &result)
 {
     // Copies a put-back run did not send go with it (the user is told how
     // it ended); a put-back asked meanwhile starts once this tick is over.
-    m_resend = false;
-    if (std::exchange(m_putBack, false)) {
-        m_revisions->putBackTaken(m_chosen);
-        m_revisions->pruneCopies();
-    }
-    if (!m_putBackWaiting.isEmpty() || !m_resendWaiting.isEmpty() || m_startWaiting)
+    m_putBack.end(m_chosen);
+    if (m_putBack.waiting() || m_startWaiting)
         QTimer::singleShot(0, this, [this] {
             if (underWay() || m_endHeld)
                 return;
-            if (!m_resendWaiting.isEmpty())
-                resend(std::exchange(m_resendWaiting, QStringList()));
-            else if (!m_putBackWaiting.isEmpty())
-                putBack(std::exchange(m_putBackWaiting, QStringList()));
+            QStringList boxes;
+            bool again = false;
+            if (m_putBack.takeWaiting(&boxes, &again))
+                again ? resend(boxes) : putBack(boxes);
             else if (std::exchange(m_startWaiting, false))
                 start();
         });
@@ -490,7 +481,7 @@ void BoxDeployment::runStep()
         m_driver->yieldTurn();
         break;
     case PutBackStart:
-        if (m_waitWhile && m_waitWhile())
+        if (!m_putBack.mayGo())
             break;
         connecting();
         m_api->setRetryCounter(0);
@@ -631,7 +622,7 @@ void BoxDeployment::runStep()
             files.removeLast();
         // The owner record goes to the selected box only (the sequence skips it for the others).
         m_withInfo = files.contains(QLatin1String("INFO.orvex"))
-            && (m_putBack || (m_selected && m_targets.first() == m_selected()));
+            && m_putBack.sendsInfo(m_selected && m_targets.first() == m_selected());
         // It goes alone, in its place: checked again first when files went before it.
         m_restFiles.clear();
         if (m_withInfo) {
@@ -647,14 +638,11 @@ void BoxDeployment::runStep()
     case RaiseList: {
         // Every local change of the poster list before any of the box's files goes.
         const QString box = m_targets.first();
-        // A list put back goes as it was sent, byte for byte, its counter
-        // this console's own: the desk whose list it replaces knows it for
-        // the one its own replaced (a lower counter only has it read twice).
-        if (m_withPlayer && m_putBack)
-            m_sent = RevisionCounters::fileCounter(source(box) + QLatin1String("PLAYER.orvex"));
-        else if (m_withPlayer && !raiseList(box))
+        // A list put back goes as it was sent, byte for byte.
+        const bool asKept = m_withPlayer && m_putBack.keptCounter(box, &m_sent);
+        if (m_withPlayer && !asKept && !raiseList(box))
             return;
-        m_step = m_withPlayer && !m_putBack ? ListRaised : KeepSent;
+        m_step = m_withPlayer && !asKept ? ListRaised : KeepSent;
         break;
     }
     case ListRaised:
@@ -720,7 +708,8 @@ void BoxDeployment::runStep()
     case ListFetch:
         // A resend replaces a list read damaged at every try: its own send, cut.
         if (fetchPlayer(m_targets.first(), QStringLiteral("PLAYER.orvex"), false,
-                        m_resend || m_damaged.contains(m_targets.first()) ? &m_serverDamaged : nullptr)
+                        m_putBack.replacesDamaged() || m_damaged.contains(m_targets.first()) ? &m_serverDamaged
+                                                                                             : nullptr)
             > 0)
             m_step = ListCheck;
         break;
@@ -742,14 +731,8 @@ void BoxDeployment::runStep()
             break;
         }
         m_boxChanged = now != before || m_beforeSum != m_expectedSum.value(box, m_beforeSum);
-        // Put back over the list the check settled: another change since is
-        // asked. A damaged list is no one's: replaced unasked.
-        if (m_serverDamaged)
-            m_boxChanged = false;
-        else if (m_resend)
-            m_boxChanged = m_revisions->otherThanSent(box, copy);
-        else if (m_putBack && m_revisions->serverChanged(box, copy))
-            m_boxChanged = true;
+        // A damaged list is no one's: replaced unasked.
+        m_boxChanged = !m_serverDamaged && m_putBack.changedOnServer(box, copy, m_boxChanged);
         // Raised above the counter that came meanwhile.
         m_expected.insert(box, now);
         m_fetchTries = 0;
@@ -1002,30 +985,17 @@ void BoxDeployment::keepSent()
                                            from + name};
     }
     QString why;
-    if (!kept.isEmpty() && !m_revisions->keepSent(box, m_sent, kept, &why, how(box))) {
+    if (!kept.isEmpty()
+        && !m_revisions->keepSent(box, m_sent, kept, &why, m_putBack.how(m_overwritten.contains(box)))) {
         writeFailed(KeptChanges::path(m_work, QStringLiteral("BOXES")), why);
         return;
     }
-    // What this desk sends the box now is its latest word there: a
-    // put-back or resend of an older copy asked meanwhile leaves it be.
-    if (!m_putBack) {
-        m_putBackWaiting.removeAll(box);
-        m_resendWaiting.removeAll(box);
-    }
+    m_putBack.superseded(box);
     m_revisions->putBackTaken({box});
     m_sending = !kept.isEmpty();
     m_lists->setFolder(box);
     m_lists->setDeployBoxes(m_targets);
     m_step = PutFiles;
-}
-
-RevisionCounters::How BoxDeployment::how(const QString &box) const
-{
-    if (m_resend)
-        return m_overwritten.contains(box) ? RevisionCounters::Over : RevisionCounters::Deployed;
-    if (m_putBack)
-        return RevisionCounters::PutBack;
-    return m_overwritten.contains(box) ? RevisionCounters::Over : RevisionCounters::Deployed;
 }
 
 int BoxDeployment::counterFloor(const QString &box)
@@ -1066,7 +1036,7 @@ bool BoxDeployment::sendAfterChange(const QString &file, const QString &sum)
     const QString from = source(box) + file;
     QString why;
     const RevisionCounters::Sent kept{file, sum, checksumOf(from), from};
-    if (m_revisions->keepSent(box, m_sent, {kept}, &why, how(box)))
+    if (m_revisions->keepSent(box, m_sent, {kept}, &why, m_putBack.how(m_overwritten.contains(box))))
         return true;
     writeFailed(KeptChanges::path(m_work, QStringLiteral("BOXES")), why);
     return false;
@@ -1339,20 +1309,6 @@ qint64 BoxDeployment::sentBytes() const
     if (m_withInfo)
         bytes += QFileInfo(source(readBox()) + QLatin1String("INFO.orvex")).size();
     return bytes;
-}
-
-QString BoxDeployment::source(const QString &box) const
-{
-    if (!m_putBack)
-        return m_work + QLatin1String("DATA/");
-    // The copies are written on their owner's thread.
-    BoxFileOwner::of(m_work)->settle();
-    return RevisionCounters::sentCopy(m_work, box);
-}
-
-bool BoxDeployment::remembers(const QString &box) const
-{
-    return !m_putBack || !m_selected || box != m_selected();
 }
 
 void BoxDeployment::writeFailed(const QString &file, const QString &why)
