@@ -10,6 +10,7 @@
 #include "HttpFileApi.h"
 #include "KeptChanges.h"
 #include "ListTransfers.h"
+#include "PosterListRows.h"
 #include "RevisionCounters.h"
 #include "SentBoxesCheck.h"
 #include "SharePage.h"
@@ -159,7 +160,9 @@ void BoxDeployment::connecting()
 {
     emit signalMessageOnlyON(tr("Connexion en cours..."), 0, 0, false, true);
     m_fetchTries = 0;
-    m_selectedFirstRead = QString();
+    m_selectedReread = Reread();
+    m_doubtLoaded.clear();
+    m_takenOff.clear();
     m_expected.clear();
     m_expectedSum.clear();
     m_overwritten.clear();
@@ -416,22 +419,27 @@ void BoxDeployment::runStep()
             m_step = NextTarget;
             break;
         }
-        if (const int doubt = doubtful(box, copy, &m_selectedFirstRead); doubt != 0) {
+        const bool changed = RevisionCounters::fileCounter(copy) != m_revisions->playerCounter()
+            || m_revisions->serverChanged(box, copy) || m_revisions->changedWhileAwaited(box);
+        if (const int doubt = doubtful(box, copy, &m_selectedReread, changed); doubt != 0) {
             if (doubt > 0)
                 m_step = FetchSelected;
             return;
         }
         m_expected.insert(box, RevisionCounters::fileCounter(copy));
         m_expectedSum.insert(box, CalculChecksum(copy));
-        const bool changed = m_expected.value(box) != m_revisions->playerCounter()
-            || m_revisions->serverChanged(box, copy) || m_revisions->changedWhileAwaited(box);
-        if (changed && !m_revisions->ask(RevisionCounters::questionText())) {
+        // Loaded here from doubtful reads: no other desk is known to have
+        // changed it. Named in the one question with what it would lose.
+        if (changed && m_revisions->loadedOnDoubt(box)) {
+            m_doubtLoaded = box;
+            m_takenOff = PosterListRows::missingFrom(copy, m_work + QLatin1String("DATA/PLAYER.orvex"));
+        } else if (changed && !m_revisions->ask(RevisionCounters::questionText())) {
             emit signalMessageOnlyOFF();
             halt();
             m_step = Choose;
             return;
         }
-        if (changed)
+        else if (changed)
             m_overwritten.insert(box);
         m_checkIndex = 0;
         m_step = NextTarget;
@@ -448,7 +456,7 @@ void BoxDeployment::runStep()
         m_checkList.removeDuplicates();
         m_checkIndex = m_checkStarted = 0;
         m_checkTries.fill(0, CheckParallel);
-        m_checkFirstRead.fill(QString(), CheckParallel);
+        m_checkReread.fill(Reread(), CheckParallel);
         m_checkFetches = std::make_unique<FetchSlots>(*m_api, CheckParallel,
                                                       m_work + QLatin1String("TEMP/TARGETCHECK/"));
         connect(m_checkFetches.get(), &FetchSlots::ended, m_driver, &StepDriver::wake);
@@ -467,8 +475,7 @@ void BoxDeployment::runStep()
     case AskChanged:
         // The check named each box in turn; the sending names its own.
         emit signalDeployBox(QString());
-        if ((!m_changed.isEmpty() || !m_damaged.isEmpty())
-            && !m_revisions->ask(m_damaged.isEmpty() ? changedText(m_changed) : damagedText(m_damaged, m_changed))) {
+        if (const QString ask = askText(); !ask.isEmpty() && !m_revisions->ask(ask)) {
             emit signalMessageOnlyOFF();
             halt();
             m_step = Choose;
@@ -1084,15 +1091,20 @@ bool BoxDeployment::checkTargets()
             stop();
             return false;
         }
-        const int doubt = doubtful(m_checkList.at(m_checkIndex), fetches.copy(slot, name), &m_checkFirstRead[slot]);
+        const QString &box = m_checkList.at(m_checkIndex);
+        const QString copy = fetches.copy(slot, name);
+        // A box this console never saw has no list of its own here to be
+        // replaced: its copy is the one it knows from now on.
+        const bool changed = m_revisions->serverChanged(box, copy) || m_revisions->changedWhileAwaited(box);
+        const int doubt = doubtful(box, copy, &m_checkReread[slot], changed);
         if (doubt < 0)
             return false;
         if (doubt > 0) {
-            fetches.fetch(slot, m_checkList.at(m_checkIndex), name);
+            fetches.fetch(slot, box, name);
             moved = true;
             break;
         }
-        judgeTarget(m_checkList.at(m_checkIndex), fetches.copy(slot, name));
+        judgeTarget(box, copy, changed);
         moved = true;
     }
     // The next boxes go as slots are freed, each named as it goes.
@@ -1100,7 +1112,7 @@ bool BoxDeployment::checkTargets()
         const int slot = m_checkStarted % CheckParallel;
         emit signalDeployBox(m_checkList.at(m_checkStarted));
         m_checkTries[slot] = 0;
-        m_checkFirstRead[slot] = QString();
+        m_checkReread[slot] = Reread();
         fetches.fetch(slot, m_checkList.at(m_checkStarted), name);
         moved = true;
     }
@@ -1111,37 +1123,72 @@ bool BoxDeployment::checkTargets()
     return true;
 }
 
-void BoxDeployment::judgeTarget(const QString &box, const QString &copy)
+void BoxDeployment::judgeTarget(const QString &box, const QString &copy, bool changed)
 {
     m_expected.insert(box, RevisionCounters::fileCounter(copy));
     m_expectedSum.insert(box, CalculChecksum(copy));
-    // A box this console never saw has no list of its own here to be
-    // replaced: its copy is the one it knows from now on.
-    if (m_revisions->serverChanged(box, copy) || m_revisions->changedWhileAwaited(box))
+    if (changed)
         m_changed << box;
 }
 
-int BoxDeployment::doubtful(const QString &box, const QString &copy, QString *firstRead)
+int BoxDeployment::doubtful(const QString &box, const QString &copy, Reread *reread, bool changed)
 {
-    // Another box's list or one older than this console saw there may be
-    // a cache's or a replica's answer: read again. The same bytes twice
-    // are the server's; other bytes still doubtful leave no base to
-    // compare with, and nothing goes.
+    // Another box's list, one older than this console saw there, or any
+    // list other than the one it knows there may be a cache's or a
+    // replica's answer: read again. The same bytes twice are the server's;
+    // other bytes still doubtful leave no base to compare with, and nothing
+    // goes. A change is told only once two reads show it alike.
     const QString why = origins().refusalOf(box, QStringLiteral("PLAYER.orvex"), copy);
-    if (why.isEmpty())
+    if (why.isEmpty() && !changed)
         return 0;
-    const QString sum = CalculChecksum(copy);
-    if (firstRead->isNull()) {
-        logLine(QStringLiteral("Lu à nouveau: ") + why);
-        *firstRead = sum;
-        return 1;
+    // No copy (no list on the server yet) reads as a null checksum.
+    const QString sum = checksumOf(copy);
+    if (reread->reads > 0 && reread->last == sum && reread->last.isNull() == sum.isNull())
+        return 0;
+    const bool refused = !why.isEmpty() && reread->reads > 0;
+    if (refused || ++reread->reads >= MostReads) {
+        const QString told = refused || !why.isEmpty() ? why : unsettledText(box);
+        logLine(QStringLiteral("Déploiement refusé: ") + told);
+        emit signalMessageOnlyOFF();
+        refuse(MachineResult::Failed, MachineResult::CopyRefused, told);
+        return -1;
     }
-    if (*firstRead == sum)
-        return 0;
-    logLine(QStringLiteral("Déploiement refusé: ") + why);
-    emit signalMessageOnlyOFF();
-    refuse(MachineResult::Failed, MachineResult::CopyRefused, why);
-    return -1;
+    logLine(QStringLiteral("Lu à nouveau: ")
+            + (why.isEmpty() ? QStringLiteral("liste de l'écran %1 autre que celle connue ici").arg(box) : why));
+    reread->last = sum;
+    return 1;
+}
+
+QString BoxDeployment::askText() const
+{
+    if (m_changed.isEmpty() && m_damaged.isEmpty() && m_doubtLoaded.isEmpty())
+        return QString();
+    const QString head = m_doubtLoaded.isEmpty() ? QString() : doubtLoadText(m_doubtLoaded, m_takenOff);
+    if (!m_damaged.isEmpty())
+        return head + damagedText(m_damaged, m_changed);
+    return head + (m_changed.isEmpty() ? tr("Voulez-vous continuer?") : changedText(m_changed));
+}
+
+QString BoxDeployment::unsettledText(const QString &box)
+{
+    return tr("la liste de l'écran %1 n'a pas été lue deux fois la même sur le serveur").arg(box);
+}
+
+QString BoxDeployment::doubtLoadText(const QString &box, const QStringList &takenOff)
+{
+    QString text = tr("La liste de l'écran %1 chargée ici vient d'une lecture du serveur qui n'a pas pu être "
+                      "confirmée: l'écran a une autre liste, que ce déploiement remplacera")
+                       .arg(box);
+    if (takenOff.size() == 1)
+        text += tr(", en retirant l'affiche %1").arg(takenOff.first());
+    else if (!takenOff.isEmpty() && takenOff.size() <= 3)
+        text += tr(", en retirant ces affiches: %1").arg(takenOff.join(QLatin1String(", ")));
+    else if (!takenOff.isEmpty())
+        text += tr(", en retirant %1 affiches: %2 ")
+                    .arg(takenOff.size())
+                    .arg(QStringList(takenOff.mid(0, 3)).join(QLatin1String(", ")))
+            + SentBoxesCheck::andOthers(takenOff.size() - 3);
+    return text + QLatin1String(". ");
 }
 
 BoxFileOrigin &BoxDeployment::origins()

@@ -184,6 +184,11 @@ public:
     // The server's copy fetched before the sending is another box's or
     // older than the one this console saw there.
     static QString refusedCopyText(const QString &why);
+    // Why: `box`'s list read other bytes at every read.
+    static QString unsettledText(const QString &box);
+    // The head of the question when the selected `box` was loaded from two
+    // doubtful reads and the server holds another list: what it would lose.
+    static QString doubtLoadText(const QString &box, const QStringList &takenOff);
     static void choiceLists(ClassParam *login, const QStringList &categoryItems, QStringList *names,
                             QStringList *elements);
 
@@ -271,16 +276,25 @@ private:
     void readFailed(MachineResult::Finding finding);
     // The read-back had no answer, or a damaged or stale one, every try: the run ends saying so.
     void unchecked();
-    // Whether `copy`, `box`'s list as fetched, may stand for the server's:
-    // 0 it may; 1 read it again (its checksum kept in `firstRead`, null
-    // until then); -1 it may not (told, stopped): the read again brought
-    // other bytes, as doubtful.
-    int doubtful(const QString &box, const QString &copy, QString *firstRead);
+    // The reads of one box's list by the check: the last one's checksum
+    // (null: no copy), and how many.
+    struct Reread {
+        QString last;
+        int reads = 0;
+    };
+    static constexpr int MostReads = 4;
+    // Whether `copy`, `box`'s list as fetched, may stand for the server's
+    // (`changed`: it is not the list this console knows there): 0 it may;
+    // 1 read it again; -1 it may not (told, stopped): the read again brought
+    // other bytes, as doubtful, or no two reads in MostReads alike.
+    int doubtful(const QString &box, const QString &copy, Reread *reread, bool changed = false);
     // The other targets' server copies, CheckParallel at a time, judged in
     // the targets' order as they arrive; false once the run has ended.
     bool checkTargets();
     // `copy`, `box`'s list as fetched, recorded.
-    void judgeTarget(const QString &box, const QString &copy);
+    void judgeTarget(const QString &box, const QString &copy, bool changed);
+    // The one question before the sending, empty when nothing is asked.
+    QString askText() const;
     // What the read-back showed on `box` (its copies in `folder`) is what
     // this console saw there last.
     void seenOnServer(const QString &box, const QString &folder);
@@ -379,8 +393,12 @@ private:
     int m_checkStarted = 0;
     QVector<int> m_checkTries;
     // The checksum of a doubtful first read, per slot and of the selected box.
-    QVector<QString> m_checkFirstRead;
-    QString m_selectedFirstRead;
+    QVector<Reread> m_checkReread;
+    Reread m_selectedReread;
+    // The selected box, loaded from doubtful reads, holds another list on
+    // the server (empty: not so); the posters its list would lose.
+    QString m_doubtLoaded;
+    QStringList m_takenOff;
     std::unique_ptr<FetchSlots> m_checkFetches;
     int m_sent = 0;
     RevisionCounters::Raise m_raise;
