@@ -130,11 +130,15 @@ int RevisionCounters::counterOf(const QString &value)
     return ok ? n : 0;
 }
 
-void RevisionCounters::getIDfilePlayer(const QString &box)
+void RevisionCounters::getIDfilePlayer(const QString &box, bool doubtful)
 {
     const QString file = m_work + QLatin1String("DATA/PLAYER.orvex");
     m_player = readCounter(m_playerFile, file);
     if (!box.isEmpty()) {
+        if (doubtful)
+            m_doubtLoaded.insert(box);
+        else
+            m_doubtLoaded.remove(box);
         m_known.insert(box, Known{m_player, CalculChecksum(file)});
         m_knownInfo.insert(box, checksumOf(m_work + QLatin1String("DATA/INFO.orvex")));
     }
@@ -214,6 +218,7 @@ void RevisionCounters::rememberPlayer(const QString &box, int counter, bool sele
 {
     if (selectedBox)
         m_player = counter;
+    m_doubtLoaded.remove(box);
     if (!box.isEmpty())
         m_known.insert(box, Known{counter, checksum});
 }
@@ -419,6 +424,7 @@ void RevisionCounters::settleSent(const QString &box, const QString &folder, con
         ClassLog().log(QStringLiteral("OrvexLog"), error);
     pruneCopies(box, held);
     const QString list = folder + QLatin1String("PLAYER.orvex");
+    m_doubtLoaded.remove(box);
     if (QFile::exists(list))
         m_known.insert(box, Known{fileCounter(list), CalculChecksum(list)});
     else
