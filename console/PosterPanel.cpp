@@ -42,6 +42,13 @@ QString withoutPrefix(QString name, const QString &prefix)
     return name.remove(prefix);
 }
 
+// A line of the properties shown only when it says something.
+void showLine(QLabel *label, const QString &text)
+{
+    label->setText(text);
+    label->setVisible(!text.isEmpty());
+}
+
 } // namespace
 
 PosterPanel::PosterPanel(const Host &host, QObject *parent)
@@ -513,10 +520,8 @@ void PosterPanel::AfficheINFO()
     const QString text = playlists ? PosterValues::linkedPlaylists(m_host.paramPlaylist->getInfoBalise(
                                          QStringLiteral("PLAYLIST")))
                                    : QString();
-    if (m_host.playlistsLabel) {
-        m_host.playlistsLabel->setText(text);
-        m_host.playlistsLabel->setVisible(!text.isEmpty());
-    }
+    if (m_host.playlistsLabel)
+        showLine(m_host.playlistsLabel, text);
     emit signalAfficheInfo();
     // Told once the download that called us has finished: its timer keeps
     // ticking while a dialog runs.
@@ -754,28 +759,18 @@ void PosterPanel::SelectFichier()
             m_heureDebut1 = v;
         } else if (key == QLatin1String("DATEFIN")) {
             m_dateFin = v;
-            const QString t = PosterValues::datePeriod(m_dateDebut, v, false);
-            m_lblDate1->setText(t);
-            m_lblDate1->setVisible(!t.isEmpty());
+            showLine(m_lblDate1, PosterValues::datePeriod(m_dateDebut, v, false));
         } else if (key == QLatin1String("HEUREFIN")) {
             m_heureFin = v;
-            const QString t = PosterValues::hourPeriod(m_heureDebut, v, false);
-            m_lblHeure1->setText(t);
-            m_lblHeure1->setVisible(!t.isEmpty());
+            showLine(m_lblHeure1, PosterValues::hourPeriod(m_heureDebut, v, false));
         } else if (key == QLatin1String("DATEFIN1")) {
             m_dateFin1 = v;
-            const QString t = PosterValues::datePeriod(m_dateDebut1, v, true);
-            m_lblDate2->setText(t);
-            m_lblDate2->setVisible(!t.isEmpty());
+            showLine(m_lblDate2, PosterValues::datePeriod(m_dateDebut1, v, true));
         } else if (key == QLatin1String("HEUREFIN1")) {
             m_heureFin1 = v;
-            const QString t = PosterValues::hourPeriod(m_heureDebut1, v, true);
-            m_lblHeure2->setText(t);
-            m_lblHeure2->setVisible(!t.isEmpty());
+            showLine(m_lblHeure2, PosterValues::hourPeriod(m_heureDebut1, v, true));
         } else if (key == QLatin1String("JOURSSEMAINE")) {
-            const QString t = PosterValues::weekdaysLine(v);
-            m_lblJours->setText(t);
-            m_lblJours->setVisible(!t.isEmpty());
+            showLine(m_lblJours, PosterValues::weekdaysLine(v));
         } else if (key == QLatin1String("NUMEROECRAN")) {
             m_btnEcran->setText(tr("Ecran n°") + v);
         }

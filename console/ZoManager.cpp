@@ -230,13 +230,7 @@ void ZoManager::wirePages()
     connect(m_player, &ZoPlayer::signalButton, this, &ZoManager::slotButtons);
 
     if (!m_ios) {
-        for (QWidget *page : {static_cast<QWidget *>(m_principal), static_cast<QWidget *>(m_admin),
-                              static_cast<QWidget *>(m_info), static_cast<QWidget *>(m_statistiques),
-                              static_cast<QWidget *>(m_media), static_cast<QWidget *>(m_textEdit),
-                              static_cast<QWidget *>(m_calendar), static_cast<QWidget *>(m_power),
-                              static_cast<QWidget *>(m_reseaux), static_cast<QWidget *>(m_widget),
-                              static_cast<QWidget *>(m_alerte), static_cast<QWidget *>(m_ecran),
-                              static_cast<QWidget *>(m_tactile), static_cast<QWidget *>(m_player)})
+        for (QWidget *page : pages())
             m_stack->addWidget(page);
         m_stack->setCurrentWidget(m_principal);
         // The page closes itself when a login refuses administration; a
@@ -258,15 +252,15 @@ void ZoManager::wirePages()
 
 ZoManager::~ZoManager() = default;
 
+QList<QWidget *> ZoManager::pages() const
+{
+    return {m_principal, m_admin, m_info, m_statistiques, m_media, m_textEdit, m_calendar,
+            m_power, m_reseaux, m_widget, m_alerte, m_ecran, m_tactile, m_player};
+}
+
 void ZoManager::showOnly(QWidget *page)
 {
-    for (QWidget *w : {static_cast<QWidget *>(m_principal), static_cast<QWidget *>(m_admin),
-                       static_cast<QWidget *>(m_info), static_cast<QWidget *>(m_statistiques),
-                       static_cast<QWidget *>(m_media), static_cast<QWidget *>(m_textEdit),
-                       static_cast<QWidget *>(m_calendar), static_cast<QWidget *>(m_power),
-                       static_cast<QWidget *>(m_reseaux), static_cast<QWidget *>(m_widget),
-                       static_cast<QWidget *>(m_alerte), static_cast<QWidget *>(m_ecran),
-                       static_cast<QWidget *>(m_player), static_cast<QWidget *>(m_tactile)})
+    for (QWidget *w : pages())
         w->setVisible(false);
     if (page)
         page->setVisible(true);
@@ -293,10 +287,7 @@ void ZoManager::slotButtons(int code)
         emit signalUpdateInfoAlerte();
 
     if (m_ios) {
-        QWidget *const pages[PageCodes::PageCount] = {m_principal, m_admin,    m_info,  m_statistiques, m_media,
-                                                      m_textEdit,  m_calendar, m_power, m_reseaux,      m_widget,
-                                                      m_alerte,    m_ecran,    m_tactile, m_player};
-        pages[index]->setVisible(true);
+        pages().at(index)->setVisible(true);
     } else {
         m_stack->slideIndex(index);
     }

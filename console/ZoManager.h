@@ -65,6 +65,8 @@ private:
     // The quit question's words, as the runs stand now.
     QString quitText() const;
     QStringList unfinishedDeployment() const;
+    // The pages in the stack's order (their index is their place here).
+    QList<QWidget *> pages() const;
     void showOnly(QWidget *page);
     void wirePages();
 

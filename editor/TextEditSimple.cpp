@@ -15,8 +15,6 @@
 #include "qmlvideoplayer.h"
 
 #include <QAction>
-#include <QApplication>
-#include <QClipboard>
 #include <QCloseEvent>
 #include <QDebug>
 #include <QFile>
@@ -131,7 +129,6 @@ void TextEditSimple::buildPage()
 
     // A cursor move or a drawn background is no change; the document's content is.
     connect(m_textEdit->document(), &QTextDocument::contentsChanged, this, &TextEditSimple::SlotTxtChange);
-    connect(QApplication::clipboard(), &QClipboard::dataChanged, this, &TextEditSimple::clipboardDataChanged);
 }
 
 void TextEditSimple::slotResize(int w, int h, int rotation)
@@ -405,14 +402,7 @@ void TextEditSimple::slotSupprimerFichier()
 }
 
 void TextEditSimple::textBold() { m_formatBar->textBold(); }
-void TextEditSimple::textItalic() { m_formatBar->textItalic(); }
-void TextEditSimple::textUnderline() { m_formatBar->textUnderline(); }
-void TextEditSimple::textFamily(const QString &f) { m_formatBar->textFamily(f); }
 void TextEditSimple::textSize(const QString &p) { m_formatBar->textSize(p); }
-void TextEditSimple::textColor() { m_formatBar->textColor(); }
-void TextEditSimple::textBackgroundColor() { m_formatBar->textBackgroundColor(); }
-void TextEditSimple::textAlign(QAction *a) { m_formatBar->textAlign(a); }
-void TextEditSimple::textStyle(int styleIndex) { m_formatBar->textStyle(styleIndex); }
 void TextEditSimple::currentCharFormatChanged(const QTextCharFormat &format)
 {
     m_formatBar->currentCharFormatChanged(format);

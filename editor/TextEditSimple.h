@@ -64,19 +64,9 @@ public slots:
 
     // Formatting, carried out by the tool bar.
     void textBold();
-    void textItalic();
-    void textUnderline();
-    void textFamily(const QString &f);
     void textSize(const QString &p);
-    void textColor();
-    void textBackgroundColor();
-    void textAlign(QAction *a);
-    void textStyle(int styleIndex);
     void currentCharFormatChanged(const QTextCharFormat &format);
     void cursorPositionChanged();
-    void clipboardDataChanged() {}
-    void filePrintPreview() {}
-    void about() {}
 
 signals:
     void signalButton(int code);

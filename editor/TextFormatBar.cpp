@@ -245,28 +245,29 @@ void TextFormatBar::textSize(const QString &p)
 
 void TextFormatBar::textColor()
 {
-    emit touched();
-    emit edited();
-    const QColor col = QColorDialog::getColor(m_editor->textColor(), m_page);
-    if (!col.isValid())
-        return;
-    QTextCharFormat fmt;
-    fmt.setForeground(col);
-    mergeFormatOnWordOrSelection(fmt);
-    colorChanged(col);
+    const QColor col = chooseColor(m_editor->textColor(), &QTextFormat::setForeground);
+    if (col.isValid())
+        colorChanged(col);
 }
 
 void TextFormatBar::textBackgroundColor()
 {
+    const QColor col = chooseColor(m_editor->textBackgroundColor(), &QTextFormat::setBackground);
+    if (col.isValid())
+        colorBackgroundChanged(col);
+}
+
+QColor TextFormatBar::chooseColor(const QColor &current, void (QTextFormat::*set)(const QBrush &))
+{
     emit touched();
     emit edited();
-    const QColor col = QColorDialog::getColor(m_editor->textBackgroundColor(), m_page);
-    if (!col.isValid())
-        return;
-    QTextCharFormat fmt;
-    fmt.setBackground(col);
-    mergeFormatOnWordOrSelection(fmt);
-    colorBackgroundChanged(col);
+    const QColor col = QColorDialog::getColor(current, m_page);
+    if (col.isValid()) {
+        QTextCharFormat fmt;
+        (fmt.*set)(col);
+        mergeFormatOnWordOrSelection(fmt);
+    }
+    return col;
 }
 
 void TextFormatBar::textAlign(QAction *a)

@@ -6,10 +6,12 @@
 
 class QAction;
 class QActionGroup;
+class QBrush;
 class QComboBox;
 class QFontComboBox;
 class QTextCharFormat;
 class QTextEdit;
+class QTextFormat;
 
 // Formatting tool bar of an editor page: character and paragraph formats of
 // one text area, plus the page's save, delete and quit actions. Every format
@@ -90,6 +92,9 @@ signals:
     void edited();
 
 private:
+    // The colour the user picks from `current` (invalid when cancelled),
+    // set through `set` on the word or the selection.
+    QColor chooseColor(const QColor &current, void (QTextFormat::*set)(const QBrush &));
     QAction *addFormatAction(const QString &theme, const QString &resource, const QString &text,
                              const QKeySequence &shortcut);
 

@@ -64,7 +64,8 @@ classCalendar::classCalendar(QWidget *parent)
 
     QFrame *dates = rangeFrame(PosterSchedule::Dates1, PosterSchedule::Dates2);
     QFrame *hours = rangeFrame(PosterSchedule::Hours1, PosterSchedule::Hours2);
-    static_cast<QGridLayout *>(hours->layout())->addWidget(createHeureJoursGroupBox(), 3, 1, 1, 2);
+    m_joursGroup = SettingsPageLook::weekdayGroup(&m_jours);
+    static_cast<QGridLayout *>(hours->layout())->addWidget(m_joursGroup, 3, 1, 1, 2);
 
     auto *settings = new QGridLayout;
     settings->setContentsMargins(5, 5, 5, 5);
@@ -124,25 +125,9 @@ QString classCalendar::file() const
     return m_path + QStringLiteral("DATA/PLAYER.orvex");
 }
 
-QGroupBox *classCalendar::createHeureJoursGroupBox()
-{
-    m_joursGroup = SettingsPageLook::weekdayGroup(&m_jours);
-    return m_joursGroup;
-}
-
-void classCalendar::InitHeureJoursGroupBox()
-{
-    SettingsPageLook::uncheckAll(m_jours);
-}
-
 QString classCalendar::transListJoursToString(QList<QCheckBox *> boxes)
 {
     return PosterSchedule::daysOf(SettingsPageLook::checkedStates(boxes));
-}
-
-void classCalendar::HeureCheckBoxUpdate(QString days)
-{
-    SettingsPageLook::checkDays(m_jours, days);
 }
 
 void classCalendar::setRangeOn(Range range, bool on)
@@ -157,7 +142,7 @@ void classCalendar::toggle(Range range)
     setRangeOn(range, on);
     // The weekdays belong to the first hour range.
     if (!on && range == PosterSchedule::Hours1)
-        InitHeureJoursGroupBox();
+        SettingsPageLook::uncheckAll(m_jours);
 }
 
 void classCalendar::slotDate() { toggle(PosterSchedule::Dates1); }
@@ -207,8 +192,8 @@ void classCalendar::display(const PosterSchedule::State &s)
         m_end[r]->setText(s.ranges[r].end);
         setRangeOn(Range(r), s.ranges[r].on);
     }
-    InitHeureJoursGroupBox();
-    HeureCheckBoxUpdate(s.days);
+    SettingsPageLook::uncheckAll(m_jours);
+    SettingsPageLook::checkDays(m_jours, s.days);
 }
 
 void classCalendar::slotCalendarIndice(int indice)

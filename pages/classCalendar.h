@@ -25,10 +25,7 @@ public:
     // Checks the four ranges, then writes the ten keys in one write; false
     // (nothing written) after a refused range or a failed write.
     bool SaveInfo();
-    QGroupBox *createHeureJoursGroupBox();
-    void InitHeureJoursGroupBox();
     QString transListJoursToString(QList<QCheckBox *> boxes);
-    void HeureCheckBoxUpdate(QString days);
 
     int posterIndex() const { return m_indice; }
     bool isRangeOn(PosterSchedule::Range range) const { return m_on[range]; }

@@ -51,7 +51,8 @@ classPower::classPower(QWidget *parent)
         inner->addWidget(m_start[s], s + 1, 1);
         inner->addWidget(m_stop[s], s + 1, 2);
     }
-    inner->addWidget(createPowerJoursGroupBox(), 3, 1, 1, 2);
+    m_joursGroup = SettingsPageLook::weekdayGroup(&m_jours);
+    inner->addWidget(m_joursGroup, 3, 1, 1, 2);
     // Spare height goes above the headings and below the weekdays.
     inner->setRowStretch(0, 1);
     inner->setRowStretch(4, 1);
@@ -93,25 +94,9 @@ QString classPower::file() const
     return m_path + QStringLiteral("DATA/PLAYER.orvex");
 }
 
-QGroupBox *classPower::createPowerJoursGroupBox()
-{
-    m_joursGroup = SettingsPageLook::weekdayGroup(&m_jours);
-    return m_joursGroup;
-}
-
-void classPower::InitPowerJoursGroupBox()
-{
-    SettingsPageLook::uncheckAll(m_jours);
-}
-
 QString classPower::transListJoursToString(QList<QCheckBox *> boxes)
 {
     return PosterSchedule::daysOf(SettingsPageLook::checkedStates(boxes));
-}
-
-void classPower::PowerCheckBoxUpdate(QString days)
-{
-    SettingsPageLook::checkDays(m_jours, days);
 }
 
 void classPower::setSlotOn(int slot, bool on)
@@ -125,7 +110,7 @@ void classPower::toggle(int slot)
     const bool on = !m_on[slot];
     setSlotOn(slot, on);
     if (!on && slot == 0)
-        InitPowerJoursGroupBox();
+        SettingsPageLook::uncheckAll(m_jours);
 }
 
 void classPower::slotPower() { toggle(0); }
@@ -164,8 +149,8 @@ void classPower::slotCalendarIndice(int indice)
         m_stop[s]->setText(m_loaded.times[s].stop);
         setSlotOn(s, m_loaded.times[s].on);
     }
-    InitPowerJoursGroupBox();
-    PowerCheckBoxUpdate(m_loaded.days);
+    SettingsPageLook::uncheckAll(m_jours);
+    SettingsPageLook::checkDays(m_jours, m_loaded.days);
 }
 
 bool classPower::SaveInfo()

@@ -24,10 +24,7 @@ public:
     // Checks both slots, then writes POWERTIME and POWERTIME1 in one write;
     // false (nothing written) after a refused slot or a failed write.
     bool SaveInfo();
-    QGroupBox *createPowerJoursGroupBox();
-    void InitPowerJoursGroupBox();
     QString transListJoursToString(QList<QCheckBox *> boxes);
-    void PowerCheckBoxUpdate(QString days);
 
     bool isSlotOn(int slot) const { return m_on[slot]; }
     QPushButton *startButton(int slot) const { return m_start[slot]; }

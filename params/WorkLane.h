@@ -11,6 +11,7 @@
 // that only flushes or writes what nobody waits for logs its own failure.
 // The lanes:
 // - a work folder's media files (MediaFileOwner): one thread, writes in order;
+// - a work folder's box files (BoxFileOwner): one thread, writes in order;
 // - pictures (ScaledPicture) and thumbnails (each ThumbnailLoader's own);
 // - the flushes of the kept journals to disk: one thread;
 // - the console log's writer (ConsoleLogRecord): one thread;
