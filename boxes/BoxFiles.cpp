@@ -71,12 +71,6 @@ bool BoxFiles::readRecord(ClassParam &reader, const QString &file)
     return false;
 }
 
-QString BoxFiles::shownValue(ClassParam &reader, const QString &key)
-{
-    const QString value = reader.getInfoBalise(key);
-    return value == QLatin1String("NULL") ? QString() : value;
-}
-
 QString BoxFiles::cleanFingerprint(QString value)
 {
     return value.remove(QLatin1Char('"'));

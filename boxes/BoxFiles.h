@@ -36,9 +36,6 @@ public:
     // Whole-file read (fingerprint not checked). A file that cannot be
     // opened empties the reader's table, so no earlier box's values remain.
     static bool readRecord(ClassParam &reader, const QString &file);
-    // The value of `key` as a page shows it: a key the record lacks, or the
-    // "NULL" an older save stored for it, shows as an empty value.
-    static QString shownValue(ClassParam &reader, const QString &key);
 
     // A fingerprint as compared: every double quote removed.
     static QString cleanFingerprint(QString value);

@@ -126,15 +126,15 @@ void classInfo::AfficheINFO()
     BoxFiles::readRecord(m_paramBox, m_path + BoxFiles::boxFile());
     const QStringList factoryKeys = BoxFiles::keysOf(BoxFiles::factoryFields());
     for (int i = 0; i < factoryKeys.size(); ++i)
-        m_factoryValues.at(i)->setText(BoxFiles::shownValue(m_paramBox, factoryKeys.at(i)));
+        m_factoryValues.at(i)->setText(m_paramBox.getInfoBalise(factoryKeys.at(i)));
 
     BoxFiles::readRecord(m_paramInfo, m_path + BoxFiles::infoFile());
     const QStringList ownerKeys = BoxFiles::keysOf(BoxFiles::ownerFields());
     for (int i = 0; i < ownerKeys.size(); ++i)
-        showFromStart(m_ownerFields.at(i), BoxFiles::shownValue(m_paramInfo, ownerKeys.at(i)));
+        showFromStart(m_ownerFields.at(i), m_paramInfo.getInfoBalise(ownerKeys.at(i)));
     const QStringList positionKeys = BoxFiles::keysOf(BoxFiles::positionFields());
     for (int i = 0; i < positionKeys.size(); ++i)
-        showFromStart(m_positionFields.at(i), BoxFiles::shownValue(m_paramInfo, positionKeys.at(i)));
+        showFromStart(m_positionFields.at(i), m_paramInfo.getInfoBalise(positionKeys.at(i)));
 }
 
 void classInfo::slotValider()

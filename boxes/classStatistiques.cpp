@@ -193,8 +193,7 @@ void classStatistiques::slotStatusEstAJour()
     AfficheSTATUS();
     BoxFiles::readRecord(m_paramBox, m_path + BoxFiles::boxFile());
     for (int i = 0; i < m_factoryValues.size(); ++i)
-        m_factoryValues.at(i)->setText(
-            BoxFiles::shownValue(m_paramBox, QLatin1String(BoxFiles::factoryFields().at(i).key)));
+        m_factoryValues.at(i)->setText(m_paramBox.getInfoBalise(QLatin1String(BoxFiles::factoryFields().at(i).key)));
     setWaiting(false);
     QString text;
     if (BoxFiles::readEvents(m_path + BoxFiles::eventsFile(), &text) != BoxFiles::Events::Missing)

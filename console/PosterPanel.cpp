@@ -10,7 +10,6 @@
 #include "NumClavier.h"
 #include "PosterValues.h"
 #include "ThumbnailLoader.h"
-#include "WeatherPreview.h"
 #include "ZoneLayout.h"
 #include "qmlvideoplayer.h"
 
@@ -152,7 +151,6 @@ void PosterPanel::build()
     m_picImage = picture();
     m_picText = picture();
     m_picWidget = picture();
-    m_picWidget->setObjectName(QStringLiteral("widgetPreview"));
     m_btnEcran = new QPushButton(tr("Ecran n°1"), m_previewFrame);
     m_btnEcran->setFont(font);
     m_btnEcran->setStyleSheet(kScreenButtonStyle);
@@ -337,16 +335,6 @@ void PosterPanel::showPicture(QLabel *label, const QString &file)
 {
     label->setPixmap(QPixmap(file).scaled(m_previewWidth, m_previewHeight, Qt::KeepAspectRatio,
                                           Qt::SmoothTransformation));
-}
-
-void PosterPanel::showWidgetPicture(const QString &picture, bool weather, int poster)
-{
-    // The weather sample names the poster's own city.
-    const QPixmap shown = weather ? WeatherPreview::picture(picture, m_file.entry(QStringLiteral("WIDGETMETEOCITY"),
-                                                                                  poster))
-                                  : QPixmap(picture);
-    m_picWidget->setPixmap(
-        shown.scaled(m_previewWidth, m_previewHeight, Qt::KeepAspectRatio, Qt::SmoothTransformation));
 }
 
 void PosterPanel::selectQuietly(QListWidget *list, int row)
@@ -684,7 +672,7 @@ void PosterPanel::SelectFichier()
             m_picWidget->hide();
             const QString picture = PosterValues::widgetPicture(v, m_zoneOrientation);
             if (!picture.isEmpty()) {
-                showWidgetPicture(picture, v == QLatin1String("WIDGETMETEO"), r);
+                showPicture(m_picWidget, picture);
                 m_picWidget->show();
             }
         } else if (key == QLatin1String("SLIDEDELAY")) {
@@ -1147,10 +1135,7 @@ void PosterPanel::SlotNewWidget(QString ListWidget)
     const QString picture = PosterValues::widgetKindPicture(ListWidget, m_zoneOrientation);
     if (picture.isEmpty())
         return;
-    // The widget page has just stored the poster's settings.
-    m_file.readTable();
-    showWidgetPicture(picture, PosterValues::widgetPicture(QStringLiteral("WIDGETMETEO"), m_zoneOrientation) == picture,
-                      currentPoster());
+    showPicture(m_picWidget, picture);
     m_picWidget->show();
 }
 

@@ -181,8 +181,6 @@ private:
     void reportFailure(const QString &what);
     void refreshAddButton();
     void showPicture(QLabel *label, const QString &file);
-    // A widget kind's sample picture for `poster` in the preview.
-    void showWidgetPicture(const QString &picture, bool weather, int poster);
     // Makes `row` current without running the list's slot.
     void selectQuietly(QListWidget *list, int row);
     void removeRowQuietly(QListWidget *list, int row, const QString &shownPath);

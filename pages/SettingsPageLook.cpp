@@ -196,7 +196,6 @@ SettingsPageLook::KindPage SettingsPageLook::kindPage(QWidget *page)
     parts.kindList = new QComboBox;
     parts.kindList->setObjectName(QStringLiteral("kindList"));
     parts.preview = new QLabel;
-    parts.preview->setObjectName(QStringLiteral("kindPreview"));
     parts.previewFrame = previewFrame({parts.preview});
     parts.settingsFrame = plainFrame();
     parts.settings = new QGridLayout(parts.settingsFrame);
@@ -207,9 +206,9 @@ SettingsPageLook::KindPage SettingsPageLook::kindPage(QWidget *page)
     return parts;
 }
 
-void SettingsPageLook::showPreview(const KindPage &page, const QPixmap &picture, const QSize &size)
+void SettingsPageLook::showPreview(const KindPage &page, const QString &picture, const QSize &size)
 {
-    page.preview->setPixmap(picture.scaled(size, Qt::IgnoreAspectRatio, Qt::SmoothTransformation));
+    page.preview->setPixmap(QPixmap(picture).scaled(size, Qt::IgnoreAspectRatio, Qt::SmoothTransformation));
     page.preview->show();
     page.previewFrame->show();
 }

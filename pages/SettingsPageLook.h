@@ -85,7 +85,7 @@ public:
     };
     static KindPage kindPage(QWidget *page);
     // `picture` stretched to `size` in the preview, shown with its frame.
-    static void showPreview(const KindPage &page, const QPixmap &picture, const QSize &size);
+    static void showPreview(const KindPage &page, const QString &picture, const QSize &size);
     // No picture: the frame goes too, or its empty border shows as a dot.
     static void hidePreview(const KindPage &page);
     // A tool button sits at the top of its cell, a value field is centred.

@@ -121,7 +121,7 @@ void classTactile::slotComboWidget(int index)
     const QString picture = SettingsPageLook::isPortrait(m_geometry.rotation)
         ? QStringLiteral(":/images/WEBAPP-Portrait.jpg")
         : QStringLiteral(":/images/WEBAPP-Paysage.jpg");
-    SettingsPageLook::showPreview(m_page, QPixmap(picture), m_geometry.preview);
+    SettingsPageLook::showPreview(m_page, picture, m_geometry.preview);
 }
 
 void classTactile::slotClavier(QString Titre)

@@ -5,7 +5,6 @@
 #include "PosterEntries.h"
 #include "SettingsPageLook.h"
 #include "TypedValue.h"
-#include "WeatherPreview.h"
 
 #include <QComboBox>
 #include <QFrame>
@@ -139,7 +138,6 @@ void classWidget::slotUpdateWidget(int NumeroAffiche)
     m_poster = n;
     m_rssField->setText(f.rssAddress);
     m_delayField->setText(f.rssDelay);
-    showKindPreview();
 }
 
 WidgetKinds::Fields classWidget::fields() const
@@ -214,20 +212,10 @@ void classWidget::slotComboWidget(int index)
         shown = {m_rssPresetList, m_rssButton, m_rssField, m_delayButton, m_delayField};
     for (QWidget *w : qAsConst(shown))
         w->show();
-    showKindPreview();
-}
-
-void classWidget::showKindPreview()
-{
-    const QString slideType = WidgetKinds::slideTypeOf(m_page.kindList->currentText());
     const QString picture = WidgetKinds::picture(slideType, m_geometry.rotation);
     if (picture.isEmpty() || m_geometry.preview.isEmpty())
         return;
-    SettingsPageLook::showPreview(m_page,
-                                  slideType == QLatin1String("WIDGETMETEO")
-                                      ? WeatherPreview::picture(picture, m_cityField->text())
-                                      : QPixmap(picture),
-                                  m_geometry.preview);
+    SettingsPageLook::showPreview(m_page, picture, m_geometry.preview);
 }
 
 void classWidget::slotLangue(QString lang)
@@ -272,7 +260,6 @@ void classWidget::slotZip()
 void classWidget::slotCity()
 {
     editField(m_cityField, tr("Ville"), [this] { slotClavier(tr("Entrer le nom de la Ville:")); });
-    showKindPreview();
 }
 
 void classWidget::slotRssAdress()

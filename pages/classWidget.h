@@ -55,8 +55,6 @@ private:
     // The offered kinds, plus the loaded poster's own kind when the list
     // does not offer it (kept while the user leaves the list alone).
     void fillKindList(const QString &current);
-    // The chosen kind's sample picture; the weather one names the city set.
-    void showKindPreview();
     WidgetKinds::Fields fields() const;
 
     QString m_workFolder;

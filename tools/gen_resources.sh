@@ -684,7 +684,7 @@ icon $FB/logo.png 128 "$(fl "$BLUE") roundrectangle 10,10 118,118 22,22 $(po) $(
 
 # ================================================================ images/ : widget previews (JPEG)
 # Weather widget preview.
-# The city is left out: the console writes the poster's own city over it (pages/WeatherPreview).
+# The sample names no city: it stands for any poster's weather, whatever city is set.
 meteo_mvg() { # land|port
   local m cell="" i days=(Lun Mar Mer Jeu) icons=("02 d" "10 d" "01 d" "03 d") temps=("12/21°" "10/16°" "13/23°" "11/19°")
   if [ "$1" = land ]; then

@@ -5,7 +5,6 @@
 #include "ModalAnswerer.h"
 #include "TimeScale.h"
 #include "ZoTestInit.h"
-#include "BoxFiles.h"
 #include "DemoBoxInfo.h"
 #include "InfoValueEdit.h"
 #include "classInfo.h"
@@ -27,8 +26,7 @@ private slots:
     void init();
 
     void infoShowsBothRecords();
-    void infoMissingValuesShowEmpty_data();
-    void infoMissingValuesShowEmpty();
+    void infoWithoutFilesShowsNull();
     void infoSavesTheTwentyKeys();
     void infoRefusedSaveStaysOnPage_data();
     void infoRefusedSaveStaysOnPage();
@@ -112,56 +110,17 @@ void BoxPagesTest::infoShowsBothRecords()
     QCOMPARE(page.ownerFields().size(), 9);
     QCOMPARE(page.positionFields().size(), 11);
     QCOMPARE(page.ownerFields().first()->text(), QStringLiteral("Café du Port"));
-    QCOMPARE(page.ownerFields().at(1)->text(), QString());
+    QCOMPARE(page.ownerFields().at(1)->text(), QStringLiteral("NULL"));
     QCOMPARE(page.positionFields().last()->text(), QStringLiteral("3.6970"));
 }
 
-void BoxPagesTest::infoMissingValuesShowEmpty_data()
+void BoxPagesTest::infoWithoutFilesShowsNull()
 {
-    // Each record as keys and values; "-" is no file at all.
-    QTest::addColumn<ParamList>("box");
-    QTest::addColumn<ParamList>("info");
-    const ParamList none{{"-", "-"}};
-    QTest::newRow("no record at all: NULL in every value") << none << none;
-    QTest::newRow("keys missing from the records: NULL shown")
-        << ParamList{{"MARQUE", "Orvex"}, {"CODE", "7781"}}
-        << ParamList{{"NOM_PROPRIETAIRE", "Café du Port"}, {"LONGITUDE_POSITION", "3.6970"}};
-    QTest::newRow("NULL stored by an older save: NULL shown")
-        << ParamList{{"MARQUE", "Orvex"}, {"MODELE", "NULL"}}
-        << ParamList{{"NOM_PROPRIETAIRE", "Café du Port"}, {"ADRESSE2_PROPRIETAIRE", "NULL"},
-                     {"FAX_POSITION", "NULL"}};
-}
-
-void BoxPagesTest::infoMissingValuesShowEmpty()
-{
-    QFETCH(ParamList, box);
-    QFETCH(ParamList, info);
-    if (box.first().first != "-")
-        QVERIFY(writeParams(data("BOX.orvex"), box));
-    if (info.first().first != "-")
-        QVERIFY(writeParams(data("INFO.orvex"), info));
-    const auto stored = [](const ParamList &record, const QString &key) {
-        for (const auto &entry : record) {
-            if (entry.first == key && entry.second != "NULL")
-                return entry.second;
-        }
-        return QString();
-    };
     classInfo page;
-    const QStringList factoryKeys = BoxFiles::keysOf(BoxFiles::factoryFields());
-    for (int i = 0; i < factoryKeys.size(); ++i)
-        QCOMPARE(page.factoryValues().at(i)->text(), stored(box, factoryKeys.at(i)));
-    const QStringList infoKeys = BoxFiles::infoKeys();
-    const QList<QLineEdit *> fields = page.ownerFields() + page.positionFields();
-    for (int i = 0; i < infoKeys.size(); ++i)
-        QCOMPARE(fields.at(i)->text(), stored(info, infoKeys.at(i)));
-
-    // The status page shows the same factory record, its code left out.
-    classStatistiques status;
-    check(status);
-    QCOMPARE(status.factoryValues().size(), factoryKeys.size() - 1);
-    for (int i = 0; i < status.factoryValues().size(); ++i)
-        QCOMPARE(status.factoryValues().at(i)->text(), stored(box, factoryKeys.at(i)));
+    for (QLabel *value : page.factoryValues())
+        QCOMPARE(value->text(), QStringLiteral("NULL"));
+    for (QLineEdit *field : page.ownerFields() + page.positionFields())
+        QCOMPARE(field->text(), QStringLiteral("NULL"));
 }
 
 void BoxPagesTest::infoSavesTheTwentyKeys()
@@ -179,8 +138,7 @@ void BoxPagesTest::infoSavesTheTwentyKeys()
     QCOMPARE(reader.BALISE.at(0).size(), 21); // the 20 keys and the fingerprint line
     QCOMPARE(reader.getInfoBalise("NOM_PROPRIETAIRE"), QStringLiteral("Le Central"));
     QCOMPARE(reader.getInfoBalise("NOM_POSITION"), QStringLiteral("EntréeNord"));
-    // A key the record lacked is stored empty, as the page showed it.
-    QCOMPARE(reader.getInfoBalise("FAX_POSITION"), QString());
+    QCOMPARE(reader.getInfoBalise("FAX_POSITION"), QStringLiteral("NULL"));
     // The page shows what was stored.
     QCOMPARE(page.ownerFields().at(0)->text(), QStringLiteral("Le Central"));
 }
@@ -229,8 +187,8 @@ void BoxPagesTest::infoNextBoxWithoutRecordShowsNoOldValues()
     QVERIFY(QFile::remove(data("BOX.orvex")));
     QVERIFY(QFile::remove(data("INFO.orvex")));
     page.AfficheINFO();
-    QCOMPARE(page.factoryValues().at(2)->text(), QString());
-    QCOMPARE(page.ownerFields().at(0)->text(), QString());
+    QCOMPARE(page.factoryValues().at(2)->text(), QStringLiteral("NULL"));
+    QCOMPARE(page.ownerFields().at(0)->text(), QStringLiteral("NULL"));
 }
 
 void BoxPagesTest::infoValuesCutFromTheLeft()
@@ -491,7 +449,7 @@ void BoxPagesTest::anotherBoxClearsThePage()
     // The next box has no factory record: nothing of the previous one comes back.
     QVERIFY(QFile::remove(data("BOX.orvex")));
     check(page);
-    QCOMPARE(page.factoryValues().at(2)->text(), QString());
+    QCOMPARE(page.factoryValues().at(2)->text(), QStringLiteral("NULL"));
 }
 
 void BoxPagesTest::statusRowsKeepTheLayout()

@@ -3,8 +3,6 @@
 #include "ModalAnswerer.h"
 #include "PosterListFile.h"
 #include "PosterPanel.h"
-#include "PosterValues.h"
-#include "WeatherPreview.h"
 #include "ZoTestInit.h"
 
 #include <QCryptographicHash>
@@ -66,8 +64,6 @@ private slots:
     void damagedFileIsReportedAndKept();
     void zoneLayoutAndScreenButton();
     void linkedPlaylistsOfEarlierScreenNotShown();
-    void weatherPreviewNamesThePostersCity_data();
-    void weatherPreviewNamesThePostersCity();
 
 private:
     QString work() const { return m_dir->path() + QLatin1Char('/'); }
@@ -593,39 +589,6 @@ void PosterPanelTest::linkedPlaylistsOfEarlierScreenNotShown()
     QTRY_VERIFY(!m_p->selectionPending());
     QCOMPARE(m_playlists->text(), QString());
     QVERIFY(m_playlists->isHidden());
-}
-
-void PosterPanelTest::weatherPreviewNamesThePostersCity_data()
-{
-    QTest::addColumn<QString>("saved"); // the city the widget page then stores, if any
-    QTest::addColumn<QString>("shown");
-    QTest::newRow("weather poster's preview said Paris") << "" << "Sète";
-    QTest::newRow("city saved on the widget page, preview kept the old one") << "Lyon" << "Lyon";
-}
-
-void PosterPanelTest::weatherPreviewNamesThePostersCity()
-{
-    QFETCH(QString, saved);
-    QFETCH(QString, shown);
-    writeKey("SLIDETYPE", "||WIDGETMETEO");
-    writeKey("WIDGETMETEOCITY", "Montpellier|Montpellier|Sète");
-    start();
-    select(2);
-    if (!saved.isEmpty()) {
-        writeKey("WIDGETMETEOCITY", "Montpellier|Montpellier|" + saved);
-        m_p->SlotNewWidget("METEO");
-    }
-    auto *preview = m_panel->findChild<QLabel *>("widgetPreview");
-    QVERIFY(preview && !preview->isHidden());
-    const QImage seen = preview->pixmap(Qt::ReturnByValue).toImage();
-    QVERIFY(!seen.isNull());
-    const auto sample = [&](const QString &city) {
-        return WeatherPreview::picture(PosterValues::widgetPicture("WIDGETMETEO", 0), city)
-            .scaled(seen.size(), Qt::IgnoreAspectRatio, Qt::SmoothTransformation)
-            .toImage();
-    };
-    QVERIFY(seen != sample("Montpellier"));
-    QVERIFY(seen == sample(shown));
 }
 
 QTEST_MAIN(PosterPanelTest)

@@ -1,7 +1,5 @@
 #include "ModalAnswerer.h"
 #include "PagesFixture.h"
-#include "WeatherPreview.h"
-#include "WidgetKinds.h"
 #include "classWidget.h"
 
 #include <QComboBox>
@@ -26,10 +24,6 @@ private slots:
     void refusedTypedValue_data();
     void refusedTypedValue();
     void unreadableFileIsReported();
-    void weatherPictureKeepsTheCityInItsPlace_data();
-    void weatherPictureKeepsTheCityInItsPlace();
-    void weatherPreviewNamesTheCity_data();
-    void weatherPreviewNamesTheCity();
 
 private:
     static QComboBox *kindList(classWidget &page) { return page.findChild<QComboBox *>("kindList"); }
@@ -263,93 +257,6 @@ void ClassWidgetTest::unreadableFileIsReported()
     QVERIFY(answerer.texts().last().contains("introuvable"));
     QCOMPARE(pages.count(), 0);
     QVERIFY(!QFile::exists(fx.playerFile()));
-}
-
-void ClassWidgetTest::weatherPictureKeepsTheCityInItsPlace_data()
-{
-    QTest::addColumn<QString>("file");
-    QTest::addColumn<QString>("city");
-    const QString land = WidgetKinds::picture("WIDGETMETEO", 0);
-    const QString port = WidgetKinds::picture("WIDGETMETEO", 90);
-    const QString longName = "Saint-Rémy-de-Provence-sur-Mer-les-Bains-du-Grand-Large";
-    QTest::newRow("landscape") << land << "Sète";
-    QTest::newRow("portrait") << port << "Montpellier";
-    QTest::newRow("landscape, a name longer than the place") << land << longName;
-    QTest::newRow("portrait, a name longer than the place") << port << longName;
-    QTest::newRow("no city: the place stays blank") << land << " ";
-}
-
-// Only the city's place changes, in white; the rest of the sample is left whole.
-void ClassWidgetTest::weatherPictureKeepsTheCityInItsPlace()
-{
-    QFETCH(QString, file);
-    QFETCH(QString, city);
-    const QImage blank = QImage(file).convertToFormat(QImage::Format_RGB32);
-    QVERIFY(!blank.isNull());
-    const QImage drawn = WeatherPreview::picture(file, city).toImage().convertToFormat(QImage::Format_RGB32);
-    QCOMPARE(drawn.size(), blank.size());
-    const QRect place = WeatherPreview::cityPlace(blank.size());
-    QVERIFY(blank.rect().contains(place));
-    int changed = 0;
-    int brightest = 0;
-    for (int y = 0; y < blank.height(); ++y) {
-        for (int x = 0; x < blank.width(); ++x) {
-            if (drawn.pixel(x, y) == blank.pixel(x, y))
-                continue;
-            QVERIFY2(place.contains(x, y), qPrintable(QString("%1,%2").arg(x).arg(y)));
-            ++changed;
-            brightest = qMax(brightest, qGray(drawn.pixel(x, y)));
-        }
-    }
-    if (city.trimmed().isEmpty()) {
-        QCOMPARE(changed, 0);
-        return;
-    }
-    QVERIFY2(changed > place.height() * 4, qPrintable(QString::number(changed)));
-    QVERIFY(brightest > 220);
-}
-
-void ClassWidgetTest::weatherPreviewNamesTheCity_data()
-{
-    QTest::addColumn<int>("rotation");
-    QTest::addColumn<QString>("typed");
-    QTest::addColumn<QString>("shown");
-    QTest::newRow("preview said Paris for a Montpellier poster") << 0 << "" << "Montpellier";
-    QTest::newRow("portrait preview said Paris for a Montpellier poster") << 90 << "" << "Montpellier";
-    QTest::newRow("city typed, preview kept the old one") << 0 << "Sète" << "Sète";
-}
-
-void ClassWidgetTest::weatherPreviewNamesTheCity()
-{
-    QFETCH(int, rotation);
-    QFETCH(QString, typed);
-    QFETCH(QString, shown);
-    PagesFixture fx;
-    QVERIFY(fx.writePlayer({{"SLIDETYPE", "|WIDGETMETEO|"},
-                            {"WIDGETMETEOZIP", "|34000|"},
-                            {"WIDGETMETEOLANGUE", "|fr|"},
-                            {"WIDGETMETEOCITY", "|Montpellier|"}}));
-    classWidget page;
-    page.slotResize(1280, 800, rotation);
-    page.slotUpdateWidget(1);
-    QCOMPARE(kindList(page)->currentText(), QStringLiteral("METEO"));
-    if (!typed.isEmpty()) {
-        ModalAnswerer answerer;
-        answerer.enterText(typed);
-        toolButton(page, "Ville")->click();
-        QVERIFY(answerer.done());
-    }
-    auto *preview = page.findChild<QLabel *>("kindPreview");
-    QVERIFY(preview && !preview->isHidden());
-    const QImage seen = preview->pixmap(Qt::ReturnByValue).toImage();
-    QVERIFY(!seen.isNull());
-    const auto sample = [&](const QString &city) {
-        return WeatherPreview::picture(WidgetKinds::picture("WIDGETMETEO", rotation), city)
-            .scaled(seen.size(), Qt::IgnoreAspectRatio, Qt::SmoothTransformation)
-            .toImage();
-    };
-    QVERIFY(seen != sample("Paris"));
-    QVERIFY(seen == sample(shown));
 }
 
 QTEST_MAIN(ClassWidgetTest)
