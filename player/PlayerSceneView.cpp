@@ -89,5 +89,9 @@ bool PlayerSceneView::setRootSize(int width, int height)
         return false;
     m_root->setProperty("width", width);
     m_root->setProperty("height", height);
+    // The view is laid out at the scene's size: a scene grown under a view
+    // left at its old size would be cut at its right and bottom edges.
+    m_view->updateGeometry();
+    updateGeometry();
     return true;
 }

@@ -684,10 +684,11 @@ icon $FB/logo.png 128 "$(fl "$BLUE") roundrectangle 10,10 118,118 22,22 $(po) $(
 
 # ================================================================ images/ : widget previews (JPEG)
 # Weather widget preview.
+# The sample names no city: it stands for any poster's weather, whatever city is set.
 meteo_mvg() { # land|port
   local m cell="" i days=(Lun Mar Mer Jeu) icons=("02 d" "10 d" "01 d" "03 d") temps=("12/21°" "10/16°" "13/23°" "11/19°")
   if [ "$1" = land ]; then
-    m="$(txt "$LATOB" 34 "$WHITE" 40 22 'Paris') $(at 1.35 30 62) $(weather 02 d) $(po)"
+    m="$(at 1.35 30 62) $(weather 02 d) $(po)"
     m="$m $(txt "$LATOBK" 104 "$WHITE" 232 66 '21°') $(txt "$LATO" 28 "$GR1" 240 186 'Partiellement nuageux')"
     for i in 0 1 2 3; do
       local x=$((40 + i * 145))
@@ -696,7 +697,7 @@ meteo_mvg() { # land|port
       cell="$cell $(txt "$LATO" 22 "$GR1" $((x + 12)) 300 "${temps[i]}")"
     done
   else
-    m="$(ctext "$LATOB" 40 "$WHITE" 180 70 'Paris') $(at 1.6 78 90) $(weather 02 d) $(po)"
+    m="$(at 1.6 78 90) $(weather 02 d) $(po)"
     m="$m $(ctext "$LATOBK" 110 "$WHITE" 186 400 '21°') $(ctext "$LATO" 26 "$GR1" 180 445 'Partiellement nuageux')"
     for i in 0 1 2 3; do
       local x=$((14 + i * 84))

@@ -19,4 +19,4 @@ add_dependencies(boxes_status_server_standin zoboxsim paramtool)
 # The demo boxes' connection state in the panel, against the stand-in, under the customers' zone.
 zo_add_test(boxes_panelstatus_server_standin SOURCES tst_panelstatus_server_standin.cpp ../console/ServerDemo.h
             ../transfer/StandIn.h LIBS console testcommon ENV TZ=Europe/Paris LABELS standin DEMO)
-add_dependencies(boxes_panelstatus_server_standin paramtool)
+add_dependencies(boxes_panelstatus_server_standin paramtool zoboxsim)

@@ -43,10 +43,7 @@ void BoxPagesXvfbTest::initTestCase()
                                             {"DATEFABRICATION", "12/03/2021"},
                                             {"DATEMISEAJOUR", "02/05/2024"},
                                             {"CODE", "4F7K"}}));
-    ParamList info = demoBoxInfo("Vitrine");
-    info << qMakePair(QString("LATITUDE_POSITION"), QString("43.6108"));
-    info << qMakePair(QString("LONGITUDE_POSITION"), QString("3.8767"));
-    QVERIFY(writeParams(data("INFO.orvex"), info));
+    QVERIFY(writeParams(data("INFO.orvex"), demoBoxInfo("Vitrine")));
     QVERIFY(writeParams(data("PLAYER.orvex"), {{"SLIDETYPE", "IMAGE"}}));
     const QString print = ClassParam().getParamCrypt(data("PLAYER.orvex"), QString("EMPREINTE"), 0);
     QFile status(data("STATUS.orvex"));
@@ -79,8 +76,11 @@ void BoxPagesXvfbTest::informationPage()
     present(page);
     QCOMPARE(page.factoryValues().last()->text(), QStringLiteral("4F7K"));
     QCOMPARE(page.positionFields().first()->text(), QStringLiteral("Vitrine"));
-    for (QLineEdit *field : page.ownerFields() + page.positionFields())
+    // The demo's record holds every key, the blank ones empty: no "NULL" shows.
+    for (QLineEdit *field : page.ownerFields() + page.positionFields()) {
+        QVERIFY2(field->text() != QLatin1String("NULL"), qPrintable(field->objectName()));
         QVERIFY2(field->height() >= field->fontMetrics().height(), qPrintable(field->text()));
+    }
     // Grabbed once every caption is laid out whole, however late on a busy machine.
     const auto cutCaption = [&page] {
         for (QLabel *label : page.findChildren<QLabel *>()) {

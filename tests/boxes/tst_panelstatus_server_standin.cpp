@@ -6,6 +6,7 @@
 #include "../console/ServerDemo.h"
 
 #include <QListWidget>
+#include <QProcess>
 #include <QtTest>
 
 class PanelStatusServerTest : public QObject
@@ -25,6 +26,11 @@ void PanelStatusServerTest::initTestCase()
 {
     ZO_NEED_STANDIN();
     QVERIFY(m_demo.prepare(QStringLiteral("pst")));
+    // The account's boxes report the list they run, as they do once started:
+    // the panel shows them up to date, as a newcomer meets the demo.
+    QCOMPARE(QProcess::execute(qEnvironmentVariable("ZO_BIN_DIR") + "/zoboxsim",
+                               {StandIn::root(), "--account", m_demo.account(), "--once"}),
+             0);
     QVERIFY(m_demo.start());
 }
 
@@ -56,6 +62,14 @@ void PanelStatusServerTest::demoBoxesConnected()
     QTRY_VERIFY_WITH_TIMEOUT(!boxes().isEmpty() && !boxes().first().captions().isEmpty(), 30000);
     const QStringList connected(QVector<QString>(boxes().size(), QStringLiteral("Connecté")).toList());
     QTRY_COMPARE_WITH_TIMEOUT(firstCaptions(), connected, 30000);
+    auto lastCaptions = [&boxes] {
+        QStringList captions;
+        for (const BoxRowContent &item : boxes())
+            captions.append(item.captions().value(2, QStringLiteral("<no status>")));
+        return captions;
+    };
+    const QStringList upToDate(QVector<QString>(boxes().size(), QStringLiteral("Visuels à jour")).toList());
+    QTRY_COMPARE_WITH_TIMEOUT(lastCaptions(), upToDate, 30000);
     QVERIFY(saveScreenshot(m_demo.window(), QStringLiteral("panel-server-status.png")));
 }
 

@@ -45,6 +45,8 @@ private slots:
     void leftPreviewAsksNothingMore();
     void sceneLoadedWhenFirstShown_data();
     void sceneLoadedWhenFirstShown();
+    void sceneWholeAfterTheWindowChangesSize_data();
+    void sceneWholeAfterTheWindowChangesSize();
 
 private:
     QObject *zone(int n) const;
@@ -355,6 +357,36 @@ void TestZoPlayer::sceneLoadedWhenFirstShown()
         const QString image = QUrl::fromLocalFile(m_dir->path() + QStringLiteral("/IMAGE/left.png")).toString();
         QCOMPARE(first->property("playlistImage").toStringList(), QStringList{image});
     }
+}
+
+void TestZoPlayer::sceneWholeAfterTheWindowChangesSize_data()
+{
+    QTest::addColumn<QSize>("first");
+    QTest::addColumn<QSize>("then");
+    QTest::newRow("window grown from 1280x720 to 1366x768: the scene's right edge cut")
+        << QSize(1280, 720) << QSize(1366, 768);
+    QTest::newRow("window shrunk from 1920x1080 to 1280x720") << QSize(1920, 1080) << QSize(1280, 720);
+}
+
+// The view shows the whole scene at each size the window takes: the status
+// picture at the scene's top right stays in sight.
+void TestZoPlayer::sceneWholeAfterTheWindowChangesSize()
+{
+    QFETCH(QSize, first);
+    QFETCH(QSize, then);
+    m_player->resize(first);
+    m_player->slotResize(first.width(), first.height(), 0);
+    m_player->show();
+    QVERIFY(QTest::qWaitForWindowExposed(m_player.data()));
+    QObject *root = m_player->sceneRoot();
+    const auto rootSize = [root] { return QSize(root->property("width").toInt(), root->property("height").toInt()); };
+    QQuickWidget *view = m_player->sceneView()->view();
+    QTRY_COMPARE(view->size(), rootSize());
+
+    m_player->resize(then);
+    m_player->slotResize(then.width(), then.height(), 0);
+    QCOMPARE(rootSize(), m_player->sceneView()->maximumSize());
+    QTRY_COMPARE(view->size(), rootSize());
 }
 
 QTEST_MAIN(TestZoPlayer)
