@@ -28,6 +28,24 @@
 #include <sys/inotify.h>
 #include <unistd.h>
 
+// A box folder download wired as the panel wires it, for the rows that load a box.
+struct BoxLoad
+{
+    BoxLoad(HttpFileApi *api, ListTransfers *lists, RevisionCounters *revisions, const QString &work)
+        : progress(api), download(api, lists, &progress, revisions, &boxTimer, &statusTimer),
+          ended(&download, &BoxFolderDownload::signalResult)
+    {
+        boxTimer.setInterval(10);
+        download.setWorkFolder(work);
+        QObject::connect(&boxTimer, &QTimer::timeout, &download, &BoxFolderDownload::slotDownloadFileBox);
+    }
+    TransferProgress progress;
+    QTimer boxTimer;
+    QTimer statusTimer;
+    BoxFolderDownload download;
+    QSignalSpy ended;
+};
+
 class BoxDeploymentTest : public QObject
 {
     Q_OBJECT
@@ -693,15 +711,9 @@ void BoxDeploymentTest::changedOnlyOnceTwoReadsAgree()
         return StandIn::fault("/zobox/" + list, "replica", list, count, 0, m_fx.account() + '/' + stale);
     };
     // B1's load, as the box selection makes it.
-    TransferProgress progress(m_fx.m_api.data());
-    QTimer boxTimer;
-    QTimer statusTimer;
-    boxTimer.setInterval(10);
-    BoxFolderDownload download(m_fx.m_api.data(), m_lists.data(), &progress, m_revisions.data(), &boxTimer,
-                               &statusTimer);
-    download.setWorkFolder(m_fx.work());
-    connect(&boxTimer, &QTimer::timeout, &download, &BoxFolderDownload::slotDownloadFileBox);
-    QSignalSpy ended(&download, &BoxFolderDownload::signalResult);
+    BoxLoad load(m_fx.m_api.data(), m_lists.data(), m_revisions.data(), m_fx.work());
+    BoxFolderDownload &download = load.download;
+    QSignalSpy &ended = load.ended;
     if (atLoad > 0)
         QVERIFY(arm(atLoad + atCheck));
     download.start();
@@ -965,15 +977,9 @@ void BoxDeploymentTest::folderNotLoaded()
     const QByteArray serverPlayer = SequenceFixture::readFile(server("B1/PLAYER.orvex"));
     build();
     // The box choice's folder download, as the panel wires it.
-    TransferProgress progress(m_fx.m_api.data());
-    QTimer boxTimer;
-    QTimer statusTimer;
-    boxTimer.setInterval(10);
-    BoxFolderDownload download(m_fx.m_api.data(), m_lists.data(), &progress, m_revisions.data(), &boxTimer,
-                               &statusTimer);
-    download.setWorkFolder(m_fx.work());
-    connect(&boxTimer, &QTimer::timeout, &download, &BoxFolderDownload::slotDownloadFileBox);
-    QSignalSpy ended(&download, &BoxFolderDownload::signalResult);
+    BoxLoad load(m_fx.m_api.data(), m_lists.data(), m_revisions.data(), m_fx.work());
+    BoxFolderDownload &download = load.download;
+    QSignalSpy &ended = load.ended;
     const bool body = kind.startsWith("body:");
     QVERIFY(StandIn::fault(failing.arg(m_fx.account()), body ? "body" : kind, m_fx.account() + "/B1", 10, 0,
                            body ? kind.mid(5) : QString()));
