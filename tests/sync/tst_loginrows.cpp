@@ -794,75 +794,6 @@ void LoginRowsTest::watchedAcrossLaterChanges()
     QCOMPARE(bytesOf(server), bytesOf(root + "other.orvex"));
 }
 
-namespace {
-
-// A desk (work folder `root`B/) saves `first`, made on `base`, and sees it
-// stored; with `settled`, a login's fetch settles it since.
-void firstSave(Desk &desk, const QString &root, const ParamList &base, const ParamList &first, bool settled)
-{
-    desk.work = root + "B/";
-    QVERIFY(QDir(desk.work).mkpath("TEMP"));
-    QVERIFY(writeParams(root + "first.orvex", first));
-    EditFiles files;
-    writeEdit(root, base, first, first, &files);
-    if (QTest::currentTestFailed())
-        return;
-    save(desk, root + "base.orvex", root + "first.orvex", root + "LoginCrypt.orvex");
-    if (settled)
-        login(desk, root + "LoginCrypt.orvex");
-    QVERIFY2(desk.said.isEmpty(), qPrintable(desk.said.join(" / ")));
-}
-
-// The desk's next save, as the account deployment makes it: the page's
-// edit of `first` into `second` kept as rows, the rows settled on the
-// fetched copy (`older`: a state the desk saw before a later one), the
-// question answered (`putBack`), what goes up (the fetched copy with the
-// rows sent) written as the server's file and read back. What it told
-// and asked goes in `said` and `question`.
-void nextSave(Desk &desk, const QString &root, const ParamList &first, const ParamList &second,
-              const ParamList &fetched, bool older, bool putBack, QString *said, QString *question)
-{
-    const QString server = root + "LoginCrypt.orvex";
-    EditFiles files;
-    writeEdit(root, first, second, fetched, &files);
-    if (QTest::currentTestFailed())
-        return;
-    KeptChanges kept(KeptLoginRows::path(desk.work));
-    QVERIFY(kept.load());
-    KeptLoginRows::followRenames(&files.base, &files.mine, files.server);
-    KeptLoginRows::followRenames(kept, files.base, files.server);
-    KeptLoginRows::record(kept, files.base, files.mine);
-    const KeptLoginRows::Settled check = KeptLoginRows::settle(kept, files.server, older);
-    *said = check.changed.join(" / ");
-    *question = check.reverted.isEmpty() ? QString() : KeptLoginRows::revertedQuestion(check.reverted, files.server);
-    const QList<KeptChanges::Change> again =
-        check.missing + KeptLoginRows::answerReverted(kept, check.reverted, files.server, putBack);
-    LoginRows sent = files.server;
-    for (const KeptChanges::Change &c : again)
-        sent.setState(c.key, c.after);
-    KeptLoginRows::carryRenames(again, &sent);
-    QVERIFY(QFile::remove(server) && QFile::copy(root + "server.orvex", server));
-    QVERIFY(sent.write(server));
-    QVERIFY(sent.read(server));
-    KeptLoginRows::record(kept, files.server, sent);
-    KeptLoginRows::markSeen(kept, sent);
-    QVERIFY(kept.save());
-}
-
-// The desk's next logins say nothing and send nothing.
-void quietAfter(Desk &desk, const QString &server)
-{
-    const QByteArray stored = bytesOf(server);
-    for (int round = 0; round < 2; ++round) {
-        desk.answers = QStringList{"Non"};
-        login(desk, server);
-        QVERIFY2(desk.said.isEmpty() && desk.asked == 0, qPrintable(desk.said.join(" / ")));
-    }
-    QCOMPARE(bytesOf(server), stored);
-}
-
-} // namespace
-
 void LoginRowsTest::earlierChangeAtTheNextSave_data()
 {
     QTest::addColumn<ParamList>("base");    // the server's file this desk's first save was made on
@@ -934,20 +865,55 @@ void LoginRowsTest::earlierChangeAtTheNextSave()
     const QString root = dir.path() + "/";
     const QString server = root + "LoginCrypt.orvex";
     Desk desk;
-    firstSave(desk, root, base, first, settled);
+    desk.work = root + "B/";
+    QVERIFY(QDir(desk.work).mkpath("TEMP"));
+    QVERIFY(writeParams(root + "first.orvex", first));
+    EditFiles files;
+    writeEdit(root, base, first, fetched, &files);
     if (QTest::currentTestFailed())
         return;
-    QString said;
-    QString question;
-    nextSave(desk, root, first, second, fetched, false, answer == "Oui", &said, &question);
+    save(desk, root + "base.orvex", root + "first.orvex", server);
+    if (settled)
+        login(desk, server);
+    QVERIFY2(desk.said.isEmpty(), qPrintable(desk.said.join(" / ")));
+    // The next save, as the account deployment makes it: the page's edit
+    // of `first` kept as rows, the rows settled on the fetched copy, what
+    // goes put on it.
+    writeEdit(root, first, second, fetched, &files);
     if (QTest::currentTestFailed())
         return;
+    KeptChanges kept(KeptLoginRows::path(desk.work));
+    QVERIFY(kept.load());
+    KeptLoginRows::followRenames(&files.base, &files.mine, files.server);
+    KeptLoginRows::followRenames(kept, files.base, files.server);
+    KeptLoginRows::record(kept, files.base, files.mine);
+    const KeptLoginRows::Settled check = KeptLoginRows::settle(kept, files.server);
+    const QString said = check.changed.join(" / ");
     QVERIFY2(told.isEmpty() ? said.isEmpty() : said.contains(told), qPrintable(said));
+    const QString question =
+        check.reverted.isEmpty() ? QString() : KeptLoginRows::revertedQuestion(check.reverted, files.server);
     QVERIFY2(asked.isEmpty() ? question.isEmpty() : question.contains(asked), qPrintable(question));
+    const QList<KeptChanges::Change> again =
+        check.missing + KeptLoginRows::answerReverted(kept, check.reverted, files.server, answer == "Oui");
+    LoginRows sent = files.server;
+    for (const KeptChanges::Change &c : again)
+        sent.setState(c.key, c.after);
+    KeptLoginRows::carryRenames(again, &sent);
+    QVERIFY(sent.write(server));
+    QVERIFY(sent.read(server));
+    KeptLoginRows::record(kept, files.server, sent);
+    KeptLoginRows::markSeen(kept, sent);
+    QVERIFY(kept.save());
     QCOMPARE(ClassParam().getParamCrypt(server, "USERPERMISSION", 0), rights);
     QCOMPARE(ClassParam().getParamCrypt(server, "PLAYPERMISSION", 0), access);
-    // Answered once.
-    quietAfter(desk, server);
+    // Answered once: the desk's next logins say nothing and send nothing.
+    const QByteArray stored = bytesOf(server);
+    for (int round = 0; round < 2; ++round) {
+        desk.answers = QStringList{"Non"};
+        login(desk, server);
+        QVERIFY2(desk.said.isEmpty() && desk.asked == 0, qPrintable(desk.said.join(" / ")));
+    }
+    QCOMPARE(bytesOf(server), stored);
 }
 
 void LoginRowsTest::ownChangesOnAnOlderCopy_data()
@@ -1010,19 +976,52 @@ void LoginRowsTest::ownChangesOnAnOlderCopy()
     const QString root = dir.path() + "/";
     const QString server = root + "LoginCrypt.orvex";
     Desk desk;
-    firstSave(desk, root, kBase, first, settled);
+    desk.work = root + "B/";
+    QVERIFY(QDir(desk.work).mkpath("TEMP"));
+    EditFiles files;
+    writeEdit(root, kBase, first, fetched, &files);
     if (QTest::currentTestFailed())
         return;
-    QString said;
-    QString question;
-    nextSave(desk, root, first, second, fetched, true, false, &said, &question);
+    QVERIFY(writeParams(root + "first.orvex", first));
+    save(desk, root + "base.orvex", root + "first.orvex", server);
+    if (settled)
+        login(desk, server);
+    QVERIFY2(desk.said.isEmpty(), qPrintable(desk.said.join(" / ")));
+    writeEdit(root, first, second, fetched, &files);
     if (QTest::currentTestFailed())
         return;
-    QVERIFY2(said.isEmpty(), qPrintable(said));
+    KeptChanges kept(KeptLoginRows::path(desk.work));
+    QVERIFY(kept.load());
+    KeptLoginRows::followRenames(&files.base, &files.mine, files.server);
+    KeptLoginRows::followRenames(kept, files.base, files.server);
+    KeptLoginRows::record(kept, files.base, files.mine);
+    const KeptLoginRows::Settled check = KeptLoginRows::settle(kept, files.server, true);
+    QVERIFY2(check.changed.isEmpty(), qPrintable(check.changed.join(" / ")));
+    const QString question =
+        check.reverted.isEmpty() ? QString() : KeptLoginRows::revertedQuestion(check.reverted, files.server);
     QVERIFY2(asked.isEmpty() ? question.isEmpty() : question.contains(asked), qPrintable(question));
+    const QList<KeptChanges::Change> again =
+        check.missing + KeptLoginRows::answerReverted(kept, check.reverted, files.server, false);
+    // What goes up is the fetched copy with those rows.
+    LoginRows up = files.server;
+    for (const KeptChanges::Change &c : again)
+        up.setState(c.key, c.after);
+    KeptLoginRows::carryRenames(again, &up);
+    QVERIFY(QFile::remove(server) && QFile::copy(root + "server.orvex", server));
+    QVERIFY(up.write(server));
+    QVERIFY(up.read(server));
+    KeptLoginRows::record(kept, files.server, up);
+    KeptLoginRows::markSeen(kept, up);
+    QVERIFY(kept.save());
     for (const auto &row : sent)
         QCOMPARE(ClassParam().getParamCrypt(server, row.first, 0), row.second);
-    quietAfter(desk, server);
+    const QByteArray stored = bytesOf(server);
+    for (int round = 0; round < 2; ++round) {
+        desk.answers = QStringList{"Non"};
+        login(desk, server);
+        QVERIFY2(desk.said.isEmpty() && desk.asked == 0, qPrintable(desk.said.join(" / ")));
+    }
+    QCOMPARE(bytesOf(server), stored);
 }
 
 void LoginRowsTest::renameMeetsGrant_data()
