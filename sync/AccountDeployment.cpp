@@ -427,12 +427,7 @@ bool AccountDeployment::keepSentRows()
     // A damaged record is copied aside and told: what could be read stays kept.
     if (!kept.load(&why))
         emit signalInformation(tr("Administration"), why);
-    // A copy this console saw before a later one, answered at every read
-    // (a lagging replica or cache): what it lacks of this console's own
-    // stored changes goes again with this save.
-    const bool older = QFileInfo::exists(serverBeforePath())
-        && LoginFileStates::older(m_work, m_api->accountFolder(), contentOf(serverBeforePath()));
-    const KeptLoginRows::Settled check = KeptLoginRows::settle(kept, before, older);
+    const KeptLoginRows::Settled check = KeptLoginRows::settle(kept, before);
     m_lostRows << check.changed;
     // Lost on the server since they were sent (another console's late
     // upload, or one still held when this console was closed), or changed

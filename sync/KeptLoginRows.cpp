@@ -270,7 +270,7 @@ QString KeptLoginRows::renameLostText(const KeptChanges::Change &change, const L
         .arg(LoginRows::rowName(from), mine);
 }
 
-KeptLoginRows::Settled KeptLoginRows::settle(KeptChanges &kept, const LoginRows &server, bool older)
+KeptLoginRows::Settled KeptLoginRows::settle(KeptChanges &kept, const LoginRows &server)
 {
     KeptChanges::Reading reading;
     reading.state = [&server](const KeptChanges::Change &c) { return server.state(c.key); };
@@ -304,17 +304,6 @@ KeptLoginRows::Settled KeptLoginRows::settle(KeptChanges &kept, const LoginRows 
     // since (its put-back over them, or a later change of their fields):
     // told once, then no longer watched.
     for (const KeptChanges::Change &w : kept.watched(KeptChanges::LoginRow)) {
-        // An older copy that lacks it: this console's own, it goes again.
-        if (KeptChanges::Change c = w; older) {
-            c.seen = true;
-            c.extra.clear();
-            const QString now = server.state(c.key);
-            if (const MergeRule::Decision d = MergeRule::decide(c, now, false, false, true); d.sends) {
-                out.missing << MergeRule::sentChange(c, now, d);
-                kept.replace(out.missing.last());
-                continue;
-            }
-        }
         const QString text = changedSinceText(w, server);
         if (text.isEmpty())
             continue;
@@ -345,25 +334,14 @@ KeptLoginRows::Settled KeptLoginRows::settle(KeptChanges &kept, const LoginRows 
         // fields of that one the server shows otherwise are told once, as
         // its watch would have told them, and no longer watched.
         if (!c.seen && MergeRule::hasWatchedBase(c) && !MergeRule::asksWatched(c)) {
-            // In an older copy, its fields this change left as they were go
-            // again with this one, as those of an earlier change not
-            // settled would.
-            KeptChanges::Change stored = c;
-            MergeRule::markWatchedBase(&stored, MergeRule::toWatch(c).before, true);
-            const auto lagging = [&] {
-                const MergeRule::Decision d = MergeRule::decide(stored, server.state(c.key), false, false, true);
-                return d.ask.isEmpty() && d.named.isEmpty();
-            };
-            if (older && lagging()) {
-                c = stored;
-            } else if (const QString text = changedSinceText(MergeRule::earlierChange(c), server); !text.isEmpty()) {
+            if (const QString text = changedSinceText(MergeRule::earlierChange(c), server); !text.isEmpty()) {
                 out.changed << text;
                 MergeRule::markWatchedBase(&c, c.before);
                 kept.replace(c);
             }
         }
         const QString now = server.state(c.key);
-        const MergeRule::Decision d = MergeRule::decide(c, now, false, false, older);
+        const MergeRule::Decision d = MergeRule::decide(c, now);
         if (!d.ask.isEmpty()) {
             out.reverted << c;
             continue;

@@ -53,16 +53,12 @@ public:
     // (the whole row, or those fields on the server's row: kept again so),
     // and `reverted`, rows with a field both consoles changed, or sent
     // unchecked and not on the server, to ask.
-    // With `older`, the server's file is a state this console saw before a
-    // later one (MergeRule::decide): the rows, settled ones included, that
-    // this console saw stored and that it shows at their base are in
-    // `missing`, to go again, never told as another console's doing.
     struct Settled {
         QList<KeptChanges::Change> missing;
         QList<KeptChanges::Change> reverted;
         QStringList changed;
     };
-    static Settled settle(KeptChanges &kept, const LoginRows &server, bool older = false);
+    static Settled settle(KeptChanges &kept, const LoginRows &server);
     // This console's change of a list of boxes made on `theirs`, another
     // console's state of it; null for any other row.
     static QString mergedOn(const KeptChanges::Change &change, const QString &theirs);

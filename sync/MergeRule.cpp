@@ -272,8 +272,7 @@ QString MergeRule::merge(KeptChanges::Kind kind, const QString &key, const Field
     return state(kind, key, out);
 }
 
-MergeRule::Decision MergeRule::decide(const KeptChanges::Change &change, const QString &theirs, bool builtOn, bool gone,
-                                      bool older)
+MergeRule::Decision MergeRule::decide(const KeptChanges::Change &change, const QString &theirs, bool builtOn, bool gone)
 {
     Decision d;
     d.verdict = KeptChanges::judge(change, theirs, builtOn, gone);
@@ -308,12 +307,6 @@ MergeRule::Decision MergeRule::decide(const KeptChanges::Change &change, const Q
         // The earlier change added the item, this one changed it.
         const bool stored = earlier && earlierBase.isNull() && !change.before.isNull() && !change.after.isNull();
         const QString base = stored ? earlierBase : change.before;
-        if (older && (change.seen || stored) && same(theirs, base)) {
-            d.sends = true;
-            d.send = change.after;
-            d.tell = Resent;
-            return d;
-        }
         if (putBack && same(theirs, base)) {
             d.tell = PutBackOver;
             d.toldFields << QString(QLatin1String(""));
@@ -348,8 +341,6 @@ MergeRule::Decision MergeRule::decide(const KeptChanges::Change &change, const Q
     }
     QHash<QString, bool> take;
     QHash<QString, bool> asked;
-    // Fields this console saw stored that an older copy shows at their base.
-    bool lagging = false;
     for (const QString &f : qAsConst(names)) {
         const QString mv = m.value(f);
         const QString tv = t.value(f);
@@ -360,9 +351,6 @@ MergeRule::Decision MergeRule::decide(const KeptChanges::Change &change, const Q
             continue;
         if (!seen && same(tv, bv)) {
             take.insert(f, true);
-        } else if (older && (change.seen || stored) && same(tv, bv)) {
-            take.insert(f, true);
-            lagging = true;
         } else if (putBack && same(tv, bv)) {
             d.toldFields << f;
         } else if (!seen) {
@@ -372,10 +360,6 @@ MergeRule::Decision MergeRule::decide(const KeptChanges::Change &change, const Q
             asked.insert(f, true);
         }
     }
-    // Another console's value in the way: the older copy may be that
-    // console's own later work; nothing goes unasked.
-    if (lagging && (!d.ask.isEmpty() || !d.named.isEmpty() || !d.toldFields.isEmpty()))
-        return decide(change, theirs, builtOn, gone);
     if (!take.isEmpty()) {
         d.sends = true;
         d.send = merge(change.kind, change.key, mine, now, take);

@@ -86,14 +86,9 @@ public:
     };
 
     // `builtOn` and `gone` are what the kind reads of the fetched copy
-    // besides the item (KeptChanges::Reading). With `older`, the fetched
-    // copy is a state this console saw before a later one (a lagging
-    // replica or cache answered it at every read): a change this console
-    // saw stored that it lacks, each field back at its base and no other
-    // console's value in the way, is this console's own and goes again
-    // unasked (Resent); anything in the way, decided as without it.
+    // besides the item (KeptChanges::Reading).
     static Decision decide(const KeptChanges::Change &change, const QString &theirs, bool builtOn = false,
-                           bool gone = false, bool older = false);
+                           bool gone = false);
 
     // What is kept after the answer "Oui": the put-back as a change made on
     // `theirs`, marked as a put-back.

@@ -197,11 +197,13 @@ void ExploreTest::found_data()
     QTest::newRow("desk's own screen put in a category, then its rename saved over a stale replica: the desk asked "
                   "to put the screen back as another desk's change")
         << "C catbox 10502; C catname Salle1 fault=replica"
-        << QString();
+        << "I7: C's rename merges on a stale copy that lacks the screen C stored in Accueil; C is asked to put it back "
+           "as \"remis par un autre poste\", though no other desk touched Accueil";
     QTest::newRow("desk's own stored changes, settled by a restart, dropped by its rename saved over a stale "
                   "replica: told lost as put back by another desk")
         << "A right 2; A right 3; A catbox 10418; A restart; A catname Salle1 fault=replica"
-        << QString();
+        << "I7: A's rename merges on a stale copy that lacks A's two rights and screen, stored before the restart; "
+           "A is told they could not be kept, \"remis par un autre poste\", though no other desk ran";
 }
 
 // A plan the explorer found failing, shrunk: no violation any more.

@@ -32,8 +32,6 @@ private slots:
     void watchedAcrossLaterChanges();
     void earlierChangeAtTheNextSave_data();
     void earlierChangeAtTheNextSave();
-    void ownChangesOnAnOlderCopy_data();
-    void ownChangesOnAnOlderCopy();
     void renameMeetsGrant_data();
     void renameMeetsGrant();
     void renamesMeetGrantsAtRandom_data();
@@ -907,114 +905,6 @@ void LoginRowsTest::earlierChangeAtTheNextSave()
     QCOMPARE(ClassParam().getParamCrypt(server, "USERPERMISSION", 0), rights);
     QCOMPARE(ClassParam().getParamCrypt(server, "PLAYPERMISSION", 0), access);
     // Answered once: the desk's next logins say nothing and send nothing.
-    const QByteArray stored = bytesOf(server);
-    for (int round = 0; round < 2; ++round) {
-        desk.answers = QStringList{"Non"};
-        login(desk, server);
-        QVERIFY2(desk.said.isEmpty() && desk.asked == 0, qPrintable(desk.said.join(" / ")));
-    }
-    QCOMPARE(bytesOf(server), stored);
-}
-
-void LoginRowsTest::ownChangesOnAnOlderCopy_data()
-{
-    QTest::addColumn<ParamList>("first");   // this desk's save of kBase, seen stored
-    QTest::addColumn<bool>("settled");      // and settled by a login's fetch since
-    QTest::addColumn<ParamList>("second");  // the next save's edit of `first`
-    QTest::addColumn<ParamList>("fetched"); // what that save's fetch answers at every read, seen before `first`
-    QTest::addColumn<QString>("asked");     // a part of the question; empty: none asked, nothing told
-    QTest::addColumn<ParamList>("sent");    // rows of the file that save sends
-    const auto bob = [](const ParamList &file, const char *rights) {
-        return with(file, "USERPERMISSION", QString("1111;60;20|") + rights + ";60;20");
-    };
-    const auto renamed = [](const ParamList &file) { return with(file, "CATEGORYLIST", "Accueil|Salle1"); };
-    const ParamList screen = with(kBase, "CATEGORYELEMENTS", "10001;10002|10002");
-    const ParamList both = bob(screen, "0101");
-    QTest::newRow("screen put in a category seen stored, another category renamed over an older copy: asked to put "
-                  "the screen back as another desk's change")
-        << screen << false << renamed(screen) << kBase << ""
-        << ParamList{{"CATEGORYLIST", "Accueil|Salle1"}, {"CATEGORYELEMENTS", "10001;10002|10002"}};
-    QTest::newRow("rights and screen settled by a login, a category renamed over an older copy: told put back by "
-                  "another desk, and lost")
-        << both << true << renamed(both) << kBase << ""
-        << ParamList{{"CATEGORYLIST", "Accueil|Salle1"}, {"CATEGORYELEMENTS", "10001;10002|10002"},
-                     {"USERPERMISSION", "1111;60;20|0101;60;20"}};
-    QTest::newRow("right seen stored, a user added over an older copy: asked as another desk's put-back")
-        << bob(kBase, "0001") << false
-        << with(with(with(bob(kBase, "0001"), "USERLIST", "anna|bob|carla"), "USERPERMISSION",
-                     "1111;60;20|0001;60;20|1010;30;10"),
-                "USERPASSWORD", "pa|pb|pc")
-        << kBase << ""
-        << ParamList{{"USERLIST", "anna|bob|carla"}, {"USERPERMISSION", "1111;60;20|0001;60;20|1010;30;10"}};
-    QTest::newRow("right settled, another right of the user saved over an older copy: the first told put back by "
-                  "another desk, and lost")
-        << bob(kBase, "0001") << true << bob(kBase, "0011") << kBase << ""
-        << ParamList{{"USERPERMISSION", "1111;60;20|0011;60;20"}};
-    // The older copy holds a third value of the field: not this desk's to
-    // override unasked.
-    QTest::newRow("older copy with another value of the desk's field: asked, not sent unasked")
-        << with(kBase, "USERPERMISSION", "1111;60;20|0000;30;20") << false
-        << with(with(kBase, "USERPERMISSION", "1111;60;20|0000;30;20"), "MOTDEPASSE", "Autre54321")
-        << with(kBase, "USERPERMISSION", "1111;60;20|0000;90;20") << "modifié depuis par un autre poste"
-        << ParamList{{"USERPERMISSION", "1111;60;20|0000;90;20"}, {"MOTDEPASSE", "Autre54321"}};
-}
-
-// A desk saves and sees its change stored, then saves again; that save's
-// fetch answers, at every read, a copy this desk saw before the first
-// save (a lagging replica or cache). The first change is this desk's own,
-// lacking from a stale copy: it goes with the second save, nothing asked
-// or told; later logins of the desk are quiet.
-void LoginRowsTest::ownChangesOnAnOlderCopy()
-{
-    QFETCH(ParamList, first);
-    QFETCH(bool, settled);
-    QFETCH(ParamList, second);
-    QFETCH(ParamList, fetched);
-    QFETCH(QString, asked);
-    QFETCH(ParamList, sent);
-    QTemporaryDir dir;
-    const QString root = dir.path() + "/";
-    const QString server = root + "LoginCrypt.orvex";
-    Desk desk;
-    desk.work = root + "B/";
-    QVERIFY(QDir(desk.work).mkpath("TEMP"));
-    EditFiles files;
-    writeEdit(root, kBase, first, fetched, &files);
-    if (QTest::currentTestFailed())
-        return;
-    QVERIFY(writeParams(root + "first.orvex", first));
-    save(desk, root + "base.orvex", root + "first.orvex", server);
-    if (settled)
-        login(desk, server);
-    QVERIFY2(desk.said.isEmpty(), qPrintable(desk.said.join(" / ")));
-    writeEdit(root, first, second, fetched, &files);
-    if (QTest::currentTestFailed())
-        return;
-    KeptChanges kept(KeptLoginRows::path(desk.work));
-    QVERIFY(kept.load());
-    KeptLoginRows::followRenames(&files.base, &files.mine, files.server);
-    KeptLoginRows::followRenames(kept, files.base, files.server);
-    KeptLoginRows::record(kept, files.base, files.mine);
-    const KeptLoginRows::Settled check = KeptLoginRows::settle(kept, files.server, true);
-    QVERIFY2(check.changed.isEmpty(), qPrintable(check.changed.join(" / ")));
-    const QString question =
-        check.reverted.isEmpty() ? QString() : KeptLoginRows::revertedQuestion(check.reverted, files.server);
-    QVERIFY2(asked.isEmpty() ? question.isEmpty() : question.contains(asked), qPrintable(question));
-    const QList<KeptChanges::Change> again =
-        check.missing + KeptLoginRows::answerReverted(kept, check.reverted, files.server, false);
-    // What goes up is the fetched copy with those rows.
-    LoginRows up = files.server;
-    for (const KeptChanges::Change &c : again)
-        up.setState(c.key, c.after);
-    KeptLoginRows::carryRenames(again, &up);
-    QVERIFY(QFile::remove(server) && QFile::copy(root + "server.orvex", server));
-    QVERIFY(up.write(server));
-    QVERIFY(up.read(server));
-    KeptLoginRows::record(kept, files.server, up);
-    KeptLoginRows::markSeen(kept, up);
-    QVERIFY(kept.save());
-    for (const auto &row : sent)
-        QCOMPARE(ClassParam().getParamCrypt(server, row.first, 0), row.second);
     const QByteArray stored = bytesOf(server);
     for (int round = 0; round < 2; ++round) {
         desk.answers = QStringList{"Non"};

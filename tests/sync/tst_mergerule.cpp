@@ -385,68 +385,6 @@ QString broken(const Case &c)
     return QString();
 }
 
-QStringList conflictsText(const QList<MergeRule::Conflict> &list)
-{
-    QStringList out;
-    for (const MergeRule::Conflict &q : list)
-        out << q.field + '=' + q.mine + '/' + q.theirs;
-    return out;
-}
-
-// The server's copy is one this desk saw before a later one (a lagging
-// replica or cache answered it at every read). A change this desk saw
-// stored that the copy shows at its base, no other value in the way, is
-// this desk's own: it goes again unasked, this desk's fields as it made
-// them, the server's elsewhere, and is shown by what it sent. Anything
-// in the way: decided as from any other copy.
-QString olderBroken(const Case &c)
-{
-    const Triple t = triple(c);
-    const Change &ch = t.change;
-    if (same(ch.before, ch.after))
-        return QString();
-    const MergeRule::Decision plain = MergeRule::decide(ch, t.theirs, c.builtOn, c.gone);
-    const MergeRule::Decision d = MergeRule::decide(ch, t.theirs, c.builtOn, c.gone, true);
-    const QHash<QString, QString> b = byName(ch.kind, ch.key, ch.before);
-    const QHash<QString, QString> m = byName(ch.kind, ch.key, ch.after);
-    const QHash<QString, QString> n = byName(ch.kind, ch.key, t.theirs);
-    const QSet<QString> mine = differ(ch.kind, ch.key, ch.before, ch.after);
-    const bool whole = ch.after.isNull() || t.theirs.isNull();
-    bool lagging = ch.seen && plain.verdict == KeptChanges::Reverted && (!whole || same(t.theirs, ch.before));
-    bool back = whole;
-    for (const QString &f : whole ? QSet<QString>() : mine) {
-        if (same(n.value(f), m.value(f)))
-            continue;
-        lagging = lagging && same(n.value(f), b.value(f));
-        back = true;
-    }
-    if (!lagging || !back) {
-        if (d.verdict != plain.verdict || d.sends != plain.sends || !same(d.send, plain.send)
-            || conflictsText(d.ask) != conflictsText(plain.ask) || conflictsText(d.named) != conflictsText(plain.named)
-            || !same(d.putBack, plain.putBack) || d.tell != plain.tell || d.toldFields != plain.toldFields)
-            return "an older copy with another desk's value in the way decided otherwise than any copy";
-        return QString();
-    }
-    if (!d.sends || !d.ask.isEmpty() || !d.named.isEmpty() || d.tell != MergeRule::Resent)
-        return "this desk's own stored change lacking from an older copy not sent again unasked";
-    if (whole && !same(d.send, ch.after))
-        return "this desk's own stored item lacking from an older copy not sent as it made it";
-    const QHash<QString, QString> sent = byName(ch.kind, ch.key, d.send);
-    for (const QString &f : whole ? QSet<QString>() : mine) {
-        if (!same(sent.value(f), m.value(f)))
-            return "a field of this desk's own stored change not sent over an older copy";
-    }
-    for (const QString &f : whole ? QSet<QString>() : differ(ch.kind, ch.key, ch.before, t.theirs)) {
-        if (!mine.contains(f) && !same(sent.value(f), n.value(f)))
-            return "another desk's field undone by a change sent again over an older copy";
-    }
-    Change again = MergeRule::sentChange(ch, t.theirs, d);
-    again.seen = true;
-    if (MergeRule::decide(again, d.send, false, false, true).verdict != KeptChanges::Shown)
-        return "the change sent again over an older copy is not shown by what it sent";
-    return QString();
-}
-
 QString editsText(const QList<Edit> &edits)
 {
     QStringList out;
@@ -685,20 +623,6 @@ QString earlierBroken(const Case &c)
             server << qMakePair(f, was.value(f));
         servers << stateOf(s, server);
     }
-    // The whole base answered by a copy this desk saw before the earlier
-    // change (a lagging replica): both changes are this desk's own and go
-    // unasked, where nothing stands in the way.
-    // (In the way: a field of the later change the copy shows otherwise
-    // than the later change found it, or a later change that may have
-    // landed unchecked.)
-    bool inTheWay = MergeRule::isUnchecked(later);
-    for (const QString &f : own)
-        inTheWay = inTheWay || !same(was.value(f), from.value(f));
-    const MergeRule::Decision lagging = MergeRule::decide(later, earlier.before, false, false, true);
-    if (!inTheWay && !differ(s.kind, s.key, earlier.before, later.after).isEmpty()
-        && (!lagging.ask.isEmpty() || !lagging.named.isEmpty() || !lagging.sends
-            || !differ(s.kind, s.key, lagging.send, later.after).isEmpty()))
-        return "an earlier change seen stored, lacking from an older copy, not sent with the later one";
     for (const QString &server : servers) {
         const MergeRule::Decision d = MergeRule::decide(later, server);
         const QString noAnswer = d.sends ? d.send : server;
@@ -1057,13 +981,10 @@ void MergeRuleTest::properties()
     for (int shape = 0; shape < shapes().size(); ++shape) {
         for (int n = 0; n < 600; ++n) {
             const Case c = randomCase(shape, rng);
-            for (const auto &check :
-                 {std::function<QString(const Case &)>(broken), std::function<QString(const Case &)>(olderBroken)}) {
-                if (!check(c).isEmpty()) {
-                    const Case small = shrink(c, check);
-                    QFAIL(qPrintable(
-                        QString("seed %1, case %2:\n%3").arg(seed).arg(n).arg(row(small, check(small)))));
-                }
+            const QString why = broken(c);
+            if (!why.isEmpty()) {
+                const Case small = shrink(c);
+                QFAIL(qPrintable(QString("seed %1, case %2:\n%3").arg(seed).arg(n).arg(row(small, broken(small)))));
             }
             const Triple t = triple(c);
             if (!same(t.change.before, t.change.after))
