@@ -10,6 +10,7 @@
 #include "HttpFileApi.h"
 #include "KeptChanges.h"
 #include "ListTransfers.h"
+#include "PosterListRows.h"
 #include "RevisionCounters.h"
 #include "SentBoxesCheck.h"
 #include "SharePage.h"
@@ -75,6 +76,7 @@ BoxDeployment::BoxDeployment(HttpFileApi *api, ListTransfers *lists, RevisionCou
     , m_timer(timer)
     , m_clock([] { return QDateTime::currentDateTime(); })
     , m_open([](const QString &url) { QDesktopServices::openUrl(QUrl(url)); })
+    , m_putBack(revisions)
     , m_driver(new StepDriver(timer, this))
 {
     MachineResult::registerType();
@@ -122,16 +124,10 @@ void BoxDeployment::resend(const QStringList &boxes)
 void BoxDeployment::sendKept(const QStringList &boxes, bool resend)
 {
     if (underWay() || m_endHeld) {
-        (resend ? m_resendWaiting : m_putBackWaiting) << boxes;
+        m_putBack.wait(boxes, resend);
         return;
     }
-    m_putBack = true;
-    m_resend = resend;
-    m_targets.clear();
-    for (const QString &box : boxes) {
-        if (TransferPaths::isPlainName(box) && !m_targets.contains(box))
-            m_targets << box;
-    }
+    m_targets = m_putBack.begin(boxes, resend);
     begin(PutBackStart);
 }
 
@@ -164,7 +160,9 @@ void BoxDeployment::connecting()
 {
     emit signalMessageOnlyON(tr("Connexion en cours..."), 0, 0, false, true);
     m_fetchTries = 0;
-    m_selectedFirstRead = QString();
+    m_selectedReread = Reread();
+    m_doubtLoaded.clear();
+    m_takenOff.clear();
     m_expected.clear();
     m_expectedSum.clear();
     m_overwritten.clear();
@@ -210,7 +208,7 @@ void BoxDeployment::ended(MachineResult::Code code)
     if (result.boxes.isEmpty())
         result.boxes = code == MachineResult::Done ? m_chosen : m_targets;
     // A resend that went through: told by the selection or the login that found the damage.
-    if (code == MachineResult::Done && m_resend)
+    if (code == MachineResult::Done && m_putBack.toldElsewhere())
         result.told = true;
     if (code == MachineResult::Done && m_holdEnd) {
         m_endHeld = true;
@@ -224,19 +222,15 @@ void BoxDeployment::tell(const MachineResult &result)
 {
     // Copies a put-back run did not send go with it (the user is told how
     // it ended); a put-back asked meanwhile starts once this tick is over.
-    m_resend = false;
-    if (std::exchange(m_putBack, false)) {
-        m_revisions->putBackTaken(m_chosen);
-        m_revisions->pruneCopies();
-    }
-    if (!m_putBackWaiting.isEmpty() || !m_resendWaiting.isEmpty() || m_startWaiting)
+    m_putBack.end(m_chosen);
+    if (m_putBack.waiting() || m_startWaiting)
         QTimer::singleShot(0, this, [this] {
             if (underWay() || m_endHeld)
                 return;
-            if (!m_resendWaiting.isEmpty())
-                resend(std::exchange(m_resendWaiting, QStringList()));
-            else if (!m_putBackWaiting.isEmpty())
-                putBack(std::exchange(m_putBackWaiting, QStringList()));
+            QStringList boxes;
+            bool again = false;
+            if (m_putBack.takeWaiting(&boxes, &again))
+                again ? resend(boxes) : putBack(boxes);
             else if (std::exchange(m_startWaiting, false))
                 start();
         });
@@ -425,22 +419,27 @@ void BoxDeployment::runStep()
             m_step = NextTarget;
             break;
         }
-        if (const int doubt = doubtful(box, copy, &m_selectedFirstRead); doubt != 0) {
+        const bool changed = RevisionCounters::fileCounter(copy) != m_revisions->playerCounter()
+            || m_revisions->serverChanged(box, copy) || m_revisions->changedWhileAwaited(box);
+        if (const int doubt = doubtful(box, copy, &m_selectedReread, changed); doubt != 0) {
             if (doubt > 0)
                 m_step = FetchSelected;
             return;
         }
         m_expected.insert(box, RevisionCounters::fileCounter(copy));
         m_expectedSum.insert(box, CalculChecksum(copy));
-        const bool changed = m_expected.value(box) != m_revisions->playerCounter()
-            || m_revisions->serverChanged(box, copy) || m_revisions->changedWhileAwaited(box);
-        if (changed && !m_revisions->ask(RevisionCounters::questionText())) {
+        // Loaded here from doubtful reads: no other desk is known to have
+        // changed it. Named in the one question with what it would lose.
+        if (changed && m_revisions->loadedOnDoubt(box)) {
+            m_doubtLoaded = box;
+            m_takenOff = PosterListRows::missingFrom(copy, m_work + QLatin1String("DATA/PLAYER.orvex"));
+        } else if (changed && !m_revisions->ask(RevisionCounters::questionText())) {
             emit signalMessageOnlyOFF();
             halt();
             m_step = Choose;
             return;
         }
-        if (changed)
+        else if (changed)
             m_overwritten.insert(box);
         m_checkIndex = 0;
         m_step = NextTarget;
@@ -457,7 +456,7 @@ void BoxDeployment::runStep()
         m_checkList.removeDuplicates();
         m_checkIndex = m_checkStarted = 0;
         m_checkTries.fill(0, CheckParallel);
-        m_checkFirstRead.fill(QString(), CheckParallel);
+        m_checkReread.fill(Reread(), CheckParallel);
         m_checkFetches = std::make_unique<FetchSlots>(*m_api, CheckParallel,
                                                       m_work + QLatin1String("TEMP/TARGETCHECK/"));
         connect(m_checkFetches.get(), &FetchSlots::ended, m_driver, &StepDriver::wake);
@@ -476,8 +475,7 @@ void BoxDeployment::runStep()
     case AskChanged:
         // The check named each box in turn; the sending names its own.
         emit signalDeployBox(QString());
-        if ((!m_changed.isEmpty() || !m_damaged.isEmpty())
-            && !m_revisions->ask(m_damaged.isEmpty() ? changedText(m_changed) : damagedText(m_damaged, m_changed))) {
+        if (const QString ask = askText(); !ask.isEmpty() && !m_revisions->ask(ask)) {
             emit signalMessageOnlyOFF();
             halt();
             m_step = Choose;
@@ -490,7 +488,7 @@ void BoxDeployment::runStep()
         m_driver->yieldTurn();
         break;
     case PutBackStart:
-        if (m_waitWhile && m_waitWhile())
+        if (!m_putBack.mayGo())
             break;
         connecting();
         m_api->setRetryCounter(0);
@@ -631,7 +629,7 @@ void BoxDeployment::runStep()
             files.removeLast();
         // The owner record goes to the selected box only (the sequence skips it for the others).
         m_withInfo = files.contains(QLatin1String("INFO.orvex"))
-            && (m_putBack || (m_selected && m_targets.first() == m_selected()));
+            && m_putBack.sendsInfo(m_selected && m_targets.first() == m_selected());
         // It goes alone, in its place: checked again first when files went before it.
         m_restFiles.clear();
         if (m_withInfo) {
@@ -647,14 +645,11 @@ void BoxDeployment::runStep()
     case RaiseList: {
         // Every local change of the poster list before any of the box's files goes.
         const QString box = m_targets.first();
-        // A list put back goes as it was sent, byte for byte, its counter
-        // this console's own: the desk whose list it replaces knows it for
-        // the one its own replaced (a lower counter only has it read twice).
-        if (m_withPlayer && m_putBack)
-            m_sent = RevisionCounters::fileCounter(source(box) + QLatin1String("PLAYER.orvex"));
-        else if (m_withPlayer && !raiseList(box))
+        // A list put back goes as it was sent, byte for byte.
+        const bool asKept = m_withPlayer && m_putBack.keptCounter(box, &m_sent);
+        if (m_withPlayer && !asKept && !raiseList(box))
             return;
-        m_step = m_withPlayer && !m_putBack ? ListRaised : KeepSent;
+        m_step = m_withPlayer && !asKept ? ListRaised : KeepSent;
         break;
     }
     case ListRaised:
@@ -720,7 +715,8 @@ void BoxDeployment::runStep()
     case ListFetch:
         // A resend replaces a list read damaged at every try: its own send, cut.
         if (fetchPlayer(m_targets.first(), QStringLiteral("PLAYER.orvex"), false,
-                        m_resend || m_damaged.contains(m_targets.first()) ? &m_serverDamaged : nullptr)
+                        m_putBack.replacesDamaged() || m_damaged.contains(m_targets.first()) ? &m_serverDamaged
+                                                                                             : nullptr)
             > 0)
             m_step = ListCheck;
         break;
@@ -742,14 +738,8 @@ void BoxDeployment::runStep()
             break;
         }
         m_boxChanged = now != before || m_beforeSum != m_expectedSum.value(box, m_beforeSum);
-        // Put back over the list the check settled: another change since is
-        // asked. A damaged list is no one's: replaced unasked.
-        if (m_serverDamaged)
-            m_boxChanged = false;
-        else if (m_resend)
-            m_boxChanged = m_revisions->otherThanSent(box, copy);
-        else if (m_putBack && m_revisions->serverChanged(box, copy))
-            m_boxChanged = true;
+        // A damaged list is no one's: replaced unasked.
+        m_boxChanged = !m_serverDamaged && m_putBack.changedOnServer(box, copy, m_boxChanged);
         // Raised above the counter that came meanwhile.
         m_expected.insert(box, now);
         m_fetchTries = 0;
@@ -1002,30 +992,17 @@ void BoxDeployment::keepSent()
                                            from + name};
     }
     QString why;
-    if (!kept.isEmpty() && !m_revisions->keepSent(box, m_sent, kept, &why, how(box))) {
+    if (!kept.isEmpty()
+        && !m_revisions->keepSent(box, m_sent, kept, &why, m_putBack.how(m_overwritten.contains(box)))) {
         writeFailed(KeptChanges::path(m_work, QStringLiteral("BOXES")), why);
         return;
     }
-    // What this desk sends the box now is its latest word there: a
-    // put-back or resend of an older copy asked meanwhile leaves it be.
-    if (!m_putBack) {
-        m_putBackWaiting.removeAll(box);
-        m_resendWaiting.removeAll(box);
-    }
+    m_putBack.superseded(box);
     m_revisions->putBackTaken({box});
     m_sending = !kept.isEmpty();
     m_lists->setFolder(box);
     m_lists->setDeployBoxes(m_targets);
     m_step = PutFiles;
-}
-
-RevisionCounters::How BoxDeployment::how(const QString &box) const
-{
-    if (m_resend)
-        return m_overwritten.contains(box) ? RevisionCounters::Over : RevisionCounters::Deployed;
-    if (m_putBack)
-        return RevisionCounters::PutBack;
-    return m_overwritten.contains(box) ? RevisionCounters::Over : RevisionCounters::Deployed;
 }
 
 int BoxDeployment::counterFloor(const QString &box)
@@ -1066,7 +1043,7 @@ bool BoxDeployment::sendAfterChange(const QString &file, const QString &sum)
     const QString from = source(box) + file;
     QString why;
     const RevisionCounters::Sent kept{file, sum, checksumOf(from), from};
-    if (m_revisions->keepSent(box, m_sent, {kept}, &why, how(box)))
+    if (m_revisions->keepSent(box, m_sent, {kept}, &why, m_putBack.how(m_overwritten.contains(box))))
         return true;
     writeFailed(KeptChanges::path(m_work, QStringLiteral("BOXES")), why);
     return false;
@@ -1114,15 +1091,20 @@ bool BoxDeployment::checkTargets()
             stop();
             return false;
         }
-        const int doubt = doubtful(m_checkList.at(m_checkIndex), fetches.copy(slot, name), &m_checkFirstRead[slot]);
+        const QString &box = m_checkList.at(m_checkIndex);
+        const QString copy = fetches.copy(slot, name);
+        // A box this console never saw has no list of its own here to be
+        // replaced: its copy is the one it knows from now on.
+        const bool changed = m_revisions->serverChanged(box, copy) || m_revisions->changedWhileAwaited(box);
+        const int doubt = doubtful(box, copy, &m_checkReread[slot], changed);
         if (doubt < 0)
             return false;
         if (doubt > 0) {
-            fetches.fetch(slot, m_checkList.at(m_checkIndex), name);
+            fetches.fetch(slot, box, name);
             moved = true;
             break;
         }
-        judgeTarget(m_checkList.at(m_checkIndex), fetches.copy(slot, name));
+        judgeTarget(box, copy, changed);
         moved = true;
     }
     // The next boxes go as slots are freed, each named as it goes.
@@ -1130,7 +1112,7 @@ bool BoxDeployment::checkTargets()
         const int slot = m_checkStarted % CheckParallel;
         emit signalDeployBox(m_checkList.at(m_checkStarted));
         m_checkTries[slot] = 0;
-        m_checkFirstRead[slot] = QString();
+        m_checkReread[slot] = Reread();
         fetches.fetch(slot, m_checkList.at(m_checkStarted), name);
         moved = true;
     }
@@ -1141,37 +1123,72 @@ bool BoxDeployment::checkTargets()
     return true;
 }
 
-void BoxDeployment::judgeTarget(const QString &box, const QString &copy)
+void BoxDeployment::judgeTarget(const QString &box, const QString &copy, bool changed)
 {
     m_expected.insert(box, RevisionCounters::fileCounter(copy));
     m_expectedSum.insert(box, CalculChecksum(copy));
-    // A box this console never saw has no list of its own here to be
-    // replaced: its copy is the one it knows from now on.
-    if (m_revisions->serverChanged(box, copy) || m_revisions->changedWhileAwaited(box))
+    if (changed)
         m_changed << box;
 }
 
-int BoxDeployment::doubtful(const QString &box, const QString &copy, QString *firstRead)
+int BoxDeployment::doubtful(const QString &box, const QString &copy, Reread *reread, bool changed)
 {
-    // Another box's list or one older than this console saw there may be
-    // a cache's or a replica's answer: read again. The same bytes twice
-    // are the server's; other bytes still doubtful leave no base to
-    // compare with, and nothing goes.
+    // Another box's list, one older than this console saw there, or any
+    // list other than the one it knows there may be a cache's or a
+    // replica's answer: read again. The same bytes twice are the server's;
+    // other bytes still doubtful leave no base to compare with, and nothing
+    // goes. A change is told only once two reads show it alike.
     const QString why = origins().refusalOf(box, QStringLiteral("PLAYER.orvex"), copy);
-    if (why.isEmpty())
+    if (why.isEmpty() && !changed)
         return 0;
-    const QString sum = CalculChecksum(copy);
-    if (firstRead->isNull()) {
-        logLine(QStringLiteral("Lu à nouveau: ") + why);
-        *firstRead = sum;
-        return 1;
+    // No copy (no list on the server yet) reads as a null checksum.
+    const QString sum = checksumOf(copy);
+    if (reread->reads > 0 && reread->last == sum && reread->last.isNull() == sum.isNull())
+        return 0;
+    const bool refused = !why.isEmpty() && reread->reads > 0;
+    if (refused || ++reread->reads >= MostReads) {
+        const QString told = refused || !why.isEmpty() ? why : unsettledText(box);
+        logLine(QStringLiteral("Déploiement refusé: ") + told);
+        emit signalMessageOnlyOFF();
+        refuse(MachineResult::Failed, MachineResult::CopyRefused, told);
+        return -1;
     }
-    if (*firstRead == sum)
-        return 0;
-    logLine(QStringLiteral("Déploiement refusé: ") + why);
-    emit signalMessageOnlyOFF();
-    refuse(MachineResult::Failed, MachineResult::CopyRefused, why);
-    return -1;
+    logLine(QStringLiteral("Lu à nouveau: ")
+            + (why.isEmpty() ? QStringLiteral("liste de l'écran %1 autre que celle connue ici").arg(box) : why));
+    reread->last = sum;
+    return 1;
+}
+
+QString BoxDeployment::askText() const
+{
+    if (m_changed.isEmpty() && m_damaged.isEmpty() && m_doubtLoaded.isEmpty())
+        return QString();
+    const QString head = m_doubtLoaded.isEmpty() ? QString() : doubtLoadText(m_doubtLoaded, m_takenOff);
+    if (!m_damaged.isEmpty())
+        return head + damagedText(m_damaged, m_changed);
+    return head + (m_changed.isEmpty() ? tr("Voulez-vous continuer?") : changedText(m_changed));
+}
+
+QString BoxDeployment::unsettledText(const QString &box)
+{
+    return tr("la liste de l'écran %1 n'a pas été lue deux fois la même sur le serveur").arg(box);
+}
+
+QString BoxDeployment::doubtLoadText(const QString &box, const QStringList &takenOff)
+{
+    QString text = tr("La liste de l'écran %1 chargée ici vient d'une lecture du serveur qui n'a pas pu être "
+                      "confirmée: l'écran a une autre liste, que ce déploiement remplacera")
+                       .arg(box);
+    if (takenOff.size() == 1)
+        text += tr(", en retirant l'affiche %1").arg(takenOff.first());
+    else if (!takenOff.isEmpty() && takenOff.size() <= 3)
+        text += tr(", en retirant ces affiches: %1").arg(takenOff.join(QLatin1String(", ")));
+    else if (!takenOff.isEmpty())
+        text += tr(", en retirant %1 affiches: %2 ")
+                    .arg(takenOff.size())
+                    .arg(QStringList(takenOff.mid(0, 3)).join(QLatin1String(", ")))
+            + SentBoxesCheck::andOthers(takenOff.size() - 3);
+    return text + QLatin1String(". ");
 }
 
 BoxFileOrigin &BoxDeployment::origins()
@@ -1339,20 +1356,6 @@ qint64 BoxDeployment::sentBytes() const
     if (m_withInfo)
         bytes += QFileInfo(source(readBox()) + QLatin1String("INFO.orvex")).size();
     return bytes;
-}
-
-QString BoxDeployment::source(const QString &box) const
-{
-    if (!m_putBack)
-        return m_work + QLatin1String("DATA/");
-    // The copies are written on their owner's thread.
-    BoxFileOwner::of(m_work)->settle();
-    return RevisionCounters::sentCopy(m_work, box);
-}
-
-bool BoxDeployment::remembers(const QString &box) const
-{
-    return !m_putBack || !m_selected || box != m_selected();
 }
 
 void BoxDeployment::writeFailed(const QString &file, const QString &why)

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "BoxPutBack.h"
 #include "MachineResult.h"
 #include "ReadBack.h"
 #include "RevisionCounters.h"
@@ -46,12 +47,9 @@ class StepDriver;
 // costs its transfers plus one pause, and a file not shown at its second
 // read is named by box at the end, with no success. Whatever
 // lands later is found by the check of the next deployment or selection of
-// the box, after a restart too (RevisionCounters). A put-back run sends
-// boxes the files this console sent them last (their kept copies, as they
-// were: the list keeps this console's own counter, and the desk whose
-// list it replaces knows it for the list its own replaced) by the same steps
-// from the check before the box's first upload on, and tells its end as a
-// deployment's. Widget-free: the panel
+// the box, after a restart too (RevisionCounters). A put-back run
+// (BoxPutBack) goes by the same steps from the check before the box's first
+// upload on. Widget-free: the panel
 // answers the hooks and shows what the signals ask. The 50 ms timer is the
 // panel's.
 class BoxDeployment : public QObject
@@ -122,7 +120,11 @@ public:
                   QTimer *timer, QObject *parent = nullptr);
     ~BoxDeployment() override;
 
-    void setWorkFolder(const QString &folder) { m_work = folder; }
+    void setWorkFolder(const QString &folder)
+    {
+        m_work = folder;
+        m_putBack.setWorkFolder(folder);
+    }
     void setAccountName(const QString &name) { m_account = name; }
     // Text of the box list's current item: the selected box's server folder.
     void setSelectedBox(std::function<QString()> selected) { m_selected = std::move(selected); }
@@ -141,7 +143,7 @@ public:
     void setKeptMedia(std::function<QStringList(QString)> kept) { m_keptMedia = std::move(kept); }
     // A put-back run waits while this is true (another run holds the
     // transfer list and the server folder).
-    void setWaitWhile(std::function<bool()> busy) { m_waitWhile = std::move(busy); }
+    void setWaitWhile(std::function<bool()> busy) { m_putBack.setWaitWhile(std::move(busy)); }
 
     int step() const { return m_step; }
     QTimer *timer() const { return m_timer; }
@@ -149,7 +151,7 @@ public:
     // A run under way, or one asked to start once it has ended.
     bool running() const;
     // Running, or a put-back or resend waiting for the run under way.
-    bool sendsKept() const { return running() || !m_resendWaiting.isEmpty() || !m_putBackWaiting.isEmpty(); }
+    bool sendsKept() const { return running() || m_putBack.waiting(); }
     // While the window asks whether to quit, the result of a run that
     // succeeds is kept back (no word over the question, so its answer is
     // acted on at once); released, it is handed on then; dropped, it is
@@ -182,6 +184,11 @@ public:
     // The server's copy fetched before the sending is another box's or
     // older than the one this console saw there.
     static QString refusedCopyText(const QString &why);
+    // Why: `box`'s list read other bytes at every read.
+    static QString unsettledText(const QString &box);
+    // The head of the question when the selected `box` was loaded from two
+    // doubtful reads and the server holds another list: what it would lose.
+    static QString doubtLoadText(const QString &box, const QStringList &takenOff);
     static void choiceLists(ClassParam *login, const QStringList &categoryItems, QStringList *names,
                             QStringList *elements);
 
@@ -261,25 +268,33 @@ private:
     // What the read-back reads back: the sizes of the files sent.
     qint64 sentBytes() const;
     // The folder the files sent to `box` come from: DATA/, or its kept copies.
-    QString source(const QString &box) const;
-    // What went to `box` becomes what this console knows of it: not for the
-    // selected box put back, whose loaded list in DATA/ is the other desk's.
-    bool remembers(const QString &box) const;
+    QString source(const QString &box) const { return m_putBack.source(box); }
+    // What went to `box` becomes what this console knows of it.
+    bool remembers(const QString &box) const { return m_putBack.remembers(box, m_selected ? m_selected() : QString()); }
     // A read-back try failed (`finding`: how): tried again after ReadBack's
     // wait, or at the last try the box is unchecked.
     void readFailed(MachineResult::Finding finding);
     // The read-back had no answer, or a damaged or stale one, every try: the run ends saying so.
     void unchecked();
-    // Whether `copy`, `box`'s list as fetched, may stand for the server's:
-    // 0 it may; 1 read it again (its checksum kept in `firstRead`, null
-    // until then); -1 it may not (told, stopped): the read again brought
-    // other bytes, as doubtful.
-    int doubtful(const QString &box, const QString &copy, QString *firstRead);
+    // The reads of one box's list by the check: the last one's checksum
+    // (null: no copy), and how many.
+    struct Reread {
+        QString last;
+        int reads = 0;
+    };
+    static constexpr int MostReads = 4;
+    // Whether `copy`, `box`'s list as fetched, may stand for the server's
+    // (`changed`: it is not the list this console knows there): 0 it may;
+    // 1 read it again; -1 it may not (told, stopped): the read again brought
+    // other bytes, as doubtful, or no two reads in MostReads alike.
+    int doubtful(const QString &box, const QString &copy, Reread *reread, bool changed = false);
     // The other targets' server copies, CheckParallel at a time, judged in
     // the targets' order as they arrive; false once the run has ended.
     bool checkTargets();
     // `copy`, `box`'s list as fetched, recorded.
-    void judgeTarget(const QString &box, const QString &copy);
+    void judgeTarget(const QString &box, const QString &copy, bool changed);
+    // The one question before the sending, empty when nothing is asked.
+    QString askText() const;
     // What the read-back showed on `box` (its copies in `folder`) is what
     // this console saw there last.
     void seenOnServer(const QString &box, const QString &folder);
@@ -321,8 +336,6 @@ private:
     void keepSent();
     // The counter `box`'s list goes above: every counter seen for it.
     int counterFloor(const QString &box);
-    // How what goes to `box` is kept: put over another desk's change on purpose, or put back.
-    RevisionCounters::How how(const QString &box) const;
 
     HttpFileApi *m_api;
     ListTransfers *m_lists;
@@ -340,13 +353,8 @@ private:
     std::function<QDateTime()> m_clock;
     std::function<void(const QString &)> m_open;
     std::function<QStringList(QString)> m_keptMedia;
-    std::function<bool()> m_waitWhile;
-    // A put-back run, and the boxes of the ones asked while a run went.
-    bool m_putBack = false;
-    QStringList m_putBackWaiting;
-    // A resend run (a put-back run too), and the boxes of the ones asked meanwhile.
-    bool m_resend = false;
-    QStringList m_resendWaiting;
+    // The put-back or resend run, and those asked while a run went.
+    BoxPutBack m_putBack;
     // "Déployer" asked while a put-back or a resend ran: the choice opens once it ends.
     bool m_startWaiting = false;
     // The box's list read damaged at every try before its first upload.
@@ -385,8 +393,12 @@ private:
     int m_checkStarted = 0;
     QVector<int> m_checkTries;
     // The checksum of a doubtful first read, per slot and of the selected box.
-    QVector<QString> m_checkFirstRead;
-    QString m_selectedFirstRead;
+    QVector<Reread> m_checkReread;
+    Reread m_selectedReread;
+    // The selected box, loaded from doubtful reads, holds another list on
+    // the server (empty: not so); the posters its list would lose.
+    QString m_doubtLoaded;
+    QStringList m_takenOff;
     std::unique_ptr<FetchSlots> m_checkFetches;
     int m_sent = 0;
     RevisionCounters::Raise m_raise;

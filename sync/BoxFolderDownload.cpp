@@ -220,8 +220,9 @@ void BoxFolderDownload::runBoxStep()
         m_putBackOver = !verdict.putBackOver.isEmpty();
         if (!m_replacedFile.isEmpty() || !m_offered.isEmpty() || m_putBackOver)
             m_revisions->dropSent(box, QStringList(), m_offered);
-        m_revisions->getIDfilePlayer(box);
-        if (QString why; !BoxFileOrigin(m_work).seen(box, m_work + QLatin1String("DATA/"), &why))
+        m_revisions->getIDfilePlayer(box, m_doubtTaken);
+        // Two doubtful reads alike are loaded, but are not what this desk saw there.
+        if (QString why; !m_doubtTaken && !BoxFileOrigin(m_work).seen(box, m_work + QLatin1String("DATA/"), &why))
             ClassLog().log(QStringLiteral("OrvexLog"), BoxFileOrigin::path(m_work) + QLatin1String(": ") + why);
         m_revisions->setFolderFailure(QString());
         m_boxStep = Layout;

@@ -109,9 +109,25 @@ bool JournalDeployment::offThread(const std::function<bool()> &work, bool *ok)
     return true;
 }
 
+JournalDeployment::Written JournalDeployment::writeOnOwner(const std::function<bool(QString *, QString *)> &write,
+                                                           const std::function<void()> &failed)
+{
+    bool written = false;
+    if (!offThread([this, write] { return write(&m_workFile, &m_workWhy); }, &written))
+        return Written::Pending;
+    if (written)
+        return Written::Done;
+    if (failed)
+        failed();
+    writeFailed(m_workFile, m_workWhy);
+    return Written::Failed;
+}
+
 void JournalDeployment::ended(MachineResult::Run run, bool done, MachineResult::Reason reason,
                               const QVector<MachineResult::Found> &found)
 {
+    // The fetched copy is the run's alone: the next run fetches its own.
+    QFile::remove(fetchedPath());
     MachineResult result = std::exchange(m_failure, MachineResult());
     result.run = run;
     result.code = done ? MachineResult::Done : MachineResult::Failed;
@@ -211,6 +227,11 @@ QString JournalDeployment::keptIndexPath(const QString &work)
     return work + QLatin1String("TEMP/KEPT-MEDIA-copie.orvex");
 }
 
+void JournalDeployment::dropFetched(const QString &work)
+{
+    QDir(work + QLatin1String("TEMP/FETCH")).removeRecursively();
+}
+
 QString JournalDeployment::indexChangedText()
 {
     return tr("L'index des médias a été modifié par un autre poste pendant l'envoi: vos changements n'y "
@@ -263,7 +284,7 @@ bool JournalDeployment::fetchIndex()
     if (!m_fetchLimited && !QFileInfo(fetchedPath()).isFile() && QFileInfo(localIndexPath()).isFile())
         m_api->setDownloadLimit(HttpFileApi::knownFileCap(QFileInfo(localIndexPath()).size()));
     m_fetchLimited = true;
-    if (!fetchFile(QStringLiteral("MEDIA.orvex"), QStringLiteral("TEMP/FETCH/")))
+    if (!fetchFile(QStringLiteral("MEDIA.orvex"), fetchFolder()))
         return false;
     m_fetchLimited = false;
     if (m_api->lastDownloadDamaged()) {

@@ -73,6 +73,9 @@ public:
     // a read-back shows it on the server: what a run rebuilds the server's
     // index from when every read of it comes damaged.
     static QString keptIndexPath(const QString &work);
+    // The copies of the server's index the runs fetched, gone with the
+    // work folder's clean-up (a run a kill cut short leaves its own).
+    static void dropFetched(const QString &work);
     // Test seam: the second read of the index read-back also waits while
     // `hold` says so.
     void holdSecondRead(std::function<bool()> hold) { m_readBack.setHold(std::move(hold)); }
@@ -184,10 +187,14 @@ protected:
     // ends it with writeFailed(). The journal itself stays until the index
     // is read back. False when the run is at none of these steps.
     bool indexStep(const IndexSteps &steps, const QString &journal, const char *code);
-    // The server's index as fetched, the run's own copy: this console's
-    // index (localIndexPath()) is written by the media files' owner alone,
-    // never by a fetch on the window's thread while a worker holds it.
-    QString fetchedPath() const { return m_work + QLatin1String("TEMP/FETCH/MEDIA.orvex"); }
+    // The server's index as fetched, the run's own copy (in fetchFolder()):
+    // this console's index (localIndexPath()) is written by the media files'
+    // owner alone, never by a fetch on the window's thread while a worker
+    // holds it. It goes with the run's end.
+    QString fetchedPath() const { return m_work + fetchFolder() + QLatin1String("MEDIA.orvex"); }
+    // Under TEMP/FETCH/, one of its own for each kind of run: an account and
+    // a media run may go side by side.
+    virtual QString fetchFolder() const { return QStringLiteral("TEMP/FETCH/"); }
     // This console's own index.
     QString localIndexPath() const { return m_work + QLatin1String("TEMP/MEDIA.orvex"); }
     // The index this run merges and sends; this console's once read back.
@@ -205,6 +212,14 @@ protected:
     // since the merge). False with the file not written and why; the
     // index in place is then as it was.
     bool keepLocalIndex(const QString &journal, QString *file, QString *why);
+    // One call per tick: `write` (files only: no signal, no widget) is handed
+    // to the media files' owner once no other worker holds the index turn,
+    // as a part of the run. Done once it wrote; Failed when it could not:
+    // `failed` runs, then the run ends by writeFailed() on the file and
+    // reason `write` gave.
+    enum class Written { Pending, Done, Failed };
+    Written writeOnOwner(const std::function<bool(QString *file, QString *why)> &write,
+                         const std::function<void()> &failed = {});
 
     HttpFileApi *m_api;
     ListTransfers *m_lists;

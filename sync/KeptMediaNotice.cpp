@@ -2,6 +2,7 @@
 
 #include "ClassLog.h"
 #include "ClassParam.h"
+#include "MediaFileOwner.h"
 #include "SessionDialogs.h"
 
 #include <QCoreApplication>
@@ -81,7 +82,16 @@ KeptMediaNotice::KeptMediaNotice(const QString &work, const QString &index)
 
 bool KeptMediaNotice::tell(SessionDialogs *dialogs, bool administrator, const QStringList &answered, bool putBack)
 {
-    QString why;
+    // Each settling written by the media files' owner; a failure is logged.
+    const auto settle = [this](const QList<SentMediaRecords::Reverted> &items, bool putBack, bool overtaken) {
+        QString why;
+        const bool settled = MediaFileOwner::of(m_work)->apply([&] {
+            return overtaken ? SentMediaRecords::settleOvertaken(m_work, items, &why)
+                             : SentMediaRecords::settleReverted(m_work, items, putBack, &why);
+        });
+        if (!settled)
+            logLine(why);
+    };
     const QList<SentMediaRecords::Reverted> overtaken = forUser(m_overtaken, administrator);
     QList<SentMediaRecords::Reverted> reverted;
     QList<SentMediaRecords::Reverted> following;
@@ -101,31 +111,27 @@ bool KeptMediaNotice::tell(SessionDialogs *dialogs, bool administrator, const QS
     }
     m_overtaken.clear();
     m_reverted.clear();
-    if (!following.isEmpty() && !SentMediaRecords::settleReverted(m_work, following, putBack, &why))
-        logLine(why);
+    if (!following.isEmpty())
+        settle(following, putBack, false);
     if (!onPosters.isEmpty()) {
         dialogs->message(QCoreApplication::translate("KeptMediaNotice", "Médias"),
                          SentMediaRecords::onPostersText(onPosters), false);
-        if (!SentMediaRecords::settleReverted(m_work, onPosters, true, &why))
-            logLine(why);
+        settle(onPosters, true, false);
     }
     if (!setBack.isEmpty()) {
         dialogs->message(QCoreApplication::translate("KeptMediaNotice", "Médias"),
                          SentMediaRecords::putBackOverText(setBack), false);
-        if (!SentMediaRecords::settleReverted(m_work, setBack, false, &why))
-            logLine(why);
+        settle(setBack, false, false);
     }
     if (!overtaken.isEmpty()) {
         dialogs->message(QCoreApplication::translate("KeptMediaNotice", "Médias"),
                          SentMediaRecords::overtakenText(overtaken), false);
-        if (!SentMediaRecords::settleOvertaken(m_work, overtaken, &why))
-            logLine(why);
+        settle(overtaken, false, true);
     }
     const bool again = !onPosters.isEmpty() || (putBack && !following.isEmpty());
     if (reverted.isEmpty())
         return again;
     const bool asked = dialogs->ask(SentMediaRecords::revertedQuestion(reverted));
-    if (!SentMediaRecords::settleReverted(m_work, reverted, asked, &why))
-        logLine(why);
+    settle(reverted, asked, false);
     return asked || again;
 }

@@ -10,6 +10,7 @@
 #include "HttpFileApi.h"
 #include "ImportRename.h"
 #include "JournalDeployment.h"
+#include "MediaFileOwner.h"
 #include "KeptChanges.h"
 #include "KeptLoginRows.h"
 #include "LoginRows.h"
@@ -321,6 +322,23 @@ void LoginSequence::applyRights()
         m_administrator = m_userType == QLatin1String("ADMIN") || m_userType == QLatin1String("ADMINISTRATEUR");
     }
     m_step = 25;
+}
+
+QString LoginSequence::fetchedIndexFolder() const
+{
+    return m_work + QLatin1String("TEMP/FETCH/LOGIN");
+}
+
+void LoginSequence::takeFetchedIndex(const QString &index)
+{
+    // The server's copy takes this desk's index's place, by the media
+    // files' owner; none fetched, the clean-up left no index.
+    const QString fetched = fetchedIndexFolder() + QLatin1String("/MEDIA.orvex");
+    if (!QFileInfo(fetched).isFile())
+        return;
+    QString why;
+    if (!MediaFileOwner::of(m_work)->apply([&] { return FileReplace::rename(fetched, index, &why); }))
+        logLine(QStringLiteral("%1 not written: %2").arg(index, why));
 }
 
 QStringList LoginSequence::unpublishedMedia(QStringList *imports, QStringList *removals) const
@@ -926,6 +944,7 @@ void LoginSequence::step()
                 && name != QLatin1String("REFUSED-MEDIA.txt"))
                 QFile::remove(temp.filePath(name));
         }
+        JournalDeployment::dropFetched(m_work);
         m_step = 11;
         break;
     }
@@ -935,13 +954,14 @@ void LoginSequence::step()
         m_step = 12;
         break;
     case 12:
-        if (fetch(m_work + QLatin1String("TEMP"), QStringLiteral("MEDIA.orvex"), QString(), QString())) {
+        if (fetch(fetchedIndexFolder(), QStringLiteral("MEDIA.orvex"), QString(), QString())) {
             m_indexDamaged = m_api->lastDownloadDamaged();
             m_step = 13;
         }
         break;
     case 13: {
         const QString index = m_work + QLatin1String("TEMP/MEDIA.orvex");
+        takeFetchedIndex(index);
         *m_mediaIndex = ClassParam();
         m_indexRead = QFile::exists(index)
             && m_mediaIndex->getParamCrypt(index, QStringList{QStringLiteral("ALL")}, 0)
@@ -954,24 +974,31 @@ void LoginSequence::step()
             // it is published once the login is over, never deleted unmerged.
             QStringList imports, removals;
             const QStringList unpublished = unpublishedMedia(&imports, &removals);
-            if (unpublished.isEmpty())
-                QFile::remove(m_work + QLatin1String("TEMP/INFOMEDIA.orvex"));
-            QFile::remove(m_work + QLatin1String("TEMP/INFOADMIN.orvex"));
             m_revisions->getIDfileMedia();
-            QFile::copy(index, index + QLatin1Char('-')
-                                   + QDateTime::currentDateTime().toString(QStringLiteral("dd-MM-yy-hh-mm-ss")));
+            // The media files' writes, by their owner.
+            QString damaged;
+            QList<QStringList> lost, lostAdmin;
+            MediaFileOwner::of(m_work)->apply([&] {
+                if (unpublished.isEmpty())
+                    QFile::remove(m_work + QLatin1String("TEMP/INFOMEDIA.orvex"));
+                QFile::remove(m_work + QLatin1String("TEMP/INFOADMIN.orvex"));
+                QFile::copy(index, index + QLatin1Char('-')
+                                       + QDateTime::currentDateTime().toString(QStringLiteral("dd-MM-yy-hh-mm-ss")));
+                // A damaged kept file is copied aside and told once; what
+                // could be read of it stays kept.
+                damaged = SentMediaRecords::loadError(m_work);
+                // Published records that a later upload took out of this
+                // index before they were seen there are merged again, from
+                // the files the server holds.
+                lost = SentMediaRecords::confirm(m_work, index);
+                lostAdmin = SentMediaRecords::confirm(m_work, index, SentMediaRecords::Admin);
+                return true;
+            });
             m_paths = m_media->UserToList(m_user, QStringLiteral("FILEPATH"));
             m_sums = m_media->UserToList(m_user, QStringLiteral("FILECHK"));
             m_sizes = m_media->UserToList(m_user, QStringLiteral("FILESIZE"));
-            // A damaged kept file is copied aside and told once; what could
-            // be read of it stays kept.
-            if (const QString damaged = SentMediaRecords::loadError(m_work); !damaged.isEmpty())
+            if (!damaged.isEmpty())
                 m_dialogs->message(tr("Médias"), damaged, false);
-            // Published records that a later upload took out of this index
-            // before they were seen there are merged again, from the files
-            // the server holds.
-            const QList<QStringList> lost = SentMediaRecords::confirm(m_work, index);
-            const QList<QStringList> lostAdmin = SentMediaRecords::confirm(m_work, index, SentMediaRecords::Admin);
             m_leftoverLines = unpublished;
             if (!unpublished.isEmpty() || !lost.isEmpty() || !lostAdmin.isEmpty()) {
                 logLine(QStringLiteral("Journal des médias non publié, publié après la connexion: ")

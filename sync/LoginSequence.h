@@ -138,6 +138,11 @@ private:
     void startSideFileSweep();
     bool sweepSideFiles();
     void restoreAccountFile();
+    // The server's media index is fetched into a folder of the login's own
+    // (under TEMP/FETCH/, gone with the clean-up), then put in `index`'s
+    // place by the media files' owner.
+    QString fetchedIndexFolder() const;
+    void takeFetchedIndex(const QString &index);
     // Media journal records that a killed run never published: one line
     // each for the user. `imports` gets the paths whose local copy must
     // stay, `removals` the paths removed; both optional.

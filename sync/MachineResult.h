@@ -24,6 +24,7 @@ public:
         BoxCheck,   // the check of the boxes this console deployed, behind the panel
         Command,    // a command into the selected box's folder
         Report,     // a support report
+        MediaImport, // the media page's import, while its commit writes the index and journal (no result)
     };
     enum Code {
         Done,       // the run went to its end

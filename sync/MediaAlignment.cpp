@@ -4,6 +4,7 @@
 #include "ClassParam.h"
 #include "FileDownload.h"
 #include "HttpFileApi.h"
+#include "MediaFileOwner.h"
 #include "TransferLists.h"
 #include "TransferPaths.h"
 
@@ -94,10 +95,13 @@ QStringList MediaAlignment::UserToList(const QString &user, const QString &key)
     }
     const QString permission = m_media->getInfoBalise(QStringLiteral("FILEPATHPERMISSION"));
     if (permission == kNull) {
-        // Only a missing table is initialised.
+        // Only a missing table is initialised, by the media files' owner.
         const int count = rows(m_media, "FILEPATH").size();
-        m_media->setParamCrypt(m_work + QLatin1String("TEMP/MEDIA.orvex"), QStringLiteral("FILEPATHPERMISSION"),
-                               QString(qMax(0, count - 1), QLatin1Char('|')));
+        MediaFileOwner::of(m_work)->apply([this, count] {
+            return m_media->setParamCrypt(m_work + QLatin1String("TEMP/MEDIA.orvex"),
+                                          QStringLiteral("FILEPATHPERMISSION"),
+                                          QString(qMax(0, count - 1), QLatin1Char('|')));
+        });
         return values;
     }
     if (i < 0)

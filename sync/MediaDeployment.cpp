@@ -571,37 +571,46 @@ bool MediaDeployment::renameImport(const QString &path)
     const int k = kindOf(path);
     const QString folder = QLatin1String(kKinds[k]) + QLatin1Char('/');
     const QString oldName = path.mid(folder.size());
-    ClassParam index;
-    const QStringList paths =
-        index.getParamCrypt(localIndexPath(), QStringLiteral("FILEPATH"), 0).split(QLatin1Char('|'));
-    const QSet<QString> indexed(paths.cbegin(), paths.cend());
-    const QSet<QString> listed = m_listed.value(QLatin1String(kKinds[k]));
-    // Free on the server, here, in this console's index and among the
-    // imports on their way.
-    const auto taken = [&](const QString &name) {
-        const QString candidate = folder + name;
-        if (listed.contains(name) || QFileInfo::exists(m_work + candidate) || indexed.contains(candidate))
-            return true;
-        for (const QStringList *list : {&m_new[k], &m_queuedNew[k], &m_retryNew[k]}) {
-            if (list->contains(candidate))
+    if (m_renameTo.isEmpty()) {
+        ClassParam index;
+        const QStringList paths =
+            index.getParamCrypt(localIndexPath(), QStringLiteral("FILEPATH"), 0).split(QLatin1Char('|'));
+        const QSet<QString> indexed(paths.cbegin(), paths.cend());
+        const QSet<QString> listed = m_listed.value(QLatin1String(kKinds[k]));
+        // Free on the server, here, in this console's index and among the
+        // imports on their way.
+        const auto taken = [&](const QString &name) {
+            const QString candidate = folder + name;
+            if (listed.contains(name) || QFileInfo::exists(m_work + candidate) || indexed.contains(candidate))
                 return true;
+            for (const QStringList *list : {&m_new[k], &m_queuedNew[k], &m_retryNew[k]}) {
+                if (list->contains(candidate))
+                    return true;
+            }
+            return false;
+        };
+        m_renameTo = ImportRename::nextFreeName(oldName, taken);
+        if (m_renameTo.isEmpty()) {
+            logLine(QStringLiteral("%1: aucun nom libre, envoyé sous son nom").arg(path));
+            return true;
         }
-        return false;
-    };
-    const QString newName = ImportRename::nextFreeName(oldName, taken);
-    if (newName.isEmpty()) {
-        logLine(QStringLiteral("%1: aucun nom libre, envoyé sous son nom").arg(path));
-        return true;
     }
-    QString file, why;
-    const bool renamed = ImportRename::apply(m_work, folder, oldName, newName, &file, &why);
+    const QString newName = m_renameTo;
+    // Not renamed, it stays recorded: the next run completes it.
+    const Written written = writeOnOwner(
+        [this, folder, oldName, newName](QString *file, QString *why) {
+            return ImportRename::apply(m_work, folder, oldName, newName, file, why);
+        },
+        [this, path, newName] {
+            m_renameTo.clear();
+            followRename(path, newName);
+            requeueUnsent();
+        });
+    if (written != Written::Done)
+        return false;
+    m_renameTo.clear();
     followRename(path, newName);
-    if (renamed)
-        return true;
-    // The rename stays recorded: the next run completes it.
-    requeueUnsent();
-    writeFailed(file, why);
-    return false;
+    return true;
 }
 
 void MediaDeployment::followRename(const QString &path, const QString &newName)
@@ -624,16 +633,22 @@ bool MediaDeployment::resumeRename()
 {
     // A rename a killed or failed run left half done is completed before
     // anything reads the journal.
-    QString folder, oldName, newName, file, why;
-    const bool recorded = ImportRename::recorded(m_work, &folder, &oldName, &newName);
-    const bool done = ImportRename::resume(m_work, &file, &why);
-    if (recorded)
+    QString folder, oldName, newName;
+    if (!ImportRename::recorded(m_work, &folder, &oldName, &newName)) {
+        QString file, why;
+        // Nothing recorded, or a record that names no import (removed).
+        return ImportRename::resume(m_work, &file, &why);
+    }
+    const Written written = writeOnOwner([this](QString *file, QString *why) {
+        return ImportRename::resume(m_work, file, why);
+    }, [this, folder, oldName, newName] {
         followRename(folder + oldName, newName);
-    if (done)
-        return true;
-    requeueUnsent();
-    writeFailed(file, why);
-    return false;
+        requeueUnsent();
+    });
+    if (written != Written::Done)
+        return false;
+    followRename(folder + oldName, newName);
+    return true;
 }
 
 bool MediaDeployment::withdrawRefused()
@@ -641,11 +656,13 @@ bool MediaDeployment::withdrawRefused()
     // This console's index is the published one again with what its
     // journal still holds; the refused files leave the work folder as they
     // left the server.
-    QString file, why;
-    if (!keepLocalIndex(m_work + QLatin1String("TEMP/INFOMEDIA.orvex"), &file, &why)) {
-        writeFailed(file, why);
+    const Written written = writeOnOwner([this](QString *file, QString *why) {
+        const QString journal = m_work + QLatin1String("TEMP/INFOMEDIA.orvex");
+        *file = journal;
+        return dropRecordsOf(m_refused, why) && keepLocalIndex(journal, file, why);
+    });
+    if (written != Written::Done)
         return false;
-    }
     for (const QString &path : qAsConst(m_refused)) {
         const int k = kindOf(path);
         if (k < 0)
@@ -654,6 +671,41 @@ bool MediaDeployment::withdrawRefused()
         emit signalMediaWithdrawn(k, path.mid(int(qstrlen(kKinds[k])) + 1));
     }
     return true;
+}
+
+void MediaDeployment::retryLost()
+{
+    // Imports sent by this run that the server did not keep, or refused,
+    // are told and sent again with the next hand-on; the others wait for
+    // their own.
+    QStringList lost;
+    const QStringList sent = m_uploaded + m_turnedDown;
+    const QSet<QString> uploaded(sent.cbegin(), sent.cend());
+    QSet<QString> again[3];
+    for (int k = 0; k < 3; ++k)
+        again[k] = QSet<QString>(m_retryNew[k].cbegin(), m_retryNew[k].cend());
+    for (const QString &path : qAsConst(m_held)) {
+        const int k = kindOf(path);
+        if (k < 0 || !uploaded.contains(path))
+            continue;
+        lost << path;
+        if (QFileInfo(m_work + path).isFile() && !again[k].contains(path)) {
+            m_retryNew[k] << path;
+            again[k].insert(path);
+        }
+    }
+    unpublished(MachineResult::MediaNotStored, lost);
+    // A refused upload the server holds after all (its answer lost) is
+    // published: it goes no more.
+    const QSet<QString> held(m_held.cbegin(), m_held.cend());
+    m_retryPending = false;
+    for (int k = 0; k < 3; ++k) {
+        for (const QString &path : qAsConst(m_turnedDown)) {
+            if (!held.contains(path))
+                m_retryNew[k].removeAll(path);
+        }
+        m_retryPending = m_retryPending || !m_retryNew[k].isEmpty();
+    }
 }
 
 void MediaDeployment::slotProcessDeployMedia()
@@ -680,10 +732,14 @@ void MediaDeployment::runStep()
         return;
     }
     switch (m_step) {
-    case Begin: {
+    case Begin:
         emit signalBegin();
+        m_step = ResumeRename;
+        break;
+    case ResumeRename: {
         if (!resumeRename())
             break;
+        m_renameTo.clear();
         m_uploaded.clear();
         m_turnedDown.clear();
         m_namesChecked = false;
@@ -778,11 +834,18 @@ void MediaDeployment::runStep()
         bool ours = false;
         if (!compareTaken(&ours))
             break;
-        if (!ours && !renameImport(m_taken.first()))
-            break;
-        m_taken.removeFirst();
+        if (ours)
+            m_taken.removeFirst();
+        else
+            m_step = NamesRename;
         break;
     }
+    case NamesRename:
+        if (!renameImport(m_taken.first()))
+            break;
+        m_taken.removeFirst();
+        m_step = NamesCompare;
+        break;
     case ListFolder:
         // A listing of its own: the panel's lists stay as they are.
         m_listing->copyConfiguration(*m_api);
@@ -831,49 +894,15 @@ void MediaDeployment::runStep()
         }
         unpublished(MachineResult::MediaOverQuotaKept, m_overQuota);
         unpublished(MachineResult::MediaOverQuota, m_refused);
-        if (!m_refused.isEmpty()) {
-            QString why;
-            if (!dropRecordsOf(m_refused, &why)) {
-                writeFailed(m_work + QLatin1String("TEMP/INFOMEDIA.orvex"), why);
-                break;
-            }
-            if (!withdrawRefused())
-                break;
-        }
-        // Imports sent by this run that the server did not keep, or refused,
-        // are told and sent again with the next hand-on; the others wait for
-        // their own.
-        QStringList lost;
-        const QStringList sent = m_uploaded + m_turnedDown;
-        const QSet<QString> uploaded(sent.cbegin(), sent.cend());
-        QSet<QString> again[3];
-        for (int k = 0; k < 3; ++k)
-            again[k] = QSet<QString>(m_retryNew[k].cbegin(), m_retryNew[k].cend());
-        for (const QString &path : qAsConst(m_held)) {
-            const int k = kindOf(path);
-            if (k < 0 || !uploaded.contains(path))
-                continue;
-            lost << path;
-            if (QFileInfo(m_work + path).isFile() && !again[k].contains(path)) {
-                m_retryNew[k] << path;
-                again[k].insert(path);
-            }
-        }
-        unpublished(MachineResult::MediaNotStored, lost);
-        // A refused upload the server holds after all (its answer lost) is
-        // published: it goes no more.
-        const QSet<QString> held(m_held.cbegin(), m_held.cend());
-        m_retryPending = false;
-        for (int k = 0; k < 3; ++k) {
-            for (const QString &path : qAsConst(m_turnedDown)) {
-                if (!held.contains(path))
-                    m_retryNew[k].removeAll(path);
-            }
-            m_retryPending = m_retryPending || !m_retryNew[k].isEmpty();
-        }
-        m_step = DoneStep;
+        m_step = WithdrawRefused;
         break;
     }
+    case WithdrawRefused:
+        if (!m_refused.isEmpty() && !withdrawRefused())
+            break;
+        retryLost();
+        m_step = DoneStep;
+        break;
     case RemoveRefused:
         if (m_lists->FtpRemoveListFile())
             m_step = DropRefused;

@@ -38,6 +38,7 @@ public:
     // and uploads give the kind (IMAGE, VIDEO, TEXT).
     enum Step : int {
         Begin = 0,
+        ResumeRename = 1,     // a rename of an import a run left half done, completed first
         DeleteImages = 10,
         DeletingImages = 13,
         DeleteVideos = 20,
@@ -46,7 +47,8 @@ public:
         DeletingTexts = 33,
         NamesStart = 35,      // the imports' media folders, listed before they go up
         NamesTaken = 36,      // the imports whose name the listing shows
-        NamesCompare = 37,    // each compared with the server's file, renamed if another
+        NamesCompare = 37,    // each compared with the server's file
+        NamesRename = 38,     // another's: the import renamed, by the media files' owner
         UploadImages = 40,
         UploadingImages = 43,
         UploadVideos = 50,
@@ -63,6 +65,7 @@ public:
         ReadBack = 76,
         DropRefused = 77,     // imports over the quota leave the server, then the journal
         RemoveRefused = 78,
+        WithdrawRefused = 79, // their records leave the journal and this desk's index, on the media files' thread
         // The index went up and was read back.
         DoneStep = 80,
     };
@@ -153,16 +156,24 @@ private:
     // itself: downloaded (no more than the import's size) and checked
     // against the import's checksum. One call per tick, true once known.
     bool compareTaken(bool *ours);
-    // The import takes the next free name; false when the run ended.
+    // The import takes the next free name, its files written by the media
+    // files' owner. One call per tick; false while it waits or when the run
+    // ended.
     bool renameImport(const QString &path);
     // The lists of the run follow an import's rename once its file has the
     // new name; the page is told.
     void followRename(const QString &path, const QString &newName);
-    // Completes a rename recorded by a run that did not end; false when
-    // this run ended.
+    // Completes a rename recorded by a run that did not end, by the media
+    // files' owner. One call per tick; false while it waits or when this
+    // run ended.
     bool resumeRename();
-    // The refused imports leave this console too; false when the run ended.
+    // The refused imports leave this console too: their records and this
+    // console's index written by the media files' owner, then their files
+    // removed. One call per tick; true once done, false while it waits or
+    // when the run ended.
     bool withdrawRefused();
+    // Imports of this run the server did not keep go again with the next hand-on.
+    void retryLost();
 
     std::function<QString()> m_selected;
     // IMAGE, VIDEO, TEXT.
@@ -190,6 +201,8 @@ private:
     QStringList m_taken;
     bool m_comparing = false;
     QString m_compareSum;
+    // The free name the taken import goes under, while its rename is written.
+    QString m_renameTo;
     QuotaRule m_fits;
     int m_quotaMo = 0;
     // Of the last merge: imports the server lacks (kept in the journal),

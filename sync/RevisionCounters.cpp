@@ -5,6 +5,7 @@
 #include "ClassLog.h"
 #include "ClassParam.h"
 #include "FileReplace.h"
+#include "MediaFileOwner.h"
 #include "MergeRule.h"
 #include "PosterListRows.h"
 #include "TransferPaths.h"
@@ -129,11 +130,15 @@ int RevisionCounters::counterOf(const QString &value)
     return ok ? n : 0;
 }
 
-void RevisionCounters::getIDfilePlayer(const QString &box)
+void RevisionCounters::getIDfilePlayer(const QString &box, bool doubtful)
 {
     const QString file = m_work + QLatin1String("DATA/PLAYER.orvex");
     m_player = readCounter(m_playerFile, file);
     if (!box.isEmpty()) {
+        if (doubtful)
+            m_doubtLoaded.insert(box);
+        else
+            m_doubtLoaded.remove(box);
         m_known.insert(box, Known{m_player, CalculChecksum(file)});
         m_knownInfo.insert(box, checksumOf(m_work + QLatin1String("DATA/INFO.orvex")));
     }
@@ -169,7 +174,19 @@ void RevisionCounters::AjouteIDfilePlayer(bool selectedBox)
 
 void RevisionCounters::AjouteIDfileMedia()
 {
-    m_media = raise(m_mediaFile, m_work + QLatin1String("TEMP/MEDIA.orvex"));
+    // Written by the media files' owner, on what was handed to it before:
+    // a run's worker may be writing the index now.
+    m_media = counterOf(m_mediaFile->getInfoBalise(kId)) + 1;
+    const QList<QPair<QString, QString>> values{{kId, QString::number(m_media)}};
+    m_mediaFile->keepWritten(values);
+    const QString file = m_work + QLatin1String("TEMP/MEDIA.orvex");
+    MediaFileOwner::of(m_work)->post([file, values] {
+        QString why;
+        if (ClassParam().setParamsCrypt(file, values, &why))
+            return true;
+        ClassLog().log(QStringLiteral("OrvexLog"), QStringLiteral("%1 not written: %2").arg(file, why));
+        return false;
+    });
 }
 
 int RevisionCounters::fileCounter(const QString &file)
@@ -201,6 +218,7 @@ void RevisionCounters::rememberPlayer(const QString &box, int counter, bool sele
 {
     if (selectedBox)
         m_player = counter;
+    m_doubtLoaded.remove(box);
     if (!box.isEmpty())
         m_known.insert(box, Known{counter, checksum});
 }
@@ -406,6 +424,7 @@ void RevisionCounters::settleSent(const QString &box, const QString &folder, con
         ClassLog().log(QStringLiteral("OrvexLog"), error);
     pruneCopies(box, held);
     const QString list = folder + QLatin1String("PLAYER.orvex");
+    m_doubtLoaded.remove(box);
     if (QFile::exists(list))
         m_known.insert(box, Known{fileCounter(list), CalculChecksum(list)});
     else

@@ -48,12 +48,18 @@ public:
 
     // `box`: the folder the poster list came from; its counter is kept for
     // later deployments to it, with the checksum of its INFO.orvex.
-    void getIDfilePlayer(const QString &box = QString());
+    // `doubtful`: the list was taken only because two doubtful reads
+    // agreed (another box's list, or older than seen): a deployment does
+    // not take it for the box's list on the server.
+    void getIDfilePlayer(const QString &box = QString(), bool doubtful = false);
+    bool loadedOnDoubt(const QString &box) const { return m_doubtLoaded.contains(box); }
     void getIDfileMedia();
     bool checkIDfile(const QString &file, int expected);
     // Raises the counter of DATA/PLAYER.orvex. Only the box selected in the
     // panel is remembered: its server copy is the one checked next time.
     void AjouteIDfilePlayer(bool selectedBox = true);
+    // Raises the counter of TEMP/MEDIA.orvex: its write handed to the media
+    // files' owner, not waited for.
     void AjouteIDfileMedia();
 
     // Counter of a parameter file read afresh (0 when unreadable).
@@ -214,6 +220,8 @@ private:
     int m_player = 0;
     int m_media = 0;
     QHash<QString, Known> m_known;
+    // Boxes whose list in m_known was loaded on two doubtful reads.
+    QSet<QString> m_doubtLoaded;
     // Box -> checksum of the INFO.orvex last fetched or sent (null: none).
     QHash<QString, QString> m_knownInfo;
     KeptChanges m_sent{QString()};

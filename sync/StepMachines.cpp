@@ -200,6 +200,12 @@ void StepMachines::makeDeployments(const Timers &timers)
     m_boxDownload->setResending([this] { return m_boxDeploy->sendsKept(); });
     resultsOf(m_startup, m_login, m_login->boxCheck(), m_boxDownload, m_boxDeploy, m_accountDeploy, m_mediaDeploy,
               m_commands);
+    // The import's commit ends with the turn's release (no result): what
+    // waited for it goes on once its answer is taken.
+    connect(MediaIndexTurn::of(m_work), &MediaIndexTurn::released, this, [this] {
+        if (m_accountWaiting >= 0)
+            moveOn();
+    }, Qt::QueuedConnection);
 }
 
 void StepMachines::runEnded(const MachineResult &result)
@@ -247,6 +253,10 @@ bool StepMachines::busy(MachineResult::Run run) const
         return m_accountDeploy->running() || turn->heldBy(static_cast<JournalDeployment *>(m_accountDeploy));
     case MachineResult::MediaDeploy:
         return m_mediaDeploy->running() || turn->heldBy(static_cast<JournalDeployment *>(m_mediaDeploy));
+    case MachineResult::MediaImport:
+        // The import's commit is the one other holder of the turn.
+        return turn->held() && !turn->heldBy(static_cast<JournalDeployment *>(m_accountDeploy))
+            && !turn->heldBy(static_cast<JournalDeployment *>(m_mediaDeploy));
     default:
         return false;
     }
@@ -259,7 +269,8 @@ bool StepMachines::deploying() const
 
 bool StepMachines::free() const
 {
-    return !busy(MachineResult::Login) && !busy(MachineResult::BoxDeploy) && !deploying();
+    return !busy(MachineResult::Login) && !busy(MachineResult::BoxDeploy) && !deploying()
+        && !busy(MachineResult::MediaImport);
 }
 
 void StepMachines::deployAccount(int status)

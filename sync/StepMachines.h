@@ -118,12 +118,14 @@ public:
     // buttons and the machines' waits take: the machine of `run` is under
     // way, or its worker still holds the work folder's media index turn
     // (its result not yet taken), or the box of its end is open. What waits
-    // for it starts once that box is answered.
+    // for it starts once that box is answered. The media page's import
+    // (MachineResult::MediaImport) is busy while its commit holds the turn.
     bool busy(MachineResult::Run run) const;
     // An account or media deployment is busy: what the panel's buttons, the
     // poster list's edits, the box folder download and a put-back wait for.
     bool deploying() const;
-    // No machine that an account deployment waits for is busy.
+    // No machine that an account deployment waits for is busy, nor an
+    // import's commit.
     bool free() const;
     // The account deployment (status 1: with the playlists), now when the
     // machines are free, else once they are; two asks while waiting make one

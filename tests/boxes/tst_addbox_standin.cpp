@@ -549,16 +549,20 @@ void TestAddBoxStandIn::anotherAccountsLoginFile_data()
     QTest::addColumn<int>("atStep"); // the answer from this step on; 0: from the start
     QTest::addColumn<int>("count");
     QTest::addColumn<QString>("text");
+    QTest::addColumn<bool>("twin"); // the other account's main user has this one's password too
+    const QString atCheck = "Le fichier LoginCrypt.orvex ne peut pas recevoir ce boîtier (fichier endommagé ou "
+                            "illisible): rien n'a été envoyé!!!";
     QTest::newRow("another account's login file at the check got the box and was sent over this account's")
-        << 0 << 1
-        << "Le fichier LoginCrypt.orvex ne peut pas recevoir ce boîtier (fichier endommagé ou illisible): rien "
-           "n'a été envoyé!!!";
+        << 0 << 1 << atCheck << false;
+    QTest::newRow("account of the same main user at the check got the box and was sent over this account's")
+        << 0 << 1 << atCheck << true;
     QTest::newRow("another account's login file read again got the box and was sent over this account's")
-        << 20 << 1 << "Mise à jour du fichier LoginCrypt.orvex impossible!!!";
+        << 20 << 1 << "Mise à jour du fichier LoginCrypt.orvex impossible!!!" << false;
     QTest::newRow("another account's login file at the read-back got the box and was sent again")
         << 39 << 3
         << "La relecture du fichier LoginCrypt.orvex a reçu une autre copie que celle du serveur (celle d'un autre "
-           "compte ou une copie plus ancienne): l'ajout du boîtier n'est pas confirmé!!!";
+           "compte ou une copie plus ancienne): l'ajout du boîtier n'est pas confirmé!!!"
+        << false;
 }
 
 void TestAddBoxStandIn::anotherAccountsLoginFile()
@@ -566,10 +570,11 @@ void TestAddBoxStandIn::anotherAccountsLoginFile()
     QFETCH(int, atStep);
     QFETCH(int, count);
     QFETCH(QString, text);
+    QFETCH(bool, twin);
     wire(false);
     QVERIFY(QDir().mkpath(m_fx.tree("zo_voisin")));
     QVERIFY(writeParams(m_fx.tree("zo_voisin/LoginCrypt.orvex"),
-                        {{"MOTDEPASSE", "autre"}, {"PLAYERLIST", "20001"}, {"CATEGORYLIST", "Voisin"}}));
+                        {{"MOTDEPASSE", twin ? "x" : "autre"}, {"PLAYERLIST", "20001"}, {"CATEGORYLIST", "Voisin"}}));
     const QString server = m_fx.tree(m_fx.account() + "/LoginCrypt.orvex");
     const QByteArray before = SequenceFixture::readFile(server);
     const QString route = "/zobox/" + m_fx.account() + "/LoginCrypt.orvex";

@@ -7,6 +7,7 @@
 #include "ClassParam.h"
 #include "ConsoleFixture.h"
 #include "CopyTree.h"
+#include "EventWait.h"
 #include "LoginSequence.h"
 #include "MediaDeployment.h"
 #include "ZoManager.h"
@@ -46,7 +47,7 @@ inline bool startServerConsole(std::unique_ptr<ZoManager> &window, const QString
     window->show();
     classPrincipal *panel = window->panel();
     auto *stack = panel->findChild<AnimationStackedWidget *>("panelStack");
-    return QTest::qWaitFor([&] {
+    return zoWaitFor([&] {
         return stack->isVisible() && !panel->mediaDeployment()->running() && !panel->loginSequence()->checkingBoxes();
     }, 40000)
         && !panel->localMode();

@@ -123,7 +123,7 @@ protected:
                         results << result;
                 });
             screens->setCurrentItem(found.first());
-            const bool in = QTest::qWaitFor([&] {
+            const bool in = zoWaitFor([&] {
                 return (ended ? !results.isEmpty() : arrived.count() > 0) && !d.panel()->boxDownload()->running()
                     && !d.panel()->messageOverlay()->isVisible() && (!ended || ModalAnswerer::openDialogs().isEmpty());
             }, 40000);
@@ -145,13 +145,13 @@ protected:
     {
         auto *page = d.window->findChild<ClassMedia *>();
         d.window->slotButtons(PageCodes::Media);
-        return QTest::qWaitFor([&] { return d.window->stack()->currentWidget() == page; }, 10000) ? page : nullptr;
+        return zoWaitFor([&] { return d.window->stack()->currentWidget() == page; }, 10000) ? page : nullptr;
     }
     // The page left and its media deployment over.
     bool leaveMedia(Desk &d)
     {
         d.window->findChild<ClassMedia *>()->findChild<QAbstractButton *>("btBack")->click();
-        return QTest::qWaitFor([&] {
+        return zoWaitFor([&] {
             return d.window->stack()->currentIndex() == 0 && !d.panel()->mediaDeployment()->running()
                 && ModalAnswerer::openDialogs().isEmpty();
         }, 30000);
@@ -161,7 +161,7 @@ protected:
     {
         auto *usage = d.window->findChild<ServerMediaUsage *>();
         QSignalSpy counted(usage, &ServerMediaUsage::counted);
-        return openMedia(d) && QTest::qWaitFor([&] { return counted.count() > 0; }, 30000) && leaveMedia(d);
+        return openMedia(d) && zoWaitFor([&] { return counted.count() > 0; }, 30000) && leaveMedia(d);
     }
     // The server's index as another console leaves it: `edit` changes in
     // place the values of each key but the fingerprint, given the paths the
@@ -221,19 +221,18 @@ protected:
             }
             return button && !d.window->stack()->isSliding() && d.window->stack()->currentIndex() == 0;
         };
-        if (!QTest::qWaitFor(ready, 30000))
+        if (!zoWaitFor(ready, 30000))
             return nullptr;
         button->click();
         auto *page = d.window->findChild<classAdmin *>();
-        return QTest::qWaitFor([&] { return page && d.window->stack()->currentWidget() == page; }, 10000) ? page
-                                                                                                            : nullptr;
+        return zoWaitFor([&] { return page && d.window->stack()->currentWidget() == page; }, 10000) ? page : nullptr;
     }
     // Validates the page and waits for the account deployment's end.
     static bool validate(Desk &d, classAdmin *page)
     {
         QSignalSpy finished(d.panel()->accountDeployment(), &JournalDeployment::signalResult);
         page->widgets()->validate->click();
-        return QTest::qWaitFor([&] {
+        return zoWaitFor([&] {
             return finished.count() > 0 && !d.panel()->accountDeployment()->running()
                 && ModalAnswerer::openDialogs().isEmpty();
         }, 30000);

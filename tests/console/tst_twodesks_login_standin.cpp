@@ -818,9 +818,13 @@ void TwoDesksLoginTest::renamedOnBothDesks()
 
 void TwoDesksLoginTest::restoredFromAnOlderCopy_data()
 {
-    QTest::addColumn<bool>("putBack"); // B's answer to the offer of its changes
+    QTest::addColumn<bool>("putBack");      // B's answer to the offer of its changes
+    QTest::addColumn<QStringList>("added"); // by B after A's copy was kept
     QTest::newRow("older copy put back: the other desk's users since dropped, its removed user back, nobody told")
-        << true;
+        << true << QStringList{"bob", "carl"};
+    QTest::newRow("older copy put back, its changes since declined by the other desk: its removed user named, then "
+                  "kept back")
+        << false << QStringList{"bea", "cyril"};
 }
 
 // A and B log in. B adds bob and carl and removes a user on purpose, then
@@ -830,6 +834,7 @@ void TwoDesksLoginTest::restoredFromAnOlderCopy_data()
 void TwoDesksLoginTest::restoredFromAnOlderCopy()
 {
     QFETCH(bool, putBack);
+    QFETCH(QStringList, added);
     QVERIFY(restart(m_a));
     QVERIFY(restart(m_b));
     const QByteArray older = serverLogin();
@@ -839,13 +844,13 @@ void TwoDesksLoginTest::restoredFromAnOlderCopy()
     QVERIFY(gone != "demo");
     classAdmin *pageB = openAdministration(m_b);
     QVERIFY(pageB);
-    addUser(pageB, "bob");
-    addUser(pageB, "carl");
+    for (const QString &user : added)
+        addUser(pageB, user);
     removeUser(pageB, gone);
     QVERIFY(!QTest::currentTestFailed());
     QVERIFY(validate(m_b, pageB));
     const QByteArray changed = serverLogin();
-    QVERIFY(serverList("user").split('|').contains("carl"));
+    QVERIFY(serverList("user").split('|').contains(added.last()));
     QVERIFY(restart(m_b));
     QFile damaged(server("LoginCrypt.orvex"));
     QVERIFY(damaged.open(QIODevice::WriteOnly | QIODevice::Truncate));
@@ -864,19 +869,21 @@ void TwoDesksLoginTest::restoredFromAnOlderCopy()
     const QString seen = m_dialogs.join(" / ");
     const QStringList told = m_dialogs.filter("B: Le fichier LoginCrypt.orvex de ce compte a été remis");
     QVERIFY2(told.size() == 1, qPrintable(seen));
-    for (const QString &words : {QString("l'utilisateur bob, ajouté sur ce poste, n'y est plus"),
-                                 QString("l'utilisateur carl, ajouté sur ce poste, n'y est plus"),
+    for (const QString &words : {"l'utilisateur " + added.first() + ", ajouté sur ce poste, n'y est plus",
+                                 "l'utilisateur " + added.last() + ", ajouté sur ce poste, n'y est plus",
                                  "l'utilisateur " + gone + ", retiré sur ce poste, y est de nouveau"})
         QVERIFY2(told.first().contains(words), qPrintable(told.first()));
     const QStringList asked = m_dialogs.filter(kPutBackQuestion);
-    QVERIFY2(asked.size() == 1 && asked.first().startsWith("B: ") && asked.first().contains("l'utilisateur bob")
+    QVERIFY2(asked.size() == 1 && asked.first().startsWith("B: ")
+                 && asked.first().contains("l'utilisateur " + added.first())
                  && asked.first().contains("l'utilisateur " + gone),
              qPrintable(m_dialogs.join(" ## ")));
     QVERIFY2(m_dialogs.filter("A: ").isEmpty(), qPrintable(seen));
     const QStringList now = serverList("user").split('|');
     if (putBack) {
-        QVERIFY2(now.contains("bob") && now.contains("carl") && !now.contains(gone), qPrintable(now.join('|')));
-        // bob logs in with the password B handed out.
+        QVERIFY2(now.contains(added.first()) && now.contains(added.last()) && !now.contains(gone),
+                 qPrintable(now.join('|')));
+        // The first logs in with the password B handed out.
         const auto password = [](const QByteArray &file, const QString &user) {
             QTemporaryFile copy;
             copy.open();
@@ -885,8 +892,8 @@ void TwoDesksLoginTest::restoredFromAnOlderCopy()
             const QStringList names = ClassParam().getParamCrypt(copy.fileName(), "USERLIST", 0).split('|');
             return ClassParam().getParamCrypt(copy.fileName(), "USERPASSWORD", 0).split('|').value(names.indexOf(user));
         };
-        QVERIFY(!password(changed, "bob").isEmpty());
-        QCOMPARE(password(serverLogin(), "bob"), password(changed, "bob"));
+        QVERIFY(!password(changed, added.first()).isEmpty());
+        QCOMPARE(password(serverLogin(), added.first()), password(changed, added.first()));
     } else {
         QCOMPARE(serverLogin(), older);
     }

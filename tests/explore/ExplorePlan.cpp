@@ -13,6 +13,8 @@ const QStringList kFaults{"late",   "500",       "shortstore", "cache",    "repl
                           "killsend", "killfetch"};
 // Faults of a read of the login file alone: a box's list has no other account.
 const QStringList kLoginOnly{"foreign"};
+// Faults a login meets: its read of the login file, or that file damaged on the server.
+const QStringList kAtLogin{"cut", "cache", "replica", "urlcache", "foreign", "twin", "damaged", "killput"};
 const QStringList kBoxes{"10234", "10235", "10417", "10418", "10502"};
 
 } // namespace
@@ -36,7 +38,7 @@ bool ExplorePlan::runsBeside(const QString &fault)
 
 bool ExplorePlan::staleAnswer(const QString &fault)
 {
-    return fault == "cache" || fault == "replica" || fault == "urlcache" || fault == "foreign";
+    return fault == "cache" || fault == "replica" || fault == "urlcache" || fault == "foreign" || fault == "twin";
 }
 
 bool ExplorePlan::killed(const QString &fault)
@@ -57,6 +59,8 @@ bool ExplorePlan::savesLogin(const QString &op)
 ExplorePlan ExplorePlan::draw(quint32 seed, int desks, int steps)
 {
     QRandomGenerator random(seed);
+    // A login's fault drawn apart, so that each seed draws the same steps as before.
+    QRandomGenerator atLogin(seed ^ 0x5a17c0deu);
     ExplorePlan plan;
     plan.deskCount = qBound(2, desks, 4);
     QStringList added;
@@ -126,6 +130,8 @@ ExplorePlan ExplorePlan::draw(quint32 seed, int desks, int steps)
                 || (!savesLogin(step.op) && kLoginOnly.contains(step.fault)))
                 step.fault.clear();
         }
+        if (step.op == "restart" && atLogin.bounded(2) == 0)
+            step.fault = kAtLogin.at(atLogin.bounded(kAtLogin.size()));
         const int answers = random.bounded(3);
         for (int i = 0; i < answers; ++i)
             step.answers += QStringLiteral("ONC").at(random.bounded(3));
@@ -162,7 +168,10 @@ ExplorePlan ExplorePlan::parse(const QString &lines, QString *error)
             else
                 step.arg = word;
         }
-        if (!step.fault.isEmpty() && !kFaults.contains(step.fault)) {
+        // A login's own faults; another account's twin also at a save's or an added box's read.
+        const bool atLogin = kAtLogin.contains(step.fault)
+            && (step.op == "restart" || (step.fault == "twin" && (savesLogin(step.op) || step.op == "addbox")));
+        if (!step.fault.isEmpty() && !kFaults.contains(step.fault) && !atLogin) {
             if (error)
                 *error = "unknown fault: " + raw;
             return ExplorePlan();

@@ -9,7 +9,8 @@
 //   ops: add <user>, remove <user>, right <n>, catbox <serial>,
 //        catname <name>, usercat <n> (the n-th category granted to the user
 //        accueil or taken back), deploy <serial>[+<serial>...] or deploy Tous
-//        (every box, by the choice's "Tous"), restart, select <serial>
+//        (every box, by the choice's "Tous"), restart (the desk quit and
+//        started again; a fault there meets its login), select <serial>
 //        (the box loaded on the panel), visit (the media page opened and left),
 //        import <name> (a video imported on the media page, published as the
 //        page is left), drop <name> (that video removed, published the same
@@ -27,10 +28,17 @@
 //        close (the upload's reply cut short), cache, replica, urlcache (a
 //        stale copy answered to the read of the file), cut (that read
 //        answered cut short), foreign (another account's whole login file
-//        answered), drip, kill (the desk dies once its upload is stored,
+//        answered), twin (another account's whole login file of the same
+//        main user, its other users and boxes not this one's, answered to a
+//        login's, a save's or an added box's read), drip, kill (the desk dies once its upload is stored,
 //        before its read-back), killsend (the desk dies while its upload
 //        waits; the upload lands after), killfetch (the desk dies while its
-//        read of the file waits)
+//        read of the file waits); at a restart, the login's read of the
+//        login file meets cut, cache, replica, urlcache, foreign or twin, or the
+//        server's login file is stored cut short before the desk starts:
+//        damaged (the put-back question answered as the step says), killput
+//        (the same, and the desk dies once its copy is stored, before its
+//        read-back; it starts again at its next step)
 //   answers, in the order the step's questions come: O "Oui" (valider),
 //        N "Non" (annuler), C the box closed; a question past them gets O.
 #include <QString>

@@ -35,6 +35,7 @@ struct ExploreRun::Pending {
     std::unique_ptr<QSignalSpy> finished;
     QVector<ExploreOracle::Change> changes;
     QByteArray before; // the server's file the step changes, as it began
+    std::unique_ptr<Pending> then; // the step beside it whose changes landed after its own
 };
 
 ExploreRun::ExploreRun(QObject *context)
@@ -42,6 +43,8 @@ ExploreRun::ExploreRun(QObject *context)
 {
     zoInitWidgetTest();
     Q_INIT_RESOURCE(qml);
+    // A run chains hundreds of exchanges: each wait is woken by the event it waits for.
+    EventWait::inLoop = true;
     QObject::connect(&m_timer, &QTimer::timeout, context, [this] {
         endSlides();
         answerBoxes();
@@ -51,6 +54,7 @@ ExploreRun::ExploreRun(QObject *context)
 ExploreRun::~ExploreRun()
 {
     m_timer.stop();
+    EventWait::inLoop = false;
 }
 
 Desk *ExploreRun::desk(const QString &name)
@@ -88,7 +92,7 @@ bool ExploreRun::startOne(Desk &d)
     }
     for (AnimationStackedWidget *stack : d.window->findChildren<AnimationStackedWidget *>())
         m_stacks << stack;
-    if (!QTest::qWaitFor([&] { return quiet(d); }, kStepWaitMs)) {
+    if (!zoWaitFor([&] { return quiet(d); }, kStepWaitMs)) {
         m_oracle->violation("I5 desk " + d.name + ": its login did not end");
         return false;
     }
@@ -99,6 +103,41 @@ bool ExploreRun::restart(Desk &d)
 {
     d.window.reset();
     return startOne(d);
+}
+
+void ExploreRun::restartUnder(Desk &d, const ExplorePlan::Step &step)
+{
+    const QString match = m_account + "/LoginCrypt.orvex";
+    // Stored cut short, as an upload cut short that stayed: the login offers this desk's copy back.
+    if (step.fault == "damaged" || step.fault == "killput") {
+        const QByteArray whole = serverBytes(match);
+        QFile file(StandIn::root() + "/" + match);
+        if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate) || file.write(whole.left(whole.size() - 40)) < 0) {
+            m_oracle->violation("setup: the server's login file could not be cut");
+            return;
+        }
+    }
+    const QByteArray damaged = serverBytes(match);
+    armFault(step, match);
+    if (step.fault != "killput") {
+        restart(d);
+        StandIn::reset(match);
+        StandIn::reset(QString());
+        return;
+    }
+    // Killed once its copy is stored, before its read-back; it starts again at its next step.
+    d.window.reset();
+    m_current = d.name;
+    qputenv("ZOMANAGER_WORKDIR", d.work.toLocal8Bit());
+    d.window.reset(new ZoManager);
+    d.window->resize(1280, 800);
+    d.window->show();
+    if (!zoWaitFor([&] { return !StandIn::armed(match) && serverBytes(match) != damaged; }, 30000))
+        qWarning().noquote() << "desk" << d.name << "put no copy back to be killed on";
+    d.window.reset();
+    StandIn::release("holdreply", match);
+    StandIn::reset(match);
+    StandIn::reset(QString());
 }
 
 QByteArray ExploreRun::serverBytes(const QString &path)
@@ -135,7 +174,7 @@ void ExploreRun::armFault(const ExplorePlan::Step &step, const QString &match)
         StandIn::fault(upload, fault == "hold" ? "hold" : "holdreply", match, 1, 2500);
     else if (fault == "500" || fault == "shortstore" || fault == "hangup" || fault == "close")
         StandIn::fault(upload, fault, match, 1);
-    else if (fault == "kill")
+    else if (fault == "kill" || fault == "killput")
         StandIn::fault(upload, "holdreply", match, 1, 60000);
     else if (fault == "killsend")
         StandIn::fault(upload, "hold", match, 1, 60000);
@@ -143,8 +182,9 @@ void ExploreRun::armFault(const ExplorePlan::Step &step, const QString &match)
         StandIn::fault(file, "hold", match, 1, 60000);
     else if (fault == "cache" || fault == "replica" || fault == "urlcache")
         StandIn::fault(file, fault, QString(), 3, 0, stale);
-    else if (fault == "foreign" && login)
-        StandIn::fault(file, "replica", QString(), 3, 0, "explore-other/" + m_account + "/LoginCrypt.orvex");
+    else if ((fault == "foreign" || fault == "twin") && login)
+        StandIn::fault(file, "replica", QString(), 3, 0,
+                       (fault == "twin" ? "explore-twin/" : "explore-other/") + m_account + "/LoginCrypt.orvex");
     else if (fault == "cut")
         StandIn::fault(file, "half", QString(), 1);
     else if (fault == "drip")
@@ -165,7 +205,10 @@ std::unique_ptr<ExploreRun::Pending> ExploreRun::begin(int index)
     m_answers[d.name] = p->step.answers;
     const ExplorePlan::Step &step = p->step;
     if (step.op == "restart") {
-        restart(d);
+        if (step.fault.isEmpty())
+            restart(d);
+        else
+            restartUnder(d, step);
         return nullptr;
     }
     if (step.op == "addbox") {
@@ -230,8 +273,8 @@ std::unique_ptr<ExploreRun::Pending> ExploreRun::begin(int index)
         return nullptr;
     }
     const auto idle = [&] {
-        return QTest::qWaitFor([&] { return !page->listManager()->busy() && ModalAnswerer::openDialogs().isEmpty(); },
-                               kStepWaitMs);
+        return zoWaitFor([&] { return !page->listManager()->busy() && ModalAnswerer::openDialogs().isEmpty(); },
+                         kStepWaitMs);
     };
     const auto users = [page] { return page->loginFile().list(LoginFile::UserList); };
     if (step.op == "catname") {
@@ -260,7 +303,7 @@ std::unique_ptr<ExploreRun::Pending> ExploreRun::begin(int index)
         if (row < 0) {
             // Not listed here (never added or gone already): nothing to validate, the page is left.
             w->back->click();
-            if (!QTest::qWaitFor([&] { return d.window->stack()->currentIndex() == 0; }, kStepWaitMs))
+            if (!zoWaitFor([&] { return d.window->stack()->currentIndex() == 0; }, kStepWaitMs))
                 m_oracle->violation(
                     QString("I5 step %1: desk %2's administration was not left").arg(index).arg(d.name));
             return nullptr;
@@ -353,7 +396,7 @@ std::unique_ptr<ExploreRun::Pending> ExploreRun::media(std::unique_ptr<Pending> 
         const QString named = source.fileName();
         page->setFileChooser([named](int, QWidget *, const QString &) { return QStringList{named}; });
         page->slotAjouterVideo();
-        if (!QTest::qWaitFor([page] { return !page->importPending() && !page->importing(); }, kStepWaitMs)) {
+        if (!zoWaitFor([page] { return !page->importPending() && !page->importing(); }, kStepWaitMs)) {
             m_oracle->violation(QString("I5 step %1 (%2): the import did not end").arg(p->index).arg(step.text()));
             return nullptr;
         }
@@ -449,7 +492,7 @@ void ExploreRun::addBox(Desk &d, int index)
     armFault(step, match);
     add->click();
     AddBoxProcedure *adding = dialog->procedure();
-    if (!QTest::qWaitFor([&] { return adding->step() == 1; }, kStepWaitMs)) {
+    if (!zoWaitFor([&] { return adding->step() == 1; }, kStepWaitMs)) {
         m_oracle->violation(QString("I5 step %1: desk %2's box form did not open").arg(index).arg(d.name));
         StandIn::reset(match);
         return;
@@ -457,7 +500,7 @@ void ExploreRun::addBox(Desk &d, int index)
     dialog->serialField()->setText(step.arg);
     dialog->codeField()->setText(kBoxCode);
     QMetaObject::invokeMethod(dialog->findChild<QObject *>("valider"), "click");
-    const bool ended = QTest::qWaitFor([&] {
+    const bool ended = zoWaitFor([&] {
         return !adding->running() && ModalAnswerer::openDialogs().isEmpty();
     }, kStepWaitMs);
     StandIn::reset(match);
@@ -492,7 +535,7 @@ bool ExploreRun::load(Desk &d, int index, const QString &serial)
     return result.done();
 }
 
-void ExploreRun::end(std::unique_ptr<Pending> p, bool alone)
+void ExploreRun::end(std::unique_ptr<Pending> p, bool alone, Pending *beside)
 {
     if (!p)
         return;
@@ -501,7 +544,7 @@ void ExploreRun::end(std::unique_ptr<Pending> p, bool alone)
         const QString &fault = p->step.fault;
         // Killed once its upload is stored, before its read-back; or while
         // its upload or its read waits.
-        const bool reached = QTest::qWaitFor([&] {
+        const bool reached = zoWaitFor([&] {
             return !StandIn::armed(p->match) && (fault != "kill" || serverBytes(p->match) != p->before);
         }, 20000);
         if (!reached)
@@ -510,27 +553,52 @@ void ExploreRun::end(std::unique_ptr<Pending> p, bool alone)
         StandIn::release(fault == "kill" ? "holdreply" : "hold", p->match);
         // The upload a killed desk left waiting lands now.
         const auto landed = [&] { return serverBytes(p->match) != p->before; };
-        if (fault == "killsend" && reached && !QTest::qWaitFor(landed, 5000))
+        if (fault == "killsend" && reached && !zoWaitFor(landed, 5000))
             qWarning().noquote() << "step" << p->index << "its upload did not land after the kill";
         StandIn::reset(p->match);
         for (const ExploreOracle::Change &c : p->changes)
             m_oracle->untold(c);
         return;
     }
-    const bool ended = QTest::qWaitFor([&] {
-        return p->finished->count() > 0 && d.window && !d.panel()->accountDeployment()->running()
-            && !d.panel()->boxDeployment()->running() && !d.panel()->mediaDeployment()->running()
-            && d.window->stack()->currentIndex() == 0 && ModalAnswerer::openDialogs().isEmpty();
-    }, kStepWaitMs);
+    const bool ended = zoWaitFor([&] { return over(*p); }, kStepWaitMs);
     StandIn::reset(p->match);
     StandIn::reset(QString());
     if (!ended) {
         m_oracle->violation(QString("I5 step %1 (%2) did not end").arg(p->index).arg(p->step.text()));
+        if (p->then)
+            record(*p->then, false);
         return;
     }
-    for (const ExploreOracle::Change &c : p->changes) {
-        if (!ExplorePlan::deploys(p->step.op) || m_ticked.value(d.name).contains(c.named))
-            m_oracle->changed(c, p->step.op, alone);
+    // The slowed upload beside this step no longer waits: it landed meanwhile, so this step was not alone;
+    // and when this step's changes hold, that upload landed first: its changes are told first.
+    if (beside && StandIn::waiting() == 0) {
+        bool landedLast = true;
+        for (const ExploreOracle::Change &c : p->changes)
+            landedLast = landedLast && m_oracle->serverValue(c.item) == c.value;
+        if (landedLast) {
+            beside->then = std::move(p);
+            return;
+        }
+        alone = false;
+    }
+    record(*p, alone);
+    if (p->then)
+        record(*p->then, false);
+}
+
+bool ExploreRun::over(const Pending &p) const
+{
+    const Desk &d = *p.desk;
+    return p.finished->count() > 0 && d.window && !d.panel()->accountDeployment()->running()
+        && !d.panel()->boxDeployment()->running() && !d.panel()->mediaDeployment()->running()
+        && d.window->stack()->currentIndex() == 0 && ModalAnswerer::openDialogs().isEmpty();
+}
+
+void ExploreRun::record(Pending &p, bool alone)
+{
+    for (const ExploreOracle::Change &c : p.changes) {
+        if (!ExplorePlan::deploys(p.step.op) || m_ticked.value(p.desk->name).contains(c.named))
+            m_oracle->changed(c, p.step.op, alone);
     }
 }
 
@@ -576,6 +644,17 @@ QStringList ExploreRun::run(const ExplorePlan &plan)
     if (!QDir().mkpath(other) || !QFile::copy(server("LoginCrypt.orvex"), other + "/LoginCrypt.orvex")
         || !ClassParam().setParamCrypt(other + "/LoginCrypt.orvex", "UTILISATEUR", "autrecompte"))
         return {"setup: no other account's copy"};
+    // Another account of the same main user: none of this one's users and boxes.
+    const QString twin = StandIn::root() + "/explore-twin/" + m_account;
+    if (!QDir().mkpath(twin) || !QFile::copy(server("LoginCrypt.orvex"), twin + "/LoginCrypt.orvex")
+        || !ClassParam().setParamsCrypt(twin + "/LoginCrypt.orvex",
+                                        {{"USERLIST", "demo|ivan"},
+                                         {"USERPASSWORD", "demo|ivan-pw"},
+                                         {"PLAYERLIST", "20001|20002|20003|20004|20005"},
+                                         {"CATEGORYELEMENTS", "20001;20002|20003;20004|20005"},
+                                         {"FILTRESELEMENTS", "20001;20002;20003"},
+                                         {"PLAYLISTELEMENTS", "20001;20003"}}))
+        return {"setup: no twin account's copy"};
     qputenv("ZOMANAGER_BASE_URL", StandIn::url().toUtf8());
     m_timer.start(10);
     m_oracle->serverMoved({});
@@ -592,9 +671,9 @@ QStringList ExploreRun::run(const ExplorePlan &plan)
         if (p && ExplorePlan::runsBeside(p->step.fault) && i + 1 < plan.steps.size()
             && plan.steps.at(i + 1).desk != p->step.desk) {
             working << plan.steps.at(i + 1).desk;
-            if (!QTest::qWaitFor([&] { return !StandIn::armed(p->match) || p->finished->count() > 0; }, 20000))
+            if (!zoWaitFor([&] { return !StandIn::armed(p->match) || p->finished->count() > 0; }, 20000))
                 qWarning().noquote() << "step" << i << "sent nothing to slow down";
-            end(begin(++i), true);
+            end(begin(++i), true, p.get());
             // What each of the two changed, told apart where the later one's upload undoes the other's.
             m_oracle->serverMoved(working);
             if (p->step.fault != "late")
@@ -650,6 +729,7 @@ QStringList ExploreRun::run(const ExplorePlan &plan)
     QDir(server()).removeRecursively();
     QDir(stale).removeRecursively();
     QDir(other).removeRecursively();
+    QDir(twin).removeRecursively();
     QDir(folder).removeRecursively();
     return violations;
 }

@@ -38,6 +38,8 @@ private:
     bool startOne(Desk &d);
     // The desk quit and started again, its login and what it started over.
     bool restart(Desk &d);
+    // A restart whose login meets the step's fault.
+    void restartUnder(Desk &d, const ExplorePlan::Step &step);
     bool quiet(Desk &d) const;
     // The box loaded on the desk's panel: false when the load failed (told)
     // or did not end (a violation).
@@ -54,8 +56,13 @@ private:
     bool editPosters(Desk &d, const ExplorePlan::Step &step);
     // An import or a removal on the media page, published as the page is left.
     std::unique_ptr<Pending> media(std::unique_ptr<Pending> p);
-    // Waits for its end and tells the oracle; `alone`: no other step ran meanwhile.
-    void end(std::unique_ptr<Pending> pending, bool alone);
+    // Waits for its end and tells the oracle; `alone`: no other step ran meanwhile. `beside`: the
+    // slowed step still under way, whose changes are told first when its upload landed first.
+    void end(std::unique_ptr<Pending> pending, bool alone, Pending *beside = nullptr);
+    // Its request answered, its desk idle on the panel with no box open.
+    bool over(const Pending &p) const;
+    // Its changes told to the oracle.
+    void record(Pending &p, bool alone);
     void armFault(const ExplorePlan::Step &step, const QString &match);
     QMap<QString, QByteArray> tree() const;
     // A file of the stand-in's tree, by its path below the tree.

@@ -204,6 +204,12 @@ void ExploreTest::found_data()
         << "A right 2; A right 3; A catbox 10418; A restart; A catname Salle1 fault=replica"
         << "I7: A's rename merges on a stale copy that lacks A's two rights and screen, stored before the restart; "
            "A is told they could not be kept, \"remis par un autre poste\", though no other desk ran";
+    QTest::newRow("login answered by a stale replica at every read: the desk asked to put its own stored screen back "
+                  "as another desk's change")
+        << "A catbox 10417; A restart fault=replica"
+        << "I7: A's login reads a state A saw before its stored screen at every read; with no put-back mark it is "
+           "taken as an undo on purpose (the same bytes), and A is asked to put the screen back as \"remis par un "
+           "autre poste\", though no other desk ran";
 }
 
 // A plan the explorer found failing, shrunk: no violation any more.

@@ -85,6 +85,8 @@ private slots:
     void damagedLoginFileNotUploaded();
     void indexUploadFailsKeepsJournal_data();
     void indexUploadFailsKeepsJournal();
+    void fetchedIndexGoesWithItsRun_data();
+    void fetchedIndexGoesWithItsRun();
     void recordJournalledWhileTheIndexGoesUp();
     void closedWithoutReply_data();
     void closedWithoutReply();
@@ -140,6 +142,7 @@ private slots:
     void runEndedWhileItsWorkerWrites();
     void indexFetchedWhileAnImportCommits();
     void keptRecordsLeftToTheWorker();
+    void refusedImportListedAgainUnderACommit();
     void command_data();
     void command();
     void supportReport_data();
@@ -160,6 +163,9 @@ private:
     QStringList serverFiles() const;
     // The two files the fixture's index lists, on the server.
     void serverHoldsItsIndex();
+    // The server's index with a 2 MB video another console published: a
+    // 3 Mo quota leaves no room for another.
+    bool anotherConsoleFilledTheQuota();
     // An import waiting in the work folder: its file and its journal record.
     bool journalImport(const QString &path, const QString &sum, int bytes);
     // Pictures <name>.png waiting in the work folder with their checksums.

@@ -20,7 +20,10 @@ zo_add_test(sync_sharepage SOURCES tst_sharepage.cpp LIBS sync)
 zo_add_test(sync_sentmediarecords SOURCES tst_sentmediarecords.cpp ParamFixture.h LIBS sync console)
 zo_add_test(sync_deployments_standin SOURCES tst_deployments_standin.cpp tst_deployments_media.cpp DeploymentsTest.h
             ../transfer/StandIn.h ../transfer/SequenceFixture.h
-            LIBS sync console media testcommon ${CMAKE_DL_LIBS} ENV ZOMANAGER_TIME_SCALE=50 LABELS standin)
+            LIBS sync console media testcommon ${CMAKE_DL_LIBS} ENV ZOMANAGER_TIME_SCALE=50 ZO_STANDIN_WORKERS=8
+            LABELS standin)
+# The workers: a row that holds a request and releases it gets one free
+# after the rows whose answers come at a drip.
 # A rename refused where the media index is put in place (RenameFault.h):
 # exported, the stand-in rename takes the calls of Qt too.
 set_target_properties(sync_deployments_standin PROPERTIES ENABLE_EXPORTS ON)

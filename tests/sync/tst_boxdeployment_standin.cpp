@@ -5,6 +5,7 @@
 #include "BoxDeployment.h"
 #include "BoxFileOrigin.h"
 #include "BoxFolderDownload.h"
+#include "Checksum.h"
 #include "ClassParam.h"
 #include "FullDisk.h"
 #include "ListTransfers.h"
@@ -48,6 +49,8 @@ private slots:
     void changedWhileTheBoxFilesWent_data();
     void changedWhileTheBoxFilesWent();
     void staleCopyJustBeforeTheUpload();
+    void changedOnlyOnceTwoReadsAgree_data();
+    void changedOnlyOnceTwoReadsAgree();
     void readBack_data();
     void readBack();
     void secondReadsAfterTheFleet_data();
@@ -642,6 +645,101 @@ void BoxDeploymentTest::staleCopyJustBeforeTheUpload()
     QCOMPARE(m_questions, 0);
     QCOMPARE(SequenceFixture::readFile(server("B1/PLAYER.orvex")),
              SequenceFixture::readFile(m_fx.work("DATA/PLAYER.orvex")));
+}
+
+void BoxDeploymentTest::changedOnlyOnceTwoReadsAgree_data()
+{
+    // B1 (selected) and B2 hold lists this desk saw; `stale` (a tree file)
+    // answers `atLoad` reads of `box`'s list at B1's load and `atCheck`
+    // reads at the deployment's check; the user answers `overwrite`.
+    QTest::addColumn<QString>("box");
+    QTest::addColumn<QString>("stale");
+    QTest::addColumn<int>("atLoad");
+    QTest::addColumn<int>("atCheck");
+    QTest::addColumn<bool>("overwrite");
+    QTest::addColumn<bool>("doubtAsked"); // the question names B1 and what its list would lose
+    QTest::newRow("another box's list loaded on two alike replica reads: the box's own list asked about as "
+                  "another desk's change, no box named")
+        << "B1" << "B2/PLAYER.orvex" << 2 << 1 << false << true;
+    QTest::newRow("another box's list loaded on two alike replica reads: put over the box's own list as another desk's")
+        << "B1" << "B2/PLAYER.orvex" << 2 << 1 << true << true;
+    QTest::newRow("list never seen answered once in the selected box's place: asked as another desk's change")
+        << "B1" << "old/PLAYER.orvex" << 0 << 1 << false << false;
+    QTest::newRow("list never seen answered once in another target's place: named as changed by another desk")
+        << "B2" << "old/PLAYER.orvex" << 0 << 1 << false << false;
+}
+
+void BoxDeploymentTest::changedOnlyOnceTwoReadsAgree()
+{
+    QFETCH(QString, box);
+    QFETCH(QString, stale);
+    QFETCH(int, atLoad);
+    QFETCH(int, atCheck);
+    QFETCH(bool, overwrite);
+    QFETCH(bool, doubtAsked);
+    QVERIFY(writeParams(server("B1/PLAYER.orvex"), {{"SLIDETYPE", "IMAGE"}, {"SLIDENAMEIMAGE", "IMAGE/b1.png"},
+                                                    {"ID", "3"}}));
+    QVERIFY(writeParams(server("B2/PLAYER.orvex"), {{"SLIDETYPE", "VIDEO"}, {"SLIDENAMEVIDEO", "VIDEO/b2.mp4"},
+                                                    {"ID", "3"}}));
+    QVERIFY(QDir().mkpath(server("old")));
+    QVERIFY(writeParams(server("old/PLAYER.orvex"), {{"SLIDETYPE", "WIDGETMETEO"}, {"ID", "5"}}));
+    // What this desk deployed and saw on both boxes.
+    for (const char *seen : {"B1", "B2"})
+        QVERIFY(BoxFileOrigin(m_fx.work()).seen(seen, server(seen)));
+    build();
+    m_revisions->rememberPlayer("B2", 3, false, CalculChecksum(server("B2/PLAYER.orvex")));
+    const QString list = m_fx.account() + '/' + box + "/PLAYER.orvex";
+    const auto arm = [&](int count) {
+        return StandIn::fault("/zobox/" + list, "replica", list, count, 0, m_fx.account() + '/' + stale);
+    };
+    // B1's load, as the box selection makes it.
+    TransferProgress progress(m_fx.m_api.data());
+    QTimer boxTimer;
+    QTimer statusTimer;
+    boxTimer.setInterval(10);
+    BoxFolderDownload download(m_fx.m_api.data(), m_lists.data(), &progress, m_revisions.data(), &boxTimer,
+                               &statusTimer);
+    download.setWorkFolder(m_fx.work());
+    connect(&boxTimer, &QTimer::timeout, &download, &BoxFolderDownload::slotDownloadFileBox);
+    QSignalSpy ended(&download, &BoxFolderDownload::signalResult);
+    if (atLoad > 0)
+        QVERIFY(arm(atLoad + atCheck));
+    download.start();
+    QTRY_VERIFY_WITH_TIMEOUT(!download.running(), 20000);
+    QCOMPARE(ended.count(), 1);
+    QVERIFY(ended.first().first().value<MachineResult>().done());
+    if (atLoad == 0)
+        QVERIFY(arm(atCheck));
+    const QByteArray loaded = SequenceFixture::readFile(m_fx.work("DATA/PLAYER.orvex"));
+    const QByteArray before = SequenceFixture::readFile(server("B1/PLAYER.orvex"));
+    m_overwrite = overwrite;
+    const qint64 mark = StandIn::mark();
+    const bool done = run();
+    StandIn::reset(list);
+    if (!doubtAsked) {
+        // Read again, the list this desk knows: nothing to ask.
+        QCOMPARE(m_asked, QStringList{});
+        QVERIFY(done);
+        QCOMPARE(uploads(mark).filter("PLAYER.orvex"), (QStringList{"B1/PLAYER.orvex", "B2/PLAYER.orvex"}));
+        return;
+    }
+    // One question before anything goes, naming the box and the poster its
+    // own list would lose, blaming no other desk.
+    QCOMPARE(m_asked.size(), 1);
+    QVERIFY2(m_asked.first().contains("B1") && m_asked.first().contains("b1.png")
+                 && !m_asked.first().contains("autre poste") && !m_asked.first().contains("autre utilisateur"),
+             qPrintable(m_asked.first()));
+    QCOMPARE(done, overwrite);
+    if (!overwrite) {
+        QCOMPARE(uploads(mark), QStringList{});
+        QCOMPARE(SequenceFixture::readFile(server("B1/PLAYER.orvex")), before);
+        return;
+    }
+    // The list loaded here went, above every counter seen for the box.
+    ClassParam read;
+    QCOMPARE(read.getParamCrypt(server("B1/PLAYER.orvex"), "SLIDETYPE", 0), QString("VIDEO"));
+    QCOMPARE(read.getParamCrypt(server("B1/PLAYER.orvex"), "ID", 0), QString("4"));
+    QVERIFY(loaded != SequenceFixture::readFile(server("B1/PLAYER.orvex")));
 }
 
 void BoxDeploymentTest::readBack_data()

@@ -645,18 +645,23 @@ void DeploymentsTest::mediaUploadNotStored()
     QCOMPARE(serverIndexed().size(), 4);
 }
 
+bool DeploymentsTest::anotherConsoleFilledTheQuota()
+{
+    serverHoldsItsIndex();
+    SequenceFixture::writeFile(server("VIDEO/theirs.mp4"), "z");
+    return writeParams(server("MEDIA.orvex"), {{"FILEPATH", "IMAGE/old.png|VIDEO/old.mp4|VIDEO/theirs.mp4"},
+                                               {"FILECHK", "AAA|BBB|CCC"},
+                                               {"FILESIZE", "1|2|2000000"},
+                                               {"FILEPATHPERMISSION", "Hall;Bar|Hall|Hall"},
+                                               {"ID", "5"}});
+}
+
 // Another console published a video after this one's import was counted:
 // the import no longer fits and leaves the server again.
 void DeploymentsTest::mediaOverQuotaAfterAnotherConsole()
 {
     const QString journal = m_fx.work("TEMP/INFOMEDIA.orvex");
-    serverHoldsItsIndex();
-    SequenceFixture::writeFile(server("VIDEO/theirs.mp4"), "z");
-    QVERIFY(writeParams(server("MEDIA.orvex"), {{"FILEPATH", "IMAGE/old.png|VIDEO/old.mp4|VIDEO/theirs.mp4"},
-                                                 {"FILECHK", "AAA|BBB|CCC"},
-                                                 {"FILESIZE", "1|2|2000000"},
-                                                 {"FILEPATHPERMISSION", "Hall;Bar|Hall|Hall"},
-                                                 {"ID", "5"}}));
+    QVERIFY(anotherConsoleFilledTheQuota());
     QVERIFY(journalImport("VIDEO/mine.mp4", "C1", 2000000));
     build();
     m_mediaDeploy->setQuotaRule(&MediaLibrary::fitsQuota);
@@ -1180,6 +1185,43 @@ private:
     std::shared_ptr<State> m_state;
 };
 
+// The media page's commit of its open batch, handed to the media files'
+// owner behind an earlier write that waits for letGo(): the commit holds the
+// index turn meanwhile and writes for real once let go.
+class HeldCommit
+{
+public:
+    explicit HeldCommit(MediaLibrary *page)
+        : m_page(page)
+    {
+        MediaFileOwner *owner = MediaFileOwner::of(page->workFolder());
+        m_earlier = owner->post([this] {
+            m_go.acquire();
+            return true;
+        });
+        m_batch = page->takeBatch(true);
+        m_commit = owner->post([this] {
+            MediaLibrary::write(&m_batch);
+            return true;
+        });
+    }
+    ~HeldCommit() { m_go.release(); m_commit.waitForFinished(); }
+    // The commit written and its answer taken by the page.
+    bool letGo()
+    {
+        m_go.release();
+        return QTest::qWaitFor([this] { return m_commit.isFinished(); }, 20000) && m_earlier.isFinished()
+            && m_page->endBatch(m_batch);
+    }
+
+private:
+    MediaLibrary *m_page;
+    QSemaphore m_go;
+    MediaLibrary::BatchWrite m_batch;
+    QFuture<bool> m_earlier;
+    QFuture<bool> m_commit;
+};
+
 } // namespace
 
 void DeploymentsTest::pageWritesWhileTheWorkerWrites_data()
@@ -1297,26 +1339,13 @@ void DeploymentsTest::indexFetchedWhileAnImportCommits()
     page.beginBatch();
     QVERIFY(page.grant("VIDEO/old.mp4", "Bar"));
     // The commit waits behind an earlier write of the owner, holding the turn.
-    MediaFileOwner *owner = MediaFileOwner::of(m_fx.work());
-    QSemaphore go;
-    const QFuture<bool> earlier = owner->post([&go] {
-        go.acquire();
-        return true;
-    });
-    MediaLibrary::BatchWrite batch = page.takeBatch(true);
+    HeldCommit commit(&page);
     QVERIFY(MediaIndexTurn::of(m_fx.work())->held());
-    const QFuture<bool> commit = owner->post([&batch] {
-        MediaLibrary::write(&batch);
-        return true;
-    });
     QSignalSpy results(m_mediaDeploy.data(), &JournalDeployment::signalResult);
     m_mediaDeploy->start({"IMAGE/a.png"}, {}, {}, {}, {}, {}, true);
     // Fetched: the run waits for the turn at its merge.
     QTRY_COMPARE_WITH_TIMEOUT(m_mediaDeploy->step(), int(MediaDeployment::Merge), 20000);
-    go.release();
-    QTRY_VERIFY_WITH_TIMEOUT(commit.isFinished(), 20000);
-    QVERIFY(earlier.isFinished());
-    QVERIFY(page.endBatch(batch));
+    QVERIFY(commit.letGo());
     QVERIFY(waitIdle([this] { return m_mediaDeploy->running(); }));
     QCOMPARE(results.count(), 1);
     QVERIFY(results.at(0).at(0).value<MachineResult>().done());
@@ -1350,4 +1379,52 @@ void DeploymentsTest::keptRecordsLeftToTheWorker()
     QVERIFY(QFile::copy(server("MEDIA.orvex"), fetched));
     m_mediaDeploy->serverIndexFetched(fetched);
     QVERIFY(SentMediaRecords::records(m_fx.work()).isEmpty());
+}
+
+// An import over the quota leaves this desk's index while the media page's
+// import commit writes the index and journal on the media files' thread:
+// the run's writes wait for the commit and go on what it left, never under
+// it.
+void DeploymentsTest::refusedImportListedAgainUnderACommit()
+{
+    const QString journal = m_fx.work("TEMP/INFOMEDIA.orvex");
+    QVERIFY(anotherConsoleFilledTheQuota());
+    QVERIFY(QFile::copy(server("MEDIA.orvex"), m_fx.work("TEMP/MEDIA.orvex")));
+    QVERIFY(journalImport("VIDEO/mine.mp4", "C1", 2000000));
+    build();
+    m_mediaDeploy->setQuotaRule(&MediaLibrary::fitsQuota);
+    m_mediaDeploy->setQuota(3);
+    QSignalSpy withdrawn(m_mediaDeploy.data(), &MediaDeployment::signalMediaWithdrawn);
+    // The refused import's removal from the server is held: the page
+    // imports meanwhile.
+    const QString removal = "PathFile=" + m_fx.account() + "/VIDEO/mine.mp4";
+    QVERIFY(StandIn::fault("/zobox/json_Cmd.php", "holdreply", removal, 1));
+    m_mediaDeploy->start({}, {}, {"VIDEO/mine.mp4"}, {}, {}, {}, true);
+    QTRY_COMPARE_WITH_TIMEOUT(m_mediaDeploy->step(), int(MediaDeployment::RemoveRefused), 20000);
+    SequenceFixture::writeFile(m_fx.work("IMAGE/pic.png"), QByteArray(3000, 'p'));
+    MediaLibrary page(m_fx.work());
+    QVERIFY(page.load());
+    page.beginBatch();
+    QVERIFY(page.add(MediaLibrary::Picture, "IMAGE/pic.png", "admin", "ADMINISTRATEUR"));
+    // The commit, holding the turn, stands behind an earlier write of the
+    // owner; it writes for real once that goes.
+    HeldCommit commit(&page);
+    QVERIFY(MediaIndexTurn::of(m_fx.work())->held());
+    QVERIFY(StandIn::release("holdreply", removal));
+    QTRY_VERIFY_WITH_TIMEOUT(m_mediaDeploy->step() == MediaDeployment::WithdrawRefused || !m_mediaDeploy->running(),
+                             20000);
+    QVERIFY(commit.letGo());
+    QVERIFY(waitIdle([this] { return m_mediaDeploy->running(); }));
+
+    QCOMPARE(withdrawn.count(), 1);
+    QVERIFY(!QFileInfo::exists(m_fx.work("VIDEO/mine.mp4")));
+    QVERIFY(!QFileInfo::exists(server("VIDEO/mine.mp4")));
+    // This desk's index lists the import and not the withdrawn file; the
+    // import waits in the journal for its run.
+    const QStringList local = indexedPaths(m_fx.work("TEMP/MEDIA.orvex"), 1);
+    QVERIFY2(local.contains("IMAGE/pic.png") && !local.contains("VIDEO/mine.mp4"), qPrintable(local.join(' ')));
+    QStringList ops;
+    for (const QStringList &record : OperationJournal::records(journal))
+        ops << record.value(0) + '|' + record.value(1);
+    QCOMPARE(ops, QStringList{"AJOUTER|IMAGE/pic.png"});
 }

@@ -293,6 +293,44 @@ void DeploymentsTest::indexUploadFailsKeepsJournal()
     QVERIFY(!QFileInfo::exists(journal));
 }
 
+void DeploymentsTest::fetchedIndexGoesWithItsRun_data()
+{
+    QTest::addColumn<bool>("admin");
+    QTest::addColumn<bool>("fails"); // its index upload refused at every try
+    QTest::newRow("media run done: the server's index it fetched left in the work folder") << false << false;
+    QTest::newRow("media run stopped at its upload: the server's index it fetched left") << false << true;
+    QTest::newRow("account run done: the server's index it fetched left in the work folder") << true << false;
+}
+
+// The copy of the server's index a run fetches is its own: it goes with
+// the run's end, whatever the end.
+void DeploymentsTest::fetchedIndexGoesWithItsRun()
+{
+    QFETCH(bool, admin);
+    QFETCH(bool, fails);
+    const QString journal = m_fx.work(admin ? "TEMP/INFOADMIN.orvex" : "TEMP/INFOMEDIA.orvex");
+    QVERIFY(admin ? OperationJournal::append(journal, {"RENOMMER", "Hall", "Entree", ""})
+                  : OperationJournal::append(journal, {"AJOUTER", "IMAGE/n.png", "CCC", "Bar", "3"}));
+    SequenceFixture::writeFile(server("IMAGE/n.png"), "n");
+    build();
+    JournalDeployment *run = admin ? static_cast<JournalDeployment *>(m_account.data()) : m_mediaDeploy.data();
+    QSignalSpy results(run, &JournalDeployment::signalResult);
+    if (fails)
+        QVERIFY(StandIn::fault("/zobox/upload.php", "500", m_fx.account() + "/MEDIA.orvex", 3));
+    const qint64 mark = StandIn::mark();
+    if (admin)
+        m_account->start(0);
+    else
+        m_mediaDeploy->start({}, {}, {}, {}, {}, {}, true);
+    QVERIFY(waitIdle([run] { return run->running(); }));
+    QCOMPARE(results.count(), 1);
+    QCOMPARE(results.at(0).at(0).value<MachineResult>().done(), !fails);
+    QVERIFY(requests(mark).contains("UPLOAD MEDIA.orvex"));
+    for (const char *file : {"TEMP/FETCH/MEDIA.orvex", "TEMP/FETCH/ADMIN/MEDIA.orvex"})
+        QVERIFY2(!QFileInfo::exists(m_fx.work(file)), file);
+    QCOMPARE(QFileInfo::exists(journal), fails);
+}
+
 void DeploymentsTest::recordJournalledWhileTheIndexGoesUp()
 {
     const QString journal = m_fx.work("TEMP/INFOMEDIA.orvex");
@@ -571,7 +609,8 @@ void DeploymentsTest::loginFileFromElsewhere_data()
     QTest::addColumn<QString>("when");   // "check" (the fetch before the upload) or "read-back"
     QTest::addColumn<QString>("answer"); // "other account", "twin" (another account, its main user the
                                          // same words), or "older": the copy from before zed
-    QTest::addColumn<QString>("kind");   // "replica" answers it always, "cache" unless asked to revalidate
+    QTest::addColumn<QString>("kind");   // "replica" answers it always, "cache" unless asked to revalidate,
+                                         // "urlcache" unless the URL is new to it
     QTest::addColumn<int>("count");
     QTest::addColumn<bool>("known");     // this console saw zed stored (a login, a save's read-back)
     QTest::addColumn<QString>("text");   // "" for a success
@@ -586,6 +625,8 @@ void DeploymentsTest::loginFileFromElsewhere_data()
         << "read-back" << "other account" << "replica" << 1 << false << QString();
     QTest::newRow("cached copy from before another administrator's save at the check sent over it")
         << "check" << "older" << "cache" << 1 << false << QString();
+    QTest::newRow("cache deaf to no-cache at the check: another administrator's user dropped by the save")
+        << "check" << "older" << "urlcache" << ::ReadBack::Tries << false << QString();
     QTest::newRow("cached copy from before another administrator's save at the read-back merged and sent")
         << "read-back" << "older" << "cache" << 3 << false << QString();
     QTest::newRow("replica copy from before another administrator's save at the read-back merged and sent")
@@ -743,7 +784,7 @@ void DeploymentsTest::localFileErrorEndsTheRunOnce()
     const QString journal = m_fx.work(admin ? "TEMP/INFOADMIN.orvex" : "TEMP/INFOMEDIA.orvex");
     QVERIFY(OperationJournal::append(journal, {"SUPPRIMER", "", "", "Hall"}));
     // A folder where the index is fetched to cannot be replaced.
-    QVERIFY(QDir().mkpath(m_fx.work("TEMP/FETCH/MEDIA.orvex")));
+    QVERIFY(QDir().mkpath(m_fx.work(admin ? "TEMP/FETCH/ADMIN/MEDIA.orvex" : "TEMP/FETCH/MEDIA.orvex")));
     build();
     PanelErrors boxes(admin ? static_cast<JournalDeployment *>(m_account.data()) : m_mediaDeploy.data());
     const qint64 mark = StandIn::mark();

@@ -93,6 +93,7 @@ private slots:
     void unsentAdministrationChangeIsTold_data();
     void unsentAdministrationChangeIsTold();
     void killedMediaDeploymentIsPublished();
+    void fetchedIndexesOfAKilledRunGoAtLogin();
     void killedImportRenameIsCompleted();
     void damagedIndexSentAgainAfterTheLogin_data();
     void damagedIndexSentAgainAfterTheLogin();
@@ -1305,6 +1306,24 @@ void LoginStandInTest::killedMediaDeploymentIsPublished()
     QCOMPARE(told.size(), 1);
     QVERIFY2(told.first().contains("IMAGE/new.png") && told.first().contains("VIDEO/all.mp4"), qPrintable(told.first()));
     QCOMPARE(SequenceFixture::readFile(journal), before);
+}
+
+// The copies of the server's index that runs a kill cut short fetched are
+// not left in the work folder for good: the login's clean-up takes them,
+// and this desk's index is the one the login fetched.
+void LoginStandInTest::fetchedIndexesOfAKilledRunGoAtLogin()
+{
+    const QStringList fetched{"TEMP/FETCH/MEDIA.orvex", "TEMP/FETCH/ADMIN/MEDIA.orvex",
+                              "TEMP/FETCH/LOGIN/MEDIA.orvex"};
+    for (const QString &file : fetched)
+        SequenceFixture::writeFile(m_fx.work(file), "an older index");
+    m_dialogs.typed = QStringList{"anna", "anna-pw"};
+    build();
+    QVERIFY2(runLogin(), qPrintable(m_dialogs.shown.join(" ## ")));
+    for (const QString &file : fetched)
+        QVERIFY2(!QFileInfo::exists(m_fx.work(file)), qPrintable(file));
+    QCOMPARE(SequenceFixture::readFile(m_fx.work("TEMP/MEDIA.orvex")),
+             SequenceFixture::readFile(m_fx.tree(m_fx.account() + "/MEDIA.orvex")));
 }
 
 // Killed after an import's file took its free name and before its journal

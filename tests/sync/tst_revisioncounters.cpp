@@ -189,7 +189,7 @@ void RevisionCountersTest::mediaIndexCounter()
     m_counters->getIDfileMedia();
     QCOMPARE(m_counters->mediaCounter(), 9);
     m_counters->AjouteIDfileMedia();
-    QCOMPARE(id("TEMP/MEDIA.orvex"), QString("10"));
+    QTRY_COMPARE(id("TEMP/MEDIA.orvex"), QString("10"));
     QCOMPARE(m_counters->mediaCounter(), 10);
     QCOMPARE(m_counters->playerCounter(), 0);
 }

@@ -12,6 +12,7 @@
 #include "FileDownload.h"
 #include "LoginSequence.h"
 #include "MediaDeployment.h"
+#include "MediaIndexTurn.h"
 #include "OperationJournal.h"
 #include "ParamFixture.h"
 #include "ResultTexts.h"
@@ -129,6 +130,9 @@ void StepMachinesTest::accountDeploymentOrder_data()
         << QList<int>{0} << false << "login error";
     QTest::newRow("asked while a box deployment ran that ended on an error box: starts once it is closed")
         << QList<int>{0} << false << "box error";
+    // "import": the media page's import commit holds the media index turn.
+    QTest::newRow("asked while an import's commit writes the media index: starts once its answer is taken")
+        << QList<int>{0} << false << "import";
 }
 
 void StepMachinesTest::accountDeploymentOrder()
@@ -170,6 +174,24 @@ void StepMachinesTest::accountDeploymentOrder()
         return;
     }
 
+    if (during == "import") {
+        MediaIndexTurn *turn = MediaIndexTurn::of(m_fx.work());
+        const int commit = 0;
+        QVERIFY(turn->take(&commit));
+        QVERIFY(machines->busy(MachineResult::MediaImport));
+        QVERIFY(!machines->busy(MachineResult::MediaDeploy));
+        machines->deployAccount(asked.first());
+        nothingStarted();
+        turn->release(&commit);
+        QVERIFY(!machines->busy(MachineResult::MediaImport));
+        QVERIFY(starts.wait());
+        QCOMPARE(starts.count(), 1);
+        if (account->running())
+            account->sequenceFailed();
+        QVERIFY(!account->running());
+        QCOMPARE(free.count(), 1);
+        return;
+    }
     if (asked.isEmpty()) {
         QVERIFY(machines->free());
         machines->deployAccount(0);

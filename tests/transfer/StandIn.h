@@ -87,6 +87,14 @@ public:
         return control("reset?match=" + QString::fromLatin1(QUrl::toPercentEncoding(match)));
     }
 
+    // The requests waiting in a "delay" or "hold" fault now (-1 when the stand-in does not answer).
+    static int waiting()
+    {
+        const QByteArray reply = rawReply("/_standin/concurrent");
+        const QJsonObject count = QJsonDocument::fromJson(reply.mid(reply.indexOf("\r\n\r\n") + 4)).object();
+        return count.contains("now") ? count.value("now").toInt() : -1;
+    }
+
     // The most requests waiting in a "delay" or "hold" fault at once since
     // the last call (-1 when the stand-in does not answer); counted afresh after it.
     static int mostConcurrent()
