@@ -427,14 +427,19 @@ bool AccountDeployment::keepSentRows()
     // A damaged record is copied aside and told: what could be read stays kept.
     if (!kept.load(&why))
         emit signalInformation(tr("Administration"), why);
-    const KeptLoginRows::Settled check = KeptLoginRows::settle(kept, before);
+    // A copy this console saw before a later one (a lagging replica or
+    // cache, answered at every read): what it lacks of this console's own
+    // stored changes is named as lost, no other console blamed.
+    const bool older = QFileInfo::exists(serverBeforePath())
+        && LoginFileStates::older(m_work, m_api->accountFolder(), contentOf(serverBeforePath()));
+    const KeptLoginRows::Settled check = KeptLoginRows::settle(kept, before, older);
     m_lostRows << check.changed;
     // Lost on the server since they were sent (another console's late
     // upload, or one still held when this console was closed), or changed
     // by another console after they were seen there and put back as the
     // user chose: put back, unless this file changed the row again.
     QList<KeptChanges::Change> applied;
-    for (const KeptChanges::Change &c : check.missing + answerReverted(kept, check.reverted, before)) {
+    for (const KeptChanges::Change &c : check.missing + answerReverted(kept, check.reverted, before, older)) {
         const QString local = sent.state(c.key);
         if (local == c.before && local.isNull() == c.before.isNull()) {
             sent.setState(c.key, c.after);
@@ -464,9 +469,10 @@ AccountDeployment::RowsCheck AccountDeployment::checkKeptRows(const QString &fet
     LoginRows server;
     if (!kept.load() || !server.read(fetched))
         return RowsNotShown;
-    const KeptLoginRows::Settled check = KeptLoginRows::settle(kept, server);
+    const bool older = LoginFileStates::older(m_work, m_api->accountFolder(), contentOf(fetched));
+    const KeptLoginRows::Settled check = KeptLoginRows::settle(kept, server, older);
     m_lostRows << check.changed;
-    const QList<KeptChanges::Change> again = check.missing + answerReverted(kept, check.reverted, server);
+    const QList<KeptChanges::Change> again = check.missing + answerReverted(kept, check.reverted, server, older);
     QString why;
     if (!kept.save(&why)) {
         writeFailed(keptPath(), why);
@@ -501,12 +507,12 @@ AccountDeployment::RowsCheck AccountDeployment::checkKeptRows(const QString &fet
 
 QList<KeptChanges::Change> AccountDeployment::answerReverted(KeptChanges &kept,
                                                             const QList<KeptChanges::Change> &reverted,
-                                                            const LoginRows &server)
+                                                            const LoginRows &server, bool older)
 {
     if (reverted.isEmpty())
         return {};
     // Named once, with the choice the login offers; settled either way.
-    const bool putBack = m_revisions->ask(KeptLoginRows::revertedQuestion(reverted, server));
+    const bool putBack = m_revisions->ask(KeptLoginRows::revertedQuestion(reverted, server, older));
     logLine(QStringLiteral("LoginCrypt.orvex: %1 ligne(s) modifiée(s) par un autre poste, %2")
                 .arg(reverted.size())
                 .arg(putBack ? QStringLiteral("remises") : QStringLiteral("gardées")));

@@ -168,7 +168,7 @@ private:
     // on the server, met at this save: the user is asked whether to put this
     // console's version back; the rows to put back on `server`'s copy.
     QList<KeptChanges::Change> answerReverted(KeptChanges &kept, const QList<KeptChanges::Change> &reverted,
-                                              const LoginRows &server);
+                                              const LoginRows &server, bool older);
     QString basePath() const { return m_work + QLatin1String("TEMP/LoginCrypt-base.orvex"); }
     void tellLostRows();
     // The copy fetched before the upload is a state older than one this

@@ -270,7 +270,7 @@ QString KeptLoginRows::renameLostText(const KeptChanges::Change &change, const L
         .arg(LoginRows::rowName(from), mine);
 }
 
-KeptLoginRows::Settled KeptLoginRows::settle(KeptChanges &kept, const LoginRows &server)
+KeptLoginRows::Settled KeptLoginRows::settle(KeptChanges &kept, const LoginRows &server, bool older)
 {
     KeptChanges::Reading reading;
     reading.state = [&server](const KeptChanges::Change &c) { return server.state(c.key); };
@@ -304,7 +304,7 @@ KeptLoginRows::Settled KeptLoginRows::settle(KeptChanges &kept, const LoginRows 
     // since (its put-back over them, or a later change of their fields):
     // told once, then no longer watched.
     for (const KeptChanges::Change &w : kept.watched(KeptChanges::LoginRow)) {
-        const QString text = changedSinceText(w, server);
+        const QString text = changedSinceText(w, server, older);
         if (text.isEmpty())
             continue;
         out.changed << text;
@@ -334,7 +334,8 @@ KeptLoginRows::Settled KeptLoginRows::settle(KeptChanges &kept, const LoginRows 
         // fields of that one the server shows otherwise are told once, as
         // its watch would have told them, and no longer watched.
         if (!c.seen && MergeRule::hasWatchedBase(c) && !MergeRule::asksWatched(c)) {
-            if (const QString text = changedSinceText(MergeRule::earlierChange(c), server); !text.isEmpty()) {
+            const QString text = changedSinceText(MergeRule::earlierChange(c), server, older);
+            if (!text.isEmpty()) {
                 out.changed << text;
                 MergeRule::markWatchedBase(&c, c.before);
                 kept.replace(c);
@@ -352,14 +353,14 @@ KeptLoginRows::Settled KeptLoginRows::settle(KeptChanges &kept, const LoginRows 
         // judged now, so that another console's put-back over them is told.
         if (c.seen && !d.sends && d.named.isEmpty() && d.tell == MergeRule::Nothing) {
             const KeptChanges::Change w = MergeRule::toWatch(c);
-            const QString text = changedSinceText(w, server);
+            const QString text = changedSinceText(w, server, older);
             if (text.isEmpty())
                 kept.watch(w);
             else
                 out.changed << text;
         }
         if (d.tell == MergeRule::PutBackOver)
-            out.changed << putBackOverText(c.key);
+            out.changed << putBackOverText(c.key, older);
         if (!d.named.isEmpty())
             out.changed << LoginRows::lostText(c.key, now);
         if (d.sends) {
@@ -396,9 +397,14 @@ QString KeptLoginRows::putBackState(const KeptChanges::Change &change, const QSt
     return !d.ask.isEmpty() ? d.putBack : d.sends ? d.send : theirs;
 }
 
-QString KeptLoginRows::putBackOverText(const QString &key)
+QString KeptLoginRows::putBackOverText(const QString &key, bool older)
 {
-    return QCoreApplication::translate("KeptLoginRows", "%1 : remis par un autre poste après votre modification")
+    return QCoreApplication::translate("KeptLoginRows",
+                                       older ? QT_TRANSLATE_NOOP("KeptLoginRows", "%1 : votre modification n'est "
+                                                                 "plus sur le serveur, un autre poste a enregistré "
+                                                                 "une version sans elle")
+                                             : QT_TRANSLATE_NOOP("KeptLoginRows", "%1 : remis par un autre poste "
+                                                                 "après votre modification"))
         .arg(LoginRows::rowName(key));
 }
 
@@ -435,7 +441,7 @@ QString valueText(const QString &field, const QString &value)
 
 } // namespace
 
-QString KeptLoginRows::revertedText(const KeptChanges::Change &change, const LoginRows &server)
+QString KeptLoginRows::revertedText(const KeptChanges::Change &change, const LoginRows &server, bool older)
 {
     const QString now = server.state(change.key);
     const QString row = LoginRows::rowName(change.key);
@@ -449,6 +455,9 @@ QString KeptLoginRows::revertedText(const KeptChanges::Change &change, const Log
     }
     if (now.isNull())
         return tr("%1 n'est plus sur le serveur : un autre poste a enregistré une version sans elle").arg(row);
+    // Removed here, back in a copy this desk saw before: lost, by no one named.
+    if (change.after.isNull() && older)
+        return putBackOverText(change.key, true);
     if (change.after.isNull()) {
         return tr(LoginRows::feminine(change.key)
                       ? QT_TRANSLATE_NOOP("KeptLoginRows", "%1, retirée sur ce poste, a été remise depuis par un "
@@ -463,25 +472,27 @@ QString KeptLoginRows::revertedText(const KeptChanges::Change &change, const Log
         const QString versions = c.field == QLatin1String("USERPASSWORD")
             ? QString()
             : tr(" (ce poste : %1, serveur : %2)").arg(valueText(c.field, c.mine), valueText(c.field, c.theirs));
-        // Seen stored with an earlier change: all this desk knows is that a
-        // version without it was stored (a late upload, a lagging copy).
-        fields << (c.setBack && c.stored ? tr("%1%2 : votre modification n'est plus sur le serveur, un autre poste a "
-                                              "enregistré une version sans elle")
-                       : c.setBack       ? tr("%1%2 remis par un autre poste après votre modification")
-                                         : tr("%1%2 modifié depuis par un autre poste"))
+        // Seen stored with an earlier change, or lacking from a copy this
+        // desk saw before: all it knows is that a version without it was
+        // stored (a late upload, a lagging copy).
+        const bool lost = c.setBack && (c.stored || older);
+        fields << (lost          ? tr("%1%2 : votre modification n'est plus sur le serveur, un autre poste a "
+                                      "enregistré une version sans elle")
+                   : c.setBack ? tr("%1%2 remis par un autre poste après votre modification")
+                               : tr("%1%2 modifié depuis par un autre poste"))
                       .arg(LoginRows::fieldName(c.field), versions);
     }
     return tr("%1 : %2").arg(row, fields.join(QLatin1String(", ")));
 }
 
-QString KeptLoginRows::changedSinceText(const KeptChanges::Change &settled, const LoginRows &server)
+QString KeptLoginRows::changedSinceText(const KeptChanges::Change &settled, const LoginRows &server, bool older)
 {
     // Judged as a change seen on the server, put-back mark or not: every
     // field of it that the server now shows otherwise is named.
     KeptChanges::Change c = settled;
     c.seen = true;
     c.extra.clear();
-    return MergeRule::decide(c, server.state(c.key)).ask.isEmpty() ? QString() : revertedText(c, server);
+    return MergeRule::decide(c, server.state(c.key)).ask.isEmpty() ? QString() : revertedText(c, server, older);
 }
 
 QStringList KeptLoginRows::categories(const QList<KeptChanges::Change> &reverted)
@@ -494,7 +505,8 @@ QStringList KeptLoginRows::categories(const QList<KeptChanges::Change> &reverted
     return names;
 }
 
-QString KeptLoginRows::revertedQuestion(const QList<KeptChanges::Change> &reverted, const LoginRows &server)
+QString KeptLoginRows::revertedQuestion(const QList<KeptChanges::Change> &reverted, const LoginRows &server,
+                                        bool older)
 {
     const auto tr = [](const char *text) { return QCoreApplication::translate("KeptLoginRows", text); };
     QStringList rows;
@@ -502,7 +514,7 @@ QString KeptLoginRows::revertedQuestion(const QList<KeptChanges::Change> &revert
     QStringList yes;
     QStringList no;
     for (const KeptChanges::Change &c : reverted) {
-        rows << revertedText(c, server);
+        rows << revertedText(c, server, older);
         if (!c.key.startsWith(QLatin1String("USERLIST:")))
             continue;
         const QString user = c.key.section(QLatin1Char(':'), 1);

@@ -53,12 +53,16 @@ public:
     // (the whole row, or those fields on the server's row: kept again so),
     // and `reverted`, rows with a field both consoles changed, or sent
     // unchecked and not on the server, to ask.
+    // With `older`, the server's file is a state this console saw before a
+    // later one (LoginFileStates::older): what it lacks of this console's
+    // stored changes is named in the words of a version stored without them,
+    // never as another console's put-back (revertedText()).
     struct Settled {
         QList<KeptChanges::Change> missing;
         QList<KeptChanges::Change> reverted;
         QStringList changed;
     };
-    static Settled settle(KeptChanges &kept, const LoginRows &server);
+    static Settled settle(KeptChanges &kept, const LoginRows &server, bool older = false);
     // This console's change of a list of boxes made on `theirs`, another
     // console's state of it; null for any other row.
     static QString mergedOn(const KeptChanges::Change &change, const QString &theirs);
@@ -67,7 +71,7 @@ public:
     static QString putBackState(const KeptChanges::Change &change, const QString &theirs);
     // Another console put its version of the row back over this console's
     // own put-back: told once, settled.
-    static QString putBackOverText(const QString &key);
+    static QString putBackOverText(const QString &key, bool older = false);
     // The user's answer to revertedQuestion(): every reverted row is
     // settled; with `putBack`, the server's row with this console's fields
     // put back is kept again, marked as a put-back, and returned, to be set
@@ -79,16 +83,18 @@ public:
     // it holds without this console's change.
     static QStringList putBackTexts(const QList<KeptChanges::Change> &missing, const LoginRows &server);
     // One row another console changed after this one's change was seen on
-    // the server, as named to the user.
-    static QString revertedText(const KeptChanges::Change &change, const LoginRows &server);
+    // the server, as named to the user; with `older` (settle()), a field or
+    // row the server shows back as it was is named as lost, not put back.
+    static QString revertedText(const KeptChanges::Change &change, const LoginRows &server, bool older = false);
     // The question naming them, with the choice to put this console's back.
-    static QString revertedQuestion(const QList<KeptChanges::Change> &reverted, const LoginRows &server);
+    static QString revertedQuestion(const QList<KeptChanges::Change> &reverted, const LoginRows &server,
+                                    bool older = false);
     // The categories named by rows of `reverted` (a rename is two rows).
     static QStringList categories(const QList<KeptChanges::Change> &reverted);
     // A change this console settled (KeptChanges::watch) whose fields the
     // server now shows otherwise, named as revertedText() does; empty while
     // they hold.
-    static QString changedSinceText(const KeptChanges::Change &settled, const LoginRows &server);
+    static QString changedSinceText(const KeptChanges::Change &settled, const LoginRows &server, bool older = false);
     // A rename this console made that another console's rename or removal
     // of the same row overtook, as told.
     static QString renameLostText(const KeptChanges::Change &change, const LoginRows &server);

@@ -197,13 +197,11 @@ void ExploreTest::found_data()
     QTest::newRow("desk's own screen put in a category, then its rename saved over a stale replica: the desk asked "
                   "to put the screen back as another desk's change")
         << "C catbox 10502; C catname Salle1 fault=replica"
-        << "I7: C's rename merges on a stale copy that lacks the screen C stored in Accueil; C is asked to put it back "
-           "as \"remis par un autre poste\", though no other desk touched Accueil";
+        << QString();
     QTest::newRow("desk's own stored changes, settled by a restart, dropped by its rename saved over a stale "
                   "replica: told lost as put back by another desk")
         << "A right 2; A right 3; A catbox 10418; A restart; A catname Salle1 fault=replica"
-        << "I7: A's rename merges on a stale copy that lacks A's two rights and screen, stored before the restart; "
-           "A is told they could not be kept, \"remis par un autre poste\", though no other desk ran";
+        << QString();
     QTest::newRow("login answered by a stale replica at every read: the desk asked to put its own stored screen back "
                   "as another desk's change")
         << "A catbox 10417; A restart fault=replica"

@@ -32,6 +32,8 @@ private slots:
     void watchedAcrossLaterChanges();
     void earlierChangeAtTheNextSave_data();
     void earlierChangeAtTheNextSave();
+    void ownChangesOnAnOlderCopy_data();
+    void ownChangesOnAnOlderCopy();
     void renameMeetsGrant_data();
     void renameMeetsGrant();
     void renamesMeetGrantsAtRandom_data();
@@ -905,6 +907,120 @@ void LoginRowsTest::earlierChangeAtTheNextSave()
     QCOMPARE(ClassParam().getParamCrypt(server, "USERPERMISSION", 0), rights);
     QCOMPARE(ClassParam().getParamCrypt(server, "PLAYPERMISSION", 0), access);
     // Answered once: the desk's next logins say nothing and send nothing.
+    const QByteArray stored = bytesOf(server);
+    for (int round = 0; round < 2; ++round) {
+        desk.answers = QStringList{"Non"};
+        login(desk, server);
+        QVERIFY2(desk.said.isEmpty() && desk.asked == 0, qPrintable(desk.said.join(" / ")));
+    }
+    QCOMPARE(bytesOf(server), stored);
+}
+
+void LoginRowsTest::ownChangesOnAnOlderCopy_data()
+{
+    QTest::addColumn<ParamList>("first");   // this desk's save of kBase, seen stored
+    QTest::addColumn<bool>("settled");      // and settled by a login's fetch since
+    QTest::addColumn<ParamList>("second");  // the next save's edit of `first`
+    QTest::addColumn<ParamList>("fetched"); // what that save's fetch answers at every read, seen before `first`
+    QTest::addColumn<QString>("answer");    // to the question, if one is asked
+    QTest::addColumn<QString>("told");      // a part of what is told; empty: nothing told
+    QTest::addColumn<QString>("asked");     // a part of the question; empty: none asked
+    QTest::addColumn<ParamList>("sent");    // rows of the file that save sends
+    const auto bob = [](const ParamList &file, const char *rights) {
+        return with(file, "USERPERMISSION", QString("1111;60;20|") + rights + ";60;20");
+    };
+    const auto renamed = [](const ParamList &file) { return with(file, "CATEGORYLIST", "Accueil|Salle1"); };
+    const ParamList screen = with(kBase, "CATEGORYELEMENTS", "10001;10002|10002");
+    const ParamList both = bob(screen, "0101");
+    const QString lost = "votre modification n'est plus sur le serveur, un autre poste a enregistré une version sans "
+                         "elle";
+    QTest::newRow("screen seen stored lacking from an older copy at a rename: asked as another desk's put-back")
+        << screen << false << renamed(screen) << kBase << "Oui" << "" << lost
+        << ParamList{{"CATEGORYLIST", "Accueil|Salle1"}, {"CATEGORYELEMENTS", "10001;10002|10002"}};
+    QTest::newRow("screen seen stored lacking from an older copy, declined: the server's kept")
+        << screen << false << renamed(screen) << kBase << "Non" << "" << lost
+        << ParamList{{"CATEGORYLIST", "Accueil|Salle1"}, {"CATEGORYELEMENTS", "10001|10002"}};
+    QTest::newRow("rights and screen settled by a login, lacking from an older copy: told put back by another desk")
+        << both << true << renamed(both) << kBase << "" << lost << ""
+        << ParamList{{"CATEGORYLIST", "Accueil|Salle1"}, {"CATEGORYELEMENTS", "10001|10002"},
+                     {"USERPERMISSION", "1111;60;20|0000;60;20"}};
+    QTest::newRow("right seen stored lacking from an older copy at a user's adding: asked as another desk's put-back")
+        << bob(kBase, "0001") << false
+        << with(with(with(bob(kBase, "0001"), "USERLIST", "anna|bob|carla"), "USERPERMISSION",
+                     "1111;60;20|0001;60;20|1010;30;10"),
+                "USERPASSWORD", "pa|pb|pc")
+        << kBase << "Oui" << "" << lost
+        << ParamList{{"USERLIST", "anna|bob|carla"}, {"USERPERMISSION", "1111;60;20|0001;60;20|1010;30;10"}};
+    // The older copy holds a third value of the field: another desk's.
+    QTest::newRow("older copy with another value of the desk's field: asked as another desk's change")
+        << with(kBase, "USERPERMISSION", "1111;60;20|0000;30;20") << false
+        << with(with(kBase, "USERPERMISSION", "1111;60;20|0000;30;20"), "MOTDEPASSE", "Autre54321")
+        << with(kBase, "USERPERMISSION", "1111;60;20|0000;90;20") << "Non" << "" << "modifié depuis par un autre poste"
+        << ParamList{{"USERPERMISSION", "1111;60;20|0000;90;20"}, {"MOTDEPASSE", "Autre54321"}};
+}
+
+// A desk saves and sees its change stored, then saves again; that save's
+// fetch answers, at every read, a copy this desk saw before the first save
+// (a lagging replica or cache, or another desk's undo: the same bytes).
+// The first change lacking from it is named as lost, no other desk blamed
+// for putting it back; asked, only this desk's change goes back; later
+// logins of the desk are quiet.
+void LoginRowsTest::ownChangesOnAnOlderCopy()
+{
+    QFETCH(ParamList, first);
+    QFETCH(bool, settled);
+    QFETCH(ParamList, second);
+    QFETCH(ParamList, fetched);
+    QFETCH(QString, answer);
+    QFETCH(QString, told);
+    QFETCH(QString, asked);
+    QFETCH(ParamList, sent);
+    QTemporaryDir dir;
+    const QString root = dir.path() + "/";
+    const QString server = root + "LoginCrypt.orvex";
+    Desk desk;
+    desk.work = root + "B/";
+    QVERIFY(QDir(desk.work).mkpath("TEMP"));
+    EditFiles files;
+    writeEdit(root, kBase, first, fetched, &files);
+    if (QTest::currentTestFailed())
+        return;
+    QVERIFY(writeParams(root + "first.orvex", first));
+    save(desk, root + "base.orvex", root + "first.orvex", server);
+    if (settled)
+        login(desk, server);
+    QVERIFY2(desk.said.isEmpty(), qPrintable(desk.said.join(" / ")));
+    writeEdit(root, first, second, fetched, &files);
+    if (QTest::currentTestFailed())
+        return;
+    KeptChanges kept(KeptLoginRows::path(desk.work));
+    QVERIFY(kept.load());
+    KeptLoginRows::followRenames(&files.base, &files.mine, files.server);
+    KeptLoginRows::followRenames(kept, files.base, files.server);
+    KeptLoginRows::record(kept, files.base, files.mine);
+    const KeptLoginRows::Settled check = KeptLoginRows::settle(kept, files.server, true);
+    const QString said = check.changed.join(" / ");
+    const QString question =
+        check.reverted.isEmpty() ? QString() : KeptLoginRows::revertedQuestion(check.reverted, files.server, true);
+    for (const QString &text : {said, question})
+        QVERIFY2(!text.contains("remis par un autre poste"), qPrintable(text));
+    QVERIFY2(told.isEmpty() ? said.isEmpty() : said.contains(told), qPrintable(said));
+    QVERIFY2(asked.isEmpty() ? question.isEmpty() : question.contains(asked), qPrintable(question));
+    const QList<KeptChanges::Change> again =
+        check.missing + KeptLoginRows::answerReverted(kept, check.reverted, files.server, answer == "Oui");
+    // What goes up is the fetched copy with those rows.
+    LoginRows up = files.server;
+    for (const KeptChanges::Change &c : again)
+        up.setState(c.key, c.after);
+    KeptLoginRows::carryRenames(again, &up);
+    QVERIFY(QFile::remove(server) && QFile::copy(root + "server.orvex", server));
+    QVERIFY(up.write(server));
+    QVERIFY(up.read(server));
+    KeptLoginRows::record(kept, files.server, up);
+    KeptLoginRows::markSeen(kept, up);
+    QVERIFY(kept.save());
+    for (const auto &row : sent)
+        QCOMPARE(ClassParam().getParamCrypt(server, row.first, 0), row.second);
     const QByteArray stored = bytesOf(server);
     for (int round = 0; round < 2; ++round) {
         desk.answers = QStringList{"Non"};
