@@ -498,6 +498,39 @@ void login(Desk &desk, const QString &server)
     QVERIFY(kept.save());
 }
 
+// A desk saves `first` over `base` and sees it stored (settled by a login
+// when asked); then its next save, as the account deployment makes it: the
+// page's edit of `first` into `second` kept as rows against the fetched copy.
+struct TwoSaves {
+    ParamList base;
+    ParamList first;
+    ParamList second;
+    ParamList fetched;
+};
+
+void savedThenEditedAgain(Desk &desk, const QString &root, const TwoSaves &saves, bool settled, EditFiles *files,
+                          KeptChanges *kept)
+{
+    const QString server = root + "LoginCrypt.orvex";
+    QVERIFY(QDir(desk.work).mkpath("TEMP"));
+    QVERIFY(writeParams(root + "first.orvex", saves.first));
+    writeEdit(root, saves.base, saves.first, saves.fetched, files);
+    if (QTest::currentTestFailed())
+        return;
+    save(desk, root + "base.orvex", root + "first.orvex", server);
+    if (settled)
+        login(desk, server);
+    QVERIFY2(desk.said.isEmpty(), qPrintable(desk.said.join(" / ")));
+    writeEdit(root, saves.first, saves.second, saves.fetched, files);
+    if (QTest::currentTestFailed())
+        return;
+    QVERIFY(kept->load());
+    KeptLoginRows::followRenames(&files->base, &files->mine, files->server);
+    KeptLoginRows::followRenames(*kept, files->base, files->server);
+    KeptLoginRows::record(*kept, files->base, files->mine);
+}
+
+
 } // namespace
 
 void LoginRowsTest::twoDesksConverge_data()
@@ -866,27 +899,11 @@ void LoginRowsTest::earlierChangeAtTheNextSave()
     const QString server = root + "LoginCrypt.orvex";
     Desk desk;
     desk.work = root + "B/";
-    QVERIFY(QDir(desk.work).mkpath("TEMP"));
-    QVERIFY(writeParams(root + "first.orvex", first));
     EditFiles files;
-    writeEdit(root, base, first, fetched, &files);
-    if (QTest::currentTestFailed())
-        return;
-    save(desk, root + "base.orvex", root + "first.orvex", server);
-    if (settled)
-        login(desk, server);
-    QVERIFY2(desk.said.isEmpty(), qPrintable(desk.said.join(" / ")));
-    // The next save, as the account deployment makes it: the page's edit
-    // of `first` kept as rows, the rows settled on the fetched copy, what
-    // goes put on it.
-    writeEdit(root, first, second, fetched, &files);
-    if (QTest::currentTestFailed())
-        return;
     KeptChanges kept(KeptLoginRows::path(desk.work));
-    QVERIFY(kept.load());
-    KeptLoginRows::followRenames(&files.base, &files.mine, files.server);
-    KeptLoginRows::followRenames(kept, files.base, files.server);
-    KeptLoginRows::record(kept, files.base, files.mine);
+    savedThenEditedAgain(desk, root, {base, first, second, fetched}, settled, &files, &kept);
+    if (QTest::currentTestFailed())
+        return;
     const KeptLoginRows::Settled check = KeptLoginRows::settle(kept, files.server);
     const QString said = check.changed.join(" / ");
     QVERIFY2(told.isEmpty() ? said.isEmpty() : said.contains(told), qPrintable(said));
@@ -980,24 +997,11 @@ void LoginRowsTest::ownChangesOnAnOlderCopy()
     const QString server = root + "LoginCrypt.orvex";
     Desk desk;
     desk.work = root + "B/";
-    QVERIFY(QDir(desk.work).mkpath("TEMP"));
     EditFiles files;
-    writeEdit(root, kBase, first, fetched, &files);
-    if (QTest::currentTestFailed())
-        return;
-    QVERIFY(writeParams(root + "first.orvex", first));
-    save(desk, root + "base.orvex", root + "first.orvex", server);
-    if (settled)
-        login(desk, server);
-    QVERIFY2(desk.said.isEmpty(), qPrintable(desk.said.join(" / ")));
-    writeEdit(root, first, second, fetched, &files);
-    if (QTest::currentTestFailed())
-        return;
     KeptChanges kept(KeptLoginRows::path(desk.work));
-    QVERIFY(kept.load());
-    KeptLoginRows::followRenames(&files.base, &files.mine, files.server);
-    KeptLoginRows::followRenames(kept, files.base, files.server);
-    KeptLoginRows::record(kept, files.base, files.mine);
+    savedThenEditedAgain(desk, root, {kBase, first, second, fetched}, settled, &files, &kept);
+    if (QTest::currentTestFailed())
+        return;
     const KeptLoginRows::Settled check = KeptLoginRows::settle(kept, files.server, true);
     const QString said = check.changed.join(" / ");
     const QString question =
