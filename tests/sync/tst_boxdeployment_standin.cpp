@@ -391,8 +391,9 @@ void BoxDeploymentTest::concurrentChange_data()
     QTest::addColumn<bool>("serverCopy");
     QTest::addColumn<QString>("counter"); // of the other console's list
     // What answers the deployment's fetch: "" the server, "cache" the list as
-    // this console loaded it unless asked to revalidate, "replica" a copy
-    // older than that (ID 2), once.
+    // this console loaded it unless asked to revalidate, "urlcache" that list
+    // for any URL it answered before, "replica" a copy older than that (ID 2),
+    // once.
     QTest::addColumn<QString>("answer");
     QTest::newRow("OK overwrites") << true << true << "6" << "";
     QTest::newRow("Cancel uploads nothing") << false << true << "6" << "";
@@ -404,6 +405,8 @@ void BoxDeploymentTest::concurrentChange_data()
         << false << true << "6" << "cache";
     QTest::newRow("replica list older than the one loaded here overwritten unasked")
         << true << true << "6" << "replica";
+    QTest::newRow("cache deaf to no-cache at the check: another console's list replaced unasked")
+        << true << true << "77" << "urlcache";
 }
 
 void BoxDeploymentTest::concurrentChange()
@@ -429,10 +432,10 @@ void BoxDeploymentTest::concurrentChange()
     if (!serverCopy)
         QVERIFY(QFile::remove(server("B1/PLAYER.orvex")));
     const QByteArray before = SequenceFixture::readFile(server("B1/PLAYER.orvex"));
-    // A cache stands in front of every request; the replica answers once.
+    // A cache stands in front of every request (the read-back's too); the replica answers once.
     if (!answer.isEmpty())
         QVERIFY(StandIn::fault("/zobox/" + m_fx.account() + "/B1/PLAYER.orvex", answer, QString(),
-                               answer == "cache" ? 9 : 1, 0, m_fx.account() + "/old/PLAYER.orvex"));
+                               answer == "replica" ? 1 : 9, 0, m_fx.account() + "/old/PLAYER.orvex"));
     m_overwrite = overwrite;
     const qint64 mark = StandIn::mark();
     // The replica's older list is read again: the server's is the one asked about.
