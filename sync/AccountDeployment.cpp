@@ -392,16 +392,18 @@ bool AccountDeployment::keepEditedRows(const QString &fetched)
     LoginRows edited;
     LoginRows server;
     if (!QFileInfo::exists(basePath()) || CalculChecksum(basePath()) != m_loginBase || !base.read(basePath())
-        || !edited.read(loginPath()) || !server.read(fetched))
+        || !edited.read(loginPath()) || (!fetched.isEmpty() && !server.read(fetched)))
         return false;
     // The users' access as the server names the categories: a grant made
     // here by the old name of a category another desk renamed meanwhile
     // grants it under its new name.
-    KeptLoginRows::followRenames(&base, &edited, server);
+    if (!fetched.isEmpty())
+        KeptLoginRows::followRenames(&base, &edited, server);
     KeptChanges kept(keptPath());
     QString why;
     kept.load(&why);
-    KeptLoginRows::followRenames(kept, base, server);
+    if (!fetched.isEmpty())
+        KeptLoginRows::followRenames(kept, base, server);
     KeptLoginRows::record(kept, base, edited);
     if (!kept.save(&why)) {
         writeFailed(keptPath(), why);
@@ -628,9 +630,16 @@ void AccountDeployment::runStep()
             // never replaces the local file nor takes the edit: it stays to be sent.
             logLine(QStringLiteral("LoginCrypt.orvex du serveur illisible%1: rien n'est envoyé, rien n'est rechargé")
                         .arg(foreign.isEmpty() ? QString() : QStringLiteral(" (") + foreign + QLatin1Char(')')));
-            m_driver->stop();
-            // Another account's file is told for what it is.
-            finish(foreign.isEmpty() ? MachineResult::ServerLoginUnreadable : MachineResult::ServerLoginOtherAccount);
+            // Still this console's change to this account: its rows are kept
+            // as a sent change's are, so a later save or login whose fetch
+            // is this account's file sends them, never parks them unsent.
+            keepEditedRows(QString());
+            if (running()) {
+                m_driver->stop();
+                // Another account's file is told for what it is.
+                finish(foreign.isEmpty() ? MachineResult::ServerLoginUnreadable
+                                         : MachineResult::ServerLoginOtherAccount);
+            }
         } else if (olderAnswer(fetched)) {
             // A state this console saw before a later one: a lagging replica
             // or a cache may answer it. Read again after a wait.

@@ -160,7 +160,7 @@ private:
     bool keepSentRows();
     // The rows the page changed from the copy it loaded, kept; false when
     // that copy or the server's copy `fetched` is not there (or the run
-    // ended).
+    // ended). An empty `fetched`: no answer to trust, the rows kept as edited.
     bool keepEditedRows(const QString &fetched);
     // Rows of the login file this console sent that no fetch showed yet.
     bool keepsRows() const;

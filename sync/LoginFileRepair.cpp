@@ -435,6 +435,30 @@ bool LoginFileRepair::markRead(QByteArray *mark)
     return answered || missing;
 }
 
+void LoginFileRepair::readMark(int then)
+{
+    m_markThen = then;
+    m_markGot.clear();
+    m_markOk = false;
+    m_markReads.start(-1, 1);
+    fetchMark();
+    m_step = 20;
+}
+
+void LoginFileRepair::markTried()
+{
+    m_markOk = markRead(&m_markGot);
+    if (!m_markOk) {
+        m_markReads.failed();
+        if (m_markReads.result() == ReadBack::Pending) {
+            m_step = 21;
+            return;
+        }
+        logLine(markName() + QLatin1String(": pas de réponse"));
+    }
+    m_step = m_markThen;
+}
+
 LoginFileRepair::Result LoginFileRepair::readWhenDue(const ReadBack &read, int next)
 {
     if (!read.wantsRead())
@@ -478,8 +502,7 @@ LoginFileRepair::Result LoginFileRepair::checkServer()
     case ReadBack::Pending:
         return Pending;
     case ReadBack::Shown:
-        fetchMark();
-        m_step = 12;
+        readMark(12);
         return Pending;
     case ReadBack::NotShown:
         m_step = 0;
@@ -519,10 +542,19 @@ LoginFileRepair::Result LoginFileRepair::step()
     case 11:
         return m_api->doneFlag(1) ? checkServer() : Pending;
     case 12:
-        if (!m_api->doneFlag(1))
-            return Pending;
-        m_markKnown = markRead(&m_markBefore);
+        m_markKnown = m_markOk;
+        m_markBefore = m_markGot;
         return send();
+    case 20:
+        if (m_api->doneFlag(1))
+            markTried();
+        return Pending;
+    case 21:
+        if (m_markReads.wantsRead()) {
+            fetchMark();
+            m_step = 20;
+        }
+        return Pending;
     case 1:
         // A failed upload sets both flags.
         if (m_api->doneFlag(2))
@@ -564,8 +596,7 @@ LoginFileRepair::Result LoginFileRepair::step()
             // older copy to it.
             if (QString why; !LoginFileStates::record(m_work, m_api->accountFolder(), m_sent, &why))
                 logLine(LoginFileStates::path(m_work) + QLatin1String(": ") + why);
-            fetchMark();
-            m_step = 5;
+            readMark(5);
             return Pending;
         case ReadBack::NotShown:
         case ReadBack::Unchecked:
@@ -583,13 +614,11 @@ LoginFileRepair::Result LoginFileRepair::step()
         return Pending;
     }
     case 5: {
-        if (!m_api->doneFlag(1))
-            return Pending;
         // Another mark since the read before the send, naming another
         // copy: another console's put-back landed in between, and this
         // copy, read back twice, went over it.
-        QByteArray after;
-        m_overOther = m_markKnown && markRead(&after) && !after.isEmpty() && after != m_markBefore
+        const QByteArray after = m_markGot;
+        m_overOther = m_markKnown && m_markOk && !after.isEmpty() && after != m_markBefore
             && after != md5(m_sent).toLatin1();
         if (m_overOther)
             logLine(QStringLiteral("LoginCrypt.orvex remis par-dessus la remise d'un autre poste du même moment"));

@@ -145,6 +145,10 @@ private:
     void fetchMark();
     // What the mark just fetched holds; false when the read failed.
     bool markRead(QByteArray *mark);
+    // Reads the mark with the read-backs' spaced tries, then goes to step
+    // `then`: a hiccup of the server is no mark unknown.
+    void readMark(int then);
+    void markTried();
     // Where a read-back lands.
     QString readPath() const;
 
@@ -163,5 +167,11 @@ private:
     // The mark read before the send, and whether that read answered.
     QByteArray m_markBefore;
     bool m_markKnown = false;
+    // The mark's read under way: its tries, the step after it, what it
+    // brought and whether it answered.
+    ReadBack m_markReads;
+    int m_markThen = 0;
+    QByteArray m_markGot;
+    bool m_markOk = false;
     bool m_overOther = false;
 };

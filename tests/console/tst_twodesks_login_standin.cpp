@@ -54,6 +54,8 @@ private slots:
     void convergedAfterALateUpload();
     void unsentChangeAtAKill_data();
     void unsentChangeAtAKill();
+    void refusedSaveSentLater_data();
+    void refusedSaveSentLater();
     void damagedKeptFile_data();
     void damagedKeptFile();
     void sameUserAddedOnBothDesks_data();
@@ -651,6 +653,49 @@ void TwoDesksLoginTest::unsentChangeAtAKill()
     QVERIFY(!ClassParam().getParamCrypt(server("LoginCrypt.orvex"), "USERLIST", 0).split('|').contains(user));
 }
 
+void TwoDesksLoginTest::refusedSaveSentLater_data()
+{
+    QTest::addColumn<QString>("answer"); // to the save's fetch: "twin" (another account, same main user) or "cut"
+    QTest::newRow("save refused for another account's answer kept aside at the restart, never sent") << "twin";
+    QTest::newRow("save refused for a cut answer kept aside at the restart, never sent") << "cut";
+}
+
+// A's save meets an answer that is not this account's whole file: nothing
+// goes and A is told its change is kept. It is still A's change to this
+// account: the next login, whose read is this account's file, sends it.
+void TwoDesksLoginTest::refusedSaveSentLater()
+{
+    QFETCH(QString, answer);
+    const QString user = answer == "twin" ? "ugo" : "vera";
+    const QString route = "/zobox/" + m_account + "/LoginCrypt.orvex";
+    if (answer == "twin") {
+        // Another account of the same main user: none of this one's users and boxes.
+        const QString twin = StandIn::root() + "/zo_jumeau/LoginCrypt.orvex";
+        QVERIFY(QDir().mkpath(QFileInfo(twin).path()));
+        QFile::remove(twin);
+        QVERIFY(QFile::copy(server("LoginCrypt.orvex"), twin));
+        const QString main = ClassParam().getParamCrypt(twin, "UTILISATEUR", 0);
+        QVERIFY(ClassParam().setParamsCrypt(twin, {{"USERLIST", main + "|ivan"},
+                                                   {"USERPASSWORD", "x|ivan-pw"},
+                                                   {"PLAYERLIST", "20001|20002"},
+                                                   {"CATEGORYELEMENTS", "20001;20002"}}));
+    }
+    classAdmin *page = openAdministration(m_a);
+    QVERIFY(page);
+    addUser(page, user);
+    QVERIFY(answer == "twin" ? StandIn::fault(route, "replica", QString(), 1, 0, "zo_jumeau/LoginCrypt.orvex")
+                             : StandIn::fault(route, "half", QString(), 1));
+    m_dialogs.clear();
+    QVERIFY(validate(m_a, page));
+    QVERIFY2(m_dialogs.filter("vos modifications sont gardées").size() == 1, qPrintable(m_dialogs.join(" / ")));
+    QVERIFY(!ClassParam().getParamCrypt(server("LoginCrypt.orvex"), "USERLIST", 0).split('|').contains(user));
+    m_dialogs.clear();
+    QVERIFY(restart(m_a));
+    QVERIFY2(m_dialogs.filter("n'est pas appliquée").isEmpty(), qPrintable(m_dialogs.join(" / ")));
+    QVERIFY(ClassParam().getParamCrypt(server("LoginCrypt.orvex"), "USERLIST", 0).split('|').contains(user));
+    QVERIFY(!PendingAdminDeploy::isPending(m_a.work + "/"));
+}
+
 void TwoDesksLoginTest::damagedKeptFile_data()
 {
     QTest::addColumn<QString>("kept"); // which kept file
@@ -949,6 +994,9 @@ void TwoDesksLoginTest::putBackOnBothDesks_data()
     QTest::addColumn<QString>("kind"); // of A's put-back: "late" lands after B's, "killed" A dies once it is stored
     QTest::newRow("put-back landed over the other desk's put-back of the same moment: told plainly put back")
         << "zelie" << "late";
+    QTest::newRow("put-back mark unanswered once before the send: landing over the other desk's put-back told "
+                  "plainly put back")
+        << "zaza" << "late, mark unanswered";
     QTest::newRow("desk killed once its put-back was stored: never read back nor marked, the other desk never told")
         << "zora" << "killed";
 }
@@ -970,11 +1018,16 @@ void TwoDesksLoginTest::putBackOnBothDesks()
     const QString upload = m_account + "/LoginCrypt.orvex";
     const QString putBackA = "A: Le fichier LoginCrypt.orvex du serveur a été remis";
     m_dialogs.clear();
-    if (kind == "late") {
+    if (kind.startsWith("late")) {
+        // A's read of the mark just before its send gets an error answer.
+        const QString mark = LoginFileRepair::markName();
+        if (kind.endsWith("mark unanswered"))
+            QVERIFY(StandIn::fault("/zobox/" + m_account + "/" + mark, "500", mark, 1));
         StandIn::mostConcurrent();
         QVERIFY(StandIn::fault("/zobox/upload.php", "hold", upload, 1, 60000));
         launch(m_a);
         QTRY_VERIFY_WITH_TIMEOUT(StandIn::mostConcurrent() > 0, 30000); // A's copy waits on the server
+        QVERIFY(!StandIn::armed(mark));
         QVERIFY(restart(m_b));
         QVERIFY2(m_dialogs.filter("B: Le fichier LoginCrypt.orvex du serveur a été remis").size() == 1,
                  qPrintable(m_dialogs.join(" / ")));
