@@ -1,5 +1,6 @@
 #include "classAdmin.h"
 
+#include "AdminJournal.h"
 #include "AdminWidgets.h"
 #include "AnimationStackedWidget.h"
 #include "AppGlobals.h"
@@ -7,14 +8,12 @@
 #include "ClassClavier.h"
 #include "ClassLog.h"
 #include "ListManager.h"
-#include "OperationJournal.h"
 #include "RowItems.h"
 #include "UserRecordEditor.h"
 
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDebug>
-#include <QFile>
 #include <QGroupBox>
 #include <QLabel>
 #include <QListWidget>
@@ -301,7 +300,7 @@ void classAdmin::slotValider()
 void classAdmin::slotAnnuler()
 {
     emit signalButton(0);
-    QFile::remove(m_path + QStringLiteral("TEMP/INFOADMIN.orvex"));
+    AdminJournal::drop(m_path);
 }
 
 void classAdmin::MessageInformation()
@@ -518,8 +517,7 @@ void classAdmin::UpdateListPermissionElements(int type, QString name, QString ne
 bool classAdmin::InfoMedia(QString operation, QString oldName, QString newName, QString removed)
 {
     QString error;
-    if (OperationJournal::append(m_path + QStringLiteral("TEMP/INFOADMIN.orvex"),
-                                 {operation, oldName, newName, removed}, &error))
+    if (AdminJournal::append(m_path, {operation, oldName, newName, removed}, &error))
         return true;
     showError(error);
     return false;
