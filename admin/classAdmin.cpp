@@ -22,15 +22,6 @@
 #include <QTimer>
 #include <QToolButton>
 
-namespace {
-
-bool usable(const QStringList &rows, int r)
-{
-    return r >= 0 && r < rows.size();
-}
-
-} // namespace
-
 classAdmin::classAdmin(QWidget *parent)
     : QWidget(parent)
     , m_path(ApplicationPath)
@@ -393,7 +384,7 @@ void classAdmin::UpdateUserWidget()
 void classAdmin::UpdateUserType()
 {
     const int r = m_ui->usersList->currentRow();
-    if (usable(list(LoginFile::UserType), r))
+    if (RowItems::exists(list(LoginFile::UserType), r))
         m_ui->typeChooser->setCurrentText(list(LoginFile::UserType).at(r));
 }
 
@@ -527,7 +518,7 @@ void classAdmin::slotListSerial(int id)
 {
     const int r = id == 0 ? m_ui->usersList->currentRow() : m_ui->playlistsList->currentRow();
     QStringList &rows = list(id == 0 ? LoginFile::PlayPermission : LoginFile::PlaylistElements);
-    const QString preselected = id == 0 && usable(rows, r) ? rows.at(r) : QString();
+    const QString preselected = id == 0 && RowItems::exists(rows, r) ? rows.at(r) : QString();
     auto *form = id == 0 ? new ClassBox(list(LoginFile::CategoryList), list(LoginFile::CategoryElements), preselected,
                                         list(LoginFile::PlayerList), list(LoginFile::PlayerListName), QString(),
                                         width(), height(), 1, this)
@@ -538,7 +529,7 @@ void classAdmin::slotListSerial(int id)
     if (form->text() == 0) {
         setFocus(Qt::OtherFocusReason);
         const LoginFile::List owner = id == 0 ? LoginFile::UserList : LoginFile::PlaylistName;
-        if (usable(list(owner), r)) {
+        if (RowItems::exists(list(owner), r)) {
             while (rows.size() < r)
                 rows.append(QString());
             // Granted playlists stay; the chosen categories replace the rest.
