@@ -42,14 +42,9 @@ enum Code {
 // The four list widgets whose current rows the codes act on.
 enum Current { Users, Playlists, Categories, Filters };
 
-bool usable(const QStringList &rows, int r)
-{
-    return r >= 0 && r < rows.size();
-}
-
 void removeRow(QStringList &rows, int r)
 {
-    if (usable(rows, r))
+    if (RowItems::exists(rows, r))
         rows.removeAt(r);
 }
 
@@ -152,14 +147,14 @@ void ListManager::ask()
     LoginFile &login = m_page.loginFile();
     auto current = [&](LoginFile::List l, int list) {
         const int r = row(list);
-        return usable(login.list(l), r) ? login.list(l).at(r) : QString();
+        return RowItems::exists(login.list(l), r) ? login.list(l).at(r) : QString();
     };
     switch (m_code) {
     case UserAdd:
         askName(tr("Ajouter un nom d'utilisateur"), QString());
         break;
     case UserRename:
-        if (usable(login.list(LoginFile::UserList), row(Users)))
+        if (RowItems::exists(login.list(LoginFile::UserList), row(Users)))
             askName(tr("Renommer le nom d'utilisateur"), current(LoginFile::UserList, Users));
         break;
     case PlaylistAdd:
@@ -170,7 +165,7 @@ void ListManager::ask()
     case PlaylistRemove:
     case PlaylistRename:
         // Nothing to warn about without a playlist.
-        if (!usable(login.list(LoginFile::PlaylistName), row(Playlists))) {
+        if (!RowItems::exists(login.list(LoginFile::PlaylistName), row(Playlists))) {
             m_refused = true;
             return;
         }
@@ -184,12 +179,12 @@ void ListManager::ask()
         askName(tr("Ajouter une catégorie"), QString());
         break;
     case CategoryRename:
-        if (usable(login.list(LoginFile::CategoryList), row(Categories)))
+        if (RowItems::exists(login.list(LoginFile::CategoryList), row(Categories)))
             askName(tr("Renommer la catégorie"), current(LoginFile::CategoryList, Categories));
         break;
     case BoxRename: {
         const int box = m_page.widgets()->boxChooser->currentIndex();
-        if (usable(login.list(LoginFile::PlayerListName), box))
+        if (RowItems::exists(login.list(LoginFile::PlayerListName), box))
             askName(tr("Renommer l'écran"), login.list(LoginFile::PlayerListName).at(box));
         break;
     }
@@ -197,7 +192,7 @@ void ListManager::ask()
         askName(tr("Ajouter un filtre"), QString());
         break;
     case FilterRename:
-        if (usable(login.list(LoginFile::FiltresList), row(Filters)))
+        if (RowItems::exists(login.list(LoginFile::FiltresList), row(Filters)))
             askName(tr("Renommer le filtre"), current(LoginFile::FiltresList, Filters));
         break;
     default:
@@ -249,14 +244,14 @@ void ListManager::editUsers()
         break;
     }
     case UserRemove:
-        if (usable(login.list(LoginFile::UserType), r) &&
+        if (RowItems::exists(login.list(LoginFile::UserType), r) &&
             login.list(LoginFile::UserType).at(r) == QLatin1String("UTILISATEUR")) {
             for (LoginFile::List l : kUserKeys)
                 removeRow(login.list(l), r);
         }
         break;
     case UserRename:
-        if (usable(users, r) && !name.isEmpty())
+        if (RowItems::exists(users, r) && !name.isEmpty())
             users[r] = name;
         break;
     case GrantPlaylist:
@@ -296,7 +291,7 @@ void ListManager::editPlaylists()
             emit m_page.signalFolder(0, newName, QString());
         break;
     case PlaylistRemove: {
-        if (!usable(names, r))
+        if (!RowItems::exists(names, r))
             return;
         const QString old = names.at(r);
         names.removeAt(r);
@@ -308,7 +303,7 @@ void ListManager::editPlaylists()
         break;
     }
     case PlaylistRename: {
-        if (!usable(names, r) || !acceptable)
+        if (!RowItems::exists(names, r) || !acceptable)
             return;
         const QString old = names.at(r);
         names[r] = newName;
@@ -349,7 +344,7 @@ void ListManager::editGroups()
         break;
     case CategoryRemove:
     case FilterRemove: {
-        if (!usable(names, r))
+        if (!RowItems::exists(names, r))
             return;
         const QString old = names.takeAt(r);
         removeRow(elements, r);
@@ -358,26 +353,26 @@ void ListManager::editGroups()
     }
     case CategoryRename:
     case FilterRename:
-        if (!usable(names, r) || name.isEmpty() || name == names.at(r))
+        if (!RowItems::exists(names, r) || name.isEmpty() || name == names.at(r))
             return;
         journal(0, names.at(r), name);
         names[r] = name;
         break;
     case CategoryBoxAdd:
     case FilterBoxAdd:
-        if (r < 0 || !usable(players, box))
+        if (r < 0 || !RowItems::exists(players, box))
             return;
         padTo(elements, r);
         elements = RowItems::addQStringList(elements, r, players.at(box));
         break;
     case CategoryBoxRemove:
     case FilterBoxRemove:
-        if (usable(players, box))
+        if (RowItems::exists(players, box))
             elements = RowItems::RemoveQStringList(elements, r, players.at(box));
         break;
     case BoxRename: {
         QStringList &boxNames = login.list(LoginFile::PlayerListName);
-        if (usable(boxNames, box) && !name.isEmpty())
+        if (RowItems::exists(boxNames, box) && !name.isEmpty())
             boxNames[box] = name;
         break;
     }

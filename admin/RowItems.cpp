@@ -4,11 +4,6 @@ namespace {
 
 const QLatin1Char kSep(';');
 
-bool exists(const QStringList &list, int row)
-{
-    return row >= 0 && row < list.size();
-}
-
 } // namespace
 
 QStringList RowItems::selectQStringList(const QStringList &list, int row)

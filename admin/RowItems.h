@@ -9,6 +9,8 @@
 class RowItems
 {
 public:
+    // Whether `row` is a row of `list`.
+    static bool exists(const QStringList &list, int row) { return row >= 0 && row < list.size(); }
     // The items of `row`; none for a row outside the list.
     static QStringList selectQStringList(const QStringList &list, int row);
     // Appends `item` to the row unless it is there already; a row just past

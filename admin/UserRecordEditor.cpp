@@ -4,6 +4,7 @@
 #include "ClassBox.h"
 #include "ClassClavier.h"
 #include "NumClavier.h"
+#include "RowItems.h"
 #include "classAdmin.h"
 
 #include <QCheckBox>
@@ -15,15 +16,6 @@
 #include <QRegularExpression>
 
 const QString UserRecordEditor::NewUserRights = QStringLiteral("0000000000000000;5;3");
-
-namespace {
-
-bool usable(const QStringList &rows, int r)
-{
-    return r >= 0 && r < rows.size();
-}
-
-} // namespace
 
 UserRecordEditor::UserRecordEditor(classAdmin &page)
     : m_page(page)
@@ -43,10 +35,10 @@ QStringList &UserRecordEditor::list(LoginFile::List which)
 void UserRecordEditor::editField(LoginFile::List which, const QString &caption, QLabel *label)
 {
     const int r = currentRow();
-    if (usable(list(which), r))
+    if (RowItems::exists(list(which), r))
         m_page.editText() = list(which).at(r);
     m_page.slotClavier(caption);
-    if (!usable(list(which), r))
+    if (!RowItems::exists(list(which), r))
         return;
     const QString refused = LoginFile::unstorableCharacters(m_page.editText());
     if (!refused.isEmpty()) {
@@ -81,7 +73,7 @@ void UserRecordEditor::editPassword()
         return;
     }
     const int r = currentRow();
-    if (!usable(list(LoginFile::UserPassword), r))
+    if (!RowItems::exists(list(LoginFile::UserPassword), r))
         return;
     list(LoginFile::UserPassword)[r] = typed;
     m_page.widgets()->passwordLabel->setText(QStringLiteral("**********"));
@@ -104,7 +96,7 @@ void UserRecordEditor::setType(const QString &type)
 {
     // The account's first user keeps its type.
     const int r = currentRow();
-    if (r > 0 && usable(list(LoginFile::UserType), r))
+    if (r > 0 && RowItems::exists(list(LoginFile::UserType), r))
         list(LoginFile::UserType)[r] = type;
 }
 
@@ -120,7 +112,7 @@ QString UserRecordEditor::permissionString() const
 void UserRecordEditor::storePermission()
 {
     const int r = currentRow();
-    if (usable(list(LoginFile::UserPermission), r))
+    if (RowItems::exists(list(LoginFile::UserPermission), r))
         list(LoginFile::UserPermission)[r] = permissionString();
 }
 
@@ -142,10 +134,10 @@ void UserRecordEditor::showUser()
                                                             {LoginFile::UserEmail, ui->emailLabel},
                                                             {LoginFile::UserTelephone, ui->telephoneLabel}};
     for (const auto &l : labels) {
-        if (usable(list(l.first), r))
+        if (RowItems::exists(list(l.first), r))
             l.second->setText(list(l.first).at(r));
     }
-    if (!usable(list(LoginFile::UserPermission), r))
+    if (!RowItems::exists(list(LoginFile::UserPermission), r))
         return;
     // What the row does not hold is shown cleared, never the previous
     // user's rights.

@@ -1,5 +1,6 @@
 #include "classAdmin.h"
 
+#include "AdminJournal.h"
 #include "AdminWidgets.h"
 #include "AnimationStackedWidget.h"
 #include "AppGlobals.h"
@@ -7,14 +8,12 @@
 #include "ClassClavier.h"
 #include "ClassLog.h"
 #include "ListManager.h"
-#include "OperationJournal.h"
 #include "RowItems.h"
 #include "UserRecordEditor.h"
 
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDebug>
-#include <QFile>
 #include <QGroupBox>
 #include <QLabel>
 #include <QListWidget>
@@ -22,15 +21,6 @@
 #include <QSignalMapper>
 #include <QTimer>
 #include <QToolButton>
-
-namespace {
-
-bool usable(const QStringList &rows, int r)
-{
-    return r >= 0 && r < rows.size();
-}
-
-} // namespace
 
 classAdmin::classAdmin(QWidget *parent)
     : QWidget(parent)
@@ -301,7 +291,7 @@ void classAdmin::slotValider()
 void classAdmin::slotAnnuler()
 {
     emit signalButton(0);
-    QFile::remove(m_path + QStringLiteral("TEMP/INFOADMIN.orvex"));
+    AdminJournal::drop(m_path);
 }
 
 void classAdmin::MessageInformation()
@@ -394,7 +384,7 @@ void classAdmin::UpdateUserWidget()
 void classAdmin::UpdateUserType()
 {
     const int r = m_ui->usersList->currentRow();
-    if (usable(list(LoginFile::UserType), r))
+    if (RowItems::exists(list(LoginFile::UserType), r))
         m_ui->typeChooser->setCurrentText(list(LoginFile::UserType).at(r));
 }
 
@@ -518,8 +508,7 @@ void classAdmin::UpdateListPermissionElements(int type, QString name, QString ne
 bool classAdmin::InfoMedia(QString operation, QString oldName, QString newName, QString removed)
 {
     QString error;
-    if (OperationJournal::append(m_path + QStringLiteral("TEMP/INFOADMIN.orvex"),
-                                 {operation, oldName, newName, removed}, &error))
+    if (AdminJournal::append(m_path, {operation, oldName, newName, removed}, &error))
         return true;
     showError(error);
     return false;
@@ -529,7 +518,7 @@ void classAdmin::slotListSerial(int id)
 {
     const int r = id == 0 ? m_ui->usersList->currentRow() : m_ui->playlistsList->currentRow();
     QStringList &rows = list(id == 0 ? LoginFile::PlayPermission : LoginFile::PlaylistElements);
-    const QString preselected = id == 0 && usable(rows, r) ? rows.at(r) : QString();
+    const QString preselected = id == 0 && RowItems::exists(rows, r) ? rows.at(r) : QString();
     auto *form = id == 0 ? new ClassBox(list(LoginFile::CategoryList), list(LoginFile::CategoryElements), preselected,
                                         list(LoginFile::PlayerList), list(LoginFile::PlayerListName), QString(),
                                         width(), height(), 1, this)
@@ -540,7 +529,7 @@ void classAdmin::slotListSerial(int id)
     if (form->text() == 0) {
         setFocus(Qt::OtherFocusReason);
         const LoginFile::List owner = id == 0 ? LoginFile::UserList : LoginFile::PlaylistName;
-        if (usable(list(owner), r)) {
+        if (RowItems::exists(list(owner), r)) {
             while (rows.size() < r)
                 rows.append(QString());
             // Granted playlists stay; the chosen categories replace the rest.

@@ -75,6 +75,15 @@ QDateTime lastSeenTime(const QStringRef &text)
     return QDateTime(date, time);
 }
 
+// A state field: "null" (none known), "0" (on) or anything else (off).
+const BoxStatus::Indicator &stateOf(const QStringRef &field, const BoxStatus::Indicator &none,
+                                    const BoxStatus::Indicator &on, const BoxStatus::Indicator &off)
+{
+    if (field == QLatin1String("null"))
+        return none;
+    return field == QLatin1String("0") ? on : off;
+}
+
 } // namespace
 
 QString BoxStatus::lastSeenFormat()
@@ -207,12 +216,7 @@ BoxStatus::Indicators BoxStatus::indicators(const QString &entry, const QDateTim
         if (last.isValid() && now.toMSecsSinceEpoch() < until) {
             out.untilMs = until;
             out.connection = words.connectionOn;
-            if (screen == null)
-                out.screen = words.screenNone;
-            else if (screen == QLatin1String("0"))
-                out.screen = words.screenOn;
-            else
-                out.screen = words.screenOff;
+            out.screen = stateOf(screen, words.screenNone, words.screenOn, words.screenOff);
         } else {
             // An unreadable date is shown as not connected, without a date.
             const QString when = last.isValid() ? last.toString(QStringLiteral("dd/MM/yyyy à hh:mm:ss")) : QString();
@@ -221,11 +225,6 @@ BoxStatus::Indicators BoxStatus::indicators(const QString &entry, const QDateTim
         }
     }
 
-    if (update == null)
-        out.update = words.updateNone;
-    else if (update == QLatin1String("0"))
-        out.update = words.updateOn;
-    else
-        out.update = words.updateOff;
+    out.update = stateOf(update, words.updateNone, words.updateOn, words.updateOff);
     return out;
 }

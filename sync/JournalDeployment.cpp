@@ -703,11 +703,15 @@ bool JournalDeployment::settleJournal(const QString &path, QString *file, QStrin
     if (m_merged.isEmpty())
         return true;
     const QByteArray now = contentOf(path);
-    if (now == m_merged || now.isEmpty()) {
+    const bool merged = now == m_merged || now.isEmpty();
+    // Journalled while the index went up: those records wait for the next run.
+    const QList<QStringList> since = merged ? QList<QStringList>() : OperationJournal::records(path, m_mergedCount);
+    if (m_settleHold)
+        m_settleHold();
+    if (merged) {
         QFile::remove(path);
         return true;
     }
-    // Journalled while the index went up: those records wait for the next run.
     *file = path;
-    return OperationJournal::rewrite(path, OperationJournal::records(path, m_mergedCount), why);
+    return OperationJournal::rewrite(path, since, why);
 }

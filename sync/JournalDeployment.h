@@ -79,6 +79,9 @@ public:
     // Test seam: the second read of the index read-back also waits while
     // `hold` says so.
     void holdSecondRead(std::function<bool()> hold) { m_readBack.setHold(std::move(hold)); }
+    // Test seam: the settling calls `hold` on the media files' thread once
+    // it has read the journal, before it rewrites or removes it.
+    void holdSettling(std::function<void()> hold) { m_settleHold = std::move(hold); }
 
     // Merges made again on a fresh copy before a run gives up.
     static constexpr int MergeRounds = 3;
@@ -290,6 +293,7 @@ private:
     // index, with the run's code.
     MachineResult indexFailure(MachineResult::Reason reason) const;
     std::function<bool()> m_waitWhile;
+    std::function<void()> m_settleHold;
     // `readingBack`: after the upload, where the copy fetched before it
     // means the upload never arrived.
     IndexCheck checkServerIndex(const QByteArray &expected, bool readingBack);

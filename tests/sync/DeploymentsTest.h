@@ -88,6 +88,8 @@ private slots:
     void fetchedIndexGoesWithItsRun_data();
     void fetchedIndexGoesWithItsRun();
     void recordJournalledWhileTheIndexGoesUp();
+    void adminJournalWrittenWhileTheRunSettles_data();
+    void adminJournalWrittenWhileTheRunSettles();
     void closedWithoutReply_data();
     void closedWithoutReply();
     void loginFileReadBack_data();

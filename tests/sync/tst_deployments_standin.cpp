@@ -1,10 +1,53 @@
 // The account deployment, box commands and support reports against the
 // stand-in, waits scaled by ZOMANAGER_TIME_SCALE; the media deployment's
 // rows are in tst_deployments_media.cpp.
+#include "AdminJournal.h"
 #include "DeploymentsTest.h"
+#include "MediaFileOwner.h"
 #include "RenameFault.h"
 #include "ResultTexts.h"
 
+#include <QScopeGuard>
+
+namespace {
+
+// A call on the media files' thread held the first time it comes, until
+// the row lets it go (or the row ends).
+class OwnerHold
+{
+public:
+    ~OwnerHold() { letGo(); }
+    std::function<void()> point() const
+    {
+        return [state = m_state] {
+            if (state->calls.fetchAndAddOrdered(1) == 0) {
+                state->reached.release();
+                state->resume.acquire();
+            }
+        };
+    }
+    // The thread stands at the held call (the event loop runs meanwhile).
+    bool reached() { return QTest::qWaitFor([this] { return m_state->reached.tryAcquire(); }, 20000); }
+    std::function<void()> letGoer() const
+    {
+        return [state = m_state] {
+            if (state->free.testAndSetOrdered(0, 1))
+                state->resume.release();
+        };
+    }
+    void letGo() { letGoer()(); }
+
+private:
+    struct State {
+        QSemaphore reached;
+        QSemaphore resume;
+        QAtomicInt calls = 0;
+        QAtomicInt free = 0;
+    };
+    std::shared_ptr<State> m_state = std::make_shared<State>();
+};
+
+} // namespace
 
 void DeploymentsTest::initTestCase()
 {
@@ -349,6 +392,70 @@ void DeploymentsTest::recordJournalledWhileTheIndexGoesUp()
     QVERIFY(read.getParamCrypt(journal, QStringList{"ALL"}, 1));
     QCOMPARE(read.getInfoBalise(OperationJournal::countKey()), QString("1"));
     QCOMPARE(read.getInfoBalise(OperationJournal::recordKey(1)), QString("PERMISSION|IMAGE/n.png||Hall|"));
+}
+
+void DeploymentsTest::adminJournalWrittenWhileTheRunSettles_data()
+{
+    // A record the page appended while the run's merge was held: the
+    // settling rewrites the journal rather than removes it.
+    QTest::addColumn<bool>("sinceMerge");
+    // The page's "Annuler" rather than a record.
+    QTest::addColumn<bool>("cancel");
+    QTest::addColumn<QStringList>("left");
+    QTest::newRow("record appended while the settling removed the journal lost")
+        << false << false << QStringList{"RENOMMER|Bar|Terrasse|"};
+    QTest::newRow("record appended while the settling rewrote the journal lost")
+        << true << false << QStringList{"SUPPRIMER|||Salle", "RENOMMER|Bar|Terrasse|"};
+    QTest::newRow("journal cancelled while the settling rewrote it came back") << true << true << QStringList();
+}
+
+// The administration page writes its journal while an account run settles
+// it on the media files' thread: the page's write is made after the
+// settling, on what it left.
+void DeploymentsTest::adminJournalWrittenWhileTheRunSettles()
+{
+    QFETCH(bool, sinceMerge);
+    QFETCH(bool, cancel);
+    QFETCH(QStringList, left);
+    const QString journal = AdminJournal::path(m_fx.work());
+    QVERIFY(OperationJournal::append(journal, {"RENOMMER", "Hall", "Entree", ""}));
+    build();
+    OwnerHold merge;
+    OwnerHold settle;
+    if (sinceMerge) {
+        m_account->setMerge([hold = merge.point()](const QString &index, const QString &copy) {
+            const bool merged = JournalMerge::mergeAdmin(index, copy);
+            hold();
+            return merged;
+        });
+    }
+    m_account->holdSettling(settle.point());
+    // Handed to the owner behind a held call, a write lets it go on.
+    MediaFileOwner *owner = MediaFileOwner::of(m_fx.work());
+    const auto handedIn = qScopeGuard([owner] { owner->setHandedIn({}); });
+    QSignalSpy results(m_account.data(), &JournalDeployment::signalResult);
+    m_account->start(0);
+    if (sinceMerge) {
+        QVERIFY(merge.reached());
+        owner->setHandedIn(merge.letGoer());
+        QVERIFY(AdminJournal::append(m_fx.work(), {"SUPPRIMER", "", "", "Salle"}));
+        merge.letGo();
+    }
+    QVERIFY(settle.reached());
+    owner->setHandedIn(settle.letGoer());
+    if (cancel)
+        AdminJournal::drop(m_fx.work());
+    else
+        QVERIFY(AdminJournal::append(m_fx.work(), {"RENOMMER", "Bar", "Terrasse", ""}));
+    settle.letGo();
+    QVERIFY(waitIdle([this] { return m_account->running(); }));
+    QCOMPARE(results.count(), 1);
+    QVERIFY(results.at(0).at(0).value<MachineResult>().done());
+    QStringList records;
+    for (const QStringList &record : OperationJournal::records(journal))
+        records << record.join('|');
+    QCOMPARE(records, left);
+    QCOMPARE(QFileInfo::exists(journal), !left.isEmpty());
 }
 
 void DeploymentsTest::closedWithoutReply_data()

@@ -1,16 +1,18 @@
 #pragma once
 
 #include <QFuture>
+#include <QMutex>
 #include <QString>
 #include "WorkLane.h"
 #include <functional>
 
 // The one writer of a work folder's media files that change together: the
-// media index (TEMP/MEDIA.orvex), its journal (TEMP/INFOMEDIA.orvex) and
-// the kept media records (TEMP/KEPT-MEDIA.orvex.json) as a run's merge and
-// settling write them. Those writes are handed here and made on the
-// folder's one I/O thread, one at a time in the order handed in: a
-// machine's merge and settling, the import's commit and the media page's
+// media index (TEMP/MEDIA.orvex), its journal (TEMP/INFOMEDIA.orvex), the
+// administration journal (TEMP/INFOADMIN.orvex, AdminJournal) and the kept
+// media records (TEMP/KEPT-MEDIA.orvex.json) as a run's merge and settling
+// write them. Those writes are handed here and made on the folder's one I/O
+// thread, one at a time in the order handed in: a machine's merge and
+// settling, the import's commit and the media and administration pages'
 // changes never write them side by side.
 //
 // A write that runs long (a worker's merge) holds the folder's index turn
@@ -30,8 +32,14 @@ public:
     // The same, waiting for its answer.
     bool apply(const std::function<bool()> &work);
 
+    // Test seam: `seen` runs on the handing thread each time work is
+    // handed in, before it is queued.
+    void setHandedIn(std::function<void()> seen);
+
 private:
     MediaFileOwner();
 
     WorkLane m_lane;
+    QMutex m_seenLock;
+    std::function<void()> m_seen;
 };

@@ -2,7 +2,6 @@
 
 #include <QDir>
 #include <QHash>
-#include <QMutex>
 #include <QSemaphore>
 
 MediaFileOwner::MediaFileOwner()
@@ -25,7 +24,20 @@ MediaFileOwner *MediaFileOwner::of(const QString &workFolder)
 
 QFuture<bool> MediaFileOwner::post(const std::function<bool()> &work)
 {
+    std::function<void()> seen;
+    {
+        const QMutexLocker locked(&m_seenLock);
+        seen = m_seen;
+    }
+    if (seen)
+        seen();
     return m_lane.run(work);
+}
+
+void MediaFileOwner::setHandedIn(std::function<void()> seen)
+{
+    const QMutexLocker locked(&m_seenLock);
+    m_seen = std::move(seen);
 }
 
 bool MediaFileOwner::apply(const std::function<bool()> &work)
