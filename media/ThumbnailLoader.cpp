@@ -20,8 +20,8 @@ QString makingKey(const QString &file, const QSize &box)
 
 ThumbnailLoader::ThumbnailLoader(QObject *parent, int keptBytes)
     : QObject(parent)
-    , m_kept(qMax(1, keptBytes / 1024))
     , m_lane(QThread::idealThreadCount() - 1)
+    , m_kept(qMax(1, keptBytes / 1024))
 {
     m_flush.setInterval(0);
     m_flush.setSingleShot(true);

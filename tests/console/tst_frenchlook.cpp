@@ -249,6 +249,7 @@ void TestFrenchLook::mediaFileChooser()
     QMap<QString, double> contrasts;
     QImage picture;
     QString cut;
+    bool listed = false;
     ModalAnswerer answerer;
     answerer.answer([&](QDialog *d) {
         auto *dialog = qobject_cast<QFileDialog *>(d);
@@ -257,7 +258,7 @@ void TestFrenchLook::mediaFileChooser()
         // Once the folder's files are listed, every column in sight and whole.
         auto *tree = dialog->findChild<QTreeView *>(QStringLiteral("treeView"));
         const int files = picturesFolder.isEmpty() ? 0 : pictures.size();
-        QTest::qWaitFor([&] {
+        listed = QTest::qWaitFor([&] {
             cut = cutColumn(dialog);
             return tree && tree->model()->rowCount(tree->rootIndex()) == files && cut.isEmpty();
         });
@@ -284,6 +285,9 @@ void TestFrenchLook::mediaFileChooser()
 
     QCOMPARE(folder, expected);
     QCOMPARE(typed, QString());
+    // Checked only once the folder's files were listed: before, an empty
+    // list has no column to cut.
+    QVERIFY2(listed, qPrintable(cut));
     QVERIFY2(cut.isEmpty(), qPrintable(cut));
     // The console's style sheet must not reach the standard dialog.
     QCOMPARE(contrasts.keys(), (QStringList{"fileNameLabel", "fileTypeLabel", "lookInLabel"}));

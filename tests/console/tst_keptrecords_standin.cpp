@@ -173,14 +173,15 @@ QString KeptRecordsTest::import(Desk &d, int type, const QString &name, int byte
         page->slotAjouterVideo();
     auto *list = page->findChild<QListWidget *>(type == 0 ? "listImage" : "listVideo");
     QString stored;
-    QTest::qWaitFor([&] {
+    const bool imported = QTest::qWaitFor([&] {
         for (int i = 0; i < list->count() && stored.isEmpty(); ++i) {
             if (list->item(i)->text().startsWith(name + '-'))
                 stored = list->item(i)->text();
         }
         return !stored.isEmpty() && !page->importPending();
     }, 30000);
-    return stored.isEmpty() ? QString() : QString(type == 0 ? "IMAGE/" : "VIDEO/") + stored;
+    // Listed but still importing is not imported.
+    return imported ? QString(type == 0 ? "IMAGE/" : "VIDEO/") + stored : QString();
 }
 
 bool KeptRecordsTest::lateUpload(Desk &slow, const std::function<bool()> &other)

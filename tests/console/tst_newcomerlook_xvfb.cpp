@@ -56,6 +56,7 @@ private slots:
 
 private:
     QToolButton *panelButton(const QString &text) const;
+    void fillScreenOf(const QSize &size);
     void open(const QString &buttonText, QWidget *page);
     void back();
     void editor(const QString &suffix);
@@ -89,6 +90,19 @@ QToolButton *TestNewcomerLook::panelButton(const QString &text) const
     return nullptr;
 }
 
+// The window as on a laptop whose screen it fills: in the lower right corner
+// of the larger test screen, its right and bottom edges are the screen's, so
+// a pop-up near them is kept on screen as it would be there.
+void TestNewcomerLook::fillScreenOf(const QSize &size)
+{
+    const QRect screen = m_window->screen()->availableGeometry();
+    QVERIFY2(screen.width() >= size.width() && screen.height() >= size.height(),
+             qPrintable(QStringLiteral("screen %1x%2").arg(screen.width()).arg(screen.height())));
+    const QRect placed(screen.bottomRight() - QPoint(size.width() - 1, size.height() - 1), size);
+    m_window->setGeometry(placed);
+    QTRY_COMPARE(m_window->geometry(), placed);
+}
+
 void TestNewcomerLook::open(const QString &buttonText, QWidget *page)
 {
     QToolButton *b = panelButton(buttonText);
@@ -119,8 +133,7 @@ void TestNewcomerLook::pages()
 {
     QFETCH(QSize, size);
     QTRY_VERIFY(!m_window->stack()->isSliding());
-    m_window->resize(size);
-    QTRY_COMPARE(m_window->size(), size);
+    fillScreenOf(size);
     QTest::qWait(1500); // the panel relays out once the burst of resizes ends
     const QString suffix = QStringLiteral("-%1x%2.png").arg(size.width()).arg(size.height());
     editor(suffix);
@@ -142,8 +155,7 @@ void TestNewcomerLook::cancelledDownloadOfferWhole()
 {
     QFETCH(QSize, size);
     QTRY_VERIFY(!m_window->stack()->isSliding());
-    m_window->resize(size);
-    QTRY_COMPARE(m_window->size(), size);
+    fillScreenOf(size);
     MediaCatchUp *later = m_window->panel()->loginSequence()->catchUp();
     if (later->cancelled().isEmpty()) {
         later->add({"VIDEO", "presentation-de-la-carte-d-hiver.mp4", "0123456789ABCDEF0123456789ABCDEF", 400000000});
@@ -180,12 +192,14 @@ void TestNewcomerLook::cancelledDownloadOfferWhole()
         return QString();
     };
     // Laid out once shown: waited for, then grabbed whatever the verdict.
-    QTest::qWaitFor([&] { return cut(label).isEmpty() && cut(again).isEmpty(); });
+    const bool whole = QTest::qWaitFor([&] { return cut(label).isEmpty() && cut(again).isEmpty(); });
     QVERIFY(saveScreenshot(m_window, QStringLiteral("newcomer-media-offer-%1x%2.png")
                                          .arg(size.width())
                                          .arg(size.height())));
     QVERIFY2(cut(label).isEmpty(), qPrintable(cut(label)));
     QVERIFY2(cut(again).isEmpty(), qPrintable(cut(again)));
+    // Whole when grabbed, not only by the time of the checks above.
+    QVERIFY(whole);
     auto *leave = media->findChild<QPushButton *>(QStringLiteral("btBack"));
     QVERIFY(leave);
     leave->click();
@@ -276,8 +290,7 @@ void TestNewcomerLook::editor(const QString &suffix)
 void TestNewcomerLook::quitQuestionOverThePanel()
 {
     QTRY_VERIFY(!m_window->stack()->isSliding());
-    m_window->resize(1280, 800);
-    QTRY_COMPARE(m_window->size(), QSize(1280, 800));
+    fillScreenOf(QSize(1280, 800));
     QTest::qWait(1500); // the panel relays out once the burst of resizes ends
     QToolButton *quit = panelButton(QStringLiteral("Quitter"));
     QVERIFY(quit);
@@ -335,6 +348,10 @@ void TestNewcomerLook::calendar(const QString &suffix)
     QCalendarWidget *calendar = date->calendarWidget();
     QWidget *popup = calendar->window();
     QTRY_VERIFY(popup->isVisible());
+    // Where the pop-up opened, judged once it is closed again.
+    const QRect screen = m_window->screen()->availableGeometry();
+    const QRect field(date->mapToGlobal(QPoint(0, 0)), date->size());
+    const QRect shown = popup->geometry();
     QTest::qWait(200);
     // Measured on the pop-up as drawn: a button grabbed alone has no ground.
     const QImage drawn = popup->grab().toImage();
@@ -357,6 +374,18 @@ void TestNewcomerLook::calendar(const QString &suffix)
     QTRY_VERIFY(!popup->isVisible());
     player->slotQuitter();
     back();
+
+    // Under its field, or over it where the screen leaves no room below;
+    // from the field's left edge, or across the field where the screen's
+    // edge pushes it left. The window wider than the test's screen once put
+    // it left of its field, beside the field's part off the screen.
+    const QString where = QStringLiteral("pop-up %1,%2 %3x%4, field %5,%6 %7x%8")
+                              .arg(shown.x()).arg(shown.y()).arg(shown.width()).arg(shown.height())
+                              .arg(field.x()).arg(field.y()).arg(field.width()).arg(field.height());
+    QVERIFY2(screen.contains(field) && screen.contains(shown), qPrintable(where));
+    QVERIFY2(qAbs(shown.top() - field.bottom()) <= 1 || qAbs(shown.bottom() - field.top()) <= 1, qPrintable(where));
+    QVERIFY2(shown.left() == field.left() || (shown.left() < field.left() && shown.right() >= field.right()),
+             qPrintable(where));
 }
 
 QTEST_MAIN(TestNewcomerLook)

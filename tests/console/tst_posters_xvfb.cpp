@@ -7,6 +7,8 @@
 #include "classPrincipal.h"
 
 #include <QCryptographicHash>
+#include <QCursor>
+#include <QLabel>
 #include <QListWidget>
 #include <QProcess>
 #include <QPushButton>
@@ -15,7 +17,7 @@
 
 // The demo account in local mode on a real X server: a screen is chosen, a
 // poster added, given a picture and an opacity typed on the keypad, and the
-// box's poster list file says so.
+// box's poster list file says so. Leaves posters-panel.png.
 class TestPostersXvfb : public QObject
 {
     Q_OBJECT
@@ -23,6 +25,7 @@ class TestPostersXvfb : public QObject
 private slots:
     void initTestCase();
     void newPosterGetsPictureAndOpacity();
+    void mediaListsShareOneGround();
 
 private:
     QString paramtool(const QString &key) const;
@@ -90,8 +93,54 @@ void TestPostersXvfb::newPosterGetsPictureAndOpacity()
     QCOMPARE(paramtool(QStringLiteral("SLIDENAMEIMAGECHK")).split(QLatin1Char('|')).value(3),
              QString::fromLatin1(QCryptographicHash::hash(picture.readAll(), QCryptographicHash::Md5).toHex().toUpper()));
     QCOMPARE(paramtool(QStringLiteral("NOMAFFICHE")).split(QLatin1Char('|')).value(3), QStringLiteral("Affiche n°4"));
+}
 
+// The pointer, left where the X server put it, lay over the video list: lit
+// as a list under the pointer is, it alone showed a light, see-through ground
+// beside the black ones of the images and texts in the panel's grab. Resting
+// on a caption, the three lists are drawn alike.
+void TestPostersXvfb::mediaListsShareOneGround()
+{
+    PosterPanel *p = m_window->panel()->posterPanel();
+    const QList<QListWidget *> lists{p->imageList(), p->videoList(), p->textList()};
+    QLabel *caption = nullptr;
+    for (QLabel *l : m_window->panel()->findChildren<QLabel *>()) {
+        if (l->text() == QStringLiteral("VIDEOS") && l->isVisible())
+            caption = l;
+    }
+    QVERIFY(caption);
+    QCursor::setPos(caption->mapToGlobal(caption->rect().center()));
+    QTRY_VERIFY(caption->underMouse());
+    for (QListWidget *list : lists)
+        QTRY_VERIFY2(!list->underMouse(), qPrintable(list->objectName()));
     QTest::qWait(500);
+
+    // The mean colour of each list's lower quarter, below its rows.
+    const QImage shot = m_window->grab().toImage();
+    QList<QColor> grounds;
+    for (QListWidget *list : lists) {
+        const QRect view(list->viewport()->mapTo(m_window, QPoint(0, 0)), list->viewport()->size());
+        const QRect strip = view.adjusted(0, view.height() * 3 / 4, 0, 0);
+        QVERIFY2(!list->itemAt(list->viewport()->mapFrom(m_window, strip.topLeft())), qPrintable(list->objectName()));
+        qint64 r = 0, g = 0, b = 0;
+        for (int y = strip.top(); y <= strip.bottom(); ++y) {
+            for (int x = strip.left(); x <= strip.right(); ++x) {
+                const QRgb c = shot.pixel(x, y);
+                r += qRed(c);
+                g += qGreen(c);
+                b += qBlue(c);
+            }
+        }
+        const qint64 n = qint64(strip.width()) * strip.height();
+        grounds << QColor(int(r / n), int(g / n), int(b / n));
+    }
+    // The window's own ground shades a little from one list to the next.
+    for (const QColor &c : grounds) {
+        const QColor &first = grounds.first();
+        QVERIFY2(qAbs(c.red() - first.red()) <= 8 && qAbs(c.green() - first.green()) <= 8
+                     && qAbs(c.blue() - first.blue()) <= 8,
+                 qPrintable(QStringLiteral("%1 against %2").arg(c.name(), first.name())));
+    }
     QVERIFY(saveScreenshot(m_window, QStringLiteral("posters-panel.png")));
 }
 

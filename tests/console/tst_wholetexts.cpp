@@ -74,18 +74,19 @@ void WholeTextsTest::boxesShowTheirTextWhole_data()
     damaged.reason = MachineResult::ServerLoginDamaged;
 
     KeptChanges::Change category{KeptChanges::LoginRow, QStringLiteral("CATEGORYLIST:Restaurant"),
-                                 QStringLiteral("a"), QStringLiteral("b")};
-    KeptChanges::Change user{KeptChanges::LoginRow, QStringLiteral("USERLIST:anna"), QStringLiteral("a"), QString()};
+                                 QStringLiteral("a"), QStringLiteral("b"), {}};
+    KeptChanges::Change user{KeptChanges::LoginRow, QStringLiteral("USERLIST:anna"), QStringLiteral("a"), QString(),
+                             {}};
     LoginRows server;
 
     SentMediaRecords::Reverted picture{{KeptChanges::MediaRecord, QStringLiteral("IMAGE/bienvenue-au-salon.jpg"),
-                                        QStringLiteral("a"), QStringLiteral("b")},
+                                        QStringLiteral("a"), QStringLiteral("b"), {}},
                                        QStringLiteral("c")};
     SentMediaRecords::Reverted categories{{KeptChanges::AdminRecord, QStringLiteral("IMAGE/carte-des-vins.jpg"),
-                                           QStringLiteral("a"), QStringLiteral("b")},
+                                           QStringLiteral("a"), QStringLiteral("b"), {}},
                                           QStringLiteral("c")};
     SentMediaRecords::Reverted dropped{{KeptChanges::MediaRecord, QStringLiteral("VIDEO/presentation-de-la-carte.mp4"),
-                                        QString(), QStringLiteral("1\x1F" "b\x1F")},
+                                        QString(), QStringLiteral("1\x1F" "b\x1F"), {}},
                                        QString()};
 
     QStringList fleet;
@@ -124,7 +125,8 @@ void WholeTextsTest::boxesShowTheirTextWhole_data()
         const char *name;
         QString text;
         int type;
-        QStringList listed;
+        // The lines of a list the box names; none in most rows.
+        QStringList listed = {};
     } texts[] = {
         {"damaged login file: both ways to put it back cut", ResultTexts::text(damaged), ClassBox::Error},
         {"login file put-back question: what another desk changed since cut",
@@ -298,14 +300,14 @@ void WholeTextsTest::questionsNameTheirOwnButtons_data()
     QTest::newRow("full text editor's quit question") << TextEdit::quitQuestion();
     // A user added here that the server no longer holds.
     const KeptChanges::Change user{KeptChanges::LoginRow, QStringLiteral("USERLIST:anna"), QString(),
-                                   QStringLiteral("1111;60;20|pa")};
+                                   QStringLiteral("1111;60;20|pa"), {}};
     QTest::newRow("administration rows put back answered by words its buttons do not show")
         << KeptLoginRows::revertedQuestion({user}, LoginRows());
     QTest::newRow("login file put back answered by words its buttons do not show")
         << LoginFileRepair::questionText(QStringLiteral("12/12/2026 09:41"));
     QTest::newRow("media put-back question answered by words its buttons do not show")
         << SentMediaRecords::revertedQuestion({{{KeptChanges::MediaRecord, QStringLiteral("IMAGE/a.jpg"),
-                                                 QStringLiteral("a"), QStringLiteral("b")},
+                                                 QStringLiteral("a"), QStringLiteral("b"), {}},
                                                 QStringLiteral("c")}});
 }
 

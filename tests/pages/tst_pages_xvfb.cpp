@@ -73,7 +73,15 @@ void PagesXvfbTest::widgetPage()
     present(page, 0);
     page.slotUpdateWidget(1);
     QTest::qWait(200);
-    QCOMPARE(page.findChild<QComboBox *>("kindList")->currentText(), QStringLiteral("METEO"));
+    auto *kinds = page.findChild<QComboBox *>("kindList");
+    QCOMPARE(kinds->currentText(), QStringLiteral("METEO"));
+    // The focus on the page's first field, as once its window is active: the
+    // activation came when the X server got to it, before the grab in some
+    // runs only, and the picture showed the field lit or not.
+    page.activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(&page));
+    kinds->setFocus();
+    QTRY_VERIFY(kinds->hasFocus());
     QVERIFY(saveScreenshot(&page, "screenshot-widget.png"));
 }
 
