@@ -408,19 +408,7 @@ void BoxDeployment::runStep()
             checkStopped(TargetCheck::Refused);
             return;
         }
-        if (judged == 1) {
-            m_step = FetchSelected;
-            return;
-        }
-        if (judged == 2 && !m_revisions->ask(RevisionCounters::questionText())) {
-            emit signalMessageOnlyOFF();
-            halt();
-            m_step = Choose;
-            return;
-        }
-        if (judged == 2)
-            m_overwritten.insert(box);
-        m_step = NextTarget;
+        m_step = judged > 0 ? FetchSelected : NextTarget;
         break;
     }
     case NextTarget:
@@ -637,7 +625,8 @@ void BoxDeployment::runStep()
     case PutFiles:
         m_uploaded = true;
         if (putListed()) {
-            m_fetchTries = 0;
+            m_fetchTries = m_reads = 0;
+            m_lowerRead.clear();
             m_step = m_withInfo ? InfoAgain : m_withPlayer ? ListAgain : BoxDone;
         }
         break;
@@ -661,7 +650,8 @@ void BoxDeployment::runStep()
         break;
     case PutRest:
         if (putListed()) {
-            m_fetchTries = 0;
+            m_fetchTries = m_reads = 0;
+            m_lowerRead.clear();
             m_step = m_withPlayer ? ListAgain : ReadBackStart;
         }
         break;
@@ -680,6 +670,7 @@ void BoxDeployment::runStep()
         m_boxChanged = false;
         m_serverDamaged = false;
         m_lowerRead.clear();
+        m_reads = 0;
         m_beforeSum.clear();
         m_infoBeforeSum.clear();
         m_sentSinceCheck = false;
@@ -699,18 +690,18 @@ void BoxDeployment::runStep()
         const int now = RevisionCounters::fileCounter(copy);
         const int before = m_check.expected(box, now);
         m_beforeSum = checksumOf(copy);
-        // Lower than the check read: a stale copy may have answered in the
-        // server's place. Read again; the same bytes twice are the server's.
-        if (now < before && std::exchange(m_lowerRead, m_beforeSum) != m_beforeSum) {
+        m_boxChanged = now != before || m_beforeSum != m_check.expectedSum(box, m_beforeSum);
+        // Not the list the check read: a stale copy or a replica's may have
+        // answered in the server's place. Read again; the same bytes twice
+        // are the server's.
+        if (m_boxChanged && readAgain(m_beforeSum)) {
             logLine(QStringLiteral("Lu à nouveau: liste de l'écran %1 en version %2, la version %3 a été lue avant")
                         .arg(box)
                         .arg(now)
                         .arg(before));
-            m_fetchTries = 0;
             m_step = ListFetch;
             break;
         }
-        m_boxChanged = now != before || m_beforeSum != m_check.expectedSum(box, m_beforeSum);
         // A damaged list is no one's: replaced unasked.
         m_boxChanged = !m_serverDamaged && m_putBack.changedOnServer(box, copy, m_boxChanged);
         // Raised above the counter that came meanwhile.
@@ -732,7 +723,7 @@ void BoxDeployment::runStep()
         break;
     }
     case BoxAsk:
-        if (m_boxChanged && !m_revisions->ask(RevisionCounters::questionText())) {
+        if (m_boxChanged && !m_revisions->ask(lateText())) {
             emit signalMessageOnlyOFF();
             stop();
             return;
@@ -1000,8 +991,15 @@ bool BoxDeployment::sendAfterChange(const QString &file, const QString &sum)
     m_sentSinceCheck = false;
     if (sum == before && sum.isNull() == before.isNull())
         return true;
+    // Asked once two reads show the change alike: fetched again first.
+    if (readAgain(sum)) {
+        logLine(QStringLiteral("Lu à nouveau: %1 de l'écran %2 autre que celui vu avant l'envoi")
+                    .arg(file, m_targets.first()));
+        m_sentSinceCheck = true;
+        return false;
+    }
     const QString box = m_targets.first();
-    if (!m_revisions->ask(RevisionCounters::questionText())) {
+    if (!m_revisions->ask(lateText())) {
         // Neither this file nor the poster list after it went: nothing of
         // them is kept. An owner record sent before the list stays kept.
         m_revisions->dropSent(box, list ? QStringList{file} : QStringList{file, QStringLiteral("PLAYER.orvex")});
@@ -1020,6 +1018,26 @@ bool BoxDeployment::sendAfterChange(const QString &file, const QString &sum)
         return true;
     writeFailed(KeptChanges::path(m_work, QStringLiteral("BOXES")), why);
     return false;
+}
+
+bool BoxDeployment::readAgain(const QString &sum)
+{
+    if ((m_reads > 0 && sum == m_lowerRead && sum.isNull() == m_lowerRead.isNull())
+        || m_reads >= TargetCheck::MostReads)
+        return false;
+    ++m_reads;
+    m_lowerRead = sum;
+    m_fetchTries = 0;
+    return true;
+}
+
+QString BoxDeployment::lateText() const
+{
+    const QString box = m_targets.first();
+    const QStringList takenOff = m_withPlayer ? PosterListRows::missingFrom(m_work + QLatin1String("PLAYER.orvex"),
+                                                                            source(box) + QLatin1String("PLAYER.orvex"))
+                                              : QStringList();
+    return TargetCheck::lateText(box, takenOff);
 }
 
 void BoxDeployment::checkStopped(TargetCheck::Pass pass)

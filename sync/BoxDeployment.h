@@ -303,9 +303,18 @@ private:
     // which disk and file, before anything more is sent.
     void writeFailed(const QString &file, const QString &why);
     // `file` fetched again just before it goes (`sum`, null: absent) is no
-    // longer the copy the check before the box's uploads saw: the user
-    // decides. True to send it, what is kept then replacing that copy.
+    // longer the copy the check before the box's uploads saw: read again,
+    // then the user decides. True to send it, what is kept then replacing
+    // that copy; false to fetch it again, or the run ended.
     bool sendAfterChange(const QString &file, const QString &sum);
+    // `sum`, a shared file of the box as just fetched, is another copy than
+    // the one the run knows: true to read it again first (the same bytes
+    // twice are the server's; after MostReads reads the last one stands).
+    bool readAgain(const QString &sum);
+    // The question when the box's files changed since the check, just
+    // before they go: the box named, with the posters the server's list
+    // read last holds that the list sent does not.
+    QString lateText() const;
     // DATA/PLAYER.orvex raised above `box`'s server counter, in one write
     // with the media edits, handed to the work folder's BoxFileOwner; false
     // (the run ended) when the list cannot take them.
@@ -378,9 +387,10 @@ private:
     bool m_readFetching = false;
     // What the last failed read-back try brought: nothing, a damaged copy, a stale one.
     MachineResult::Finding m_readFailure = MachineResult::Unchecked;
-    // A list with a lower counter than expected (sent, or read by the check),
-    // read once: its checksum, until read again.
+    // A list other than expected (sent, or read by the check), read once:
+    // its checksum, until read again; the reads of the file so far.
     QString m_lowerRead;
+    int m_reads = 0;
     bool m_uploaded = false;
     // Checksum of the server copy fetched just before the poster list went.
     QString m_beforeSum;

@@ -63,20 +63,20 @@ int TargetCheck::judgeSelected(const QString &box, const QString &copy, bool dam
         return 0;
     }
     // Another counter, or the same one on other bytes (two consoles may
-    // write the same counter).
+    // write the same counter): named with the other targets changed.
     const bool changed = RevisionCounters::fileCounter(copy) != m_revisions->playerCounter()
         || m_revisions->serverChanged(box, copy) || m_revisions->changedWhileAwaited(box);
     if (const int doubt = doubtful(box, copy, &m_selectedReread, changed, origins); doubt != 0)
         return doubt;
     // Loaded here from doubtful reads: no other desk is known to have
     // changed it. Named with what it would lose.
-    judge(box, copy, false);
-    if (changed && m_revisions->loadedOnDoubt(box)) {
+    const bool onDoubt = changed && m_revisions->loadedOnDoubt(box);
+    judge(box, copy, changed && !onDoubt);
+    if (onDoubt) {
         m_doubtLoaded = box;
         m_takenOff = PosterListRows::missingFrom(copy, m_work + QLatin1String("DATA/PLAYER.orvex"));
-        return 0;
     }
-    return changed ? 2 : 0;
+    return 0;
 }
 
 void TargetCheck::startTargets(const QStringList &targets)

@@ -59,7 +59,7 @@ public:
 
     // The selected `box`'s list as fetched (`copy`; `damaged`: read damaged
     // at every try, no copy; `target`: the run sends to it too). 0 judged;
-    // 1 read it again; -1 refused (why()); 2 judged, another desk's change.
+    // 1 read it again; -1 refused (why()).
     int judgeSelected(const QString &box, const QString &copy, bool damaged, bool target, BoxFileOrigin &origins);
     // The fetches of every target not judged yet start.
     void startTargets(const QStringList &targets);
