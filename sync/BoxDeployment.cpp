@@ -5,14 +5,12 @@
 #include "Checksum.h"
 #include "ClassLog.h"
 #include "ClassParam.h"
-#include "FetchSlots.h"
 #include "FetchedFileCheck.h"
 #include "HttpFileApi.h"
 #include "KeptChanges.h"
 #include "ListTransfers.h"
 #include "PosterListRows.h"
 #include "RevisionCounters.h"
-#include "SentBoxesCheck.h"
 #include "SharePage.h"
 #include "StepDriver.h"
 #include "TransferLists.h"
@@ -77,6 +75,7 @@ BoxDeployment::BoxDeployment(HttpFileApi *api, ListTransfers *lists, RevisionCou
     , m_clock([] { return QDateTime::currentDateTime(); })
     , m_open([](const QString &url) { QDesktopServices::openUrl(QUrl(url)); })
     , m_putBack(revisions)
+    , m_check(api, revisions)
     , m_driver(new StepDriver(timer, this))
 {
     MachineResult::registerType();
@@ -85,6 +84,8 @@ BoxDeployment::BoxDeployment(HttpFileApi *api, ListTransfers *lists, RevisionCou
     m_driver->setPasses(64);
     m_driver->wakeOn(api);
     connect(&m_raiseWatch, &QFutureWatcher<QString>::finished, m_driver, &StepDriver::wake);
+    connect(&m_check, &TargetCheck::fetched, m_driver, &StepDriver::wake);
+    connect(&m_check, &TargetCheck::checking, this, &BoxDeployment::signalDeployBox);
     // Any upload, ended well or not, may have changed what the server holds.
     connect(api, &HttpFileApi::signalTransferEnded, this, [this](int operation, bool) {
         if (operation == HttpFileApi::OpUpload)
@@ -160,11 +161,7 @@ void BoxDeployment::connecting()
 {
     emit signalMessageOnlyON(tr("Connexion en cours..."), 0, 0, false, true);
     m_fetchTries = 0;
-    m_selectedReread = Reread();
-    m_doubtLoaded.clear();
-    m_takenOff.clear();
-    m_expected.clear();
-    m_expectedSum.clear();
+    m_check.clear();
     m_overwritten.clear();
     m_uploaded = false;
 }
@@ -196,7 +193,7 @@ void BoxDeployment::ended(MachineResult::Code code)
     // The list's write handed in is part of the run: its answer is taken.
     takeRaise();
     // The check's fetches still in flight go unanswered.
-    m_checkFetches.reset();
+    m_check.drop();
     MachineResult result = std::exchange(m_end, MachineResult());
     result.run = MachineResult::BoxDeploy;
     result.code = code;
@@ -391,8 +388,6 @@ void BoxDeployment::runStep()
     case Connect:
         connecting();
         m_lists->setFolder(m_selected ? m_selected() : QString());
-        m_changed.clear();
-        m_damaged.clear();
         m_selectedDamaged = false;
         m_revisions->startRun();
         m_step = FetchSelected;
@@ -406,82 +401,48 @@ void BoxDeployment::runStep()
             m_step = CheckSelected;
         break;
     case CheckSelected: {
-        // Another counter, or the same one on other bytes (two consoles may
-        // write the same counter): asked.
         const QString box = m_lists->folder();
-        const QString copy = m_work + QLatin1String("PLAYER.orvex");
-        if (m_selectedDamaged) {
-            if (m_targets.contains(box))
-                m_damaged << box;
-            m_expected.insert(box, 0);
-            m_expectedSum.insert(box, QString());
-            m_checkIndex = 0;
-            m_step = NextTarget;
-            break;
-        }
-        const bool changed = RevisionCounters::fileCounter(copy) != m_revisions->playerCounter()
-            || m_revisions->serverChanged(box, copy) || m_revisions->changedWhileAwaited(box);
-        if (const int doubt = doubtful(box, copy, &m_selectedReread, changed); doubt != 0) {
-            if (doubt > 0)
-                m_step = FetchSelected;
+        const int judged = m_check.judgeSelected(box, m_work + QLatin1String("PLAYER.orvex"), m_selectedDamaged,
+                                                 m_targets.contains(box), origins());
+        if (judged < 0) {
+            checkStopped(TargetCheck::Refused);
             return;
         }
-        m_expected.insert(box, RevisionCounters::fileCounter(copy));
-        m_expectedSum.insert(box, CalculChecksum(copy));
-        // Loaded here from doubtful reads: no other desk is known to have
-        // changed it. Named in the one question with what it would lose.
-        if (changed && m_revisions->loadedOnDoubt(box)) {
-            m_doubtLoaded = box;
-            m_takenOff = PosterListRows::missingFrom(copy, m_work + QLatin1String("DATA/PLAYER.orvex"));
-        } else if (changed && !m_revisions->ask(RevisionCounters::questionText())) {
-            emit signalMessageOnlyOFF();
-            halt();
-            m_step = Choose;
-            return;
-        }
-        else if (changed)
-            m_overwritten.insert(box);
-        m_checkIndex = 0;
-        m_step = NextTarget;
+        m_step = judged > 0 ? FetchSelected : NextTarget;
         break;
     }
     case NextTarget:
-        // Every other target's server copy, before anything is sent, each
-        // box once: the repeats go in one pass, not a search per target.
-        m_checkList.clear();
-        for (const QString &box : qAsConst(m_targets)) {
-            if (!m_expected.contains(box))
-                m_checkList << box;
-        }
-        m_checkList.removeDuplicates();
-        m_checkIndex = m_checkStarted = 0;
-        m_checkTries.fill(0, CheckParallel);
-        m_checkReread.fill(Reread(), CheckParallel);
-        m_checkFetches = std::make_unique<FetchSlots>(*m_api, CheckParallel,
-                                                      m_work + QLatin1String("TEMP/TARGETCHECK/"));
-        connect(m_checkFetches.get(), &FetchSlots::ended, m_driver, &StepDriver::wake);
+        // Every other target's server copy, before anything is sent.
+        m_check.startTargets(m_targets);
         m_step = FetchTarget;
         // In a turn of the event loop of its own: in local mode every step ends at once.
         m_driver->yieldTurn();
         break;
-    case FetchTarget:
-        if (!checkTargets())
+    case FetchTarget: {
+        bool moved = false;
+        const TargetCheck::Pass pass = m_check.pass(origins(), &moved);
+        if (pass != TargetCheck::Going && pass != TargetCheck::Checked) {
+            checkStopped(pass);
             return;
-        if (m_checkIndex >= m_checkList.size()) {
-            m_checkFetches.reset();
-            m_step = AskChanged;
         }
+        if (pass == TargetCheck::Checked)
+            m_step = AskChanged;
+        // What ended inside the calls (local mode) is judged at the next
+        // turn of the event loop.
+        if (moved)
+            m_driver->yieldTurn();
         break;
+    }
     case AskChanged:
         // The check named each box in turn; the sending names its own.
         emit signalDeployBox(QString());
-        if (const QString ask = askText(); !ask.isEmpty() && !m_revisions->ask(ask)) {
+        if (const QString ask = m_check.askText(); !ask.isEmpty() && !m_revisions->ask(ask)) {
             emit signalMessageOnlyOFF();
             halt();
             m_step = Choose;
             return;
         }
-        for (const QString &box : qAsConst(m_changed))
+        for (const QString &box : m_check.changed())
             m_overwritten.insert(box);
         m_step = Share;
         // The sending checks the first box again: in a turn of its own.
@@ -664,7 +625,8 @@ void BoxDeployment::runStep()
     case PutFiles:
         m_uploaded = true;
         if (putListed()) {
-            m_fetchTries = 0;
+            m_fetchTries = m_reads = 0;
+            m_lowerRead.clear();
             m_step = m_withInfo ? InfoAgain : m_withPlayer ? ListAgain : BoxDone;
         }
         break;
@@ -688,7 +650,8 @@ void BoxDeployment::runStep()
         break;
     case PutRest:
         if (putListed()) {
-            m_fetchTries = 0;
+            m_fetchTries = m_reads = 0;
+            m_lowerRead.clear();
             m_step = m_withPlayer ? ListAgain : ReadBackStart;
         }
         break;
@@ -707,6 +670,7 @@ void BoxDeployment::runStep()
         m_boxChanged = false;
         m_serverDamaged = false;
         m_lowerRead.clear();
+        m_reads = 0;
         m_beforeSum.clear();
         m_infoBeforeSum.clear();
         m_sentSinceCheck = false;
@@ -715,7 +679,7 @@ void BoxDeployment::runStep()
     case ListFetch:
         // A resend replaces a list read damaged at every try: its own send, cut.
         if (fetchPlayer(m_targets.first(), QStringLiteral("PLAYER.orvex"), false,
-                        m_putBack.replacesDamaged() || m_damaged.contains(m_targets.first()) ? &m_serverDamaged
+                        m_putBack.replacesDamaged() || m_check.damaged(m_targets.first()) ? &m_serverDamaged
                                                                                              : nullptr)
             > 0)
             m_step = ListCheck;
@@ -724,24 +688,24 @@ void BoxDeployment::runStep()
         const QString box = m_targets.first();
         const QString copy = m_work + QLatin1String("PLAYER.orvex");
         const int now = RevisionCounters::fileCounter(copy);
-        const int before = m_expected.value(box, now);
+        const int before = m_check.expected(box, now);
         m_beforeSum = checksumOf(copy);
-        // Lower than the check read: a stale copy may have answered in the
-        // server's place. Read again; the same bytes twice are the server's.
-        if (now < before && std::exchange(m_lowerRead, m_beforeSum) != m_beforeSum) {
+        m_boxChanged = now != before || m_beforeSum != m_check.expectedSum(box, m_beforeSum);
+        // Not the list the check read: a stale copy or a replica's may have
+        // answered in the server's place. Read again; the same bytes twice
+        // are the server's.
+        if (m_boxChanged && readAgain(m_beforeSum)) {
             logLine(QStringLiteral("Lu à nouveau: liste de l'écran %1 en version %2, la version %3 a été lue avant")
                         .arg(box)
                         .arg(now)
                         .arg(before));
-            m_fetchTries = 0;
             m_step = ListFetch;
             break;
         }
-        m_boxChanged = now != before || m_beforeSum != m_expectedSum.value(box, m_beforeSum);
         // A damaged list is no one's: replaced unasked.
         m_boxChanged = !m_serverDamaged && m_putBack.changedOnServer(box, copy, m_boxChanged);
         // Raised above the counter that came meanwhile.
-        m_expected.insert(box, now);
+        m_check.readSince(box, now);
         m_fetchTries = 0;
         m_step = m_withInfo ? InfoFetch : BoxAsk;
         break;
@@ -759,7 +723,7 @@ void BoxDeployment::runStep()
         break;
     }
     case BoxAsk:
-        if (m_boxChanged && !m_revisions->ask(RevisionCounters::questionText())) {
+        if (m_boxChanged && !m_revisions->ask(lateText())) {
             emit signalMessageOnlyOFF();
             stop();
             return;
@@ -1015,7 +979,7 @@ int BoxDeployment::counterFloor(const QString &box)
     const bool selected = m_selected && box == m_selected();
     if (m_overwritten.contains(box))
         return selected ? m_revisions->playerCounter() : m_revisions->knownCounter(box);
-    int floor = qMax(m_expected.value(box), m_revisions->knownCounter(box));
+    int floor = qMax(m_check.expected(box), m_revisions->knownCounter(box));
     floor = qMax(floor, origins().seenCounter(box));
     return selected ? qMax(floor, m_revisions->playerCounter()) : floor;
 }
@@ -1027,8 +991,15 @@ bool BoxDeployment::sendAfterChange(const QString &file, const QString &sum)
     m_sentSinceCheck = false;
     if (sum == before && sum.isNull() == before.isNull())
         return true;
+    // Asked once two reads show the change alike: fetched again first.
+    if (readAgain(sum)) {
+        logLine(QStringLiteral("Lu à nouveau: %1 de l'écran %2 autre que celui vu avant l'envoi")
+                    .arg(file, m_targets.first()));
+        m_sentSinceCheck = true;
+        return false;
+    }
     const QString box = m_targets.first();
-    if (!m_revisions->ask(RevisionCounters::questionText())) {
+    if (!m_revisions->ask(lateText())) {
         // Neither this file nor the poster list after it went: nothing of
         // them is kept. An owner record sent before the list stays kept.
         m_revisions->dropSent(box, list ? QStringList{file} : QStringList{file, QStringLiteral("PLAYER.orvex")});
@@ -1049,146 +1020,39 @@ bool BoxDeployment::sendAfterChange(const QString &file, const QString &sum)
     return false;
 }
 
-bool BoxDeployment::checkTargets()
+bool BoxDeployment::readAgain(const QString &sum)
 {
-    FetchSlots &fetches = *m_checkFetches;
-    const QString name = QStringLiteral("PLAYER.orvex");
-    bool moved = false;
-    // A failed fetch is tried again at once; a box out of tries waits for
-    // the boxes before it to be judged, so the run ends as a check box
-    // after box would have.
-    for (int i = m_checkIndex; i < m_checkStarted; ++i) {
-        const int slot = i % CheckParallel;
-        while (fetches.state(slot) == FetchSlots::Failed && !fetches.writeFailed(slot)
-               && m_checkTries.at(slot) + 1 < FetchTries) {
-            ++m_checkTries[slot];
-            fetches.fetch(slot, m_checkList.at(i), name);
-            moved = true;
-        }
-    }
-    for (; m_checkIndex < m_checkStarted; ++m_checkIndex) {
-        const int slot = m_checkIndex % CheckParallel;
-        const FetchSlots::State state = fetches.state(slot);
-        if (state == FetchSlots::Pending)
-            break;
-        if (state == FetchSlots::Failed && fetches.writeFailed(slot)) {
-            writeFailed(fetches.copy(slot, name), fetches.failure(slot));
-            return false;
-        }
-        if (state == FetchSlots::Failed && fetches.damaged(slot)
-            && FetchedFileCheck::cutOrAltered(fetches.failure(slot))) {
-            // Damaged at every try: no one's list, asked before it is replaced.
-            const QString &box = m_checkList.at(m_checkIndex);
-            m_damaged << box;
-            m_expected.insert(box, 0);
-            m_expectedSum.insert(box, QString());
-            moved = true;
-            continue;
-        }
-        if (state == FetchSlots::Failed) {
-            emit signalMessageOnlyOFF();
-            m_end.connection = FetchErrorCode;
-            stop();
-            return false;
-        }
-        const QString &box = m_checkList.at(m_checkIndex);
-        const QString copy = fetches.copy(slot, name);
-        // A box this console never saw has no list of its own here to be
-        // replaced: its copy is the one it knows from now on.
-        const bool changed = m_revisions->serverChanged(box, copy) || m_revisions->changedWhileAwaited(box);
-        const int doubt = doubtful(box, copy, &m_checkReread[slot], changed);
-        if (doubt < 0)
-            return false;
-        if (doubt > 0) {
-            fetches.fetch(slot, box, name);
-            moved = true;
-            break;
-        }
-        judgeTarget(box, copy, changed);
-        moved = true;
-    }
-    // The next boxes go as slots are freed, each named as it goes.
-    for (; m_checkStarted < m_checkList.size() && m_checkStarted < m_checkIndex + CheckParallel; ++m_checkStarted) {
-        const int slot = m_checkStarted % CheckParallel;
-        emit signalDeployBox(m_checkList.at(m_checkStarted));
-        m_checkTries[slot] = 0;
-        m_checkReread[slot] = Reread();
-        fetches.fetch(slot, m_checkList.at(m_checkStarted), name);
-        moved = true;
-    }
-    // What ended inside the calls (local mode) is judged at the next turn
-    // of the event loop: CheckParallel boxes per turn at most.
-    if (moved)
-        m_driver->yieldTurn();
+    if ((m_reads > 0 && sum == m_lowerRead && sum.isNull() == m_lowerRead.isNull())
+        || m_reads >= TargetCheck::MostReads)
+        return false;
+    ++m_reads;
+    m_lowerRead = sum;
+    m_fetchTries = 0;
     return true;
 }
 
-void BoxDeployment::judgeTarget(const QString &box, const QString &copy, bool changed)
+QString BoxDeployment::lateText() const
 {
-    m_expected.insert(box, RevisionCounters::fileCounter(copy));
-    m_expectedSum.insert(box, CalculChecksum(copy));
-    if (changed)
-        m_changed << box;
+    const QString box = m_targets.first();
+    const QStringList takenOff = m_withPlayer ? PosterListRows::missingFrom(m_work + QLatin1String("PLAYER.orvex"),
+                                                                            source(box) + QLatin1String("PLAYER.orvex"))
+                                              : QStringList();
+    return TargetCheck::lateText(box, takenOff);
 }
 
-int BoxDeployment::doubtful(const QString &box, const QString &copy, Reread *reread, bool changed)
+void BoxDeployment::checkStopped(TargetCheck::Pass pass)
 {
-    // Another box's list, one older than this console saw there, or any
-    // list other than the one it knows there may be a cache's or a
-    // replica's answer: read again. The same bytes twice are the server's;
-    // other bytes still doubtful leave no base to compare with, and nothing
-    // goes. A change is told only once two reads show it alike.
-    const QString why = origins().refusalOf(box, QStringLiteral("PLAYER.orvex"), copy);
-    if (why.isEmpty() && !changed)
-        return 0;
-    // No copy (no list on the server yet) reads as a null checksum.
-    const QString sum = checksumOf(copy);
-    if (reread->reads > 0 && reread->last == sum && reread->last.isNull() == sum.isNull())
-        return 0;
-    const bool refused = !why.isEmpty() && reread->reads > 0;
-    if (refused || ++reread->reads >= MostReads) {
-        const QString told = refused || !why.isEmpty() ? why : unsettledText(box);
-        logLine(QStringLiteral("Déploiement refusé: ") + told);
-        emit signalMessageOnlyOFF();
-        refuse(MachineResult::Failed, MachineResult::CopyRefused, told);
-        return -1;
+    if (pass == TargetCheck::WriteFailed) {
+        writeFailed(m_check.file(), m_check.why());
+        return;
     }
-    logLine(QStringLiteral("Lu à nouveau: ")
-            + (why.isEmpty() ? QStringLiteral("liste de l'écran %1 autre que celle connue ici").arg(box) : why));
-    reread->last = sum;
-    return 1;
-}
-
-QString BoxDeployment::askText() const
-{
-    if (m_changed.isEmpty() && m_damaged.isEmpty() && m_doubtLoaded.isEmpty())
-        return QString();
-    const QString head = m_doubtLoaded.isEmpty() ? QString() : doubtLoadText(m_doubtLoaded, m_takenOff);
-    if (!m_damaged.isEmpty())
-        return head + damagedText(m_damaged, m_changed);
-    return head + (m_changed.isEmpty() ? tr("Voulez-vous continuer?") : changedText(m_changed));
-}
-
-QString BoxDeployment::unsettledText(const QString &box)
-{
-    return tr("la liste de l'écran %1 n'a pas été lue deux fois la même sur le serveur").arg(box);
-}
-
-QString BoxDeployment::doubtLoadText(const QString &box, const QStringList &takenOff)
-{
-    QString text = tr("La liste de l'écran %1 chargée ici vient d'une lecture du serveur qui n'a pas pu être "
-                      "confirmée: l'écran a une autre liste, que ce déploiement remplacera")
-                       .arg(box);
-    if (takenOff.size() == 1)
-        text += tr(", en retirant l'affiche %1").arg(takenOff.first());
-    else if (!takenOff.isEmpty() && takenOff.size() <= 3)
-        text += tr(", en retirant ces affiches: %1").arg(takenOff.join(QLatin1String(", ")));
-    else if (!takenOff.isEmpty())
-        text += tr(", en retirant %1 affiches: %2 ")
-                    .arg(takenOff.size())
-                    .arg(QStringList(takenOff.mid(0, 3)).join(QLatin1String(", ")))
-            + SentBoxesCheck::andOthers(takenOff.size() - 3);
-    return text + QLatin1String(". ");
+    emit signalMessageOnlyOFF();
+    if (pass == TargetCheck::NoAnswer) {
+        m_end.connection = FetchErrorCode;
+        stop();
+    } else {
+        refuse(MachineResult::Failed, MachineResult::CopyRefused, m_check.why());
+    }
 }
 
 BoxFileOrigin &BoxDeployment::origins()
@@ -1314,38 +1178,6 @@ int BoxDeployment::fetchPlayer(const QString &box, const QString &name, bool rea
             break;
     }
     return 0;
-}
-
-QString BoxDeployment::changedText(const QStringList &boxes)
-{
-    if (boxes.size() <= SentBoxesCheck::Few)
-        return tr("Ces écrans ont été modifiés par un autre poste: %1. Voulez-vous continuer?")
-            .arg(boxes.join(QLatin1String(", ")));
-    return tr("Ces %1 écrans ont été modifiés par un autre poste: %2. Voulez-vous continuer?")
-        .arg(boxes.size())
-        .arg(SentBoxesCheck::fewBoxes(boxes));
-}
-
-QString BoxDeployment::damagedText(const QStringList &damaged, const QStringList &changed)
-{
-    const QString ask = tr("Voulez-vous continuer?");
-    QString text;
-    if (!changed.isEmpty())
-        text = changedText(changed).chopped(ask.size()); // its question comes once, last
-    if (damaged.size() == 1)
-        text += tr("La liste de l'écran %1 est endommagée sur le serveur (un envoi coupé en route): ce déploiement "
-                   "la remplacera.")
-                    .arg(damaged.first());
-    else if (damaged.size() <= SentBoxesCheck::Few)
-        text += tr("Les listes de ces écrans sont endommagées sur le serveur (un envoi coupé en route): %1. Ce "
-                   "déploiement les remplacera.")
-                    .arg(damaged.join(QLatin1String(", ")));
-    else
-        text += tr("Les listes de ces %1 écrans sont endommagées sur le serveur (un envoi coupé en route): %2. Ce "
-                   "déploiement les remplacera.")
-                    .arg(damaged.size())
-                    .arg(SentBoxesCheck::fewBoxes(damaged));
-    return text + QLatin1Char(' ') + ask;
 }
 
 qint64 BoxDeployment::sentBytes() const

@@ -5,6 +5,7 @@
 #include "ReadBack.h"
 #include "RevisionCounters.h"
 #include "StepTimeout.h"
+#include "TargetCheck.h"
 
 #include <QDateTime>
 #include <QFutureWatcher>
@@ -21,7 +22,6 @@
 
 class BoxFileOrigin;
 class ClassParam;
-class FetchSlots;
 class HttpFileApi;
 class ListTransfers;
 class QTimer;
@@ -29,8 +29,8 @@ class StepDriver;
 
 // The box deployment: the user chooses the target boxes; the selected box's
 // server copy of PLAYER.orvex is fetched and its revision counter checked,
-// then every other target's (CheckParallel at a time, judged in the
-// targets' order, one question naming those another desk changed);
+// then every other target's (TargetCheck: CheckParallel at a time, judged
+// in the targets' order, one question naming those another desk changed);
 // the share page is published when the poster list asks for one; media the
 // index no longer holds are cleared from the posters; then each chosen box
 // in turn has its PLAYER.orvex and INFO.orvex checked again (a run the user
@@ -58,10 +58,10 @@ class BoxDeployment : public QObject
 public:
     static constexpr int ScanMs = 5000;
     // Tries of the server copy's fetch, and the connection error then shown.
-    static constexpr int FetchTries = 3;
+    static constexpr int FetchTries = TargetCheck::FetchTries;
     static constexpr int FetchErrorCode = 9;
     // Targets' server copies fetched at once by the check before the sending.
-    static constexpr int CheckParallel = 4;
+    static constexpr int CheckParallel = TargetCheck::CheckParallel;
 
     // The steps, numbered as the log shows them.
     enum Step : int {
@@ -124,6 +124,7 @@ public:
     {
         m_work = folder;
         m_putBack.setWorkFolder(folder);
+        m_check.setWorkFolder(folder);
     }
     void setAccountName(const QString &name) { m_account = name; }
     // Text of the box list's current item: the selected box's server folder.
@@ -174,21 +175,18 @@ public:
     static QStringList arrange(QStringList names);
     // Arguments of the box choice: the categories other than "PLAYLIST" and
     // for each one found in CATEGORYLIST its CATEGORYELEMENTS row.
-    // The question naming the targets changed by another console.
-    static QString changedText(const QStringList &boxes);
-    // The same question when the lists of `damaged` read damaged at every
-    // try on the server (`changed`: the boxes another console changed, if any).
-    static QString damagedText(const QStringList &damaged, const QStringList &changed = QStringList());
+    // The question naming the targets changed by another console; the same
+    // when some lists read damaged at every try (TargetCheck).
+    static QString changedText(const QStringList &boxes) { return TargetCheck::changedText(boxes); }
+    static QString damagedText(const QStringList &damaged, const QStringList &changed = QStringList())
+    {
+        return TargetCheck::damagedText(damaged, changed);
+    }
     // The selected box's folder download failed (`why`) or did not end.
     static QString notLoadedText(const QString &box, const QString &why);
     // The server's copy fetched before the sending is another box's or
     // older than the one this console saw there.
     static QString refusedCopyText(const QString &why);
-    // Why: `box`'s list read other bytes at every read.
-    static QString unsettledText(const QString &box);
-    // The head of the question when the selected `box` was loaded from two
-    // doubtful reads and the server holds another list: what it would lose.
-    static QString doubtLoadText(const QString &box, const QStringList &takenOff);
     static void choiceLists(ClassParam *login, const QStringList &categoryItems, QStringList *names,
                             QStringList *elements);
 
@@ -276,25 +274,9 @@ private:
     void readFailed(MachineResult::Finding finding);
     // The read-back had no answer, or a damaged or stale one, every try: the run ends saying so.
     void unchecked();
-    // The reads of one box's list by the check: the last one's checksum
-    // (null: no copy), and how many.
-    struct Reread {
-        QString last;
-        int reads = 0;
-    };
-    static constexpr int MostReads = 4;
-    // Whether `copy`, `box`'s list as fetched, may stand for the server's
-    // (`changed`: it is not the list this console knows there): 0 it may;
-    // 1 read it again; -1 it may not (told, stopped): the read again brought
-    // other bytes, as doubtful, or no two reads in MostReads alike.
-    int doubtful(const QString &box, const QString &copy, Reread *reread, bool changed = false);
-    // The other targets' server copies, CheckParallel at a time, judged in
-    // the targets' order as they arrive; false once the run has ended.
-    bool checkTargets();
-    // `copy`, `box`'s list as fetched, recorded.
-    void judgeTarget(const QString &box, const QString &copy, bool changed);
-    // The one question before the sending, empty when nothing is asked.
-    QString askText() const;
+    // The check of the targets could not trust a read, or get one: the run
+    // ends as `pass` says, before anything is sent.
+    void checkStopped(TargetCheck::Pass pass);
     // What the read-back showed on `box` (its copies in `folder`) is what
     // this console saw there last.
     void seenOnServer(const QString &box, const QString &folder);
@@ -321,9 +303,18 @@ private:
     // which disk and file, before anything more is sent.
     void writeFailed(const QString &file, const QString &why);
     // `file` fetched again just before it goes (`sum`, null: absent) is no
-    // longer the copy the check before the box's uploads saw: the user
-    // decides. True to send it, what is kept then replacing that copy.
+    // longer the copy the check before the box's uploads saw: read again,
+    // then the user decides. True to send it, what is kept then replacing
+    // that copy; false to fetch it again, or the run ended.
     bool sendAfterChange(const QString &file, const QString &sum);
+    // `sum`, a shared file of the box as just fetched, is another copy than
+    // the one the run knows: true to read it again first (the same bytes
+    // twice are the server's; after MostReads reads the last one stands).
+    bool readAgain(const QString &sum);
+    // The question when the box's files changed since the check, just
+    // before they go: the box named, with the posters the server's list
+    // read last holds that the list sent does not.
+    QString lateText() const;
     // DATA/PLAYER.orvex raised above `box`'s server counter, in one write
     // with the media edits, handed to the work folder's BoxFileOwner; false
     // (the run ended) when the list cannot take them.
@@ -359,10 +350,10 @@ private:
     bool m_startWaiting = false;
     // The box's list read damaged at every try before its first upload.
     bool m_serverDamaged = false;
-    // Targets whose list the check read damaged at every try, the selected
-    // box's among them: no one's list, replaced once the user agrees.
-    QStringList m_damaged;
+    // The selected box's list read damaged at every try.
     bool m_selectedDamaged = false;
+    // What the run knows of its targets before it sends.
+    TargetCheck m_check;
 
     int m_step = 0;
     QStringList m_targets;
@@ -379,27 +370,8 @@ private:
     bool m_endHeld = false;
     MachineResult m_heldResult;
     int m_fetchTries = 0;
-    // Counter and checksum of each target's server copy as fetched at the start.
-    QHash<QString, int> m_expected;
-    QHash<QString, QString> m_expectedSum;
     // Targets the user chose to deploy over another desk's change.
     QSet<QString> m_overwritten;
-    QStringList m_changed;
-    // The targets the check fetches, the next one judged and the next one
-    // fetched: box i in slot i % CheckParallel, no further than
-    // CheckParallel past the one judged next; each box's tries.
-    QStringList m_checkList;
-    int m_checkIndex = 0;
-    int m_checkStarted = 0;
-    QVector<int> m_checkTries;
-    // The checksum of a doubtful first read, per slot and of the selected box.
-    QVector<Reread> m_checkReread;
-    Reread m_selectedReread;
-    // The selected box, loaded from doubtful reads, holds another list on
-    // the server (empty: not so); the posters its list would lose.
-    QString m_doubtLoaded;
-    QStringList m_takenOff;
-    std::unique_ptr<FetchSlots> m_checkFetches;
     int m_sent = 0;
     RevisionCounters::Raise m_raise;
     QFutureWatcher<QString> m_raiseWatch;
@@ -415,9 +387,10 @@ private:
     bool m_readFetching = false;
     // What the last failed read-back try brought: nothing, a damaged copy, a stale one.
     MachineResult::Finding m_readFailure = MachineResult::Unchecked;
-    // A list with a lower counter than expected (sent, or read by the check),
-    // read once: its checksum, until read again.
+    // A list other than expected (sent, or read by the check), read once:
+    // its checksum, until read again; the reads of the file so far.
     QString m_lowerRead;
+    int m_reads = 0;
     bool m_uploaded = false;
     // Checksum of the server copy fetched just before the poster list went.
     QString m_beforeSum;

@@ -114,8 +114,8 @@ private:
     }
 
     QStringList m_boxes; // the screens ticked in the box choice
-    // The question naming boxes another desk changed is answered OK.
-    bool m_continueOverChanged = false;
+    // The question naming boxes another desk changed is answered OK, unless a test declines it.
+    bool m_continueOverChanged = true;
     // The desks that answer "Oui" to the offer to put their list back.
     QStringList m_putBackYes;
     // The server file whose next fetch is held once that offer is answered.
@@ -264,7 +264,9 @@ void TwoConsolesBoxesTest::deploymentChosenBeforeTheLoginCheckReachedItsBox()
     QVERIFY(QTest::qWaitFor([&] { return !StandIn::armed(list); }, 30000));
     QVERIFY(select(m_a, "10234"));
     m_dialogs.clear();
+    m_continueOverChanged = false;
     QVERIFY(deploy(m_a, QStringList{"10234", "10235"}, [&] { return StandIn::release("hold", list); }));
+    m_continueOverChanged = true;
     QVERIFY(QTest::qWaitFor([&] { return !m_a.panel()->loginSequence()->checkingBoxes(); }, 30000));
 
     // B's list is named in the deployment's one question (declined): nothing sent.
@@ -298,9 +300,7 @@ void TwoConsolesBoxesTest::replacedByADeploymentToSeveralBoxes()
     QVERIFY(ClassParam().setParamCrypt(server("10234/PLAYER.orvex"), "ID", QString::number(bs + 10)));
     QVERIFY(select(m_a, "10234"));
     m_dialogs.clear();
-    m_continueOverChanged = true;
     QVERIFY(deploy(m_a, QStringList{"10234", "10235"}));
-    m_continueOverChanged = false;
     QCOMPARE(m_dialogs, (QStringList{"A: " + BoxDeployment::changedText({"10235"}), "A: " + kSuccess}));
     QCOMPARE(ClassParam().getParamCrypt(server("10235/PLAYER.orvex"), "MARK", 0), QString("A"));
     QVERIFY(counter(server("10235/PLAYER.orvex")) > bs + 10);
@@ -329,7 +329,7 @@ void TwoConsolesBoxesTest::overwrittenOnPurposeThenDeployedAgain()
     // B puts its list over A's on purpose (asked, OK), then deploys it again.
     m_dialogs.clear();
     QVERIFY(deploy(m_b, "10235"));
-    QCOMPARE(m_dialogs, (QStringList{"B: " + RevisionCounters::questionText(), "B: " + kSuccess}));
+    QCOMPARE(m_dialogs, (QStringList{"B: " + BoxDeployment::changedText({"10235"}), "B: " + kSuccess}));
     QVERIFY(deploy(m_b, "10235"));
     QCOMPARE(ClassParam().getParamCrypt(server("10235/PLAYER.orvex"), "MARK", 0), QString("B"));
 
@@ -564,7 +564,7 @@ void TwoConsolesBoxesTest::deployedWhileAPutBackGoes()
                  && m_dialogs.first().contains(kPutBackQuestion),
              qPrintable(m_dialogs.first()));
     QCOMPARE(m_dialogs.mid(1),
-             (QStringList{"B: " + kSuccess, "B: " + RevisionCounters::questionText(), "B: " + kSuccess}));
+             (QStringList{"B: " + kSuccess, "B: " + BoxDeployment::changedText({"10234"}), "B: " + kSuccess}));
     QCOMPARE(ClassParam().getParamCrypt(server("10234/PLAYER.orvex"), "MARK", 0), QString("B2"));
     QCOMPARE(ClassParam().getParamCrypt(server("10235/PLAYER.orvex"), "MARK", 0), QString("B2"));
 }

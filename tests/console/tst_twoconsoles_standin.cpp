@@ -327,7 +327,7 @@ void TwoConsolesTest::boxDeployments_data()
     QTest::addColumn<QString>("owner10234");
     QTest::addColumn<QString>("owner10235");
     QTest::addColumn<QString>("info10234"); // who marked the server's owner record; "" unchanged
-    const QString question = RevisionCounters::questionText();
+    const QString question = BoxDeployment::changedText({"10234"});
     QTest::newRow("failed deploy remembered the raised counter: the retry overwrote the other console")
         << QStringList{"A deploy 10234 failing", "B deploy 10234", "A deploy 10234"}
         << QStringList{"A: choix", "A: ", "B: choix", "B: " + kSuccess, "A: choix", "A: " + question} << "B" << ""

@@ -459,7 +459,7 @@ void TwoDesksLoginTest::boxListRevertedByTheOtherDesk()
     QCOMPARE(listOwner(), QString("A"));
     QVERIFY(deployBox(m_b, "10234"));
     QCOMPARE(listOwner(), QString("B"));
-    const QStringList deployed{"A: " + kSuccess, "B: " + RevisionCounters::questionText(), "B: " + kSuccess};
+    const QStringList deployed{"A: " + kSuccess, "B: " + BoxDeployment::changedText({"10234"}), "B: " + kSuccess};
     QVERIFY2(m_dialogs.size() == deployed.size(), qPrintable(m_dialogs.join(" / ")));
     for (int i = 0; i < deployed.size(); ++i)
         QVERIFY2(m_dialogs.at(i).startsWith(deployed.at(i)), qPrintable(m_dialogs.join(" / ")));

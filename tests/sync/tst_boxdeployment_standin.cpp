@@ -15,6 +15,7 @@
 #include "ResultTexts.h"
 #include "RevisionCounters.h"
 #include "SharePage.h"
+#include "TargetCheck.h"
 #include "TimeScale.h"
 #include "TransferLists.h"
 #include "TransferProgress.h"
@@ -69,6 +70,10 @@ private slots:
     void staleCopyJustBeforeTheUpload();
     void changedOnlyOnceTwoReadsAgree_data();
     void changedOnlyOnceTwoReadsAgree();
+    void oneQuestionForEveryChangedTarget_data();
+    void oneQuestionForEveryChangedTarget();
+    void changeJustBeforeTheUploadNamed_data();
+    void changeJustBeforeTheUploadNamed();
     void readBack_data();
     void readBack();
     void secondReadsAfterTheFleet_data();
@@ -755,6 +760,94 @@ void BoxDeploymentTest::changedOnlyOnceTwoReadsAgree()
     QCOMPARE(read.getParamCrypt(server("B1/PLAYER.orvex"), "SLIDETYPE", 0), QString("VIDEO"));
     QCOMPARE(read.getParamCrypt(server("B1/PLAYER.orvex"), "ID", 0), QString("4"));
     QVERIFY(loaded != SequenceFixture::readFile(server("B1/PLAYER.orvex")));
+}
+
+void BoxDeploymentTest::oneQuestionForEveryChangedTarget_data()
+{
+    // Another desk deployed `replaced` since this desk loaded the selected
+    // box B1 and deployed B2; the user answers `overwrite`.
+    QTest::addColumn<QStringList>("replaced");
+    QTest::addColumn<bool>("overwrite");
+    QTest::newRow("selected box's change asked apart from the other targets' question")
+        << QStringList{"B1", "B2"} << true;
+    QTest::newRow("selected box's change asked naming no box") << QStringList{"B1"} << false;
+}
+
+void BoxDeploymentTest::oneQuestionForEveryChangedTarget()
+{
+    QFETCH(QStringList, replaced);
+    QFETCH(bool, overwrite);
+    build();
+    m_revisions->rememberPlayer("B2", 0, false, CalculChecksum(server("B2/PLAYER.orvex")));
+    for (const QString &box : replaced)
+        QVERIFY(writeParams(server(box + "/PLAYER.orvex"), {{"SLIDETYPE", "VIDEO"}, {"ID", "6"}}));
+    const QByteArray before = SequenceFixture::readFile(server("B1/PLAYER.orvex"));
+    m_overwrite = overwrite;
+    const qint64 mark = StandIn::mark();
+    QCOMPARE(run(), overwrite);
+    // One question before anything goes, naming every box replaced.
+    QCOMPARE(m_asked, QStringList{BoxDeployment::changedText(replaced)});
+    if (!overwrite) {
+        QCOMPARE(uploads(mark), QStringList{});
+        QCOMPARE(SequenceFixture::readFile(server("B1/PLAYER.orvex")), before);
+        return;
+    }
+    for (const char *box : {"B1/PLAYER.orvex", "B2/PLAYER.orvex"})
+        QCOMPARE(ClassParam().getParamCrypt(server(box), "SLIDETYPE", 0), QString("IMAGE|IMAGE"));
+}
+
+void BoxDeploymentTest::changeJustBeforeTheUploadNamed_data()
+{
+    // Once the check before the sending is over, as `box`'s own files are
+    // about to go, another desk's list (with a poster of its own) replaces
+    // the box's, or answers one read in its place (`once`, a replica).
+    QTest::addColumn<QString>("box");
+    QTest::addColumn<bool>("once");
+    QTest::addColumn<bool>("overwrite");
+    QTest::newRow("selected box's list replaced between the check and its upload: asked naming no box")
+        << "B1" << false << false;
+    QTest::newRow("next box's list replaced after the first box went: asked naming no box") << "B2" << false << true;
+    QTest::newRow("list never seen answered once just before the upload: asked as another desk's change")
+        << "B1" << true << false;
+}
+
+void BoxDeploymentTest::changeJustBeforeTheUploadNamed()
+{
+    QFETCH(QString, box);
+    QFETCH(bool, once);
+    QFETCH(bool, overwrite);
+    build();
+    m_overwrite = overwrite;
+    const QString list = m_fx.account() + '/' + box + "/PLAYER.orvex";
+    QVERIFY(QDir().mkpath(server("other")));
+    QVERIFY(writeParams(server("other/PLAYER.orvex"),
+                        {{"SLIDETYPE", "IMAGE"}, {"SLIDENAMEIMAGE", "IMAGE/other.png"}, {"ID", "7"}}));
+    const QByteArray other = SequenceFixture::readFile(server("other/PLAYER.orvex"));
+    bool armed = false;
+    connect(m_deploy.data(), &BoxDeployment::signalDeployBox, this, [&](const QString &at) {
+        if (at != box || m_deploy->step() != BoxDeployment::NextBox || std::exchange(armed, true))
+            return;
+        if (once)
+            QVERIFY(StandIn::fault("/zobox/" + list, "replica", list, 1, 0, m_fx.account() + "/other/PLAYER.orvex"));
+        else
+            SequenceFixture::writeFile(server(box + "/PLAYER.orvex"), other);
+    });
+    const qint64 mark = StandIn::mark();
+    const bool done = run();
+    StandIn::reset(list);
+    QVERIFY(armed);
+    if (once) {
+        // Read again, the list the check saw: nothing to ask.
+        QCOMPARE(m_asked, QStringList{});
+        QVERIFY(done);
+        return;
+    }
+    // Named with the poster its list would lose.
+    QCOMPARE(m_asked, QStringList{TargetCheck::lateText(box, {"other.png"})});
+    QCOMPARE(done, overwrite);
+    QCOMPARE(uploads(mark).contains(box + "/PLAYER.orvex"), overwrite);
+    if (!overwrite)
+        QCOMPARE(SequenceFixture::readFile(server(box + "/PLAYER.orvex")), other);
 }
 
 void BoxDeploymentTest::readBack_data()
