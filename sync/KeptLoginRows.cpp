@@ -443,6 +443,11 @@ QString valueText(const QString &field, const QString &value)
 
 QString KeptLoginRows::revertedText(const KeptChanges::Change &change, const LoginRows &server, bool older)
 {
+    return rowText(change, server, older, false);
+}
+
+QString KeptLoginRows::rowText(const KeptChanges::Change &change, const LoginRows &server, bool older, bool settled)
+{
     const QString now = server.state(change.key);
     const QString row = LoginRows::rowName(change.key);
     const auto tr = [](const char *text) { return QCoreApplication::translate("KeptLoginRows", text); };
@@ -455,8 +460,13 @@ QString KeptLoginRows::revertedText(const KeptChanges::Change &change, const Log
     }
     if (now.isNull())
         return tr("%1 n'est plus sur le serveur : un autre poste a enregistré une version sans elle").arg(row);
-    // Removed here, back in a copy this desk saw before: lost, by no one named.
-    if (change.after.isNull() && older)
+    // Seen only at its read-back, or lacking from a copy this desk saw
+    // before: all this desk knows is that a version without it was stored
+    // (a late upload, a save made on an older copy, a lagging copy, or an
+    // undo), by no one named. A change a later fetch had shown is told put
+    // back.
+    const bool lost = older || (change.seen && !settled);
+    if (change.after.isNull() && lost)
         return putBackOverText(change.key, true);
     if (change.after.isNull()) {
         return tr(LoginRows::feminine(change.key)
@@ -472,11 +482,9 @@ QString KeptLoginRows::revertedText(const KeptChanges::Change &change, const Log
         const QString versions = c.field == QLatin1String("USERPASSWORD")
             ? QString()
             : tr(" (ce poste : %1, serveur : %2)").arg(valueText(c.field, c.mine), valueText(c.field, c.theirs));
-        // Seen stored with an earlier change, or lacking from a copy this
-        // desk saw before: all it knows is that a version without it was
-        // stored (a late upload, a lagging copy).
-        const bool lost = c.setBack && (c.stored || older);
-        fields << (lost          ? tr("%1%2 : votre modification n'est plus sur le serveur, un autre poste a "
+        // The same for a field seen stored with an earlier change.
+        const bool gone = c.setBack && (c.stored || lost);
+        fields << (gone          ? tr("%1%2 : votre modification n'est plus sur le serveur, un autre poste a "
                                       "enregistré une version sans elle")
                    : c.setBack ? tr("%1%2 remis par un autre poste après votre modification")
                                : tr("%1%2 modifié depuis par un autre poste"))
@@ -492,7 +500,7 @@ QString KeptLoginRows::changedSinceText(const KeptChanges::Change &settled, cons
     KeptChanges::Change c = settled;
     c.seen = true;
     c.extra.clear();
-    return MergeRule::decide(c, server.state(c.key)).ask.isEmpty() ? QString() : revertedText(c, server, older);
+    return MergeRule::decide(c, server.state(c.key)).ask.isEmpty() ? QString() : rowText(c, server, older, true);
 }
 
 QStringList KeptLoginRows::categories(const QList<KeptChanges::Change> &reverted)

@@ -83,8 +83,11 @@ public:
     // it holds without this console's change.
     static QStringList putBackTexts(const QList<KeptChanges::Change> &missing, const LoginRows &server);
     // One row another console changed after this one's change was seen on
-    // the server, as named to the user; with `older` (settle()), a field or
-    // row the server shows back as it was is named as lost, not put back.
+    // the server, as named to the user; a field or row the server shows
+    // back as it was is named as lost, not put back (all this console knows
+    // is that a version without it was stored), but for a change a later
+    // fetch had shown (changedSinceText()); with `older` (settle()), it is
+    // named as lost in every case.
     static QString revertedText(const KeptChanges::Change &change, const LoginRows &server, bool older = false);
     // The question naming them, with the choice to put this console's back.
     static QString revertedQuestion(const QList<KeptChanges::Change> &reverted, const LoginRows &server,
@@ -119,6 +122,9 @@ public:
     static void followRenames(KeptChanges &kept, const LoginRows &base, const LoginRows &server);
 
 private:
+    // revertedText(); `settled`: a change shown at a later fetch since its
+    // read-back (watched), whose field set back is named as put back.
+    static QString rowText(const KeptChanges::Change &change, const LoginRows &server, bool older, bool settled);
     // Renames overtaken (MergeRule::decideRename) are dropped and told in
     // `told`, the users' access to a category renamed so following them.
     static void settleRenames(KeptChanges &kept, const LoginRows &server, QStringList *told);

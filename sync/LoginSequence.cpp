@@ -491,6 +491,7 @@ void LoginSequence::judgeOlder(bool marked)
         logLine(QStringLiteral("LoginCrypt.orvex: état déjà vu, sans marque de remise"));
     }
     m_olderTaken = true;
+    m_olderUnmarked = !marked;
     m_step = 4;
 }
 
@@ -533,14 +534,23 @@ LoginSequence::KeptRows LoginSequence::settleKeptRows(bool settle)
             kept.check(KeptChanges::LoginRow, [&server](const KeptChanges::Change &c) { return server.state(c.key); });
         return check.missing.isEmpty() ? KeptRows::Shown : KeptRows::Missing;
     }
-    const KeptLoginRows::Settled check = KeptLoginRows::settle(kept, server);
+    // A category another desk renamed since the newest state seen: the
+    // users' access this desk changed or watches follows it (an access
+    // given back by that desk's save, on an older copy, is judged now).
+    if (m_hasSeenBefore && !m_olderTaken)
+        KeptLoginRows::followRenames(kept, m_seenBefore, server);
+    // A state seen before a later one, unmarked at every read (a lagging
+    // replica or cache, or another desk's undo: the same bytes): what it
+    // lacks of this desk's stored changes is named as lost, no other desk
+    // blamed for putting anything back.
+    const KeptLoginRows::Settled check = KeptLoginRows::settle(kept, server, m_olderUnmarked);
     QStringList lost = check.changed;
     bool send = !check.missing.isEmpty();
     // Another console changed them after they were seen there: named once,
     // the user chooses; settled either way.
     m_answeredCategories.clear();
     if (!check.reverted.isEmpty()) {
-        const bool putBack = m_dialogs->ask(KeptLoginRows::revertedQuestion(check.reverted, server));
+        const bool putBack = m_dialogs->ask(KeptLoginRows::revertedQuestion(check.reverted, server, m_olderUnmarked));
         m_answeredCategories = KeptLoginRows::categories(check.reverted);
         m_categoriesPutBack = putBack;
         // Declined, the fields this desk alone changed may still go.
@@ -586,6 +596,8 @@ void LoginSequence::step()
         m_markFetching = false;
         m_staleChecking = false;
         m_olderTaken = false;
+        m_olderUnmarked = false;
+        m_hasSeenBefore = false;
         m_damageChecking = false;
         m_reuseCredentials = false;
         m_leftoverPending = false;
@@ -731,6 +743,12 @@ void LoginSequence::step()
             break;
         }
         m_staleChecking = false;
+        // The newest state seen before this one: a category another desk
+        // renamed since is followed there (settleKeptRows).
+        m_seenBefore = LoginRows();
+        m_hasSeenBefore = false;
+        if (const QString seen = LoginFileStates::lastSeenPath(m_work, m_api->accountFolder()); !seen.isEmpty())
+            m_hasSeenBefore = m_seenBefore.read(seen);
         // The account's file as the server holds it: this console's last
         // good copy from now on.
         if (QString why; !LoginFileRepair::keep(m_work, m_api->accountFolder(), &why))

@@ -199,6 +199,8 @@ private:
     bool m_staleChecking = false;
     // It stood at every read: the server's, put back (its mark) or not.
     bool m_olderTaken = false;
+    // Taken so without a put-back's mark: settled as such (KeptLoginRows::settle's `older`).
+    bool m_olderUnmarked = false;
     void judgeOlder(bool marked);
     // The user and the password were checked already: not asked again.
     bool m_reuseCredentials = false;
@@ -241,6 +243,9 @@ private:
     // copy; with `settle`, the shown ones dropped, the lost ones named and
     // the missing ones sent once the login is over.
     enum class KeptRows { None, Shown, Missing };
+    // The newest state of the login file seen before the fetch.
+    LoginRows m_seenBefore;
+    bool m_hasSeenBefore = false;
     KeptRows settleKeptRows(bool settle);
     // Media and category changes this console kept that another console
     // changed, as the login's index shows them: named once the login has

@@ -360,7 +360,9 @@ void TwoDesksLoginTest::revertedByTheOtherDesk_data()
         << "rename" << "l'utilisateur hall" << false;
     QTest::newRow("a category's boxes changed, shown, set back on purpose by the other desk: back at the next login")
         << "category"
-        << "la catégorie Accueil : l'écran 10502 (ce poste : oui, serveur : non) remis par un autre poste" << false;
+        << "la catégorie Accueil : l'écran 10502 (ce poste : oui, serveur : non) : votre modification n'est plus sur "
+           "le serveur"
+        << false;
     QTest::newRow("a category renamed, shown, renamed back on purpose by the other desk: its pictures renamed again "
                   "at the next login, asked apart from the login file")
         << "categoryName" << "Les catégories des médias suivent la même réponse." << false;

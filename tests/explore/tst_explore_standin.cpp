@@ -205,9 +205,7 @@ void ExploreTest::found_data()
     QTest::newRow("login answered by a stale replica at every read: the desk asked to put its own stored screen back "
                   "as another desk's change")
         << "A catbox 10417; A restart fault=replica"
-        << "I7: A's login reads a state A saw before its stored screen at every read; with no put-back mark it is "
-           "taken as an undo on purpose (the same bytes), and A is asked to put the screen back as \"remis par un "
-           "autre poste\", though no other desk ran";
+        << QString();
 }
 
 // A plan the explorer found failing, shrunk: no violation any more.

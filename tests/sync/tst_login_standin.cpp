@@ -88,6 +88,8 @@ private slots:
     void olderCopyPutBackIsTold();
     void olderCopyAnsweredByAReplica_data();
     void olderCopyAnsweredByAReplica();
+    void ownChangeMetAtALogin_data();
+    void ownChangeMetAtALogin();
     void boxesWaitForTheAnswer_data();
     void boxesWaitForTheAnswer();
     void unsentAdministrationChangeIsTold_data();
@@ -1189,6 +1191,84 @@ void LoginStandInTest::olderCopyAnsweredByAReplica()
     QCOMPARE(m_dialogs.shown.filter("message: ").size(), 0);
     QCOMPARE(watched(), settled);
     QCOMPARE(toSend.size(), 0);
+}
+
+void LoginStandInTest::ownChangeMetAtALogin_data()
+{
+    QTest::addColumn<QString>("other"); // "replica": an older copy at every read; "rename": a rename saved on one
+    QTest::addColumn<bool>("settled");  // a login settled this desk's change first
+    QTest::addColumn<QString>("named"); // as the login names this desk's change (asked, or told once settled)
+    const QString lost = " : votre modification n'est plus sur le serveur, un autre poste a enregistré une version "
+                         "sans elle";
+    const QString access = "l'utilisateur bob : l'accès à Salle1 (ce poste : non, serveur : oui)";
+    QTest::newRow("own stored change lacking from a replica's copy at every read of a login: asked to put it back "
+                  "as another desk's")
+        << "replica" << false << "l'utilisateur anna" + lost;
+    QTest::newRow("own settled change lacking from a replica's copy at every read of a login: told put back by "
+                  "another desk")
+        << "replica" << true << "l'utilisateur anna" + lost;
+    QTest::newRow("access taken off stored, given back by another desk's rename saved on an older copy: the login "
+                  "dropped it untold")
+        << "rename" << false << access + lost;
+    QTest::newRow("access taken off and settled, given back by another desk's rename saved on an older copy: the "
+                  "login dropped its watch untold")
+        << "rename" << true << access + " remis par un autre poste après votre modification";
+}
+
+// This desk removes anna and takes bob's access to Restaurant off, seen
+// stored; its next login meets a copy without that: an older copy a replica
+// answers at every read (no put-back mark), or another desk's rename of
+// Restaurant saved on it. The login names the change as the server names
+// it, blaming no desk for what none did; the next logins are quiet.
+void LoginStandInTest::ownChangeMetAtALogin()
+{
+    QFETCH(QString, other);
+    QFETCH(bool, settled);
+    QFETCH(QString, named);
+    const QString server = m_fx.tree(m_fx.account() + "/LoginCrypt.orvex");
+    const ParamList base{{"UTILISATEUR", "boss"}, {"MOTDEPASSE", "boss-pw"}, {"USERLIST", "anna|bob"},
+                         {"USERPASSWORD", "anna-pw|bob-pw"}, {"USERTYPE", "UTILISATEUR|UTILISATEUR"},
+                         {"USERPERMISSION", "1000011111010010;30;10|1111111111111111;60;20"},
+                         {"CATEGORYLIST", "Hall|Restaurant"}, {"PLAYPERMISSION", "Hall|Hall;Restaurant"}};
+    QVERIFY(writeParams(server, base));
+    const QString login = m_fx.account() + "/LoginCrypt.orvex", replica = m_fx.account() + "/replica/LoginCrypt.orvex";
+    QVERIFY(QDir().mkpath(m_fx.tree(m_fx.account() + "/replica")) && QFile::copy(server, m_fx.tree(replica)));
+    build();
+    QVERIFY2(loginAs("boss"), qPrintable(m_dialogs.shown.join(" ## ")));
+    // This desk's save, read back: the newest state it saw.
+    const QString before = m_fx.work("TEMP/before.orvex");
+    QVERIFY(QFile::copy(server, before));
+    ParamList own = with(with(with(base, "USERLIST", "bob"), "USERPASSWORD", "bob-pw"), "USERTYPE", "UTILISATEUR");
+    own = with(with(own, "USERPERMISSION", "1111111111111111;60;20"), "PLAYPERMISSION", "Hall");
+    QVERIFY(writeParams(server, own));
+    QString file, why;
+    QVERIFY2(KeptLoginRows::keep(m_fx.work(), before, server, &file, &why), qPrintable(why));
+    QVERIFY2(KeptLoginRows::markSeen(m_fx.work(), server, &why), qPrintable(why));
+    QVERIFY(QFile::remove(before));
+    QVERIFY(LoginFileStates::record(m_fx.work(), m_fx.m_api->accountFolder(), SequenceFixture::readFile(server)));
+    if (settled)
+        QVERIFY2(loginAs("boss"), qPrintable(m_dialogs.shown.join(" ## ")));
+    if (other == "replica")
+        QVERIFY(StandIn::fault("/zobox/" + login, "replica", login, 1000, 0, replica));
+    else
+        QVERIFY(writeParams(server,
+                            with(with(base, "CATEGORYLIST", "Hall|Salle1"), "PLAYPERMISSION", "Hall|Hall;Salle1")));
+    const QByteArray stored = SequenceFixture::readFile(server);
+    const bool loggedIn = loginAs("boss", {false, false});
+    QVERIFY(StandIn::reset(login));
+    QVERIFY2(loggedIn, qPrintable(m_dialogs.shown.join(" ## ")));
+    const QString said = m_dialogs.shown.join(" ## ");
+    QVERIFY2(said.contains(named), qPrintable(said));
+    if (other == "replica")
+        QVERIFY2(!said.contains(QRegularExpression("remise? (depuis )?par un autre poste")), qPrintable(said));
+    QCOMPARE(m_dialogs.shown.filter("Remettre la version de ce poste?").size(), settled ? 0 : 1);
+    QCOMPARE(SequenceFixture::readFile(server), stored);
+    for (int round = 0; round < 2; ++round) {
+        QVERIFY2(loginAs("boss"), qPrintable(m_dialogs.shown.join(" ## ")));
+        QCOMPARE(m_dialogs.shown.filter("question: ").size(), 1); // saving the credentials
+        QVERIFY2(m_dialogs.shown.filter("message: ").isEmpty(), qPrintable(m_dialogs.shown.join(" ## ")));
+    }
+    QCOMPARE(SequenceFixture::readFile(server), stored);
 }
 
 void LoginStandInTest::boxesWaitForTheAnswer_data()

@@ -164,22 +164,31 @@ void LoginRowsTest::keptRowAgainstAFetch_data()
         << "le fichier du serveur ne montre plus l'utilisateur carla" << "" << "";
     QTest::newRow("added user removed by another desk after it was seen: put back over its decision")
         << "USERLIST:anna" << noAnna << true << kBase << "asked"
-        << "l'utilisateur anna, retiré sur ce poste, a été remis depuis par un autre poste" << "autre administrateur"
-        << "";
+        << "l'utilisateur anna : votre modification n'est plus sur le serveur, un autre poste a enregistré une version "
+           "sans elle"
+        << "autre administrateur" << "";
     QTest::newRow("limit lost to another desk's limit before it went blamed on another administrator")
         << "USERLIST:bob" << with(kBase, "USERPERMISSION", "1111;60;20|0000;90;20") << false
         << with(kBase, "USERPERMISSION", "1111;60;20|0000;30;20") << "named"
         << "l'utilisateur bob a été modifié depuis par un autre poste: votre modification n'y figure pas"
         << "autre administrateur" << "";
+    const QString lost = " : votre modification n'est plus sur le serveur, un autre poste a enregistré une version "
+                         "sans elle";
     QTest::newRow("right set back by another desk after it was seen: re-applied silently")
         << "USERLIST:bob" << bobChanged << true << kBase << "asked"
-        << "l'utilisateur bob : le droit Statistiques (ce poste : oui, serveur : non) remis par un autre poste après "
-           "votre modification, le droit Orientation (ce poste : oui, serveur : non) remis"
+        << "l'utilisateur bob : le droit Statistiques (ce poste : oui, serveur : non)" + lost
+               + ", le droit Orientation (ce poste : oui, serveur : non)" + lost
         << "autre administrateur" << "";
+    // Seen at its read-back only: a save another desk made on an older copy
+    // drops it as a put-back would; all this desk knows is the version stored.
+    QTest::newRow("right seen stored, dropped by another desk's save made on an older copy: asked as put back by "
+                  "another desk")
+        << "USERLIST:bob" << bobChanged << true << carla << "asked"
+        << "l'utilisateur bob : le droit Statistiques (ce poste : oui, serveur : non)" + lost
+        << "remis par un autre poste" << "";
     QTest::newRow("category changed by another desk told 'modifié'")
         << "CATEGORYLIST:Accueil" << ourBox << true << with(kBase, "CATEGORYELEMENTS", "|10002") << "asked"
-        << "la catégorie Accueil : l'écran 10003 (ce poste : oui, serveur : non) remis par un autre poste"
-        << "modifié " << "10003|10002";
+        << "la catégorie Accueil : l'écran 10003 (ce poste : oui, serveur : non)" + lost << "modifié " << "10003|10002";
     QTest::newRow("box added to a category lost to a late upload: put back in no category")
         << "CATEGORYLIST:Accueil" << ourBox << false << theirBox << "put back"
         << "le fichier du serveur montre la catégorie Accueil sans la modification" << "" << "10001;10004;10003|10002";
@@ -578,7 +587,9 @@ void LoginRowsTest::twoDesksConverge_data()
                     row("two rights ticked at once: the put-back took the other desk's right", false)
                         << aRight << bRight << order << QStringList{first} << QStringList{}
                         << rows("anna|bob", first == "Oui" ? "1111;60;20|1100;60;20" : "1111;60;20|0100;60;20")
-                        << (first == "Oui" ? "le droit Médiathèque (ce poste : oui, serveur : non) remis" : "")
+                        << (first == "Oui" ? "le droit Médiathèque (ce poste : oui, serveur : non) : votre "
+                                             "modification n'est plus sur le serveur"
+                                           : "")
                         << "autre administrateur";
                 }
                 // Both changed one field, B's change settled before A's
@@ -968,6 +979,15 @@ void LoginRowsTest::ownChangesOnAnOlderCopy_data()
                 "USERPASSWORD", "pa|pb|pc")
         << kBase << "Oui" << "" << lost
         << ParamList{{"USERLIST", "anna|bob|carla"}, {"USERPERMISSION", "1111;60;20|0001;60;20|1010;30;10"}};
+    const ParamList noAnna = with(with(with(kBase, "USERLIST", "bob"), "USERPERMISSION", "0000;60;20"),
+                                  "USERPASSWORD", "pb");
+    QTest::newRow("user removed seen stored, back in an older copy at the next save: asked as put back by another "
+                  "desk")
+        << noAnna << false << with(noAnna, "MOTDEPASSE", "Autre54321") << kBase << "Oui" << ""
+        << "l'utilisateur anna : " + lost << ParamList{{"USERLIST", "bob"}, {"MOTDEPASSE", "Autre54321"}};
+    QTest::newRow("user removed and settled, back in an older copy at the next save: told put back by another desk")
+        << noAnna << true << with(noAnna, "MOTDEPASSE", "Autre54321") << kBase << "" << "l'utilisateur anna : " + lost
+        << "" << ParamList{{"USERLIST", "anna|bob"}, {"MOTDEPASSE", "Autre54321"}};
     // The older copy holds a third value of the field: another desk's.
     QTest::newRow("older copy with another value of the desk's field: asked as another desk's change")
         << with(kBase, "USERPERMISSION", "1111;60;20|0000;30;20") << false
@@ -1007,7 +1027,7 @@ void LoginRowsTest::ownChangesOnAnOlderCopy()
     const QString question =
         check.reverted.isEmpty() ? QString() : KeptLoginRows::revertedQuestion(check.reverted, files.server, true);
     for (const QString &text : {said, question})
-        QVERIFY2(!text.contains("remis par un autre poste"), qPrintable(text));
+        QVERIFY2(!text.contains(QRegularExpression("remise? (depuis )?par un autre poste")), qPrintable(text));
     QVERIFY2(told.isEmpty() ? said.isEmpty() : said.contains(told), qPrintable(said));
     QVERIFY2(asked.isEmpty() ? question.isEmpty() : question.contains(asked), qPrintable(question));
     const QList<KeptChanges::Change> again =
