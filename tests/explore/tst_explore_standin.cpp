@@ -208,6 +208,18 @@ void ExploreTest::found_data()
         << "I7: A's login reads a state A saw before its stored screen at every read; with no put-back mark it is "
            "taken as an undo on purpose (the same bytes), and A is asked to put the screen back as \"remis par un "
            "autre poste\", though no other desk ran";
+    QTest::newRow("save's fetch answered by another account's file of the same main user: the new user told kept, "
+                  "then parked at the next login as not applied, never sent nor named")
+        << "B add u2 fault=twin"
+        << "I9: the save tells \"vos modifications sont gardées\"; B's next login parks the unsent file (\"elle "
+           "n'est pas appliquée\", a copy kept in the work folder), naming no change, and u2 never reaches the "
+           "server";
+    QTest::newRow("save's fetch answered cut short: the right told kept, then parked at the next login as not "
+                  "applied, never sent nor named")
+        << "A right 3 fault=cut"
+        << "I9: the save tells \"vos modifications sont gardées\" (the server's file unreadable); A's next login "
+           "parks the unsent file as \"n'est pas appliquée\", naming no change, and the right never reaches the "
+           "server";
 }
 
 // A plan the explorer found failing, shrunk: no violation any more.
