@@ -16,6 +16,11 @@ private slots:
     void kept();
 
 private:
+    // The server's login file: the user accueil with those rights.
+    bool rights(const QString &bits)
+    {
+        return writeParams(m_server.filePath("LoginCrypt.orvex"), {{"USERLIST", "accueil"}, {"USERPERMISSION", bits}});
+    }
     // The server's account: its login file holds the user accueil.
     QTemporaryDir m_server;
 };
@@ -92,10 +97,6 @@ void ExploreOracleTest::blame()
     QFETCH(QString, log);
     QFETCH(QString, text);
     QFETCH(bool, violated);
-    const QString login = m_server.filePath("LoginCrypt.orvex");
-    const auto rights = [&login](const QString &bits) {
-        return writeParams(login, {{"USERLIST", "accueil"}, {"USERPERMISSION", bits}});
-    };
     QVERIFY(rights("1000"));
     ExploreOracle oracle{m_server.path()};
     oracle.serverMoved({});
@@ -138,10 +139,6 @@ void ExploreOracleTest::kept()
 {
     QFETCH(QString, log);
     QFETCH(bool, violated);
-    const QString login = m_server.filePath("LoginCrypt.orvex");
-    const auto rights = [&login](const QString &bits) {
-        return writeParams(login, {{"USERLIST", "accueil"}, {"USERPERMISSION", bits}});
-    };
     QVERIFY(rights("1000"));
     const QMap<QString, QString> texts{{"kept", kKept}, {"notice", kNotice}, {"named", kNamed}, {"failed", kFailed}};
     ExploreOracle oracle{m_server.path()};
