@@ -16,6 +16,9 @@ namespace {
 const QRegularExpression kFailure(
     "pas été|n'a pas|n'ont pas|pas pu|Problème|endommag|pas appliqu|pas arrivé|vérifi|autre administrateur|"
     "ne sont pas|n'est pas|n'est plus|Impossible|impossible|refus|erreur|Erreur");
+// Words of a box telling its desk that a change that did not go is kept to go again.
+const QRegularExpression kKept("modifications sont gardées|reste à envoyer|restent à envoyer|seront renvoyés au "
+                               "prochain envoi|partiront au prochain envoi");
 const QString kDeployed = QStringLiteral("Déploiement terminé avec succés!!");
 const QString kAdded = QStringLiteral("Création terminée avec succés");
 // A box telling that another desk changed, removed or replaced something.
@@ -231,6 +234,15 @@ bool ExploreOracle::toldFailure(const QString &desk, int step) const
     return false;
 }
 
+int ExploreOracle::toldKept(const QString &desk, int step) const
+{
+    for (const Told &t : m_told) {
+        if (t.desk == desk && t.step == step && kKept.match(t.text).hasMatch())
+            return t.order;
+    }
+    return -1;
+}
+
 bool ExploreOracle::toldOf(const QString &desk, int after, const QString &needle) const
 {
     for (const Told &t : m_told) {
@@ -395,6 +407,23 @@ void ExploreOracle::finish()
                             .arg(c.step)
                             .arg(now.isEmpty() ? QString("nothing") : now, c.named);
     }
+    // I9: a change told kept, by the end sent, named to its desk, or given way to a later change of the item.
+    for (const Change &c : m_changes) {
+        const int kept = toldKept(c.desk, c.step);
+        if (c.stored || kept < 0)
+            continue;
+        const QString now = serverValue(c.item);
+        bool later = false;
+        for (const Change &next : m_changes)
+            later = later || (next.order > c.order && next.item == c.item && (next.stored || next.value == now));
+        if (now == c.value || later || toldOf(c.desk, kept, c.named))
+            continue;
+        m_violations << QString("I9 %1 = %2 told kept to desk %3 at step %4, the server holds %5, desk %3 never "
+                                "told of %6 since")
+                            .arg(c.item, c.value, c.desk)
+                            .arg(c.step)
+                            .arg(now.isEmpty() ? QString("nothing") : now, c.named);
+    }
     // I5: whole files, every index entry present.
     ClassParam login;
     if (!login.getParamCrypt(m_server + "/LoginCrypt.orvex", QStringList{"ALL"}, 0)
@@ -460,5 +489,6 @@ QStringList ExploreOracle::checked() const
             "I5 files of the server and the work folders whole, index entries present, every start reaches the "
             "panel, every box loads after the restarts", "I6 passwords shown log in",
             "I7 another desk blamed only for what another desk changed since this desk's base",
-            "I8 a box's list told stored names only media present on the server"};
+            "I8 a box's list told stored names only media present on the server",
+            "I9 a change told kept to be sent again is on the server at the end, or its desk told of it by name"};
 }

@@ -29,7 +29,13 @@
 //      stale. Telling that another desk stored a version without the item
 //      (a late upload's loss) blames no desk for choosing it;
 //   I8 a box's list a desk was told stored names, when its step ends, only
-//      pictures, videos and texts present on the server.
+//      pictures, videos and texts present on the server;
+//   I9 a change whose step told its desk it is kept to be sent again ("vos
+//      modifications sont gardées", "seront renvoyés au prochain envoi") is
+//      on the server at the end, after the quiet logins, or its desk was told
+//      since by a box naming the item, or a later change of the item was told
+//      stored or landed: kept aside and never sent, told only in words that
+//      name nothing, is a loss.
 #include <QMap>
 #include <QString>
 #include <QStringList>
@@ -70,7 +76,7 @@ public:
     // A change its desk made and was told nothing of (killed before its
     // read-back): never told stored, but this desk's decision if it landed.
     void untold(Change change);
-    // The end: I2/I3, I5 and I6 over the server's tree.
+    // The end: I2/I3, I5, I6 and I9 over the server's tree.
     void finish();
     // I5 over a desk's work folder once the run is over.
     void deskFolder(const QString &desk, const QString &work);
@@ -105,6 +111,8 @@ private:
     // The parameter files below `folder` that do not read whole, with why.
     static QStringList halfWritten(const QString &folder);
     bool toldFailure(const QString &desk, int step) const;
+    // When `desk` was told in `step` that its change is kept to be sent again; -1 when not.
+    int toldKept(const QString &desk, int step) const;
     bool toldOf(const QString &desk, int step, const QString &needle) const;
     void checkPasswords(const QString &desk, int step, const QString &why);
 

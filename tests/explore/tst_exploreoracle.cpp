@@ -1,5 +1,6 @@
 // The explorer's oracle on a log written by hand: which boxes telling that
-// another desk changed an item it judges false, from what each desk did.
+// another desk changed an item it judges false, from what each desk did; and
+// which changes told kept it judges lost at the end.
 #include "../sync/ParamFixture.h"
 #include "ExploreOracle.h"
 
@@ -11,8 +12,15 @@ class ExploreOracleTest : public QObject
 private slots:
     void blame_data();
     void blame();
+    void kept_data();
+    void kept();
 
 private:
+    // The server's login file: the user accueil with those rights.
+    bool rights(const QString &bits)
+    {
+        return writeParams(m_server.filePath("LoginCrypt.orvex"), {{"USERLIST", "accueil"}, {"USERPERMISSION", bits}});
+    }
     // The server's account: its login file holds the user accueil.
     QTemporaryDir m_server;
 };
@@ -27,6 +35,17 @@ const QString kLost = QStringLiteral("l'utilisateur u1 n'est plus sur le serveur
                                      "version sans elle");
 const QString kBox = QStringLiteral("Votre dernier déploiement sur l'écran 10234 a été remplacé depuis par celui "
                                     "d'un autre utilisateur");
+const QString kKept = QStringLiteral("Le fichier LoginCrypt.orvex reçu du serveur n'est pas celui de ce compte (il "
+                                     "n'a aucun de ses utilisateurs ni de ses écrans):\nrien n'a été envoyé, vos "
+                                     "modifications sont gardées. Validez à nouveau la page Administration pour les "
+                                     "envoyer.");
+const QString kNotice = QStringLiteral("La dernière modification de l'administration n'avait pas été envoyée au "
+                                       "serveur avant la fermeture: elle n'est pas appliquée, le fichier du serveur "
+                                       "est utilisé.\nLe fichier non envoyé est gardé dans /w/TEMP/LoginCrypt.orvex.");
+const QString kNamed = QStringLiteral("La modification de l'administration faite avant la fermeture n'est pas sur le "
+                                      "serveur: l'utilisateur accueil : le droit Alimentation (ce poste : oui, "
+                                      "serveur : non).");
+const QString kFailed = QStringLiteral("Le fichier LoginCrypt.orvex n'a pas pu être envoyé au serveur.");
 const QString kMedia = QStringLiteral("le fichier VIDEO/v1-A2.mp4 a été modifié depuis par un autre utilisateur");
 
 } // namespace
@@ -78,10 +97,6 @@ void ExploreOracleTest::blame()
     QFETCH(QString, log);
     QFETCH(QString, text);
     QFETCH(bool, violated);
-    const QString login = m_server.filePath("LoginCrypt.orvex");
-    const auto rights = [&login](const QString &bits) {
-        return writeParams(login, {{"USERLIST", "accueil"}, {"USERPERMISSION", bits}});
-    };
     QVERIFY(rights("1000"));
     ExploreOracle oracle{m_server.path()};
     oracle.serverMoved({});
@@ -101,6 +116,51 @@ void ExploreOracleTest::blame()
     QCOMPARE(oracle.violations().size(), violated ? 1 : 0);
     if (violated)
         QVERIFY2(oracle.violations().first().startsWith("I7 desk A"), qPrintable(oracle.violations().first()));
+}
+
+void ExploreOracleTest::kept_data()
+{
+    // log: "<desk> step" (a step or a login begins), "<desk> told kept|notice|named|failed" (a box of those
+    // words), "<desk> right <bit>" (its change of accueil's right 2 ends), "server <rights>" (accueil's rights
+    // on the server now); the server starts at 1000 (right 2 off). The end judged after the log.
+    QTest::addColumn<QString>("log");
+    QTest::addColumn<bool>("violated");
+    QTest::newRow("change kept aside by a save, the login's notice naming nothing: lost untold")
+        << "A step; A told kept; A right 1; A step; A told notice" << true;
+    QTest::newRow("change kept, sent by a later save") << "A step; A told kept; A right 1; server 1010" << false;
+    QTest::newRow("change kept, its desk told by name at its next login")
+        << "A step; A told kept; A right 1; A step; A told named" << false;
+    QTest::newRow("change kept, another desk's later change of the item stored")
+        << "A step; A told kept; A right 1; B step; B right 0" << false;
+    QTest::newRow("change that did not go, with no word of keeping it") << "A step; A told failed; A right 1" << false;
+}
+
+void ExploreOracleTest::kept()
+{
+    QFETCH(QString, log);
+    QFETCH(bool, violated);
+    QVERIFY(rights("1000"));
+    const QMap<QString, QString> texts{{"kept", kKept}, {"notice", kNotice}, {"named", kNamed}, {"failed", kFailed}};
+    ExploreOracle oracle{m_server.path()};
+    QMap<QString, int> steps;
+    int step = 0;
+    for (const QString &event : log.split("; ")) {
+        const QStringList words = event.split(' ');
+        const QString &desk = words.at(0);
+        if (desk == "server")
+            QVERIFY(rights(words.value(1)));
+        else if (words.value(1) == "told")
+            oracle.told(desk, texts.value(words.value(2)), false);
+        else if (words.value(1) == "right")
+            oracle.changed({desk, steps.value(desk), "right:2", words.value(2), "accueil"}, "right", false);
+        else
+            oracle.stepBegins(desk, steps[desk] = step++);
+    }
+    oracle.finish();
+    QCOMPARE(oracle.violations().size(), violated ? 1 : 0);
+    if (violated)
+        QVERIFY2(oracle.violations().first().startsWith("I9 right:2 = 1 told kept to desk A"),
+                 qPrintable(oracle.violations().first()));
 }
 
 QTEST_GUILESS_MAIN(ExploreOracleTest)
