@@ -211,30 +211,23 @@ void ExploreTest::found_data()
     QTest::newRow("box added, then a login answered by a stale replica at every read: the desk told its own added "
                   "screen's category was put back by another desk")
         << "B addbox 10981; B restart fault=replica"
-        << "I7: B's login reads the account as it was before B added 10981; B is told 10981 \"n'est plus sur le "
-           "serveur\" and that its place in Accueil was \"remis par un autre poste\", though no other desk ran";
+        << QString();
     QTest::newRow("login file damaged on the server, put back from the desk's copy of its first login: the desk "
                   "asked to put its own later access back as another desk's change")
         << "A usercat 1; A restart fault=damaged"
-        << "I7: A's copy, taken at its first login, predates A's stored access to Restaurant; once it is put "
-           "back, A is asked to put that access back as \"remis par un autre poste\", though no other desk ran";
+        << QString();
     QTest::newRow("save's fetch answered by another account's file of the same main user: the new user told kept, "
                   "then parked at the next login as not applied, never sent nor named")
         << "B add u2 fault=twin"
-        << "I9: the save tells \"vos modifications sont gardées\"; B's next login parks the unsent file (\"elle "
-           "n'est pas appliquée\", a copy kept in the work folder), naming no change, and u2 never reaches the "
-           "server";
+        << QString();
     QTest::newRow("save's fetch answered cut short after another desk's save: the screen told kept, then left out "
                   "of the desk's next save, never named")
         << "A right 2; B catbox 10418 fault=cut; B add u1"
-        << "I9: B is told \"vos modifications sont gardées\" for 10418 in Accueil; B's next save, after A's stored "
-           "right, sends u1 alone and tells nothing of 10418, which never reaches the server";
+        << QString();
     QTest::newRow("save's fetch answered cut short: the right told kept, then parked at the next login as not "
                   "applied, never sent nor named")
         << "A right 3 fault=cut"
-        << "I9: the save tells \"vos modifications sont gardées\" (the server's file unreadable); A's next login "
-           "parks the unsent file as \"n'est pas appliquée\", naming no change, and the right never reaches the "
-           "server";
+        << QString();
 }
 
 // A plan the explorer found failing, shrunk: no violation any more.
