@@ -130,6 +130,8 @@ private slots:
     void importNameTakenOnTheServer();
     void mediaLostFromTheIndexLater_data();
     void mediaLostFromTheIndexLater();
+    void filePutBackSetBackToldOnce_data();
+    void filePutBackSetBackToldOnce();
     void indexFetchedOlderThanKnown_data();
     void indexFetchedOlderThanKnown();
     void keptGrantOvertakenMetByARun();
