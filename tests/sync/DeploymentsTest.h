@@ -87,6 +87,7 @@ private slots:
     void indexUploadFailsKeepsJournal();
     void fetchedIndexGoesWithItsRun_data();
     void fetchedIndexGoesWithItsRun();
+    void runsSideBySideKeepTheirOwnCopies();
     void recordJournalledWhileTheIndexGoesUp();
     void closedWithoutReply_data();
     void closedWithoutReply();

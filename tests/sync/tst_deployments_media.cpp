@@ -910,8 +910,9 @@ void DeploymentsTest::filePutBackSetBackToldOnce()
     QVERIFY(otherDesk(removal));
     said = fetch(true);
     QCOMPARE(said.size(), 1);
+    const QString where = removal ? "sur le serveur" : "retiré du serveur";
     QVERIFY2(said.first().startsWith("message: ")
-                 && said.first().contains("le fichier a.png (" + QString(removal ? "sur le serveur" : "retiré du serveur")
+                 && said.first().contains("le fichier a.png (" + where
                                           + ") : remis par un autre poste après votre modification"),
              qPrintable(said.first()));
     said = fetch(true);

@@ -302,8 +302,8 @@ void DeploymentsTest::fetchedIndexGoesWithItsRun_data()
     QTest::newRow("account run done: the server's index it fetched left in the work folder") << true << false;
 }
 
-// The copy of the server's index a run fetches is its own: it goes with
-// the run's end, whatever the end.
+// The copies of the index a run makes (fetched, merged to send, fetched
+// again) are its own: they go with the run's end, whatever the end.
 void DeploymentsTest::fetchedIndexGoesWithItsRun()
 {
     QFETCH(bool, admin);
@@ -326,9 +326,48 @@ void DeploymentsTest::fetchedIndexGoesWithItsRun()
     QCOMPARE(results.count(), 1);
     QCOMPARE(results.at(0).at(0).value<MachineResult>().done(), !fails);
     QVERIFY(requests(mark).contains("UPLOAD MEDIA.orvex"));
-    for (const char *file : {"TEMP/FETCH/MEDIA.orvex", "TEMP/FETCH/ADMIN/MEDIA.orvex"})
+    for (const char *file : {"TEMP/FETCH/MEDIA.orvex", "TEMP/FETCH/ADMIN/MEDIA.orvex", "TEMP/SEND/MEDIA.orvex",
+                             "TEMP/SEND/ADMIN/MEDIA.orvex", "TEMP/CHECK/MEDIA.orvex", "TEMP/CHECK/ADMIN/MEDIA.orvex"})
         QVERIFY2(!QFileInfo::exists(m_fx.work(file)), file);
     QCOMPARE(QFileInfo::exists(journal), fails);
+}
+
+// A media run goes whole while an account run reads back the index it
+// sent: each merges, sends and reads back its own copy of the index, and
+// the server and this desk's index end with both runs' changes.
+void DeploymentsTest::runsSideBySideKeepTheirOwnCopies()
+{
+    QVERIFY(OperationJournal::append(m_fx.work("TEMP/INFOADMIN.orvex"), {"RENOMMER", "Hall", "Entree", ""}));
+    build();
+    // Its first read done, the account run waits for the second.
+    bool hold = true;
+    bool waiting = false;
+    m_account->holdSecondRead([&] { return (waiting = true) && hold; });
+    QSignalSpy media(m_mediaDeploy.data(), &JournalDeployment::signalResult);
+    QSignalSpy account(m_account.data(), &JournalDeployment::signalResult);
+    m_account->start(0);
+    QTRY_VERIFY_WITH_TIMEOUT(waiting, 20000);
+    QVERIFY(!ClassParam().getParamCrypt(server("MEDIA.orvex"), "FILEPATHPERMISSION", 1).contains("Hall"));
+    const QByteArray sent = SequenceFixture::readFile(server("MEDIA.orvex"));
+    QVERIFY(journalImport("IMAGE/n.png", "CCC", 3000));
+    m_mediaDeploy->start({"IMAGE/n.png"}, {}, {}, {}, {}, {}, false);
+    const bool mediaIdle = waitIdle([this] { return m_mediaDeploy->running(); });
+    // The account run's copy of what it sent is still its own.
+    const QByteArray accountCopy = SequenceFixture::readFile(m_fx.work("TEMP/SEND/ADMIN/MEDIA.orvex"));
+    hold = false;
+    QVERIFY(mediaIdle);
+    QVERIFY(waitIdle([this] { return m_account->running(); }));
+    QVERIFY(accountCopy == sent);
+    QCOMPARE(media.count(), 1);
+    QVERIFY(media.at(0).at(0).value<MachineResult>().done());
+    QCOMPARE(account.count(), 1);
+    QVERIFY(account.at(0).at(0).value<MachineResult>().done());
+    ClassParam read;
+    for (const QString &index : {server("MEDIA.orvex"), m_fx.work("TEMP/MEDIA.orvex")}) {
+        const int fingerprint = index == server("MEDIA.orvex") ? 1 : 0;
+        QVERIFY2(indexedPaths(index, fingerprint).contains("IMAGE/n.png"), qPrintable(index));
+        QVERIFY2(!read.getParamCrypt(index, "FILEPATHPERMISSION", fingerprint).contains("Hall"), qPrintable(index));
+    }
 }
 
 void DeploymentsTest::recordJournalledWhileTheIndexGoesUp()
@@ -823,7 +862,7 @@ void DeploymentsTest::fullDiskEndsTheRun_data()
     QTest::newRow("account: login file read back onto a full disk told as a connection problem")
         << true << "TEMP/LoginCrypt.orvex" << 22 << 0 << "" << 100;
     QTest::newRow("account: merged index not written told as a connection problem")
-        << true << "TEMP/SEND/MEDIA.orvex" << 6 << 0 << "" << 0;
+        << true << "TEMP/SEND/ADMIN/MEDIA.orvex" << 6 << 0 << "" << 0;
     QTest::newRow("account: playlist not written told once per box without its disk")
         << true << "TEMP/PLAYLIST.orvex" << 13 << 0 << "" << 100;
 }
