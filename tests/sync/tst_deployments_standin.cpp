@@ -2,6 +2,8 @@
 // stand-in, waits scaled by ZOMANAGER_TIME_SCALE; the media deployment's
 // rows are in tst_deployments_media.cpp.
 #include "DeploymentsTest.h"
+#include "FakeDialogs.h"
+#include "KeptMediaNotice.h"
 #include "RenameFault.h"
 #include "ResultTexts.h"
 
@@ -368,6 +370,83 @@ void DeploymentsTest::runsSideBySideKeepTheirOwnCopies()
         QVERIFY2(indexedPaths(index, fingerprint).contains("IMAGE/n.png"), qPrintable(index));
         QVERIFY2(!read.getParamCrypt(index, "FILEPATHPERMISSION", fingerprint).contains("Hall"), qPrintable(index));
     }
+}
+
+void DeploymentsTest::filePutBackSetBackToldOnce_data()
+{
+    QTest::addColumn<bool>("removal"); // this desk removed the picture; else it imported it
+    QTest::newRow("picture put back, removed again by the other desk's own put-back: asked at every fetch") << false;
+    QTest::newRow("removal put back, picture listed again by the other desk's own put-back: asked at every fetch")
+        << true;
+}
+
+// This desk's change of a picture, stored, is undone by another desk; this
+// desk puts it back at its next fetch and its next media run sends it; the
+// other desk answers its own question likewise and undoes it again. This
+// desk's next fetch tells so once, the one after says nothing, and neither
+// sends anything more: the two desks converge.
+void DeploymentsTest::filePutBackSetBackToldOnce()
+{
+    QFETCH(bool, removal);
+    serverHoldsItsIndex();
+    int id = 9;
+    // The other desk's index: a.png listed or not beside the old files.
+    const auto otherDesk = [&](bool listed) {
+        SequenceFixture::writeFile(server("IMAGE/a.png"), QByteArray(3000, 'a'));
+        const QString at = listed ? "|IMAGE/a.png" : "";
+        return writeParams(server("MEDIA.orvex"), {{"FILEPATH", "IMAGE/old.png|VIDEO/old.mp4" + at},
+                                                   {"FILECHK", listed ? "AAA|BBB|C1" : "AAA|BBB"},
+                                                   {"FILESIZE", listed ? "1|2|3000" : "1|2"},
+                                                   {"FILEPATHPERMISSION", listed ? "Hall|Bar|Hall" : "Hall|Bar"},
+                                                   {"ID", QString::number(++id)}});
+    };
+    // What this desk's fetch of the index (a login, the media page) says.
+    const auto fetch = [this](bool answer) {
+        const QString fetched = m_fx.work("TEMP/FETCHED-MEDIA.orvex");
+        QFile::remove(fetched);
+        FakeDialogs dialogs;
+        dialogs.answers = {answer};
+        if (QFile::copy(server("MEDIA.orvex"), fetched)) {
+            SentMediaRecords::confirm(m_fx.work(), fetched);
+            KeptMediaNotice(m_fx.work(), fetched).tell(&dialogs, true);
+        }
+        QFile::remove(fetched);
+        return dialogs.shown;
+    };
+    const auto run = [this](const QStringList &imports, const QStringList &removals) {
+        m_mediaDeploy->start(imports, removals, {}, {}, {}, {}, true);
+        return waitIdle([this] { return m_mediaDeploy->running(); });
+    };
+    build();
+    if (removal) {
+        QVERIFY(otherDesk(true));
+        QVERIFY(OperationJournal::append(m_fx.work("TEMP/INFOMEDIA.orvex"), {"SUPPRIMER", "IMAGE/a.png", "", "", ""}));
+        QVERIFY(run({}, {"a.png"}));
+    } else {
+        QVERIFY(journalImport("IMAGE/a.png", "C1", 3000));
+        QVERIFY(run({"IMAGE/a.png"}, {}));
+    }
+    QCOMPARE(serverIndexed().contains("IMAGE/a.png"), !removal);
+    QVERIFY(otherDesk(removal));
+    QStringList said = fetch(true);
+    QCOMPARE(said.size(), 1);
+    QVERIFY2(said.first().startsWith("question: "), qPrintable(said.first()));
+    QVERIFY(run({}, {}));
+    QCOMPARE(serverIndexed().contains("IMAGE/a.png"), !removal);
+    // The other desk's own "Oui".
+    QVERIFY(otherDesk(removal));
+    said = fetch(true);
+    QCOMPARE(said.size(), 1);
+    const QString where = removal ? "sur le serveur" : "retiré du serveur";
+    QVERIFY2(said.first().startsWith("message: ")
+                 && said.first().contains("le fichier a.png (" + where
+                                          + ") : remis par un autre poste après votre modification"),
+             qPrintable(said.first()));
+    said = fetch(true);
+    QVERIFY2(said.isEmpty(), qPrintable(said.join(" / ")));
+    QVERIFY(SentMediaRecords::records(m_fx.work(), SentMediaRecords::Media, true).isEmpty());
+    QVERIFY(run({}, {}));
+    QCOMPARE(serverIndexed().contains("IMAGE/a.png"), removal);
 }
 
 void DeploymentsTest::recordJournalledWhileTheIndexGoesUp()
