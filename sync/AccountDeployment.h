@@ -136,7 +136,7 @@ private:
     bool writeMergeCopy(const QString &journal, const QString &copy, QString *why) override;
     bool settleJournal(const QString &journal, QString *file, QString *why) override;
     bool mergeKept(QString *why) override;
-    QString fetchFolder() const override { return QStringLiteral("TEMP/FETCH/ADMIN/"); }
+    QString runFolder() const override { return QStringLiteral("ADMIN/"); }
     // One step of the read-back of the uploaded login file.
     void runStep();
     void readBackLogin();

@@ -1,5 +1,6 @@
 #include "ImportRename.h"
 
+#include "BoxFileOwner.h"
 #include "ClassLog.h"
 #include "ClassParam.h"
 #include "FileReplace.h"
@@ -12,6 +13,9 @@
 #include <QFileInfo>
 #include <QRegularExpression>
 #include <QTime>
+
+#include <future>
+#include <memory>
 
 namespace {
 
@@ -115,7 +119,22 @@ bool completeRename(const QString &work, const QString &folder, const QString &o
     const QString posterKey = folder == QLatin1String("VIDEO/") ? QStringLiteral("SLIDENAMEVIDEO")
                                                                 : QStringLiteral("SLIDENAMEIMAGE");
     *file = work + QLatin1String("DATA/PLAYER.orvex");
-    return renameInFile(*file, {posterKey}, from, to, oldName, newName, why);
+    // The poster list is the box files' owner's: read and written on its
+    // thread, after what was handed to it before (a deployment's raise of
+    // its counter), never beside it. The rename is over once that write's
+    // answer is in.
+    const QString player = *file;
+    const auto answer = std::make_shared<std::promise<QString>>();
+    std::future<QString> written = answer->get_future();
+    BoxFileOwner::of(work)->post([answer, player, posterKey, from, to, oldName, newName] {
+        QString failure;
+        if (!renameInFile(player, {posterKey}, from, to, oldName, newName, &failure) && failure.isEmpty())
+            failure = QStringLiteral("écriture impossible");
+        answer->set_value(failure);
+        return failure;
+    });
+    *why = written.get();
+    return why->isEmpty();
 }
 
 bool finishRename(const QString &work, const QString &folder, const QString &oldName, const QString &newName,

@@ -22,8 +22,10 @@ public:
     // TEMP/MEDIA.orvex and the posters of DATA/PLAYER.orvex that name it.
     // Four writes: the rename is recorded first, in one step, and the
     // record goes after the last, so that a run killed or refused between
-    // them leaves what resume() completes. False with the file not written
-    // in `file` and why; the record then stays for resume().
+    // them leaves what resume() completes. The posters are written by the
+    // folder's BoxFileOwner, on its thread after what was handed to it
+    // before; this returns once that write's answer is in. False with the
+    // file not written in `file` and why; the record then stays for resume().
     static bool apply(const QString &work, const QString &folder, const QString &oldName, const QString &newName,
                       QString *file, QString *why);
     // The record of a rename under way, in the work folder's TEMP/.

@@ -126,8 +126,9 @@ JournalDeployment::Written JournalDeployment::writeOnOwner(const std::function<b
 void JournalDeployment::ended(MachineResult::Run run, bool done, MachineResult::Reason reason,
                               const QVector<MachineResult::Found> &found)
 {
-    // The fetched copy is the run's alone: the next run fetches its own.
-    QFile::remove(fetchedPath());
+    // The copies are the run's alone: the next run makes its own.
+    for (const QString &copy : {fetchedPath(), indexPath(), checkPath()})
+        QFile::remove(copy);
     MachineResult result = std::exchange(m_failure, MachineResult());
     result.run = run;
     result.code = done ? MachineResult::Done : MachineResult::Failed;
@@ -227,9 +228,10 @@ QString JournalDeployment::keptIndexPath(const QString &work)
     return work + QLatin1String("TEMP/KEPT-MEDIA-copie.orvex");
 }
 
-void JournalDeployment::dropFetched(const QString &work)
+void JournalDeployment::dropRunCopies(const QString &work)
 {
-    QDir(work + QLatin1String("TEMP/FETCH")).removeRecursively();
+    for (const char *folder : {"TEMP/FETCH", "TEMP/SEND", "TEMP/CHECK"})
+        QDir(work + QLatin1String(folder)).removeRecursively();
 }
 
 QString JournalDeployment::indexChangedText()
@@ -573,7 +575,7 @@ JournalDeployment::IndexCheck JournalDeployment::checkServerIndex(const QByteArr
         m_api->setDownloadLimit(ReadBack::capFor(m_sentBytes), m_readBack.leftMs());
         m_readFetching = true;
     }
-    const bool in = fetchFile(QStringLiteral("MEDIA.orvex"), QStringLiteral("TEMP/CHECK/"));
+    const bool in = fetchFile(QStringLiteral("MEDIA.orvex"), checkFolder());
     if (!running())
         return IndexCheck::Ended;
     if (!in)

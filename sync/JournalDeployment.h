@@ -73,9 +73,10 @@ public:
     // a read-back shows it on the server: what a run rebuilds the server's
     // index from when every read of it comes damaged.
     static QString keptIndexPath(const QString &work);
-    // The copies of the server's index the runs fetched, gone with the
-    // work folder's clean-up (a run a kill cut short leaves its own).
-    static void dropFetched(const QString &work);
+    // The copies of the index the runs made (fetched, merged to send,
+    // fetched again), gone with the work folder's clean-up (a run a kill
+    // cut short leaves its own).
+    static void dropRunCopies(const QString &work);
     // Test seam: the second read of the index read-back also waits while
     // `hold` says so.
     void holdSecondRead(std::function<bool()> hold) { m_readBack.setHold(std::move(hold)); }
@@ -193,17 +194,24 @@ protected:
     // The server's index as fetched, the run's own copy (in fetchFolder()):
     // this console's index (localIndexPath()) is written by the media files'
     // owner alone, never by a fetch on the window's thread while a worker
-    // holds it. It goes with the run's end.
+    // holds it. It goes with the run's end, as its other copies do.
     QString fetchedPath() const { return m_work + fetchFolder() + QLatin1String("MEDIA.orvex"); }
-    // Under TEMP/FETCH/, one of its own for each kind of run: an account and
-    // a media run may go side by side.
-    virtual QString fetchFolder() const { return QStringLiteral("TEMP/FETCH/"); }
+    // The run's copies of the index are its own: under TEMP/FETCH/,
+    // TEMP/SEND/ and TEMP/CHECK/, a folder for each kind of run
+    // (runFolder(), "" or "ADMIN/"), so that an account and a media run
+    // may go side by side.
+    virtual QString runFolder() const { return QString(); }
+    QString fetchFolder() const { return QLatin1String("TEMP/FETCH/") + runFolder(); }
+    QString checkFolder() const { return QLatin1String("TEMP/CHECK/") + runFolder(); }
     // This console's own index.
     QString localIndexPath() const { return m_work + QLatin1String("TEMP/MEDIA.orvex"); }
     // The index this run merges and sends; this console's once read back.
-    QString indexPath() const { return m_work + QLatin1String("TEMP/SEND/MEDIA.orvex"); }
+    QString indexPath() const
+    {
+        return m_work + QLatin1String("TEMP/SEND/") + runFolder() + QLatin1String("MEDIA.orvex");
+    }
     // The server's index fetched again, beside the merged one.
-    QString checkPath() const { return m_work + QLatin1String("TEMP/CHECK/MEDIA.orvex"); }
+    QString checkPath() const { return m_work + checkFolder() + QLatin1String("MEDIA.orvex"); }
     // One call per tick: fetches the account folder's `name` (in its
     // `serverFolder`) into <work>`folder`; with a `checksum`, the copy stays
     // only when it has that checksum. A copy that cannot be written here

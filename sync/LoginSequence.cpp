@@ -962,7 +962,7 @@ void LoginSequence::step()
                 && name != QLatin1String("REFUSED-MEDIA.txt"))
                 QFile::remove(temp.filePath(name));
         }
-        JournalDeployment::dropFetched(m_work);
+        JournalDeployment::dropRunCopies(m_work);
         m_step = 11;
         break;
     }

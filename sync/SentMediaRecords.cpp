@@ -339,6 +339,24 @@ CategoryChange categoryChange(const SentMediaRecords::Reverted &r)
     return out;
 }
 
+// A media change of the file itself (an import listing it, a removal) as
+// the merge rule reads it: the entry this console's change replaced and the
+// one it left (null: not listed), checksum and categories, and the server's.
+bool fileChange(const SentMediaRecords::Reverted &r, KeptChanges::Change *item, QString *theirs)
+{
+    const QString &after = r.change.after;
+    const bool listing = after.startsWith(QLatin1String("1") + kSep);
+    if (r.change.kind != KeptChanges::MediaRecord || r.change.before == kUnknown || (!after.isNull() && !listing))
+        return false;
+    item->kind = KeptChanges::MediaRecord;
+    item->key = r.change.key;
+    item->before = r.change.before;
+    item->after = listing ? after.mid(2) : QString();
+    item->seen = true;
+    *theirs = r.now;
+    return true;
+}
+
 // Categories as the user reads them.
 QString categoriesText(const QStringList &categories)
 {
@@ -702,19 +720,26 @@ bool SentMediaRecords::putBackOver(const Reverted &r)
     if (!MergeRule::isPutBack(r.change))
         return false;
     const CategoryChange change = categoryChange(r);
-    if (!change.valid)
+    KeptChanges::Change item = change.rows;
+    QString theirs = change.theirs;
+    if (!change.valid && !fileChange(r, &item, &theirs))
         return false;
-    KeptChanges::Change rows = change.rows;
-    MergeRule::markPutBack(&rows);
-    return MergeRule::decide(rows, change.theirs).tell == MergeRule::PutBackOver;
+    MergeRule::markPutBack(&item);
+    return MergeRule::decide(item, theirs).tell == MergeRule::PutBackOver;
 }
 
 QString SentMediaRecords::putBackOverText(const QList<Reverted> &reverted)
 {
     QStringList items;
     for (const Reverted &r : reverted) {
+        const QString name = r.change.key.section(QLatin1Char('/'), -1);
+        if (!categoryChange(r).valid) {
+            items << tr("le fichier %1 (%2) : remis par un autre poste après votre modification")
+                         .arg(name, r.now.isNull() ? tr("retiré du serveur") : tr("sur le serveur"));
+            continue;
+        }
         items << tr("les catégories de %1 (%2) : remises par un autre poste après votre modification")
-                     .arg(r.change.key.section(QLatin1Char('/'), -1),
+                     .arg(name,
                           categoriesText(nonNull(r.now.section(kSep, 1)).split(QLatin1Char(';'), Qt::SkipEmptyParts)));
     }
     return tr("Modifications de la médiathèque que ce poste avait remises sur le serveur: %1.")
@@ -745,11 +770,11 @@ bool SentMediaRecords::settleReverted(const QString &work, const QList<Reverted>
         // arrive yet, and goes with the next media run. Of a file's
         // categories, only those this console changed go back.
         KeptChanges::Change again = c;
-        if (const CategoryChange change = categoryChange(r); change.valid) {
+        if (const CategoryChange change = categoryChange(r); change.valid)
             putCategoriesBack(&again, categoriesPutBack(change));
-            // Set back in its turn by the other desk, it is told, not asked.
-            MergeRule::markPutBack(&again);
-        }
+        // Set back in its turn by the other desk (its categories, or the
+        // file listed or removed again), it is told, not asked.
+        MergeRule::markPutBack(&again);
         again.before = r.now;
         again.seen = false;
         again.resend = true;

@@ -82,8 +82,9 @@ public:
         QString now;
     };
     static QList<Reverted> reverted(const QString &work, const QString &index);
-    // A put-back of this console's categories that another console set
-    // back since (its own answer to its own question): told once in
+    // A put-back of this console's change (a file's categories, or the file
+    // listed or removed) that another console set back since (its own
+    // answer to its own question): told once in
     // putBackOverText()'s words and settled as the server shows it, never
     // asked again.
     static bool putBackOver(const Reverted &r);

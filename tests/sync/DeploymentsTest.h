@@ -87,6 +87,7 @@ private slots:
     void indexUploadFailsKeepsJournal();
     void fetchedIndexGoesWithItsRun_data();
     void fetchedIndexGoesWithItsRun();
+    void runsSideBySideKeepTheirOwnCopies();
     void recordJournalledWhileTheIndexGoesUp();
     void adminJournalWrittenWhileTheRunSettles_data();
     void adminJournalWrittenWhileTheRunSettles();
@@ -132,6 +133,8 @@ private slots:
     void importNameTakenOnTheServer();
     void mediaLostFromTheIndexLater_data();
     void mediaLostFromTheIndexLater();
+    void filePutBackSetBackToldOnce_data();
+    void filePutBackSetBackToldOnce();
     void indexFetchedOlderThanKnown_data();
     void indexFetchedOlderThanKnown();
     void keptGrantOvertakenMetByARun();

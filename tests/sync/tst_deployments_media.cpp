@@ -3,6 +3,8 @@
 // tst_deployments_standin.cpp.
 #include "DeploymentsTest.h"
 #include "../transfer/InFlightCounter.h"
+#include "BoxFileOwner.h"
+#include <QScopeGuard>
 #include "MediaFileOwner.h"
 #define RENAME_FAULT_NO_CALLS
 #include "RenameFault.h"
@@ -682,17 +684,22 @@ void DeploymentsTest::importNameTakenOnTheServer_data()
     QTest::addColumn<QString>("theirs");   // what the server holds under that name
     QTest::addColumn<QStringList>("taken"); // other names the server holds
     QTest::addColumn<QString>("sentAs");
+    // A box deployment's raise of the poster list's counter waits at the
+    // box files' owner while the import is renamed.
+    QTest::addColumn<bool>("raised");
     // Another console imported a file of the same name in the same second.
     QTest::newRow("picture of the same name another console published was replaced on the server")
-        << "IMAGE/photo-101010.png" << "published" << QStringList() << "IMAGE/photo-101011.png";
+        << "IMAGE/photo-101010.png" << "published" << QStringList() << "IMAGE/photo-101011.png" << false;
     QTest::newRow("picture of the same name another console was still sending was replaced on the server")
         << "IMAGE/photo-235959.png" << "unpublished" << QStringList{"IMAGE/photo-000000.png"}
-        << "IMAGE/photo-000001.png";
+        << "IMAGE/photo-000001.png" << false;
     QTest::newRow("video of the same name another console published was replaced on the server")
-        << "VIDEO/clip-101010.mp4" << "published" << QStringList() << "VIDEO/clip-101011.mp4";
+        << "VIDEO/clip-101010.mp4" << "published" << QStringList() << "VIDEO/clip-101011.mp4" << false;
     // Sent by this console before it was killed: the import itself.
     QTest::newRow("file of the name already the import's own: sent under another name")
-        << "IMAGE/photo-101010.png" << "own" << QStringList() << "IMAGE/photo-101010.png";
+        << "IMAGE/photo-101010.png" << "own" << QStringList() << "IMAGE/photo-101010.png" << false;
+    QTest::newRow("renamed picture's posters written over by a box deployment's raise of the list")
+        << "IMAGE/photo-101010.png" << "published" << QStringList() << "IMAGE/photo-101011.png" << true;
 }
 
 // An import whose name the server already holds for another file is sent
@@ -704,6 +711,7 @@ void DeploymentsTest::importNameTakenOnTheServer()
     QFETCH(QString, theirs);
     QFETCH(QStringList, taken);
     QFETCH(QString, sentAs);
+    QFETCH(bool, raised);
     const bool video = path.startsWith("VIDEO/");
     const QString name = path.section('/', 1);
     const QByteArray mine(4000, 'm');
@@ -731,10 +739,30 @@ void DeploymentsTest::importNameTakenOnTheServer()
                                                      {"FILEPATHPERMISSION", "Hall;Bar|Hall|Hall"},
                                                      {"ID", "5"}}));
     build();
+    // The box files' owner held until the import's index entry is renamed,
+    // a deployment's write of the list (its bytes made from the file as it
+    // was) waiting there.
+    const auto go = std::make_shared<QSemaphore>();
+    const auto release = qScopeGuard([go] { go->release(); });
+    if (raised) {
+        const QString player = m_fx.work("DATA/PLAYER.orvex");
+        QByteArray bytes;
+        QVERIFY(ClassParam().paramsCryptBytes(player, {{"ID", "8"}}, &bytes, nullptr));
+        BoxFileOwner::of(m_fx.work())->post([go] {
+            go->acquire();
+            return QString();
+        });
+        BoxFileOwner::of(m_fx.work())->post([player, bytes] { return ClassParam::writeCryptBytes(player, bytes); });
+    }
     QSignalSpy renamed(m_mediaDeploy.data(), &MediaDeployment::signalMediaRenamed);
     PanelErrors corrupt(m_mediaDeploy.data());
     const QStringList added{path};
     m_mediaDeploy->start(video ? QStringList() : added, {}, video ? added : QStringList(), {}, {}, {}, true);
+    if (raised) {
+        QTRY_VERIFY_WITH_TIMEOUT(
+            ClassParam().getParamCrypt(m_fx.work("TEMP/MEDIA.orvex"), "FILEPATH", 0).contains(sentAs), 60000);
+        go->release();
+    }
     QVERIFY(waitIdle([this] { return m_mediaDeploy->running(); }));
     QCOMPARE(corrupt.count(), 0);
 
@@ -754,6 +782,8 @@ void DeploymentsTest::importNameTakenOnTheServer()
     QCOMPARE(QFileInfo::exists(m_fx.work(path)), sentAs == path);
     QCOMPARE(read.getParamCrypt(m_fx.work("TEMP/MEDIA.orvex"), "FILEPATH", 0), paths.join('|'));
     QCOMPARE(read.getParamCrypt(m_fx.work("DATA/PLAYER.orvex"), posterKey, 0), "|" + sentAs);
+    if (raised)
+        QCOMPARE(read.getParamCrypt(m_fx.work("DATA/PLAYER.orvex"), "ID", 0), QString("8"));
     if (sentAs == path) {
         QCOMPARE(renamed.count(), 0);
     } else {

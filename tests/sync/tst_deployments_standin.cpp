@@ -3,6 +3,8 @@
 // rows are in tst_deployments_media.cpp.
 #include "AdminJournal.h"
 #include "DeploymentsTest.h"
+#include "FakeDialogs.h"
+#include "KeptMediaNotice.h"
 #include "MediaFileOwner.h"
 #include "RenameFault.h"
 #include "ResultTexts.h"
@@ -345,8 +347,8 @@ void DeploymentsTest::fetchedIndexGoesWithItsRun_data()
     QTest::newRow("account run done: the server's index it fetched left in the work folder") << true << false;
 }
 
-// The copy of the server's index a run fetches is its own: it goes with
-// the run's end, whatever the end.
+// The copies of the index a run makes (fetched, merged to send, fetched
+// again) are its own: they go with the run's end, whatever the end.
 void DeploymentsTest::fetchedIndexGoesWithItsRun()
 {
     QFETCH(bool, admin);
@@ -369,9 +371,125 @@ void DeploymentsTest::fetchedIndexGoesWithItsRun()
     QCOMPARE(results.count(), 1);
     QCOMPARE(results.at(0).at(0).value<MachineResult>().done(), !fails);
     QVERIFY(requests(mark).contains("UPLOAD MEDIA.orvex"));
-    for (const char *file : {"TEMP/FETCH/MEDIA.orvex", "TEMP/FETCH/ADMIN/MEDIA.orvex"})
+    for (const char *file : {"TEMP/FETCH/MEDIA.orvex", "TEMP/FETCH/ADMIN/MEDIA.orvex", "TEMP/SEND/MEDIA.orvex",
+                             "TEMP/SEND/ADMIN/MEDIA.orvex", "TEMP/CHECK/MEDIA.orvex", "TEMP/CHECK/ADMIN/MEDIA.orvex"})
         QVERIFY2(!QFileInfo::exists(m_fx.work(file)), file);
     QCOMPARE(QFileInfo::exists(journal), fails);
+}
+
+// A media run goes whole while an account run reads back the index it
+// sent: each merges, sends and reads back its own copy of the index, and
+// the server and this desk's index end with both runs' changes.
+void DeploymentsTest::runsSideBySideKeepTheirOwnCopies()
+{
+    QVERIFY(OperationJournal::append(m_fx.work("TEMP/INFOADMIN.orvex"), {"RENOMMER", "Hall", "Entree", ""}));
+    build();
+    // Its first read done, the account run waits for the second.
+    bool hold = true;
+    bool waiting = false;
+    m_account->holdSecondRead([&] { return (waiting = true) && hold; });
+    QSignalSpy media(m_mediaDeploy.data(), &JournalDeployment::signalResult);
+    QSignalSpy account(m_account.data(), &JournalDeployment::signalResult);
+    m_account->start(0);
+    QTRY_VERIFY_WITH_TIMEOUT(waiting, 20000);
+    QVERIFY(!ClassParam().getParamCrypt(server("MEDIA.orvex"), "FILEPATHPERMISSION", 1).contains("Hall"));
+    const QByteArray sent = SequenceFixture::readFile(server("MEDIA.orvex"));
+    QVERIFY(journalImport("IMAGE/n.png", "CCC", 3000));
+    m_mediaDeploy->start({"IMAGE/n.png"}, {}, {}, {}, {}, {}, false);
+    const bool mediaIdle = waitIdle([this] { return m_mediaDeploy->running(); });
+    // The account run's copy of what it sent is still its own.
+    const QByteArray accountCopy = SequenceFixture::readFile(m_fx.work("TEMP/SEND/ADMIN/MEDIA.orvex"));
+    hold = false;
+    QVERIFY(mediaIdle);
+    QVERIFY(waitIdle([this] { return m_account->running(); }));
+    QVERIFY(accountCopy == sent);
+    QCOMPARE(media.count(), 1);
+    QVERIFY(media.at(0).at(0).value<MachineResult>().done());
+    QCOMPARE(account.count(), 1);
+    QVERIFY(account.at(0).at(0).value<MachineResult>().done());
+    ClassParam read;
+    for (const QString &index : {server("MEDIA.orvex"), m_fx.work("TEMP/MEDIA.orvex")}) {
+        const int fingerprint = index == server("MEDIA.orvex") ? 1 : 0;
+        QVERIFY2(indexedPaths(index, fingerprint).contains("IMAGE/n.png"), qPrintable(index));
+        QVERIFY2(!read.getParamCrypt(index, "FILEPATHPERMISSION", fingerprint).contains("Hall"), qPrintable(index));
+    }
+}
+
+void DeploymentsTest::filePutBackSetBackToldOnce_data()
+{
+    QTest::addColumn<bool>("removal"); // this desk removed the picture; else it imported it
+    QTest::newRow("picture put back, removed again by the other desk's own put-back: asked at every fetch") << false;
+    QTest::newRow("removal put back, picture listed again by the other desk's own put-back: asked at every fetch")
+        << true;
+}
+
+// This desk's change of a picture, stored, is undone by another desk; this
+// desk puts it back at its next fetch and its next media run sends it; the
+// other desk answers its own question likewise and undoes it again. This
+// desk's next fetch tells so once, the one after says nothing, and neither
+// sends anything more: the two desks converge.
+void DeploymentsTest::filePutBackSetBackToldOnce()
+{
+    QFETCH(bool, removal);
+    serverHoldsItsIndex();
+    int id = 9;
+    // The other desk's index: a.png listed or not beside the old files.
+    const auto otherDesk = [&](bool listed) {
+        SequenceFixture::writeFile(server("IMAGE/a.png"), QByteArray(3000, 'a'));
+        const QString at = listed ? "|IMAGE/a.png" : "";
+        return writeParams(server("MEDIA.orvex"), {{"FILEPATH", "IMAGE/old.png|VIDEO/old.mp4" + at},
+                                                   {"FILECHK", listed ? "AAA|BBB|C1" : "AAA|BBB"},
+                                                   {"FILESIZE", listed ? "1|2|3000" : "1|2"},
+                                                   {"FILEPATHPERMISSION", listed ? "Hall|Bar|Hall" : "Hall|Bar"},
+                                                   {"ID", QString::number(++id)}});
+    };
+    // What this desk's fetch of the index (a login, the media page) says.
+    const auto fetch = [this](bool answer) {
+        const QString fetched = m_fx.work("TEMP/FETCHED-MEDIA.orvex");
+        QFile::remove(fetched);
+        FakeDialogs dialogs;
+        dialogs.answers = {answer};
+        if (QFile::copy(server("MEDIA.orvex"), fetched)) {
+            SentMediaRecords::confirm(m_fx.work(), fetched);
+            KeptMediaNotice(m_fx.work(), fetched).tell(&dialogs, true);
+        }
+        QFile::remove(fetched);
+        return dialogs.shown;
+    };
+    const auto run = [this](const QStringList &imports, const QStringList &removals) {
+        m_mediaDeploy->start(imports, removals, {}, {}, {}, {}, true);
+        return waitIdle([this] { return m_mediaDeploy->running(); });
+    };
+    build();
+    if (removal) {
+        QVERIFY(otherDesk(true));
+        QVERIFY(OperationJournal::append(m_fx.work("TEMP/INFOMEDIA.orvex"), {"SUPPRIMER", "IMAGE/a.png", "", "", ""}));
+        QVERIFY(run({}, {"a.png"}));
+    } else {
+        QVERIFY(journalImport("IMAGE/a.png", "C1", 3000));
+        QVERIFY(run({"IMAGE/a.png"}, {}));
+    }
+    QCOMPARE(serverIndexed().contains("IMAGE/a.png"), !removal);
+    QVERIFY(otherDesk(removal));
+    QStringList said = fetch(true);
+    QCOMPARE(said.size(), 1);
+    QVERIFY2(said.first().startsWith("question: "), qPrintable(said.first()));
+    QVERIFY(run({}, {}));
+    QCOMPARE(serverIndexed().contains("IMAGE/a.png"), !removal);
+    // The other desk's own "Oui".
+    QVERIFY(otherDesk(removal));
+    said = fetch(true);
+    QCOMPARE(said.size(), 1);
+    const QString where = removal ? "sur le serveur" : "retiré du serveur";
+    QVERIFY2(said.first().startsWith("message: ")
+                 && said.first().contains("le fichier a.png (" + where
+                                          + ") : remis par un autre poste après votre modification"),
+             qPrintable(said.first()));
+    said = fetch(true);
+    QVERIFY2(said.isEmpty(), qPrintable(said.join(" / ")));
+    QVERIFY(SentMediaRecords::records(m_fx.work(), SentMediaRecords::Media, true).isEmpty());
+    QVERIFY(run({}, {}));
+    QCOMPARE(serverIndexed().contains("IMAGE/a.png"), removal);
 }
 
 void DeploymentsTest::recordJournalledWhileTheIndexGoesUp()
@@ -930,7 +1048,7 @@ void DeploymentsTest::fullDiskEndsTheRun_data()
     QTest::newRow("account: login file read back onto a full disk told as a connection problem")
         << true << "TEMP/LoginCrypt.orvex" << 22 << 0 << "" << 100;
     QTest::newRow("account: merged index not written told as a connection problem")
-        << true << "TEMP/SEND/MEDIA.orvex" << 6 << 0 << "" << 0;
+        << true << "TEMP/SEND/ADMIN/MEDIA.orvex" << 6 << 0 << "" << 0;
     QTest::newRow("account: playlist not written told once per box without its disk")
         << true << "TEMP/PLAYLIST.orvex" << 13 << 0 << "" << 100;
 }

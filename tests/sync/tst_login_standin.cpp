@@ -1388,13 +1388,14 @@ void LoginStandInTest::killedMediaDeploymentIsPublished()
     QCOMPARE(SequenceFixture::readFile(journal), before);
 }
 
-// The copies of the server's index that runs a kill cut short fetched are
-// not left in the work folder for good: the login's clean-up takes them,
-// and this desk's index is the one the login fetched.
+// The copies of the index that runs a kill cut short made are not left in the work folder for good: the
+// login's clean-up takes them, and this desk's index is the one the login fetched.
 void LoginStandInTest::fetchedIndexesOfAKilledRunGoAtLogin()
 {
-    const QStringList fetched{"TEMP/FETCH/MEDIA.orvex", "TEMP/FETCH/ADMIN/MEDIA.orvex",
-                              "TEMP/FETCH/LOGIN/MEDIA.orvex"};
+    const QStringList fetched{"TEMP/FETCH/MEDIA.orvex",      "TEMP/FETCH/ADMIN/MEDIA.orvex",
+                              "TEMP/FETCH/LOGIN/MEDIA.orvex", "TEMP/SEND/MEDIA.orvex",
+                              "TEMP/SEND/ADMIN/MEDIA.orvex",  "TEMP/CHECK/MEDIA.orvex",
+                              "TEMP/CHECK/ADMIN/MEDIA.orvex"};
     for (const QString &file : fetched)
         SequenceFixture::writeFile(m_fx.work(file), "an older index");
     m_dialogs.typed = QStringList{"anna", "anna-pw"};

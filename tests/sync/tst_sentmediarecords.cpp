@@ -683,34 +683,51 @@ void SentMediaRecordsTest::filePutBackPerField()
 
 void SentMediaRecordsTest::putBackSetBackTold_data()
 {
+    QTest::addColumn<Records>("records"); // this desk's change of a.png, seen stored
+    QTest::addColumn<QString>("setBack"); // a.png's categories once the other desk changed it (null: not listed)
+    QTest::addColumn<QString>("putBack"); // a.png's categories once this desk's "Oui" was merged
     QTest::addColumn<QString>("theirs"); // a.png's categories once the other desk's answer landed
     QTest::addColumn<bool>("told");
-    QTest::newRow("categories put back, set back by the other desk's own put-back: asked again") << "" << true;
+    const Records grant{keptGrant("IMAGE/a.png", "Hall", "A", "")};
+    const Records import{QStringList{"AJOUTER", "IMAGE/a.png", "A", "Hall", "1", "0", "", ""}};
+    const Records removal{QStringList{"SUPPRIMER", "IMAGE/a.png", "A", "Hall", "1", "1", "A", "Hall"}};
+    QTest::newRow("categories put back, set back by the other desk's own put-back: asked again")
+        << grant << "" << "Hall" << "" << true;
     QTest::newRow("categories put back, then another category added by the other desk: nothing said")
-        << "Hall;Bar" << false;
+        << grant << "" << "Hall" << "Hall;Bar" << false;
+    QTest::newRow("picture put back, removed again by the other desk's own put-back: asked again")
+        << import << QString() << "Hall" << QString() << true;
+    QTest::newRow("removal put back, picture listed again by the other desk's own put-back: asked again")
+        << removal << "Hall" << QString() << "Hall" << true;
 }
 
-// This desk put its categories of a file back over another desk's; that
-// desk answered its own question and set them back. This desk is told so
-// once, and neither is asked again: the two converge.
+// This desk put its change of a file (its categories, the file itself)
+// back over another desk's; that desk answered its own question and set it
+// back. This desk is told so once, and neither is asked again: the two
+// converge.
 void SentMediaRecordsTest::putBackSetBackTold()
 {
+    QFETCH(Records, records);
+    QFETCH(QString, setBack);
+    QFETCH(QString, putBack);
     QFETCH(QString, theirs);
     QFETCH(bool, told);
     const QString folder = work();
-    // Granted, seen stored, then set back by the other desk.
-    QVERIFY(SentMediaRecords::rewrite(folder, SentMediaRecords::Media, {keptGrant("IMAGE/a.png", "Hall", "A", "")},
-                                      nullptr, {"IMAGE/a.png"}));
-    const QString setBack = fetched("");
-    QCOMPARE(SentMediaRecords::reverted(folder, setBack).size(), 1);
+    // Changed, seen stored, then changed by the other desk.
+    QVERIFY(SentMediaRecords::rewrite(folder, SentMediaRecords::Media, records, nullptr, {"IMAGE/a.png"}));
+    const QString changed = fetched(setBack);
+    QVERIFY(SentMediaRecords::confirm(folder, changed).isEmpty());
+    QCOMPARE(SentMediaRecords::reverted(folder, changed).size(), 1);
     FakeDialogs dialogs;
     dialogs.answers = {true};
-    QVERIFY(KeptMediaNotice(folder, setBack).tell(&dialogs, true));
+    QVERIFY(KeptMediaNotice(folder, changed).tell(&dialogs, true));
     QCOMPARE(dialogs.shown.size(), 1);
     // The put-back goes with the next run and is read back.
     const QList<QStringList> again =
-        SentMediaRecords::toMergeAgain(setBack, SentMediaRecords::records(folder, SentMediaRecords::Media, true));
-    QCOMPARE(rowAfter("", again), QString("Hall"));
+        SentMediaRecords::toMergeAgain(changed, SentMediaRecords::records(folder, SentMediaRecords::Media, true));
+    const QString row = rowAfter(setBack, again);
+    QCOMPARE(row, putBack);
+    QCOMPARE(row.isNull(), putBack.isNull());
     QVERIFY(SentMediaRecords::rewrite(folder, SentMediaRecords::Media, SentMediaRecords::records(folder), nullptr,
                                       {"IMAGE/a.png"}));
     // The other desk's answer lands before this desk fetches the index again.
@@ -721,7 +738,7 @@ void SentMediaRecordsTest::putBackSetBackTold()
     QCOMPARE(dialogs.shown.size(), told ? 1 : 0);
     if (told) {
         QVERIFY2(dialogs.shown.first().startsWith("message: ")
-                     && dialogs.shown.first().contains("remises par un autre poste après votre modification"),
+                     && dialogs.shown.first().contains(" par un autre poste après votre modification"),
                  qPrintable(dialogs.shown.first()));
     }
     // Settled: a further fetch says nothing and sends nothing.
