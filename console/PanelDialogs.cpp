@@ -4,6 +4,7 @@
 #include "ClassParam.h"
 #include "ClassBox.h"
 #include "ClassClavier.h"
+#include "ListedText.h"
 #include "ResultTexts.h"
 #include "StandardFileDialog.h"
 
@@ -52,6 +53,11 @@ void PanelDialogs::error(const QString &text)
 
 void PanelDialogs::message(const QString &title, const QString &text, bool critical)
 {
+    // A long list the words only count goes in the box's details.
+    if (const QStringList items = ListedText::items(text); !items.isEmpty()) {
+        toolkitBox(critical, title, ListedText::shown(text), items);
+        return;
+    }
     if (critical)
         QMessageBox::critical(nullptr, title, text);
     else

@@ -468,7 +468,8 @@ void PosterPanel::slotSupprimerSlide()
     const int r = currentPoster();
     if (r < 0)
         return;
-    if (!ask(tr("Etes-vous sûrs de vouloir supprimer cette affiche?"), ClassBox::Question))
+    const QListWidgetItem *item = m_host.posterList->item(r);
+    if (!ask(removeQuestion(item ? item->text() : QString()), ClassBox::Question))
         return;
     if (!m_file.removePoster(r)) {
         reportFailure(tr("L'affiche n'a pas pu être supprimée."));
@@ -479,6 +480,14 @@ void PosterPanel::slotSupprimerSlide()
         m_host.posterList->setCurrentRow(0);
         slotItemSlide();
     }
+}
+
+QString PosterPanel::removeQuestion(const QString &poster)
+{
+    return tr("Etes-vous sûrs de vouloir supprimer cette affiche?") + QLatin1Char('\n')
+        + tr("(✓: l'affiche « %1 » est retirée de la liste de cet écran sur ce poste; le changement part vers "
+             "l'écran au prochain déploiement. ✗: la liste reste comme elle est.)")
+              .arg(poster);
 }
 
 void PosterPanel::slotRenommerSlide()

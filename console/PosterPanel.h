@@ -62,6 +62,10 @@ public:
     };
 
     explicit PosterPanel(const Host &host, QObject *parent = nullptr);
+
+    // The question before `poster` is taken off the list, and what either
+    // answer does.
+    static QString removeQuestion(const QString &poster);
     ~PosterPanel() override;
 
     // Poster list file.

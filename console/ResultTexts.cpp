@@ -442,12 +442,17 @@ QString megabytes(qint64 bytes)
 }
 
 // "VIDEO/big.mp4" -> "big.mp4"
-QString names(const QStringList &items)
+QStringList nameList(const QStringList &items)
 {
     QStringList names;
     for (const QString &item : items)
         names << item.section(QLatin1Char('/'), 1);
-    return names.join(QStringLiteral(", "));
+    return names;
+}
+
+QString names(const QStringList &items)
+{
+    return nameList(items).join(QStringLiteral(", "));
 }
 
 } // namespace
@@ -555,7 +560,7 @@ QString ResultTexts::note(const MachineNote &note)
         return (note.values.size() == 1
                     ? tr("Le média %1 n'a pas pu être téléchargé: il le sera à la prochaine connexion.")
                     : tr("Les médias %1 n'ont pas pu être téléchargés: ils le seront à la prochaine connexion."))
-            .arg(names(note.values));
+            .arg(SentBoxesCheck::fewBoxes(nameList(note.values))); // the others in the box's details
     }
     return QString();
 }

@@ -20,6 +20,7 @@
 #include "OperationJournal.h"
 #include "PendingAdminDeploy.h"
 #include "RevisionCounters.h"
+#include "ListedText.h"
 #include "SentBoxesCheck.h"
 #include "SentMediaRecords.h"
 #include "SessionDialogs.h"
@@ -415,10 +416,16 @@ void LoginSequence::mediaRunEnded()
     if (unpublished.isEmpty())
         return;
     logLine(QStringLiteral("Journal des médias non publié conservé: ") + unpublished.join(QStringLiteral(", ")));
-    const QString text = tr("Ces opérations sur les médias n'ont pas été publiées sur le serveur:") + QLatin1Char('\n')
-                         + unpublished.join(QLatin1Char('\n')) + QLatin1Char('\n')
-                         + tr("Leur journal et les fichiers importés sont conservés sur ce poste.");
-    m_dialogs->message(tr("Médias"), text, false);
+    m_dialogs->message(tr("Médias"), unpublishedText(unpublished), false);
+}
+
+QString LoginSequence::unpublishedText(const QStringList &operations)
+{
+    const QString lines = SentBoxesCheck::fewLines(operations);
+    return ListedText::attach(tr("Ces opérations sur les médias n'ont pas été publiées sur le serveur:")
+                                  + QLatin1Char('\n') + ListedText::shown(lines) + QLatin1Char('\n')
+                                  + tr("Leur journal et les fichiers importés sont conservés sur ce poste."),
+                              ListedText::items(lines));
 }
 
 void LoginSequence::slotLoginUtilisateur()

@@ -68,6 +68,9 @@ public:
     MediaCatchUp *catchUp() const { return m_catchUp; }
     // Whether this computer keeps the user's name and password.
     static QString saveQuestion();
+    // The media operations a run after the login could not publish, one
+    // line each: the first few named, the others counted, all in the list.
+    static QString unpublishedText(const QStringList &operations);
 
 public slots:
     void slotLoginUtilisateur();

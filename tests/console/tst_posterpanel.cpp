@@ -491,7 +491,12 @@ void PosterPanelTest::deleteAsksFirst()
         answerer.cancel();
     m_p->slotSupprimerSlide();
     QVERIFY(answerer.done());
-    QCOMPARE(answerer.texts(), QStringList{"Etes-vous sûrs de vouloir supprimer cette affiche?"});
+    // The question names the poster it takes off and what either answer does.
+    QCOMPARE(answerer.texts().size(), 1);
+    const QString asked = answerer.texts().first();
+    QVERIFY2(asked.startsWith("Etes-vous sûrs de vouloir supprimer cette affiche?\n"), qPrintable(asked));
+    QVERIFY2(asked.contains("« Affiche n°2 »"), qPrintable(asked));
+    QVERIFY2(asked.contains("✓: ") && asked.contains("✗: "), qPrintable(asked));
     QVERIFY(m_dimming->isHidden());
     QTRY_VERIFY(!m_p->selectionPending());
 

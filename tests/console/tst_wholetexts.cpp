@@ -10,6 +10,9 @@
 #include "LoginSequence.h"
 #include "MachineNote.h"
 #include "MachineResult.h"
+#include "ModalAnswerer.h"
+#include "PanelDialogs.h"
+#include "PosterPanel.h"
 #include "ResultTexts.h"
 #include "SentBoxesCheck.h"
 #include "SentMediaRecords.h"
@@ -55,6 +58,8 @@ private slots:
     void putBackQuestionCountsThePostersItDoesNotName();
     void machinesNotesKeepTheirWords_data();
     void machinesNotesKeepTheirWords();
+    void messagesShowTheirListInTheDetails_data();
+    void messagesShowTheirListInTheDetails();
 };
 
 void WholeTextsTest::initTestCase()
@@ -69,6 +74,8 @@ void WholeTextsTest::boxesShowTheirTextWhole_data()
     QTest::addColumn<QSize>("window");
     // The boxes a long list names, all of them in a list to scroll.
     QTest::addColumn<QStringList>("listed");
+    // The most characters the words may take.
+    QTest::addColumn<int>("most");
 
     MachineResult damaged(MachineResult::Login, MachineResult::Failed);
     damaged.reason = MachineResult::ServerLoginDamaged;
@@ -116,6 +123,19 @@ void WholeTextsTest::boxesShowTheirTextWhole_data()
             takenOff[fleet.at(i)] << QStringLiteral("presentation-de-la-carte-d-hiver-%1-salle-%2.mp4").arg(p).arg(i);
     }
 
+    // Many rows and files another desk changed since this desk's save.
+    QList<KeptChanges::Change> manyRows;
+    QList<SentMediaRecords::Reverted> manyFiles;
+    for (int i = 0; i < 30; ++i) {
+        manyRows << KeptChanges::Change{KeptChanges::LoginRow,
+                                        QStringLiteral("USERLIST:utilisateur-de-la-comptabilite-%1").arg(i),
+                                        QStringLiteral("a"), QString(), {}};
+        manyFiles << SentMediaRecords::Reverted{{KeptChanges::MediaRecord,
+                                                 QStringLiteral("IMAGE/photo-de-la-salle-du-restaurant-%1.jpg").arg(i),
+                                                 QStringLiteral("a"), QStringLiteral("b"), {}},
+                                                QStringLiteral("c")};
+    }
+
     MachineResult rebuilt(MachineResult::MediaDeploy, MachineResult::Done);
     rebuilt.reason = MachineResult::IndexRebuilt;
 
@@ -127,6 +147,9 @@ void WholeTextsTest::boxesShowTheirTextWhole_data()
         int type;
         // The lines of a list the box names; none in most rows.
         QStringList listed = {};
+        // A question over many rows or files another desk changed names
+        // each of them: whole, in a smaller font, past the usual bound.
+        int most = 2000;
     } texts[] = {
         {"damaged login file: both ways to put it back cut", ResultTexts::text(damaged), ClassBox::Error},
         {"login file put-back question: what another desk changed since cut",
@@ -140,6 +163,12 @@ void WholeTextsTest::boxesShowTheirTextWhole_data()
          KeptLoginRows::revertedQuestion({category, user}, server), ClassBox::Question},
         {"media question: who changed the file cut", SentMediaRecords::revertedQuestion({picture, categories}),
          ClassBox::Question},
+        {"administration rows question over thirty users", KeptLoginRows::revertedQuestion(manyRows, server),
+         ClassBox::Question, {}, 5000},
+        {"media question over thirty files", SentMediaRecords::revertedQuestion(manyFiles), ClassBox::Question, {},
+         5000},
+        {"media changes overtaken, thirty files", SentMediaRecords::overtakenText(manyFiles), ClassBox::Information,
+         {}, 5000},
         {"media changes overtaken by another desk", SentMediaRecords::overtakenText({picture, categories, dropped}),
          ClassBox::Information},
         {"picture a poster names put back", SentMediaRecords::onPostersText({dropped}), ClassBox::Information},
@@ -157,6 +186,10 @@ void WholeTextsTest::boxesShowTheirTextWhole_data()
          ClassBox::Question},
         {"full text editor's quit question: what becomes of the unsaved edits", TextEdit::quitQuestion(),
          ClassBox::Question},
+        {"poster removal naming the poster at its longest",
+         PosterPanel::removeQuestion(
+             QStringLiteral("Menu du jour et suggestions du chef pour la semaine de Noël 2026")),
+         ClassBox::Question},
         {"question about 5,002 boxes another desk changed: the boxes past five out of reach",
          BoxDeployment::changedText(fleet), ClassBox::Question, fleet},
         {"offer to put back 5,002 replaced lists: the lists past five out of reach",
@@ -173,7 +206,7 @@ void WholeTextsTest::boxesShowTheirTextWhole_data()
         for (const auto &t : texts) {
             QVERIFY(!t.text.isEmpty());
             QTest::addRow("%s at %dx%d", t.name, window.width(), window.height())
-                << t.text << t.type << window << t.listed;
+                << t.text << t.type << window << t.listed << t.most;
         }
     }
 
@@ -207,9 +240,27 @@ void WholeTextsTest::boxesShowTheirTextWhole_data()
                                         QStringLiteral("VIDEO/visite-de-la-cuisine-et-de-la-cave.mp4"),
                                         QStringLiteral("VIDEO/soiree-jazz-du-vendredi-soir.mp4")}))},
     };
+    QStringList operations;
+    QStringList manyMedia;
+    for (int i = 0; i < 300; ++i) {
+        operations << QStringLiteral("- import de IMAGE/photo-de-la-salle-du-restaurant-%1.jpg").arg(i);
+        manyMedia << QStringLiteral("VIDEO/presentation-de-la-carte-d-hiver-%1.mp4").arg(i);
+    }
+    const struct {
+        const char *name;
+        QString text;
+    } longer[] = {
+        {"300 media operations a run after the login could not publish", LoginSequence::unpublishedText(operations)},
+        {"60 media fetched behind the panel left for the next login",
+         ResultTexts::note(MachineNote(MachineNote::CatchUpFailed, manyMedia.mid(0, 60)))},
+    };
+    for (const auto &t : longer) {
+        QVERIFY(!t.text.isEmpty());
+        QTest::addRow("%s in the toolkit's box", t.name) << t.text << Toolkit << QSize() << QStringList() << 2000;
+    }
     for (const auto &t : toolkit) {
         QVERIFY(!t.text.isEmpty());
-        QTest::addRow("%s in the toolkit's box", t.name) << t.text << Toolkit << QSize() << QStringList();
+        QTest::addRow("%s in the toolkit's box", t.name) << t.text << Toolkit << QSize() << QStringList() << 2000;
     }
 }
 
@@ -219,6 +270,7 @@ void WholeTextsTest::boxesShowTheirTextWhole()
     QFETCH(int, type);
     QFETCH(QSize, window);
     QFETCH(QStringList, listed);
+    QFETCH(int, most);
 
     QWidget host;
     host.setStyleSheet(classVersion().Style());
@@ -256,7 +308,6 @@ void WholeTextsTest::boxesShowTheirTextWhole()
     auto *label = box->findChild<QLabel *>(QStringLiteral("texte"));
     QVERIFY(label);
     QCOMPARE(label->text(), ListedText::shown(text));
-    QVERIFY2(label->text().size() <= 2000, qPrintable(QString::number(label->text().size())));
     const QString cut = cutWord(label, box, host.rect());
     const QString name = QString::fromLatin1(QTest::currentDataTag()).section(QLatin1Char(':'), 0, 0);
     QVERIFY(saveScreenshot(box, QStringLiteral("box-%1x%2-%3.png")
@@ -264,6 +315,7 @@ void WholeTextsTest::boxesShowTheirTextWhole()
                                     .arg(window.height())
                                     .arg(name.section(QStringLiteral(" at "), 0, 0).replace(' ', '-'))));
     QVERIFY2(cut.isEmpty(), qPrintable(cut));
+    QVERIFY2(label->text().size() <= most, qPrintable(QString::number(label->text().size())));
     const QRect inBox(QPoint(0, 0), box->size());
     auto *list = box->findChild<QListView *>(QStringLiteral("liste"));
     QCOMPARE(list != nullptr, !listed.isEmpty());
@@ -305,6 +357,8 @@ void WholeTextsTest::questionsNameTheirOwnButtons_data()
         << KeptLoginRows::revertedQuestion({user}, LoginRows());
     QTest::newRow("login file put back answered by words its buttons do not show")
         << LoginFileRepair::questionText(QStringLiteral("12/12/2026 09:41"));
+    QTest::newRow("poster removal answered by words its buttons do not show")
+        << PosterPanel::removeQuestion(QStringLiteral("Menu du jour"));
     QTest::newRow("media put-back question answered by words its buttons do not show")
         << SentMediaRecords::revertedQuestion({{{KeptChanges::MediaRecord, QStringLiteral("IMAGE/a.jpg"),
                                                  QStringLiteral("a"), QStringLiteral("b"), {}},
@@ -471,6 +525,71 @@ void WholeTextsTest::machinesNotesKeepTheirWords()
     QFETCH(QString, expectedText);
     QCOMPARE(title, expectedTitle);
     QCOMPARE(text, expectedText);
+}
+
+void WholeTextsTest::messagesShowTheirListInTheDetails_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QStringList>("named");   // in the words
+    QTest::addColumn<QStringList>("unnamed"); // not in the words
+    QTest::addColumn<QStringList>("details"); // the box's details, one a line
+
+    QStringList lines;
+    QStringList media;
+    QStringList files;
+    for (int i = 0; i < 300; ++i) {
+        lines << QStringLiteral("- import de IMAGE/photo-%1.jpg").arg(i);
+        media << QStringLiteral("VIDEO/film-%1.mp4").arg(i);
+        files << QStringLiteral("film-%1.mp4").arg(i);
+    }
+    const auto withEnd = [](QStringList lines) {
+        for (QString &line : lines)
+            line += QLatin1Char('\n');
+        return lines;
+    };
+    QTest::newRow("three media operations, all named")
+        << LoginSequence::unpublishedText(lines.mid(0, 3)) << withEnd(lines.mid(0, 3)) << QStringList()
+        << QStringList();
+    QTest::newRow("300 media operations unpublished, one line each past the screen")
+        << LoginSequence::unpublishedText(lines)
+        << QStringList(withEnd(lines.mid(0, 5)) + QStringList{"(et 295 autres)"})
+        << withEnd(lines.mid(5)) << lines;
+    QTest::newRow("60 media left for the next login, each named past the screen")
+        << ResultTexts::note(MachineNote(MachineNote::CatchUpFailed, media.mid(0, 60)))
+        << QStringList{"film-0.mp4, film-1.mp4, film-2.mp4, film-3.mp4, film-4.mp4 et 55 autres n'ont"}
+        << QStringList{"film-5.mp4"} << QStringList(files.mid(0, 60));
+}
+
+// A message the login tells in the toolkit's box names a few items and
+// counts the others; the whole list is in the box's details.
+void WholeTextsTest::messagesShowTheirListInTheDetails()
+{
+    QFETCH(QString, text);
+    QFETCH(QStringList, named);
+    QFETCH(QStringList, unnamed);
+    QFETCH(QStringList, details);
+    QWidget panel;
+    QLabel backdrop(&panel);
+    PanelDialogs dialogs(&panel, &backdrop);
+    QString words;
+    QString shownDetails;
+    ModalAnswerer answerer;
+    answerer.answer([&](QDialog *d) {
+        auto *box = qobject_cast<QMessageBox *>(d);
+        QVERIFY(box);
+        words = box->text();
+        shownDetails = box->detailedText();
+        box->button(QMessageBox::Ok)->click();
+    });
+    dialogs.message(QStringLiteral("Médias"), text, false);
+    QVERIFY(answerer.waitUntilDone());
+    QVERIFY(answerer.done());
+    QCOMPARE(words, ListedText::shown(words));
+    for (const QString &n : named)
+        QVERIFY2(words.contains(n), qPrintable(n));
+    for (const QString &n : unnamed)
+        QVERIFY2(!words.contains(n), qPrintable(n));
+    QCOMPARE(shownDetails, details.join(QLatin1Char('\n')));
 }
 
 QTEST_MAIN(WholeTextsTest)
