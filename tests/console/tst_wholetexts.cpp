@@ -357,6 +357,9 @@ void WholeTextsTest::questionsNameTheirOwnButtons_data()
         << KeptLoginRows::revertedQuestion({user}, LoginRows());
     QTest::newRow("login file put back answered by words its buttons do not show")
         << LoginFileRepair::questionText(QStringLiteral("12/12/2026 09:41"));
+    QTest::newRow("box list put back answered by words its buttons do not show")
+        << SentBoxesCheck::putBackText({{QStringLiteral("10235"), QStringLiteral("PLAYER.orvex")}},
+                                       {{QStringLiteral("10235"), {QStringLiteral("menu.jpg")}}});
     QTest::newRow("poster removal answered by words its buttons do not show")
         << PosterPanel::removeQuestion(QStringLiteral("Menu du jour"));
     QTest::newRow("media put-back question answered by words its buttons do not show")
