@@ -225,6 +225,12 @@ void WholeTextsTest::boxesShowTheirTextWhole_data()
     MachineResult damagedAtCheck(MachineResult::BoxCheck, MachineResult::Done);
     damagedAtCheck.found = {{MachineResult::ListDamaged, QStringLiteral("10235"), QStringLiteral("PLAYER.orvex")},
                             {MachineResult::Replaced, QStringLiteral("10236"), QStringLiteral("PLAYER.orvex")}};
+    QStringList operations;
+    QStringList manyMedia;
+    for (int i = 0; i < 300; ++i) {
+        operations << QStringLiteral("- import de IMAGE/photo-de-la-salle-du-restaurant-%1.jpg").arg(i);
+        manyMedia << QStringLiteral("VIDEO/presentation-de-la-carte-d-hiver-%1.mp4").arg(i);
+    }
     const struct {
         const char *name;
         QString text;
@@ -239,25 +245,10 @@ void WholeTextsTest::boxesShowTheirTextWhole_data()
                                        {QStringLiteral("VIDEO/presentation-de-la-carte-d-hiver-2026.mp4"),
                                         QStringLiteral("VIDEO/visite-de-la-cuisine-et-de-la-cave.mp4"),
                                         QStringLiteral("VIDEO/soiree-jazz-du-vendredi-soir.mp4")}))},
-    };
-    QStringList operations;
-    QStringList manyMedia;
-    for (int i = 0; i < 300; ++i) {
-        operations << QStringLiteral("- import de IMAGE/photo-de-la-salle-du-restaurant-%1.jpg").arg(i);
-        manyMedia << QStringLiteral("VIDEO/presentation-de-la-carte-d-hiver-%1.mp4").arg(i);
-    }
-    const struct {
-        const char *name;
-        QString text;
-    } longer[] = {
         {"300 media operations a run after the login could not publish", LoginSequence::unpublishedText(operations)},
         {"60 media fetched behind the panel left for the next login",
          ResultTexts::note(MachineNote(MachineNote::CatchUpFailed, manyMedia.mid(0, 60)))},
     };
-    for (const auto &t : longer) {
-        QVERIFY(!t.text.isEmpty());
-        QTest::addRow("%s in the toolkit's box", t.name) << t.text << Toolkit << QSize() << QStringList() << 2000;
-    }
     for (const auto &t : toolkit) {
         QVERIFY(!t.text.isEmpty());
         QTest::addRow("%s in the toolkit's box", t.name) << t.text << Toolkit << QSize() << QStringList() << 2000;
