@@ -3,10 +3,17 @@
 #include "PendingAdminDeploy.h"
 #include "TypedLine.h"
 
+#include "ClassLog.h"
+#include "FileReplace.h"
+
 #include <QCoreApplication>
 #include <QDebug>
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QRegularExpression>
 
 #include <algorithm>
@@ -336,6 +343,17 @@ LoginFile::SaveResult LoginFile::commit(const QList<List> &lists, bool datedCopy
         m_param.getParamCrypt(m_file, QStringList{QStringLiteral("ALL")}, 0);
         m_loadedTable = m_param.BALISE;
     }
+    // The new users this file now holds outlive the process until told:
+    // a restart or a kill before the server holds them must not hide them.
+    QList<QPair<QString, QString>> kept = keptNewUsers();
+    const int keptBefore = kept.size();
+    for (const auto &user : qAsConst(m_newUsers)) {
+        if (!kept.contains(user) && holdsUser(user))
+            kept.append(user);
+    }
+    if (QString why; kept.size() != keptBefore && !keepNewUsers(kept, &why))
+        ClassLog().log(QStringLiteral("OrvexLog"), keptUsersPath(QFileInfo(m_file).absolutePath()) + QLatin1String(": ")
+                                                       + why);
     result.ok = true;
     result.changed = !result.writtenKeys.isEmpty();
     result.deployStatus = result.writtenKeys.contains(keyName(PlayerListToPlaylist));
@@ -395,15 +413,64 @@ QList<QPair<QString, QString>> LoginFile::takeSentNewUsers()
     // The file as the read-back left it, which the server holds: another
     // desk's user of the same name, kept there over this one, is not it.
     ClassParam stored;
-    stored.getParamCrypt(m_file, QStringList{QStringLiteral("ALL")}, 0);
-    QList<QPair<QString, QString>> sent;
-    for (auto it = m_newUsers.begin(); it != m_newUsers.end();) {
-        if (holdsUser(stored, *it)) {
-            sent.append(*it);
-            it = m_newUsers.erase(it);
-        } else {
-            ++it;
-        }
+    if (!stored.getParamCrypt(m_file, QStringList{QStringLiteral("ALL")}, 0))
+        return {};
+    const QList<QPair<QString, QString>> kept = keptNewUsers();
+    QList<QPair<QString, QString>> candidates = m_newUsers;
+    for (const auto &user : kept) {
+        if (!candidates.contains(user))
+            candidates.append(user);
     }
+    const QStringList names = splitRows(stored.getInfoBalise(keyName(UserList)));
+    QList<QPair<QString, QString>> sent;
+    QList<QPair<QString, QString>> left;
+    for (const auto &user : qAsConst(candidates)) {
+        if (holdsUser(stored, user))
+            sent.append(user);
+        else if (!names.contains(user.first) && kept.contains(user))
+            left.append(user);
+    }
+    for (const auto &user : qAsConst(sent))
+        m_newUsers.removeAll(user);
+    if (QString why; left != kept && !keepNewUsers(left, &why))
+        ClassLog().log(QStringLiteral("OrvexLog"), keptUsersPath(QFileInfo(m_file).absolutePath()) + QLatin1String(": ")
+                                                       + why);
     return sent;
+}
+
+QString LoginFile::keptUsersPath(const QString &workFolder)
+{
+    return QDir(workFolder).filePath(QStringLiteral("TEMP/KEPT-LoginCrypt-nouveaux.json"));
+}
+
+QList<QPair<QString, QString>> LoginFile::keptNewUsers() const
+{
+    QFile file(keptUsersPath(QFileInfo(m_file).absolutePath()));
+    QList<QPair<QString, QString>> users;
+    if (!file.open(QIODevice::ReadOnly))
+        return users;
+    ClassParam cipher;
+    for (const QJsonValue &v : QJsonDocument::fromJson(file.readAll()).array()) {
+        const QJsonObject o = v.toObject();
+        const QString name = o.value(QStringLiteral("user")).toString();
+        const QString password = QString::fromLatin1(
+            QByteArray::fromHex(cipher.DeCryptRC4(o.value(QStringLiteral("password")).toString()).toLatin1()));
+        if (!name.isEmpty() && !password.isEmpty())
+            users.append(qMakePair(name, password));
+    }
+    return users;
+}
+
+bool LoginFile::keepNewUsers(const QList<QPair<QString, QString>> &users, QString *why) const
+{
+    const QString path = keptUsersPath(QFileInfo(m_file).absolutePath());
+    if (users.isEmpty())
+        return FileReplace::remove(path, why);
+    ClassParam cipher;
+    QJsonArray list;
+    for (const auto &user : users)
+        list.append(QJsonObject{{QStringLiteral("user"), user.first},
+                                {QStringLiteral("password"), cipher.CryptRC4(user.second)}});
+    QDir().mkpath(QFileInfo(path).absolutePath());
+    return FileReplace::write(path, QJsonDocument(list).toJson(QJsonDocument::Compact), why);
 }

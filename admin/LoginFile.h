@@ -131,8 +131,14 @@ public:
     // A user added on the page: the password is told once the file that
     // holds it has reached the server, not before.
     void addNewUser(const QString &name, const QString &password);
-    // The new users the file as last read or written holds, each told once.
+    // The new users the file as last read or written holds, each told once:
+    // those of this page and those a save kept in the work folder (before a
+    // restart or a kill). A kept one that the file holds with another
+    // password is forgotten: it would never log in.
     QList<QPair<QString, QString>> takeSentNewUsers();
+    // Where a save keeps the new users it wrote until they are told
+    // (TEMP/ of the login file's folder, enciphered as the login file is).
+    static QString keptUsersPath(const QString &workFolder);
 
 private:
     // Whether the file as last read or written holds this user and password.
@@ -140,6 +146,10 @@ private:
     static bool holdsUser(ClassParam &param, const QPair<QString, QString> &user);
 
     SaveResult commit(const QList<List> &lists, bool datedCopy, const QDateTime &now);
+    // The new users kept in the work folder; `users` becomes that list (an
+    // empty one removes the file). False with why when it cannot be written.
+    QList<QPair<QString, QString>> keptNewUsers() const;
+    bool keepNewUsers(const QList<QPair<QString, QString>> &users, QString *why) const;
 
     QString m_file;
     ClassParam m_param;

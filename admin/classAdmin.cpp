@@ -202,6 +202,11 @@ bool classAdmin::EnregistreBalises(QString key, QStringList list)
 void classAdmin::slotAdministrator(bool granted)
 {
     m_administrator = granted;
+    // The login's file is the server's: a new user a save kept before a
+    // restart or a kill, now there, is told to the administrator, as the
+    // login's other messages of its last step are.
+    if (granted)
+        showPasswords(m_login.takeSentNewUsers());
     // Opened before the login decided: the page closes.
     if (!granted && isVisible())
         emit signalButton(0);
@@ -214,10 +219,15 @@ void classAdmin::slotAccountDeployed(int status)
 
 void classAdmin::slotLoginStored()
 {
+    showPasswords(m_login.takeSentNewUsers());
+}
+
+void classAdmin::showPasswords(const QList<QPair<QString, QString>> &users)
+{
     // Told as soon as the server holds it, wherever the console is: the save
     // has most often taken the user back to the panel, this page hidden.
     QWidget *over = isVisible() ? static_cast<QWidget *>(this) : window();
-    for (const auto &user : m_login.takeSentNewUsers()) {
+    for (const auto &user : users) {
         auto *box = new ClassBox(tr("Mot de passe de l'utilisateur %1: %2").arg(user.first, user.second) +
                                      QLatin1Char('\n') + tr("Notez-le, il ne sera plus affiché."),
                                  ClassBox::Information, over->width(), over->height(), over);

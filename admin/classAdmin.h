@@ -122,6 +122,8 @@ private:
     void wire();
     void loadPage(bool read);
     bool applySave(const LoginFile::SaveResult &result);
+    // Each user's password in a box of its own, over the page or the window.
+    void showPasswords(const QList<QPair<QString, QString>> &users);
     // Refuses (and goes back to the panel) unless an administrator signed in.
     bool administratorOnly();
     void showError(const QString &text);

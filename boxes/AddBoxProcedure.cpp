@@ -436,11 +436,13 @@ void AddBoxProcedure::loginTryFailed(const QString &why, bool otherCopy)
         m_step = LoginReadAgainStep;
         return;
     }
-    // Its rows stay kept: the next login of an administrator checks them.
+    // Sent and accepted, never shown either way: not known, never "not
+    // there". Its rows stay kept: the next login of an administrator checks
+    // them, and sends them again if the server lacks them.
     if (otherCopy)
-        fail(QStringLiteral("La relecture du fichier LoginCrypt.orvex a reçu une autre copie que celle du serveur "
-                            "(celle d'un autre compte ou une copie plus ancienne): l'ajout du boîtier n'est pas "
-                            "confirmé!!!"));
+        unconfirmed(QStringLiteral("sa relecture a reçu à %1 lectures une autre copie que celle du serveur (celle "
+                                   "d'un autre compte ou une copie plus ancienne).")
+                        .arg(ReadBack::Tries));
     else
         unconfirmed(QStringLiteral("le serveur n'a pas répondu, ou par une erreur, à %1 lectures.")
                         .arg(ReadBack::Tries));

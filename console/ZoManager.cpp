@@ -323,7 +323,14 @@ QString ZoManager::quitText() const
 {
     QString text = QStringLiteral("Voulez-vous vraiment quitter?\nSi vous n'avez pas déployé toutes les modifications "
                                   "seront perdues!!!");
-    if (PendingAdminDeploy::isPending(ApplicationPath))
+    // As the next login will treat it: kept row by row it goes then, else
+    // it is set aside unsent.
+    const QString work = m_principal->workFolder();
+    if (LoginSequence::unsentChangeKept(work))
+        text += QStringLiteral("\nLa dernière modification de l'administration n'a pas encore été envoyée au "
+                               "serveur: elle est gardée sur ce poste et sera envoyée à la prochaine connexion d'un "
+                               "administrateur.");
+    else if (PendingAdminDeploy::isPending(work))
         text += QStringLiteral("\nLa dernière modification de l'administration n'a pas été envoyée au serveur: elle "
                                "sera perdue.");
     const QStringList named = unfinishedDeployment();

@@ -475,16 +475,31 @@ bool LoginSequence::unsentRowsKept() const
     LoginRows server;
     if (m_unsent.isNull() || !server.read(m_work + QLatin1String("LoginCrypt.orvex")))
         return false;
-    KeptChanges kept(KeptLoginRows::path(m_work));
+    return keptAsUnsent(m_work, m_unsentRows,
+                        m_unsentHasBase ? m_unsentTouched : LoginRows::changed(server, m_unsentRows));
+}
+
+bool LoginSequence::keptAsUnsent(const QString &work, const LoginRows &unsent, const QStringList &touched)
+{
+    KeptChanges kept(KeptLoginRows::path(work));
     kept.load();
-    const QStringList touched = m_unsentHasBase ? m_unsentTouched : LoginRows::changed(server, m_unsentRows);
     for (const QString &key : touched) {
         const KeptChanges::Change c = kept.find(KeptChanges::LoginRow, key);
-        const QString unsent = m_unsentRows.state(key);
-        if (c.key.isEmpty() || c.after != unsent || c.after.isNull() != unsent.isNull())
+        const QString state = unsent.state(key);
+        if (c.key.isEmpty() || c.after != state || c.after.isNull() != state.isNull())
             return false;
     }
     return true;
+}
+
+bool LoginSequence::unsentChangeKept(const QString &work)
+{
+    // As the next login judges it (step 1 reads the same two files).
+    LoginRows base;
+    LoginRows unsent;
+    return PendingAdminDeploy::isPending(work) && base.read(work + QLatin1String("TEMP/LoginCrypt-base.orvex"))
+        && unsent.read(work + QLatin1String("LoginCrypt.orvex"))
+        && keptAsUnsent(work, unsent, LoginRows::changed(base, unsent));
 }
 
 void LoginSequence::judgeOlder(bool marked)

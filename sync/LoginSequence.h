@@ -71,6 +71,12 @@ public:
     // The media operations a run after the login could not publish, one
     // line each: the first few named, the others counted, all in the list.
     static QString unpublishedText(const QStringList &operations);
+    // Whether the administration change saved here and not yet sent is
+    // kept row by row, as it is in the work folder's login file, so that
+    // the next administrator's login at this console sends it. False when
+    // none is pending, or when what it changed cannot be told (the copy the
+    // page started from is gone): the login then sets it aside unsent.
+    static bool unsentChangeKept(const QString &work);
 
 public slots:
     void slotLoginUtilisateur();
@@ -242,6 +248,8 @@ private:
     // change touched; with `kept`, whether each is kept to be sent again.
     bool unsentRowsShown() const;
     bool unsentRowsKept() const;
+    // Each of the `touched` rows kept to be sent again as `unsent` holds it.
+    static bool keptAsUnsent(const QString &work, const LoginRows &unsent, const QStringList &touched);
     // The rows of the login file this console keeps, against the fetched
     // copy; with `settle`, the shown ones dropped, the lost ones named and
     // the missing ones sent once the login is over.

@@ -560,9 +560,15 @@ void TestAddBoxStandIn::anotherAccountsLoginFile_data()
         << 20 << 1 << "Mise à jour du fichier LoginCrypt.orvex impossible!!!" << false;
     QTest::newRow("another account's login file at the read-back got the box and was sent again")
         << 39 << 3
-        << "La relecture du fichier LoginCrypt.orvex a reçu une autre copie que celle du serveur (celle d'un autre "
-           "compte ou une copie plus ancienne): l'ajout du boîtier n'est pas confirmé!!!"
+        << AddBoxProcedure::unconfirmedText(kSerial, "sa relecture a reçu à 3 lectures une autre copie que celle du "
+                                                     "serveur (celle d'un autre compte ou une copie plus ancienne).")
         << false;
+    QTest::newRow("another account's login file at every read-back: the box on the account told failed, its rows "
+                  "dropped")
+        << 39 << ReadBack::Tries
+        << AddBoxProcedure::unconfirmedText(kSerial, "sa relecture a reçu à 3 lectures une autre copie que celle du "
+                                                     "serveur (celle d'un autre compte ou une copie plus ancienne).")
+        << true;
 }
 
 void TestAddBoxStandIn::anotherAccountsLoginFile()
@@ -590,7 +596,12 @@ void TestAddBoxStandIn::anotherAccountsLoginFile()
             QTest::qWait(5);
     }
     StandIn::reset(QString());
-    QCOMPARE(m_prompts.shown, (QStringList{"FTP: " + text, "FTP: Echec de l'ajout du boîtier sur le compte!!!"}));
+    // Sent and accepted, its read-back never this account's file: not
+    // known, so not told failed, and its rows kept for the next login.
+    const QStringList told = atStep == 39
+        ? QStringList{"FTP: " + text}
+        : QStringList{"FTP: " + text, "FTP: Echec de l'ajout du boîtier sur le compte!!!"};
+    QCOMPARE(m_prompts.shown, told);
     QCOMPARE(m_prompts.successes, 0);
     ClassParam login;
     QCOMPARE(login.getParamCrypt(server, "MOTDEPASSE", 1), QString("x"));
@@ -599,6 +610,9 @@ void TestAddBoxStandIn::anotherAccountsLoginFile()
     QCOMPARE(login.getParamCrypt(m_fx.work("LoginCrypt.orvex"), "MOTDEPASSE", 1), QString("x"));
     if (atStep != 39)
         QCOMPARE(SequenceFixture::readFile(server), before);
+    KeptChanges kept(KeptLoginRows::path(m_fx.work()));
+    QVERIFY(kept.load());
+    QCOMPARE(!kept.changes(KeptChanges::LoginRow).isEmpty(), atStep == 39);
 }
 
 void TestAddBoxStandIn::olderCopyAtTheWrite_data()

@@ -56,6 +56,8 @@ private slots:
     void unsentChangeAtAKill();
     void refusedSaveSentLater_data();
     void refusedSaveSentLater();
+    void newUserStoredAtAKill_data();
+    void newUserStoredAtAKill();
     void damagedKeptFile_data();
     void damagedKeptFile();
     void sameUserAddedOnBothDesks_data();
@@ -132,6 +134,13 @@ private:
     // The categories of the media index's first file on the server.
     QString firstGrant() const;
     QStringList said(const QString &desk) const;
+    // The words of the quit question of `d`, answered "Non": it stays open.
+    static QString quitWords(Desk &d);
+    // The password the server's login file holds for `user`.
+    QString serverPassword(const QString &user) const;
+    // `user`'s password shown on desk A once since the last clear, the one
+    // that logs in on the server.
+    void passwordShownOnce(const QString &user);
 
     Desk *m_putsBack = nullptr;
 };
@@ -270,6 +279,42 @@ QString TwoDesksLoginTest::serverList(const QString &kind) const
                       : kind == "categoryName" ? "CATEGORYLIST"
                                                : "USERLIST";
     return ClassParam().getParamCrypt(server("LoginCrypt.orvex"), key, 0);
+}
+
+QString TwoDesksLoginTest::quitWords(Desk &d)
+{
+    // Looked for as soon as the question's own loop runs, before the
+    // desks' answerer would say "Oui" to it.
+    QString words;
+    QTimer look;
+    QObject::connect(&look, &QTimer::timeout, [&] {
+        for (QDialog *dialog : ModalAnswerer::openDialogs()) {
+            auto *box = qobject_cast<QMessageBox *>(dialog);
+            if (box && box->windowTitle() == "Quitter?" && words.isEmpty()) {
+                words = box->text();
+                box->button(QMessageBox::No)->click();
+            }
+        }
+    });
+    look.start(0);
+    d.window->close();
+    return words;
+}
+
+QString TwoDesksLoginTest::serverPassword(const QString &user) const
+{
+    const QStringList users = serverList("user").split('|');
+    return ClassParam().getParamCrypt(server("LoginCrypt.orvex"), "USERPASSWORD", 0).split('|').value(users.indexOf(user));
+}
+
+void TwoDesksLoginTest::passwordShownOnce(const QString &user)
+{
+    const QStringList shown = m_dialogs.filter("A: Mot de passe de l'utilisateur " + user + ":");
+    QVERIFY2(shown.size() == 1, qPrintable(m_dialogs.join(" / ")));
+    const QString password = serverPassword(user);
+    QVERIFY(!password.isEmpty());
+    QVERIFY2(shown.first().startsWith("A: Mot de passe de l'utilisateur " + user + ": " + password + "\n"),
+             qPrintable(shown.first()));
 }
 
 void TwoDesksLoginTest::changedThenUndone(const QString &kind, QString *before, QString *changed)
@@ -646,6 +691,11 @@ void TwoDesksLoginTest::unsentChangeAtAKill()
     QVERIFY(StandIn::fault("/zobox/" + m_account + "/LoginCrypt.orvex", "500", "LoginCrypt.orvex", 1));
     QVERIFY(validate(m_a, page));
     QVERIFY(PendingAdminDeploy::isPending(m_a.work + "/"));
+    // Nothing of it is kept to be sent: the quit question says it is lost.
+    const QString quit = quitWords(m_a);
+    QVERIFY2(quit.contains("n'a pas été envoyée au serveur: elle sera perdue.")
+                 && !quit.contains("sera envoyée à la prochaine connexion"),
+             qPrintable(quit));
     m_dialogs.clear();
     QVERIFY(restart(m_a));
     const QString seen = m_dialogs.join(" / ");
@@ -653,6 +703,8 @@ void TwoDesksLoginTest::unsentChangeAtAKill()
              qPrintable(seen));
     QVERIFY(QFile::exists(PendingAdminDeploy::keptCopy(m_a.work + "/")));
     QVERIFY(!ClassParam().getParamCrypt(server("LoginCrypt.orvex"), "USERLIST", 0).split('|').contains(user));
+    // Never on the server: no password of hers is handed out.
+    QVERIFY2(m_dialogs.filter("Mot de passe de l'utilisateur " + user).isEmpty(), qPrintable(seen));
 }
 
 void TwoDesksLoginTest::refusedSaveSentLater_data()
@@ -691,11 +743,50 @@ void TwoDesksLoginTest::refusedSaveSentLater()
     QVERIFY(validate(m_a, page));
     QVERIFY2(m_dialogs.filter("vos modifications sont gardées").size() == 1, qPrintable(m_dialogs.join(" / ")));
     QVERIFY(!ClassParam().getParamCrypt(server("LoginCrypt.orvex"), "USERLIST", 0).split('|').contains(user));
+    // Kept, it is not lost at a quit: the question says where it goes.
+    const QString quit = quitWords(m_a);
+    QVERIFY2(quit.contains("elle est gardée sur ce poste et sera envoyée à la prochaine connexion d'un administrateur")
+                 && !quit.contains("sera perdue"),
+             qPrintable(quit));
     m_dialogs.clear();
     QVERIFY(restart(m_a));
     QVERIFY2(m_dialogs.filter("n'est pas appliquée").isEmpty(), qPrintable(m_dialogs.join(" / ")));
     QVERIFY(ClassParam().getParamCrypt(server("LoginCrypt.orvex"), "USERLIST", 0).split('|').contains(user));
     QVERIFY(!PendingAdminDeploy::isPending(m_a.work + "/"));
+    // Her password, handed out after the restart once the server holds her.
+    passwordShownOnce(user);
+    m_dialogs.clear();
+    QVERIFY(restart(m_a));
+    QVERIFY2(m_dialogs.filter("Mot de passe de l'utilisateur").isEmpty(), qPrintable(m_dialogs.join(" / ")));
+}
+
+void TwoDesksLoginTest::newUserStoredAtAKill_data()
+{
+    QTest::addColumn<QString>("user");
+    QTest::newRow("save killed once the server stored its new user: her password never shown") << "wanda";
+}
+
+// A's save reaches the server, but A is killed before its read-back: the
+// next login finds her there and hands out her password, once.
+void TwoDesksLoginTest::newUserStoredAtAKill()
+{
+    QFETCH(QString, user);
+    classAdmin *page = openAdministration(m_a);
+    QVERIFY(page);
+    addUser(page, user);
+    const QString upload = m_account + "/LoginCrypt.orvex";
+    QVERIFY(StandIn::fault("/zobox/upload.php", "holdreply", upload, 1, 60000));
+    m_dialogs.clear();
+    page->widgets()->validate->click();
+    QTRY_VERIFY_WITH_TIMEOUT(serverList("user").split('|').contains(user), 30000);
+    m_a.window.reset();
+    QVERIFY(StandIn::release("holdreply", upload));
+    QVERIFY2(m_dialogs.filter("Mot de passe de l'utilisateur").isEmpty(), qPrintable(m_dialogs.join(" / ")));
+    QVERIFY(restart(m_a));
+    passwordShownOnce(user);
+    m_dialogs.clear();
+    QVERIFY(restart(m_a));
+    QVERIFY2(m_dialogs.filter("Mot de passe de l'utilisateur").isEmpty(), qPrintable(m_dialogs.join(" / ")));
 }
 
 void TwoDesksLoginTest::damagedKeptFile_data()
