@@ -360,9 +360,12 @@ QString SentBoxesCheck::putBackText(const QList<QPair<QString, QString>> &offere
 QStringList SentBoxesCheck::boxesOf(const QList<QPair<QString, QString>> &files)
 {
     QStringList boxes;
+    QSet<QString> listed;
     for (const auto &f : files) {
-        if (!boxes.contains(f.first))
+        if (!listed.contains(f.first)) {
+            listed.insert(f.first);
             boxes << f.first;
+        }
     }
     return boxes;
 }
