@@ -3,6 +3,8 @@
 #include "BoxFileOwner.h"
 #include "TransferPaths.h"
 
+#include <QSet>
+
 #include <utility>
 
 void BoxPutBack::wait(const QStringList &boxes, bool resend)
@@ -22,9 +24,12 @@ QStringList BoxPutBack::begin(const QStringList &boxes, bool resend)
     m_putBack = true;
     m_resend = resend;
     QStringList targets;
+    QSet<QString> listed;
     for (const QString &box : boxes) {
-        if (TransferPaths::isPlainName(box) && !targets.contains(box))
+        if (TransferPaths::isPlainName(box) && !listed.contains(box)) {
+            listed.insert(box);
             targets << box;
+        }
     }
     return targets;
 }

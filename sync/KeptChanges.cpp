@@ -426,6 +426,12 @@ bool KeptChanges::rewrite(QString *error)
 
 bool KeptChanges::save(QString *error)
 {
+    // Watches past the most recent leave the memory, their lines the file
+    // only once it holds much more than it keeps: not a rewrite at every
+    // save (a fleet's check settles and watches a box per save).
+    const int live = int(m_order.size()) + m_bases.size() + int(m_watched.size());
+    if (int(m_watched.size()) >= kWatched && m_lines + m_pending.size() > 2 * live + 32)
+        m_compact = true;
     if (m_pending.isEmpty() && !m_compact)
         return true;
     QString why;
@@ -584,7 +590,11 @@ void KeptChanges::watch(const Change &change)
     Change w = change;
     w.seen = false;
     w.resend = true;
+    // The oldest watch it pushes out is read back the same from the file's
+    // lines: no rewrite for it here (save() compacts in time).
+    const bool compact = m_compact;
     putWatched(w);
+    m_compact = compact;
     m_pending << watchLine(w);
 }
 

@@ -87,10 +87,13 @@ void RevisionCounters::writePutBackAnswered()
 
 void RevisionCounters::answerPutBack(const QStringList &boxes)
 {
+    QSet<QString> listed(m_putBackAnswered.cbegin(), m_putBackAnswered.cend());
     for (const QString &box : boxes) {
         m_answeredHere.insert(box);
-        if (!m_putBackAnswered.contains(box))
+        if (!listed.contains(box)) {
+            listed.insert(box);
             m_putBackAnswered << box;
+        }
     }
     writePutBackAnswered();
 }
@@ -331,34 +334,51 @@ void RevisionCounters::dropSent(const QString &box, const QStringList &files, co
 
 void RevisionCounters::dropCopies(const QStringList &boxes)
 {
-    for (const QString &box : boxes)
-        pruneCopies(box, QStringList());
+    pruneCopies(boxes, QStringList());
 }
 
 void RevisionCounters::pruneCopies()
 {
     BoxFileOwner::of(m_work)->settle();
     const QDir copies(m_work + QLatin1String("TEMP/SENTFILES"));
-    for (const QString &box : copies.entryList(QDir::Dirs | QDir::NoDotAndDotDot))
-        pruneCopies(box, QStringList());
+    pruneCopies(copies.entryList(QDir::Dirs | QDir::NoDotAndDotDot), QStringList());
 }
 
 void RevisionCounters::pruneCopies(const QString &box, const QStringList &held)
 {
-    // After the copies handed in before: a copy written later is not left behind.
-    BoxFileOwner::of(m_work)->settle();
-    const QString folder = sentCopy(m_work, box);
-    // Answered yes, not yet taken by its put-back: they go with it.
-    if (!QFileInfo::exists(folder) || m_putBackAnswered.contains(box))
-        return;
-    for (const char *file : {"PLAYER.orvex", "INFO.orvex"}) {
-        const QString name = QLatin1String(file);
-        if (!held.contains(name) && m_sent.find(KeptChanges::BoxFile, keyOf(box, name)).key.isEmpty()
-            && (name != QLatin1String("PLAYER.orvex") || watchedList(box).key.isEmpty()))
-            QFile::remove(folder + name);
+    pruneCopies(QStringList{box}, held);
+}
+
+void RevisionCounters::pruneCopies(const QStringList &boxes, const QStringList &held)
+{
+    QStringList files;
+    QStringList folders;
+    for (const QString &box : boxes) {
+        // Answered yes, not yet taken by its put-back: they go with it.
+        if (m_putBackAnswered.contains(box))
+            continue;
+        const QString folder = sentCopy(m_work, box);
+        for (const char *file : {"PLAYER.orvex", "INFO.orvex"}) {
+            const QString name = QLatin1String(file);
+            if (!held.contains(name) && m_sent.find(KeptChanges::BoxFile, keyOf(box, name)).key.isEmpty()
+                && (name != QLatin1String("PLAYER.orvex") || watchedList(box).key.isEmpty()))
+                files << folder + name;
+        }
+        folders << folder;
     }
-    // Gone once it holds nothing (a folder still holding a file stays).
-    QDir().rmdir(folder);
+    if (folders.isEmpty())
+        return;
+    // Removed on the owner's thread, after the copies handed in before (a
+    // copy written later is not left behind) and before those handed in
+    // after: a fleet's copies never hold the window. Readers settle first.
+    BoxFileOwner::of(m_work)->post([files, folders] {
+        for (const QString &file : files)
+            QFile::remove(file);
+        // Gone once it holds nothing (a folder still holding a file stays).
+        for (const QString &folder : folders)
+            QDir().rmdir(folder);
+        return QString();
+    });
 }
 
 bool RevisionCounters::staysShown(const KeptChanges::Change &kept)

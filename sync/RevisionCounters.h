@@ -212,6 +212,7 @@ private:
     KeptChanges::Change watchedList(const QString &box) const;
     // Copies of `box` not kept and not `held` go.
     void pruneCopies(const QString &box, const QStringList &held);
+    void pruneCopies(const QStringList &boxes, const QStringList &held);
 
     ClassParam *m_playerFile;
     ClassParam *m_mediaFile;

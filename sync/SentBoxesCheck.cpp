@@ -47,12 +47,17 @@ void SentBoxesCheck::start()
     }
     m_fetch.reset();
     m_queue.clear();
+    m_queueAt = 0;
+    m_firstAsked.clear();
+    m_waiting.clear();
     const int generation = ++m_generation;
     // The names come from this console's own work folder; only a plain
     // name may become a server path.
     for (const QString &box : m_revisions->boxesToCheck()) {
-        if (TransferPaths::isPlainName(box))
+        if (TransferPaths::isPlainName(box) && !m_waiting.contains(box)) {
             m_queue << box;
+            m_waiting.insert(box);
+        }
     }
     m_order = m_queue;
     m_first.clear();
@@ -90,15 +95,49 @@ void SentBoxesCheck::checkFirst(const QString &box)
     if (m_first.contains(box))
         return;
     m_first.insert(box);
-    if (m_queue.removeOne(box))
-        m_queue.prepend(box);
+    if (m_waiting.contains(box))
+        m_firstAsked << box;
+}
+
+QString SentBoxesCheck::takeWaiting()
+{
+    while (!m_firstAsked.isEmpty()) {
+        const QString box = m_firstAsked.takeLast();
+        if (m_waiting.remove(box))
+            return box;
+    }
+    while (m_queueAt < m_queue.size()) {
+        const QString &box = m_queue.at(m_queueAt++);
+        if (m_waiting.remove(box))
+            return box;
+    }
+    return QString();
+}
+
+QStringList SentBoxesCheck::waiting() const
+{
+    QStringList boxes;
+    QSet<QString> listed;
+    for (int i = m_firstAsked.size() - 1; i >= 0; --i) {
+        const QString &box = m_firstAsked.at(i);
+        if (m_waiting.contains(box) && !listed.contains(box)) {
+            listed.insert(box);
+            boxes << box;
+        }
+    }
+    for (int i = m_queueAt; i < m_queue.size(); ++i) {
+        const QString &box = m_queue.at(i);
+        if (m_waiting.contains(box) && !listed.contains(box))
+            boxes << box;
+    }
+    return boxes;
 }
 
 void SentBoxesCheck::next(int slot)
 {
     m_slotBox[slot].clear();
-    if (!m_failed && !m_queue.isEmpty()) {
-        m_slotBox[slot] = m_queue.takeFirst();
+    if (!m_failed && !m_waiting.isEmpty()) {
+        m_slotBox[slot] = takeWaiting();
         m_slotFile[slot] = 0;
         m_slotFirstRead[slot].clear();
         m_slotDamagedReads[slot] = 0;
@@ -228,15 +267,24 @@ void SentBoxesCheck::end()
     if (!m_running)
         return;
     m_running = false;
-    QStringList left = m_queue;
+    QStringList left = waiting();
+    // One lookup per box, however many were left.
+    QSet<QString> out(left.cbegin(), left.cend());
+    out.unite(QSet<QString>(m_resent.cbegin(), m_resent.cend()));
+    out.unite(QSet<QString>(m_damaged.cbegin(), m_damaged.cend()));
     for (const QString &box : qAsConst(m_order)) {
-        if (!m_verdicts.contains(box) && !m_resent.contains(box) && !m_damaged.contains(box) && !left.contains(box))
+        if (!m_verdicts.contains(box) && !out.contains(box)) {
+            out.insert(box);
             left << box;
+        }
     }
     if (!left.isEmpty())
         ClassLog().log(QStringLiteral("OrvexLog"),
                        QStringLiteral("Ecrans deployes non verifies a la connexion: ") + left.join(QLatin1String(", ")));
     m_queue.clear();
+    m_queueAt = 0;
+    m_firstAsked.clear();
+    m_waiting.clear();
     m_revisions->setAwaitingCheck(QStringList());
     // The fetched copies go with their folder.
     m_fetch.reset();
@@ -312,9 +360,12 @@ QString SentBoxesCheck::putBackText(const QList<QPair<QString, QString>> &offere
 QStringList SentBoxesCheck::boxesOf(const QList<QPair<QString, QString>> &files)
 {
     QStringList boxes;
+    QSet<QString> listed;
     for (const auto &f : files) {
-        if (!boxes.contains(f.first))
+        if (!listed.contains(f.first)) {
+            listed.insert(f.first);
             boxes << f.first;
+        }
     }
     return boxes;
 }

@@ -104,6 +104,11 @@ private:
         QStringList putBackOver;
     };
     void next(int slot);
+    // The next box waiting, those asked for first before the others (the
+    // last asked first); empty when none waits.
+    QString takeWaiting();
+    // The boxes still waiting, in the order they would be taken.
+    QStringList waiting() const;
     void fetch(int slot);
     void fetched(int slot);
     // The slot's list answered damaged: true while it is read again (later).
@@ -124,7 +129,14 @@ private:
     QVector<int> m_slotDamagedReads;
     // What this console saw of each box, read once per check.
     std::unique_ptr<BoxFileOrigin> m_origins;
+    // The boxes waiting: taken from m_queue in its order from m_queueAt,
+    // after those asked for first (m_firstAsked, the last asked first). A
+    // box leaves m_waiting when taken; the lists keep it, skipped then, so
+    // that asking for many boxes first costs one step each.
     QStringList m_queue;
+    int m_queueAt = 0;
+    QStringList m_firstAsked;
+    QSet<QString> m_waiting;
     QSet<QString> m_first;
     // The kept boxes in their order, and what the check found of each.
     QStringList m_order;

@@ -6,8 +6,9 @@
 //
 //   zo_keptboxlogin_bench [--replaced] <account name> <boxes> [<boxes> ...]
 //
-// --replaced: another desk replaced every kept box's list since (each
-// question about them answered "Non"). Each line gives the longest
+// --replaced: another desk replaced every kept box's list since, this
+// desk's copy of what it sent kept whole (as a deployment keeps it); the
+// question offering to put them back answered "Non". Each line gives the longest
 // event-loop block from the login's start to the check's end.
 // 0 boxes is the reference. The account folder is zo_<account name> under
 // ZO_STANDIN_ROOT, rebuilt for each size; exits 1 when a login did not get
@@ -125,6 +126,12 @@ int main(int argc, char **argv)
                 kept.keepSent(box, 4, {{QStringLiteral("PLAYER.orvex"), QString(), sum}}, &error);
                 kept.markSeen(box, QStringLiteral("PLAYER.orvex"), sum);
                 if (replaced) {
+                    QDir().mkpath(RevisionCounters::sentCopy(work, box));
+                    QFile copy(RevisionCounters::sentCopy(work, box, QStringLiteral("PLAYER.orvex")));
+                    QFile bytes(sent);
+                    if (!copy.open(QIODevice::WriteOnly) || !bytes.open(QIODevice::ReadOnly)
+                        || copy.write(bytes.readAll()) != bytes.size())
+                        return 2;
                     QFile::remove(acc + box + QLatin1String("/PLAYER.orvex"));
                     QFile::copy(other, acc + box + QLatin1String("/PLAYER.orvex"));
                 }

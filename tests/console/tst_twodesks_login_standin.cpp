@@ -8,6 +8,7 @@
 #include "AccountDeployment.h"
 #include "AdminWidgets.h"
 #include "BoxDeployment.h"
+#include "BoxFileOwner.h"
 #include "ClassParam.h"
 #include "KeptChanges.h"
 #include "KeptLoginRows.h"
@@ -563,6 +564,8 @@ void TwoDesksLoginTest::boxListRevertedByTheOtherDesk()
         QVERIFY(kept.load());
         for (const KeptChanges::Change &c : kept.changes())
             QVERIFY2(c.seen && c.resend, qPrintable(d->name + ' ' + c.key));
+        // The copies are removed on their owner's thread.
+        BoxFileOwner::of(d->work + "/")->settle();
         QVERIFY2(QFileInfo::exists(RevisionCounters::sentCopy(d->work + "/", "10234")) == !kept.isEmpty(),
                  qPrintable(d->name));
     }

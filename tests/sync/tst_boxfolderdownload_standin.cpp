@@ -465,7 +465,9 @@ void BoxFolderDownloadTest::replacedSinceSeen()
     QCOMPARE(m_results.last().files, offered ? QStringList{} : QStringList{"PLAYER.orvex"});
     QCOMPARE(m_results.last().boxes, QStringList{"B1"});
     QCOMPARE(putBacks, offered && putBack ? QList<QStringList>{{"B1"}} : QList<QStringList>{});
-    // The copy stays only for the put-back run; the record is settled either way.
+    // The copy stays only for the put-back run; the record is settled either
+    // way. It is removed on its owner's thread.
+    BoxFileOwner::of(m_fx.work())->settle();
     QCOMPARE(QFileInfo::exists(kept), offered && putBack);
     QCOMPARE(m_rig.revisions->sentBoxes(), QStringList{});
     // Loaded again: nothing more to say.

@@ -9,6 +9,7 @@
 #include <QtTest>
 
 #include <sys/resource.h>
+#include <sys/stat.h>
 #include <csignal>
 #include <functional>
 
@@ -76,6 +77,7 @@ private slots:
     void restart();
     void keepHoldsFirstState();
     void settledChangesWatched();
+    void fleetSettledOneSaveEach();
     void check();
     void damagedFileSetAside();
     void damagedFileToldInTheUsersWords_data();
@@ -212,6 +214,45 @@ void KeptChangesTest::settledChangesWatched()
     // Compacted at the load, a rewrite holds each once.
     QVERIFY(again.save());
     QVERIFY(contents(path).count('\n') <= KeptChanges::kWatched + 1);
+}
+
+// A fleet's check settles its boxes one save each, each list watched where
+// it stands: the oldest watches leave, and the file is rewritten only once
+// it holds much more than it keeps. Read back, the same watches stand.
+void KeptChangesTest::fleetSettledOneSaveEach()
+{
+    const QString path = KeptChanges::path(m_work, QStringLiteral("BOXES"));
+    const int boxes = 4 * KeptChanges::kWatched;
+    KeptChanges desk(path);
+    QVERIFY(desk.load());
+    QList<Change> sent;
+    for (int i = 0; i < boxes; ++i) {
+        sent << seen(change(KeptChanges::BoxFile, QString("%1/PLAYER.orvex").arg(10000 + i), "old", "sent", {"4"}));
+        desk.replace(sent.last());
+    }
+    QVERIFY(desk.save());
+    // A rewrite puts a new file in place; an append keeps the one there.
+    const auto fileId = [&path] {
+        struct stat st;
+        return ::stat(QFile::encodeName(path).constData(), &st) == 0 ? st.st_ino : ino_t(0);
+    };
+    int rewrites = 0;
+    for (const Change &c : qAsConst(sent)) {
+        const ino_t before = fileId();
+        desk.settle(c, c.after);
+        desk.watch(c);
+        QVERIFY(desk.save());
+        rewrites += fileId() != before;
+    }
+    QVERIFY2(rewrites <= 2, qPrintable(QString("%1 rewrites for %2 boxes").arg(rewrites).arg(boxes)));
+    KeptChanges again(path);
+    QVERIFY(again.load());
+    QCOMPARE(again.watched(KeptChanges::BoxFile), desk.watched(KeptChanges::BoxFile));
+    QCOMPARE(again.watched(KeptChanges::BoxFile).size(), KeptChanges::kWatched);
+    QCOMPARE(again.watched(KeptChanges::BoxFile).last().key, sent.last().key);
+    QVERIFY(again.isEmpty());
+    QString base;
+    QVERIFY(again.base(KeptChanges::BoxFile, sent.first().key, &base) && base == "sent");
 }
 
 void KeptChangesTest::check()

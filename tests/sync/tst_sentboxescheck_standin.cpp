@@ -223,6 +223,8 @@ void SentBoxesCheckTest::check()
         watched << c.key;
     // Read whole at last: judged as if no fault had come.
     const bool judged = fault.isEmpty() || fault == "older" || fault == "cutonce";
+    // The copies are removed on their owner's thread.
+    BoxFileOwner::of(m_fx.work())->settle();
     for (const char *name : {"PLAYER.orvex", "INFO.orvex"}) {
         const bool unchecked = !judged;
         const bool held = offered.split(',').contains(name) || (!copy.isEmpty() && unchecked);
