@@ -453,7 +453,7 @@ void BoxDeployment::runStep()
             break;
         connecting();
         m_api->setRetryCounter(0);
-        m_mediaEdits.clear();
+        m_cleanMedia = false;
         m_step = NextBox;
         break;
     case Share:
@@ -569,8 +569,9 @@ void BoxDeployment::runStep()
         const QString index = QFileInfo::exists(fetched) ? fetched : m_work + QLatin1String("TEMP/MEDIA.orvex");
         // Read once for the run: every box's list is cleaned alike, with its
         // version and counter in one write.
-        m_mediaEdits.clear();
-        if (!mediaEdits(m_work, index, &m_mediaEdits, m_kept))
+        m_knownMedia.clear();
+        m_cleanMedia = knownMedia(m_work, index, m_kept, &m_knownMedia);
+        if (!m_cleanMedia)
             logLine(QStringLiteral("checkPlayerVsMedia: index des medias illisible, affiches inchangees"));
         m_step = NextBox;
         break;
@@ -608,8 +609,8 @@ void BoxDeployment::runStep()
         const QString box = m_targets.first();
         // A list put back goes as it was sent, byte for byte.
         const bool asKept = m_withPlayer && m_putBack.keptCounter(box, &m_sent);
-        if (m_withPlayer && !asKept && !raiseList(box))
-            return;
+        if (m_withPlayer && !asKept)
+            raiseList(box);
         m_step = m_withPlayer && !asKept ? ListRaised : KeepSent;
         break;
     }
@@ -909,18 +910,20 @@ void BoxDeployment::runStep()
     }
 }
 
-bool BoxDeployment::raiseList(const QString &box)
+void BoxDeployment::raiseList(const QString &box)
 {
-    QList<QPair<QString, QString>> edits = m_mediaEdits;
-    edits << qMakePair(QStringLiteral("VERSION"), QStringLiteral("310"));
-    QString why;
-    if (m_revisions->raisePlayer(counterFloor(box), edits, &m_raise, &why)) {
-        m_raising = true;
-        m_raiseWatch.setFuture(m_raise.written);
-        return true;
-    }
-    writeFailed(m_work + QLatin1String("DATA/PLAYER.orvex"), why);
-    return false;
+    const bool clean = m_cleanMedia;
+    const QSet<QString> known = m_knownMedia;
+    m_revisions->raisePlayer(
+        counterFloor(box),
+        [clean, known](const QString &list) {
+            QList<QPair<QString, QString>> edits = clean ? clearedMedia(list, known) : QList<QPair<QString, QString>>();
+            edits << qMakePair(QStringLiteral("VERSION"), QStringLiteral("310"));
+            return edits;
+        },
+        &m_raise);
+    m_raising = true;
+    m_raiseWatch.setFuture(m_raise.written);
 }
 
 bool BoxDeployment::listRaised()
@@ -1262,16 +1265,18 @@ void BoxDeployment::choiceLists(ClassParam *login, const QStringList &categoryIt
 
 bool BoxDeployment::checkPlayerVsMedia(const QString &work, const QString &indexPath)
 {
-    QList<QPair<QString, QString>> edits;
-    if (!mediaEdits(work, indexPath, &edits))
+    QSet<QString> known;
+    if (!knownMedia(work, indexPath, QStringList(), &known))
         return false;
+    const QString player = work + QLatin1String("DATA/PLAYER.orvex");
+    const QList<QPair<QString, QString>> edits = clearedMedia(player, known);
     if (!edits.isEmpty())
-        ClassParam().setParamsCrypt(work + QLatin1String("DATA/PLAYER.orvex"), edits);
+        ClassParam().setParamsCrypt(player, edits);
     return true;
 }
 
-bool BoxDeployment::mediaEdits(const QString &work, const QString &indexPath, QList<QPair<QString, QString>> *edits,
-                               const QStringList &alsoKnown)
+bool BoxDeployment::knownMedia(const QString &work, const QString &indexPath, const QStringList &alsoKnown,
+                               QSet<QString> *known)
 {
     ClassParam index;
     const QString filePath = index.getParamCrypt(indexPath.isEmpty() ? work + QLatin1String("TEMP/MEDIA.orvex") : indexPath,
@@ -1281,9 +1286,14 @@ bool BoxDeployment::mediaEdits(const QString &work, const QString &indexPath, QL
         return false;
     // One lookup per poster medium, whatever the size of the library.
     const QStringList paths = filePath.split(QLatin1Char('|'));
-    QSet<QString> known(paths.cbegin(), paths.cend());
-    known.unite(QSet<QString>(alsoKnown.cbegin(), alsoKnown.cend()));
-    const QString player = work + QLatin1String("DATA/PLAYER.orvex");
+    *known = QSet<QString>(paths.cbegin(), paths.cend());
+    known->unite(QSet<QString>(alsoKnown.cbegin(), alsoKnown.cend()));
+    return true;
+}
+
+QList<QPair<QString, QString>> BoxDeployment::clearedMedia(const QString &player, const QSet<QString> &known)
+{
+    QList<QPair<QString, QString>> edits;
     ClassParam param;
     const auto pass = [&](const QString &nameKey, const QString &chkKey, bool emptyMissing) {
         const QString nameValue = param.getParamCrypt(player, nameKey, 0);
@@ -1303,11 +1313,10 @@ bool BoxDeployment::mediaEdits(const QString &work, const QString &indexPath, QL
                 chks[i].clear();
         }
         if (missing)
-            *edits << qMakePair(nameKey, names.join(QLatin1Char('|')))
-                   << qMakePair(chkKey, chks.join(QLatin1Char('|')));
+            edits << qMakePair(nameKey, names.join(QLatin1Char('|'))) << qMakePair(chkKey, chks.join(QLatin1Char('|')));
     };
     pass(QStringLiteral("SLIDENAMEIMAGE"), QStringLiteral("SLIDENAMEIMAGECHK"), true);
     pass(QStringLiteral("SLIDENAMEVIDEO"), QStringLiteral("SLIDENAMEVIDEOCHK"), false);
     pass(QStringLiteral("SLIDENAMETXT"), QStringLiteral("SLIDENAMETXTCHK"), true);
-    return true;
+    return edits;
 }

@@ -165,10 +165,14 @@ public:
     // places. Skipped (false) when the index cannot be read.
     // `indexPath`: the index to clean against, TEMP/MEDIA.orvex when empty.
     static bool checkPlayerVsMedia(const QString &work, const QString &indexPath = QString());
-    // The keys checkPlayerVsMedia() would write, in its order; nothing is written.
-    // `alsoKnown`: media kept whether the index lists them or not.
-    static bool mediaEdits(const QString &work, const QString &indexPath, QList<QPair<QString, QString>> *edits,
-                           const QStringList &alsoKnown = QStringList());
+    // The media the index `indexPath` lists (TEMP/MEDIA.orvex when empty)
+    // and `alsoKnown` (media kept whether the index lists them or not);
+    // false when the index cannot be read.
+    static bool knownMedia(const QString &work, const QString &indexPath, const QStringList &alsoKnown,
+                           QSet<QString> *known);
+    // The keys that clear from the poster list `player` the media `known`
+    // lacks, in checkPlayerVsMedia()'s order; nothing is written.
+    static QList<QPair<QString, QString>> clearedMedia(const QString &player, const QSet<QString> &known);
     // Plain files of the folder sorted by name ignoring case.
     static QStringList ListFileFromFolder(const QString &folder);
     // Drops the files a box deployment never sends and puts PLAYER.orvex last.
@@ -316,9 +320,9 @@ private:
     // read last holds that the list sent does not.
     QString lateText() const;
     // DATA/PLAYER.orvex raised above `box`'s server counter, in one write
-    // with the media edits, handed to the work folder's BoxFileOwner; false
-    // (the run ended) when the list cannot take them.
-    bool raiseList(const QString &box);
+    // with the media edits made of the list as that write finds it, handed
+    // to the work folder's BoxFileOwner.
+    void raiseList(const QString &box);
     // The raised list's write answered: false (the run ended, told) when it
     // was not made. A run that ends waits for its answer (takeRaise).
     bool listRaised();
@@ -404,7 +408,9 @@ private:
     // The second reads are under way; what they found wrong, by box.
     bool m_secondPhase = false;
     QVector<MachineResult::Found> m_secondErrors;
-    QList<QPair<QString, QString>> m_mediaEdits;
+    // The media the run's poster lists may name; none are cleared when the index could not be read.
+    QSet<QString> m_knownMedia;
+    bool m_cleanMedia = false;
     QStringList m_kept;
     StepTimeout m_scan;
     StepDriver *m_driver;

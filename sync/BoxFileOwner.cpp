@@ -7,6 +7,7 @@
 
 #include <QCoreApplication>
 #include <QDir>
+#include <QFutureInterface>
 #include <QFile>
 #include <QHash>
 
@@ -71,7 +72,16 @@ BoxFileOwner *BoxFileOwner::of(const QString &workFolder)
 
 QFuture<QString> BoxFileOwner::post(const std::function<QString()> &work)
 {
-    return m_lane.run(work);
+    // A future of the lane's own task would let a waiter take that task and
+    // run it on its own thread, beside the one the lane runs: this one only
+    // answers, so every write stays on the lane, in its turn.
+    QFutureInterface<QString> answer;
+    answer.reportStarted();
+    m_lane.run([answer, work]() mutable {
+        answer.reportResult(work());
+        answer.reportFinished();
+    });
+    return answer.future();
 }
 
 void BoxFileOwner::settle()

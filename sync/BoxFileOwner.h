@@ -28,7 +28,8 @@ public:
     static BoxFileOwner *of(const QString &workFolder);
 
     // Runs `work` on the I/O thread after everything handed in before; the
-    // future gives its answer (empty: done; else why not).
+    // future gives its answer (empty: done; else why not). Waiting for it
+    // never runs `work` on the waiter's thread.
     QFuture<QString> post(const std::function<QString()> &work);
     // Returns once everything handed in has been made.
     void settle();

@@ -198,23 +198,32 @@ int RevisionCounters::fileCounter(const QString &file)
     return readCounter(&fresh, file);
 }
 
-bool RevisionCounters::raisePlayer(int floor, const QList<QPair<QString, QString>> &edits, Raise *raise,
-                                   QString *error)
+void RevisionCounters::raisePlayer(int floor, const ListEdits &edits, Raise *raise)
 {
+    // The counter from the table of the last full read, as the raise always took it.
     raise->counter = qMax(counterOf(m_playerFile->getInfoBalise(kId)), floor) + 1;
-    raise->values = edits;
-    raise->values << qMakePair(kId, QString::number(raise->counter));
+    raise->values = std::make_shared<QList<QPair<QString, QString>>>();
     const QString file = m_work + QLatin1String("DATA/PLAYER.orvex");
-    QByteArray bytes;
-    if (!m_playerFile->paramsCryptBytes(file, raise->values, &bytes, error))
-        return false;
-    raise->written = BoxFileOwner::of(m_work)->post([file, bytes] { return ClassParam::writeCryptBytes(file, bytes); });
-    return true;
+    const QString counter = QString::number(raise->counter);
+    const auto values = raise->values;
+    raise->written = BoxFileOwner::of(m_work)->post([file, counter, edits, values] {
+        QList<QPair<QString, QString>> written = edits ? edits(file) : QList<QPair<QString, QString>>();
+        written << qMakePair(kId, counter);
+        QByteArray bytes;
+        QString why;
+        if (!ClassParam().paramsCryptBytes(file, written, &bytes, &why))
+            return why;
+        why = ClassParam::writeCryptBytes(file, bytes);
+        if (why.isEmpty())
+            *values = written;
+        return why;
+    });
 }
 
 void RevisionCounters::raised(const Raise &raise)
 {
-    m_playerFile->keepWritten(raise.values);
+    if (raise.values)
+        m_playerFile->keepWritten(*raise.values);
 }
 
 void RevisionCounters::rememberPlayer(const QString &box, int counter, bool selectedBox, const QString &checksum)

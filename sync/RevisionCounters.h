@@ -10,6 +10,7 @@
 #include <QFuture>
 #include <QString>
 #include <functional>
+#include <memory>
 #include <utility>
 
 class ClassParam;
@@ -64,21 +65,27 @@ public:
 
     // Counter of a parameter file read afresh (0 when unreadable).
     static int fileCounter(const QString &file);
+    // What a write of the poster list makes of it as it stands then (its
+    // path given): the keys to write besides the counter.
+    using ListEdits = std::function<QList<QPair<QString, QString>>(const QString &list)>;
     // Writes into DATA/PLAYER.orvex, in one write with `edits`, a counter
     // above both the file's own and `floor` (every counter seen for the
     // box, so that every server change raises it and every other console
     // is asked, and no console takes it for an older copy); nothing is
-    // remembered yet. The write is handed to the work folder's
-    // BoxFileOwner: `raise.written` answers once it is made and read back
-    // (empty), or why not, the file then unchanged; raised() takes the
-    // values written. False when the list cannot take them (`error` says
-    // why): nothing is handed in.
+    // remembered yet. The list is read, changed and written in one step on
+    // the work folder's BoxFileOwner thread, after every write handed in
+    // before (an import's rename of the posters): nothing written between
+    // a read and its write is lost. `raise.written` answers once it is
+    // made and read back (empty), or why not (the keys cannot be stored,
+    // the file cannot be read or written), the file then unchanged;
+    // raised() takes the values written.
     struct Raise {
-        QList<QPair<QString, QString>> values;
         int counter = 0;
         QFuture<QString> written;
+        // Filled on the owner's thread: read once `written` has answered.
+        std::shared_ptr<QList<QPair<QString, QString>>> values;
     };
-    bool raisePlayer(int floor, const QList<QPair<QString, QString>> &edits, Raise *raise, QString *error);
+    void raisePlayer(int floor, const ListEdits &edits, Raise *raise);
     void raised(const Raise &raise);
     // The poster list carrying `counter`, whose bytes have `checksum`,
     // reached `box`'s server folder.

@@ -5,7 +5,8 @@
 // selecting the box. What a console saw of each box survives its logins,
 // and a deployment chosen before the login's check reached its boxes asks
 // about the list another console put there. A list that replaced a
-// console's, whatever its counter, is named to that console.
+// console's, whatever its counter, is named to that console; one whose
+// counter is below what a console saw there is loaded and deployed over.
 #include "BoxDeployment.h"
 #include "FetchedFileCheck.h"
 #include "HttpFileApi.h"
@@ -47,6 +48,8 @@ private slots:
     void replacedAfterTheLoginSettledIt();
     void deployedWhileAPutBackGoes();
     void killedAfterPutBackAnswered();
+    void listBelowTheCounterSeen_data();
+    void listBelowTheCounterSeen();
 
 private:
     bool start(Desk &d) { return startDesk(d); }
@@ -606,6 +609,81 @@ void TwoConsolesBoxesTest::killedAfterPutBackAnswered()
     QVERIFY(relogin(m_a));
     QCOMPARE(m_dialogs, QStringList{});
     QCOMPARE(SequenceFixture::readFile(server("10235/PLAYER.orvex")), put);
+}
+
+void TwoConsolesBoxesTest::listBelowTheCounterSeen_data()
+{
+    // How A came to see a counter above the one of the list now on the
+    // server: A deployed the box itself ("deployed"), or loaded the list a
+    // third desk left there ("loaded"), then B put its own list over it on
+    // purpose, with a counter from B's own; or the box was removed and
+    // added again under its serial, its lists the templates ("readded").
+    QTest::addColumn<QString>("box");
+    QTest::addColumn<QString>("seen");
+    QTest::newRow("list put over this desk's on purpose below the counter it saw: every load refused as an older "
+                  "copy, every deployment refused")
+        << "10417" << "deployed";
+    QTest::newRow("list put over a third desk's on purpose below the counter this desk saw: every load refused as an "
+                  "older copy, every deployment refused")
+        << "10418" << "loaded";
+    QTest::newRow("box removed and added again under its serial: every load refused as an older copy, every "
+                  "deployment refused")
+        << "10502" << "readded";
+}
+
+// The box's list on the server carries a counter below the highest A saw
+// there. Read the same twice, it is the server's: A loads it and deploys
+// over it, its list going above every counter A saw.
+void TwoConsolesBoxesTest::listBelowTheCounterSeen()
+{
+    QFETCH(QString, box);
+    QFETCH(QString, seen);
+    const QString list = server(box + "/PLAYER.orvex");
+    if (seen != "readded")
+        QVERIFY(select(m_b, box));
+    if (seen == "loaded") {
+        // A third desk deployed the box five times since B loaded it.
+        QVERIFY(ClassParam().setParamsCrypt(list, {{"MARK", "C"}, {"ID", QString::number(counter(list) + 5)}}));
+        QVERIFY(TwoDesks::select(m_a, box));
+    } else {
+        QVERIFY(select(m_a, box));
+        QVERIFY(deploy(m_a, box));
+        QVERIFY(deploy(m_a, box));
+    }
+    const int highest = counter(list);
+    m_dialogs.clear();
+    if (seen == "readded") {
+        // An administrator removed the box; a desk added it again: the templates of a new box.
+        const QString templates = m_a.work + "/server/zolink/zobox/DEFAULT/";
+        QVERIFY(QDir(server(box)).removeRecursively() && QDir().mkpath(server(box)));
+        for (const char *file : {"PLAYER.orvex", "INFO.orvex", "STATUS.orvex", "STAT.orvex"})
+            QVERIFY(QFile::copy(templates + file, server(box + "/" + file)));
+    } else {
+        QVERIFY(deploy(m_b, box));
+        QCOMPARE(m_dialogs, (QStringList{"B: " + BoxDeployment::changedText({box}), "B: " + kSuccess}));
+        QCOMPARE(ClassParam().getParamCrypt(list, "MARK", 0), QString("B"));
+    }
+    QVERIFY(counter(list) < highest);
+    const QByteArray theirs = SequenceFixture::readFile(list);
+
+    // Regression: A's load was refused as an older copy and its DATA/
+    // emptied, and every deployment of A to the box refused after it.
+    m_dialogs.clear();
+    MachineResult loaded;
+    QVERIFY(TwoDesks::select(m_a, box, &loaded));
+    QVERIFY2(loaded.done(), qPrintable(loaded.detail + " / " + m_dialogs.join(" / ")));
+    QCOMPARE(SequenceFixture::readFile(m_a.work + "/DATA/PLAYER.orvex"), theirs);
+    QVERIFY(mark(m_a));
+    QVERIFY(deploy(m_a, box));
+    QVERIFY2(m_dialogs.endsWith("A: " + kSuccess), qPrintable(m_dialogs.join(" / ")));
+    QCOMPARE(ClassParam().getParamCrypt(list, "MARK", 0), QString("A"));
+    QVERIFY(counter(list) > highest);
+    // Its next load takes its own list, unasked.
+    m_dialogs.clear();
+    QVERIFY(TwoDesks::select(m_a, box, &loaded));
+    QVERIFY(loaded.done());
+    QCOMPARE(m_dialogs, QStringList{});
+    QCOMPARE(ClassParam().getParamCrypt(m_a.work + "/DATA/PLAYER.orvex", "MARK", 0), QString("A"));
 }
 
 QTEST_MAIN(TwoConsolesBoxesTest)

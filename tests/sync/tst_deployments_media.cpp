@@ -5,6 +5,7 @@
 #include "../transfer/InFlightCounter.h"
 #include "BoxFileOwner.h"
 #include <QScopeGuard>
+#include <atomic>
 #include "MediaFileOwner.h"
 #define RENAME_FAULT_NO_CALLS
 #include "RenameFault.h"
@@ -684,22 +685,27 @@ void DeploymentsTest::importNameTakenOnTheServer_data()
     QTest::addColumn<QString>("theirs");   // what the server holds under that name
     QTest::addColumn<QStringList>("taken"); // other names the server holds
     QTest::addColumn<QString>("sentAs");
-    // A box deployment's raise of the poster list's counter waits at the
-    // box files' owner while the import is renamed.
-    QTest::addColumn<bool>("raised");
+    // A box deployment's raise of the poster list's counter meanwhile:
+    // none; its write waiting at the box files' owner while the import is
+    // renamed ("queued"); or made while the rename's write of the list is
+    // about to land ("beside").
+    QTest::addColumn<QString>("raise");
     // Another console imported a file of the same name in the same second.
     QTest::newRow("picture of the same name another console published was replaced on the server")
-        << "IMAGE/photo-101010.png" << "published" << QStringList() << "IMAGE/photo-101011.png" << false;
+        << "IMAGE/photo-101010.png" << "published" << QStringList() << "IMAGE/photo-101011.png" << QString();
     QTest::newRow("picture of the same name another console was still sending was replaced on the server")
         << "IMAGE/photo-235959.png" << "unpublished" << QStringList{"IMAGE/photo-000000.png"}
-        << "IMAGE/photo-000001.png" << false;
+        << "IMAGE/photo-000001.png" << QString();
     QTest::newRow("video of the same name another console published was replaced on the server")
-        << "VIDEO/clip-101010.mp4" << "published" << QStringList() << "VIDEO/clip-101011.mp4" << false;
+        << "VIDEO/clip-101010.mp4" << "published" << QStringList() << "VIDEO/clip-101011.mp4" << QString();
     // Sent by this console before it was killed: the import itself.
     QTest::newRow("file of the name already the import's own: sent under another name")
-        << "IMAGE/photo-101010.png" << "own" << QStringList() << "IMAGE/photo-101010.png" << false;
+        << "IMAGE/photo-101010.png" << "own" << QStringList() << "IMAGE/photo-101010.png" << QString();
     QTest::newRow("renamed picture's posters written over by a box deployment's raise of the list")
-        << "IMAGE/photo-101010.png" << "published" << QStringList() << "IMAGE/photo-101011.png" << true;
+        << "IMAGE/photo-101010.png" << "published" << QStringList() << "IMAGE/photo-101011.png" << "queued";
+    QTest::newRow("renamed picture's posters written over by a raise of the list read while the rename's write "
+                  "was landing")
+        << "IMAGE/photo-101010.png" << "published" << QStringList() << "IMAGE/photo-101011.png" << "beside";
 }
 
 // An import whose name the server already holds for another file is sent
@@ -711,7 +717,7 @@ void DeploymentsTest::importNameTakenOnTheServer()
     QFETCH(QString, theirs);
     QFETCH(QStringList, taken);
     QFETCH(QString, sentAs);
-    QFETCH(bool, raised);
+    QFETCH(QString, raise);
     const bool video = path.startsWith("VIDEO/");
     const QString name = path.section('/', 1);
     const QByteArray mine(4000, 'm');
@@ -744,7 +750,7 @@ void DeploymentsTest::importNameTakenOnTheServer()
     // was) waiting there.
     const auto go = std::make_shared<QSemaphore>();
     const auto release = qScopeGuard([go] { go->release(); });
-    if (raised) {
+    if (raise == "queued") {
         const QString player = m_fx.work("DATA/PLAYER.orvex");
         QByteArray bytes;
         QVERIFY(ClassParam().paramsCryptBytes(player, {{"ID", "8"}}, &bytes, nullptr));
@@ -754,14 +760,47 @@ void DeploymentsTest::importNameTakenOnTheServer()
         });
         BoxFileOwner::of(m_fx.work())->post([player, bytes] { return ClassParam::writeCryptBytes(player, bytes); });
     }
+    // The rename's write of the list held as it lands, on the owner's
+    // thread, while the deployment raises the list on the window's.
+    const auto landing = std::make_shared<QSemaphore>();
+    const auto landed = std::make_shared<QSemaphore>();
+    std::atomic<int> landings{0};
+    const auto disarm = qScopeGuard([landed] {
+        landed->release();
+        RenameFault::armedName = nullptr;
+        RenameFault::witness = nullptr;
+    });
+    if (raise == "beside") {
+        RenameFault::armedName = "DATA/PLAYER.orvex";
+        RenameFault::witness = [&landings, landing, landed](const char *) {
+            if (landings++ == 0) {
+                landing->release();
+                landed->acquire();
+            }
+        };
+    }
     QSignalSpy renamed(m_mediaDeploy.data(), &MediaDeployment::signalMediaRenamed);
     PanelErrors corrupt(m_mediaDeploy.data());
     const QStringList added{path};
     m_mediaDeploy->start(video ? QStringList() : added, {}, video ? added : QStringList(), {}, {}, {}, true);
-    if (raised) {
+    if (raise == "queued") {
         QTRY_VERIFY_WITH_TIMEOUT(
             ClassParam().getParamCrypt(m_fx.work("TEMP/MEDIA.orvex"), "FILEPATH", 0).contains(sentAs), 60000);
         go->release();
+    }
+    if (raise == "beside") {
+        QVERIFY(QTest::qWaitFor([&] { return landing->tryAcquire(); }, 60000));
+        ClassParam list;
+        QVERIFY(list.getParamCrypt(m_fx.work("DATA/PLAYER.orvex"), QStringList{"ALL"}, 0));
+        RevisionCounters counters(&list, nullptr);
+        counters.setWorkFolder(m_fx.work());
+        RevisionCounters::Raise raised;
+        counters.raisePlayer(7, nullptr, &raised);
+        landed->release();
+        // Waited for at once, as by a run that ends meanwhile.
+        raised.written.waitForFinished();
+        QCOMPARE(raised.written.result(), QString());
+        QCOMPARE(raised.counter, 8);
     }
     QVERIFY(waitIdle([this] { return m_mediaDeploy->running(); }));
     QCOMPARE(corrupt.count(), 0);
@@ -782,7 +821,7 @@ void DeploymentsTest::importNameTakenOnTheServer()
     QCOMPARE(QFileInfo::exists(m_fx.work(path)), sentAs == path);
     QCOMPARE(read.getParamCrypt(m_fx.work("TEMP/MEDIA.orvex"), "FILEPATH", 0), paths.join('|'));
     QCOMPARE(read.getParamCrypt(m_fx.work("DATA/PLAYER.orvex"), posterKey, 0), "|" + sentAs);
-    if (raised)
+    if (!raise.isEmpty())
         QCOMPARE(read.getParamCrypt(m_fx.work("DATA/PLAYER.orvex"), "ID", 0), QString("8"));
     if (sentAs == path) {
         QCOMPARE(renamed.count(), 0);
