@@ -515,13 +515,10 @@ void classAdmin::UpdateListPermissionElements(int type, QString name, QString ne
     UpdateUserWidget();
 }
 
-bool classAdmin::InfoMedia(QString operation, QString oldName, QString newName, QString removed)
+void classAdmin::InfoMedia(QString operation, QString oldName, QString newName, QString removed)
 {
-    QString error;
-    if (AdminJournal::append(m_path, {operation, oldName, newName, removed}, &error))
-        return true;
-    showError(error);
-    return false;
+    AdminJournal::append(m_path, {operation, oldName, newName, removed}, this,
+                         [this](const QString &error) { showError(error); });
 }
 
 void classAdmin::slotListSerial(int id)

@@ -63,8 +63,9 @@ public:
     // Type 0 rename, 1 removal, 2 addition of a category or playlist:
     // journals the first two and fixes every user's allowed lists.
     void UpdateListPermissionElements(int type, QString name, QString newName);
-    // Appends one record to the administration journal.
-    bool InfoMedia(QString operation, QString oldName, QString newName, QString removed);
+    // Hands one record to the administration journal; a record that could
+    // not be written is shown when its answer comes.
+    void InfoMedia(QString operation, QString oldName, QString newName, QString removed);
     void refillPlaylistChooser();
 
     void UpdateUserWidget();

@@ -4,23 +4,35 @@
 #include "OperationJournal.h"
 
 #include <QFile>
+#include <QFutureWatcher>
+#include <memory>
 
 QString AdminJournal::path(const QString &work)
 {
     return work + QLatin1String("TEMP/INFOADMIN.orvex");
 }
 
-bool AdminJournal::append(const QString &work, const QStringList &fields, QString *error)
+void AdminJournal::append(const QString &work, const QStringList &fields, QObject *page,
+                          const std::function<void(const QString &)> &failed)
 {
-    QString why;
-    const bool written =
-        MediaFileOwner::of(work)->apply([&] { return OperationJournal::append(path(work), fields, &why); });
-    if (error)
-        *error = why;
-    return written;
+    const QString file = path(work);
+    const auto why = std::make_shared<QString>();
+    // The answer comes back through the page's own watcher: it goes with it.
+    auto *answer = new QFutureWatcher<bool>(page);
+    QObject::connect(answer, &QFutureWatcher<bool>::finished, answer, [answer, why, failed] {
+        if (!answer->result() && failed)
+            failed(*why);
+        answer->deleteLater();
+    });
+    answer->setFuture(
+        MediaFileOwner::of(work)->post([file, fields, why] { return OperationJournal::append(file, fields, why.get()); }));
 }
 
 void AdminJournal::drop(const QString &work)
 {
-    MediaFileOwner::of(work)->apply([&] { return QFile::remove(path(work)); });
+    const QString file = path(work);
+    MediaFileOwner::of(work)->post([file] {
+        QFile::remove(file);
+        return true;
+    });
 }

@@ -1,7 +1,7 @@
 #include "MediaFileOwner.h"
 
-#include <QDir>
-#include <QHash>
+#include "FolderOwners.h"
+
 #include <QSemaphore>
 
 MediaFileOwner::MediaFileOwner()
@@ -12,14 +12,7 @@ MediaFileOwner::MediaFileOwner()
 
 MediaFileOwner *MediaFileOwner::of(const QString &workFolder)
 {
-    static QMutex lock;
-    static QHash<QString, MediaFileOwner *> owners;
-    const QString key = QDir::cleanPath(QDir(workFolder).absolutePath());
-    const QMutexLocker locked(&lock);
-    MediaFileOwner *&owner = owners[key];
-    if (!owner)
-        owner = new MediaFileOwner;
-    return owner;
+    return FolderOwners<MediaFileOwner>::of(workFolder, [](const QString &) { return new MediaFileOwner; });
 }
 
 QFuture<bool> MediaFileOwner::post(const std::function<bool()> &work)
@@ -38,6 +31,11 @@ void MediaFileOwner::setHandedIn(std::function<void()> seen)
 {
     const QMutexLocker locked(&m_seenLock);
     m_seen = std::move(seen);
+}
+
+void MediaFileOwner::settle()
+{
+    m_lane.waitForDone();
 }
 
 bool MediaFileOwner::apply(const std::function<bool()> &work)

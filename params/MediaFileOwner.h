@@ -17,10 +17,12 @@
 //
 // A write that runs long (a worker's merge) holds the folder's index turn
 // (MediaIndexTurn) from the moment it is handed in until its owner has
-// taken the answer; a writer on the window's thread hands its change in only
-// while the turn is free, so waiting for it costs the write alone. Its
-// changes otherwise wait in memory (MediaLibrary) and are made again on what
-// the worker left.
+// taken the answer; a writer on the window's thread that waits for its answer
+// hands its change in only while the turn is free, so waiting for it costs
+// the write alone. Its changes otherwise wait in memory (MediaLibrary) and
+// are made again on what the worker left. A writer that needs no answer at
+// once (AdminJournal) hands its change in at any time and is told of a
+// failure later.
 class MediaFileOwner
 {
 public:
@@ -31,6 +33,9 @@ public:
     QFuture<bool> post(const std::function<bool()> &work);
     // The same, waiting for its answer.
     bool apply(const std::function<bool()> &work);
+    // Returns once everything handed in has been made. Every owner settles
+    // so before the process ends: a write handed in is not lost to a quit.
+    void settle();
 
     // Test seam: `seen` runs on the handing thread each time work is
     // handed in, before it is queued.

@@ -2,32 +2,15 @@
 
 #include "BoxFileOrigin.h"
 #include "ClassLog.h"
+#include "FolderOwners.h"
 #include "FileReplace.h"
 #include "LocalWriteError.h"
 
-#include <QCoreApplication>
 #include <QDir>
 #include <QFutureInterface>
 #include <QFile>
-#include <QHash>
 
 namespace {
-
-QMutex ownersLock;
-QHash<QString, BoxFileOwner *> &owners()
-{
-    static QHash<QString, BoxFileOwner *> all;
-    return all;
-}
-
-// What was handed in is on the disk before the process ends (and before
-// the work folder's lock goes with it).
-void settleAll()
-{
-    const QMutexLocker locked(&ownersLock);
-    for (BoxFileOwner *owner : qAsConst(owners()))
-        owner->settle();
-}
 
 bool appendTo(const QString &path, const QByteArray &lines, QString *why)
 {
@@ -56,18 +39,8 @@ BoxFileOwner::BoxFileOwner(const QString &work)
 
 BoxFileOwner *BoxFileOwner::of(const QString &workFolder)
 {
-    const QString key = QDir::cleanPath(QDir(workFolder).absolutePath());
-    const QMutexLocker locked(&ownersLock);
-    BoxFileOwner *&owner = owners()[key];
-    if (!owner) {
-        owner = new BoxFileOwner(key + QLatin1Char('/'));
-        static const bool atTheEnd = [] {
-            qAddPostRoutine(settleAll);
-            return true;
-        }();
-        Q_UNUSED(atTheEnd)
-    }
-    return owner;
+    return FolderOwners<BoxFileOwner>::of(workFolder,
+                                          [](const QString &key) { return new BoxFileOwner(key + QLatin1Char('/')); });
 }
 
 QFuture<QString> BoxFileOwner::post(const std::function<QString()> &work)

@@ -127,7 +127,7 @@ void JournalDeployment::ended(MachineResult::Run run, bool done, MachineResult::
                               const QVector<MachineResult::Found> &found)
 {
     // The copies are the run's alone: the next run makes its own.
-    for (const QString &copy : {fetchedPath(), indexPath(), checkPath()})
+    for (const QString &copy : {fetchedPath(), indexPath(), checkPath(), shownPath()})
         QFile::remove(copy);
     MachineResult result = std::exchange(m_failure, MachineResult());
     result.run = run;
@@ -458,6 +458,7 @@ bool JournalDeployment::mergeFiles(const QString &journal)
     // The index is merged and sent from a file of the run's own: the media
     // page writes TEMP/MEDIA.orvex meanwhile.
     QFile::remove(indexPath());
+    QFile::remove(shownPath());
     QString file = indexPath();
     QString why;
     bool written = QDir().mkpath(QFileInfo(indexPath()).path());
@@ -615,6 +616,13 @@ JournalDeployment::IndexCheck JournalDeployment::checkServerIndex(const QByteArr
     } else if (server == expected || (readingBack && showsRun(copy))) {
         // Another console's index that already holds this run's changes
         // counts as ours: merging again would only bounce between them.
+        // Read back, it is what the server holds: this console's index
+        // stands on it (another run of this console may have sent it).
+        if (readingBack)
+            QFile::remove(shownPath());
+        QString why;
+        if (readingBack && server != expected && !FileReplace::rename(copy, shownPath(), &why))
+            ClassLog().log(QStringLiteral("OrvexLog"), QStringLiteral("MEDIA.orvex read back not kept: %1").arg(why));
         QFile::remove(copy);
         return IndexCheck::Unchanged;
     } else if (readingBack && server == m_base) {
@@ -685,7 +693,8 @@ bool JournalDeployment::keepLocalIndex(const QString &journal, QString *file, QS
     QFile::remove(side);
     QFile::remove(copy);
     *file = local;
-    bool written = LocalWriteError::copy(indexPath(), side, why);
+    const QString base = QFileInfo::exists(shownPath()) ? shownPath() : indexPath();
+    bool written = LocalWriteError::copy(base, side, why);
     if (written && m_merge && QFile::exists(journal)) {
         written = LocalWriteError::copy(journal, copy, why);
         if (!written)

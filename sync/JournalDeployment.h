@@ -212,16 +212,21 @@ protected:
     }
     // The server's index fetched again, beside the merged one.
     QString checkPath() const { return m_work + checkFolder() + QLatin1String("MEDIA.orvex"); }
+    // The index a read-back found on the server in place of the one sent,
+    // holding this run's changes (showsRun()): this console's index stands
+    // on it once the run settles, not on the one sent.
+    QString shownPath() const { return m_work + checkFolder() + QLatin1String("SHOWN-MEDIA.orvex"); }
     // One call per tick: fetches the account folder's `name` (in its
     // `serverFolder`) into <work>`folder`; with a `checksum`, the copy stays
     // only when it has that checksum. A copy that cannot be written here
     // ends the run (writeFailed) and answers false.
     bool fetchFile(const QString &name, const QString &folder = QStringLiteral("TEMP/"),
                    const QString &serverFolder = QString(), const QString &checksum = QString());
-    // This console's own index (TEMP/MEDIA.orvex): the merged one with what
-    // `journal` still holds replayed on it (not published, or journalled
-    // since the merge). False with the file not written and why; the
-    // index in place is then as it was.
+    // This console's own index (TEMP/MEDIA.orvex): the merged one (or the
+    // one its read-back found, shownPath()) with what `journal` still holds
+    // replayed on it (not published, or journalled since the merge). False
+    // with the file not written and why; the index in place is then as it
+    // was.
     bool keepLocalIndex(const QString &journal, QString *file, QString *why);
     // One call per tick: `write` (files only: no signal, no widget) is handed
     // to the media files' owner once no other worker holds the index turn,

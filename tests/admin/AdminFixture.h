@@ -2,6 +2,7 @@
 
 #include "../sync/ParamFixture.h"
 #include "AppGlobals.h"
+#include "MediaFileOwner.h"
 #include "ModalAnswerer.h"
 #include "classAdmin.h"
 
@@ -97,6 +98,16 @@ public:
     {
         answerer.reset();
         page.reset();
+        // The page's journal writes are made before the folder goes.
+        settle();
+    }
+
+    // Everything the page handed to the media files' thread is made, and
+    // its answers taken.
+    void settle()
+    {
+        MediaFileOwner::of(m_dir->path())->settle();
+        QCoreApplication::sendPostedEvents();
     }
 
     QString path(const QString &relative) const { return m_dir->filePath(relative); }

@@ -8,6 +8,8 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QScopeGuard>
+#include <QSemaphore>
 #include <QToolButton>
 
 using namespace admintest;
@@ -92,6 +94,8 @@ private slots:
     void groupCodes_data();
     void groupCodes();
     void journalRecords();
+    void journalWrittenBehindTheMediaFilesThread_data();
+    void journalWrittenBehindTheMediaFilesThread();
     void nameOutsideLatin1Refused_data();
     void nameOutsideLatin1Refused();
     void nulInServerRowsDoesNotBlockRights();
@@ -482,6 +486,7 @@ void AdminEditTest::journalRecords()
     ui()->categoriesList->setCurrentRow(0);
     m_f.answerer->enterText(QStringLiteral("Entree"));
     run(10);
+    m_f.settle();
     ClassParam read;
     QCOMPARE(read.getParamCrypt(journal, QStringLiteral("NBOPERATION"), 0), QStringLiteral("1"));
     QCOMPARE(read.getParamCrypt(journal, QString::fromUtf8("OPERATION n°1"), 0), QStringLiteral("RENOMMER|Hall|Entree|"));
@@ -490,6 +495,7 @@ void AdminEditTest::journalRecords()
 
     m_f.answerer->confirm();
     run(6);
+    m_f.settle();
     QCOMPARE(read.getParamCrypt(journal, QStringLiteral("NBOPERATION"), 0), QStringLiteral("2"));
     QCOMPARE(read.getParamCrypt(journal, QString::fromUtf8("OPERATION n°2"), 0),
              QStringLiteral("SUPPRIMER|||PLAYLIST-promo"));
@@ -500,7 +506,57 @@ void AdminEditTest::journalRecords()
     run(8);
     m_f.answerer->enterText(QStringLiteral("Etage"));
     run(14);
+    m_f.settle();
     QCOMPARE(read.getParamCrypt(journal, QStringLiteral("NBOPERATION"), 0), QStringLiteral("2"));
+}
+
+void AdminEditTest::journalWrittenBehindTheMediaFilesThread_data()
+{
+    // The media files' thread held by another writer (a run's merge) while
+    // the page renames a category; the journal refuses the record when
+    // its counter cannot be raised.
+    QTest::addColumn<bool>("refused");
+    QTest::newRow("page waited for the held media files' thread to journal a rename") << false;
+    QTest::newRow("record refused behind the held media files' thread not told") << true;
+}
+
+void AdminEditTest::journalWrittenBehindTheMediaFilesThread()
+{
+    QFETCH(bool, refused);
+    const QString journal = m_f.path("TEMP/INFOADMIN.orvex");
+    const QString full = QStringLiteral("2147483647");
+    if (refused)
+        QVERIFY(writeParams(journal, {{"NBOPERATION", full}}));
+    const auto holding = std::make_shared<QSemaphore>();
+    const auto letGo = std::make_shared<QSemaphore>();
+    MediaFileOwner::of(m_f.path(QString()))->post([holding, letGo] {
+        holding->release();
+        letGo->acquire();
+        return true;
+    });
+    const auto freed = qScopeGuard([letGo] { letGo->release(); });
+    holding->acquire();
+    ui()->categoriesList->setCurrentRow(0);
+    m_f.answerer->enterText(QStringLiteral("Entree"));
+    run(10);
+    // The page is free while the other writer holds the thread.
+    QCOMPARE(m_f.list(LoginFile::CategoryList).at(0), QStringLiteral("Entree"));
+    QCOMPARE(m_f.answerer->answered(), 1);
+    if (refused)
+        m_f.answerer->confirm();
+    letGo->release();
+    m_f.settle();
+    QVERIFY(m_f.answerer->waitUntilDone());
+    ClassParam read;
+    if (refused) {
+        QCOMPARE(m_f.answerer->texts().value(1),
+                 QStringLiteral("Impossible de créer le fichier %1: le compteur NBOPERATION ne peut plus augmenter (%2).")
+                     .arg(journal, full));
+        QCOMPARE(read.getParamCrypt(journal, QStringLiteral("NBOPERATION"), 0), full);
+    } else {
+        QCOMPARE(read.getParamCrypt(journal, QString::fromUtf8("OPERATION n°1"), 0),
+                 QStringLiteral("RENOMMER|Hall|Entree|"));
+    }
 }
 
 void AdminEditTest::clickDuringOperationIgnored()

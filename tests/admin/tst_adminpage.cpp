@@ -366,6 +366,7 @@ void AdminPageTest::backDeletesJournalAndSavesNothing()
     const QByteArray before = bytes(file());
     QTest::mouseClick(m_page->widgets()->back, Qt::LeftButton);
     QCOMPARE(m_events, QStringList{"button 0"});
+    m_f.settle();
     QVERIFY(!QFile::exists(m_f.path("TEMP/INFOADMIN.orvex")));
     QCOMPARE(bytes(file()), before);
     // The next opening drops the unsaved edit.

@@ -87,6 +87,7 @@ private slots:
     void indexUploadFailsKeepsJournal();
     void fetchedIndexGoesWithItsRun_data();
     void fetchedIndexGoesWithItsRun();
+    void runsSideBySideKeepTheirOwnCopies_data();
     void runsSideBySideKeepTheirOwnCopies();
     void recordJournalledWhileTheIndexGoesUp();
     void adminJournalWrittenWhileTheRunSettles_data();

@@ -380,38 +380,64 @@ void DeploymentsTest::fetchedIndexGoesWithItsRun()
 // A media run goes whole while an account run reads back the index it
 // sent: each merges, sends and reads back its own copy of the index, and
 // the server and this desk's index end with both runs' changes.
+void DeploymentsTest::runsSideBySideKeepTheirOwnCopies_data()
+{
+    // Which run waits between its two read-backs while the other goes whole.
+    QTest::addColumn<bool>("accountHeld");
+    QTest::newRow("account run held: the media run's copies written over the account run's") << true;
+    QTest::newRow("media run held: the desk's index lacked the account run's change") << false;
+}
+
+// An account run and a media run of this desk go side by side: each keeps
+// its own copies, both end done, and the server's index and this desk's
+// both hold the two runs' changes, whichever settles last.
 void DeploymentsTest::runsSideBySideKeepTheirOwnCopies()
 {
-    QVERIFY(OperationJournal::append(m_fx.work("TEMP/INFOADMIN.orvex"), {"RENOMMER", "Hall", "Entree", ""}));
+    QFETCH(bool, accountHeld);
+    // The import is granted to another category than the one renamed.
+    QVERIFY(OperationJournal::append(m_fx.work("TEMP/INFOADMIN.orvex"), {"RENOMMER", "Bar", "Terrasse", ""}));
+    QVERIFY(journalImport("IMAGE/n.png", "CCC", 3000));
     build();
-    // Its first read done, the account run waits for the second.
+    JournalDeployment *held = accountHeld ? static_cast<JournalDeployment *>(m_account.data())
+                                          : static_cast<JournalDeployment *>(m_mediaDeploy.data());
+    const auto idle = [](JournalDeployment *run) { return waitIdle([run] { return run->running(); }); };
+    const auto start = [this](JournalDeployment *run) {
+        if (run == m_account.data())
+            m_account->start(0);
+        else
+            m_mediaDeploy->start({"IMAGE/n.png"}, {}, {}, {}, {}, {}, false);
+    };
+    JournalDeployment *other = accountHeld ? static_cast<JournalDeployment *>(m_mediaDeploy.data())
+                                           : static_cast<JournalDeployment *>(m_account.data());
+    // Its first read done, the held run waits for the second.
     bool hold = true;
     bool waiting = false;
-    m_account->holdSecondRead([&] { return (waiting = true) && hold; });
-    QSignalSpy media(m_mediaDeploy.data(), &JournalDeployment::signalResult);
-    QSignalSpy account(m_account.data(), &JournalDeployment::signalResult);
-    m_account->start(0);
+    held->holdSecondRead([&] { return (waiting = true) && hold; });
+    QSignalSpy heldResults(held, &JournalDeployment::signalResult);
+    QSignalSpy otherResults(other, &JournalDeployment::signalResult);
+    start(held);
     QTRY_VERIFY_WITH_TIMEOUT(waiting, 20000);
-    QVERIFY(!ClassParam().getParamCrypt(server("MEDIA.orvex"), "FILEPATHPERMISSION", 1).contains("Hall"));
     const QByteArray sent = SequenceFixture::readFile(server("MEDIA.orvex"));
-    QVERIFY(journalImport("IMAGE/n.png", "CCC", 3000));
-    m_mediaDeploy->start({"IMAGE/n.png"}, {}, {}, {}, {}, {}, false);
-    const bool mediaIdle = waitIdle([this] { return m_mediaDeploy->running(); });
-    // The account run's copy of what it sent is still its own.
-    const QByteArray accountCopy = SequenceFixture::readFile(m_fx.work("TEMP/SEND/ADMIN/MEDIA.orvex"));
+    const QString heldCopy = m_fx.work(accountHeld ? "TEMP/SEND/ADMIN/MEDIA.orvex" : "TEMP/SEND/MEDIA.orvex");
+    QCOMPARE(SequenceFixture::readFile(heldCopy), sent);
+    start(other);
+    const bool otherIdle = idle(other);
+    // The held run's copy of what it sent is still its own.
+    const QByteArray copy = SequenceFixture::readFile(heldCopy);
     hold = false;
-    QVERIFY(mediaIdle);
-    QVERIFY(waitIdle([this] { return m_account->running(); }));
-    QVERIFY(accountCopy == sent);
-    QCOMPARE(media.count(), 1);
-    QVERIFY(media.at(0).at(0).value<MachineResult>().done());
-    QCOMPARE(account.count(), 1);
-    QVERIFY(account.at(0).at(0).value<MachineResult>().done());
+    QVERIFY(otherIdle);
+    QVERIFY(idle(held));
+    QVERIFY(copy == sent);
+    for (const QSignalSpy *results : {&heldResults, &otherResults}) {
+        QCOMPARE(results->count(), 1);
+        const MachineResult result = results->at(0).at(0).value<MachineResult>();
+        QVERIFY2(result.done(), qPrintable(ResultTexts::text(result)));
+    }
     ClassParam read;
     for (const QString &index : {server("MEDIA.orvex"), m_fx.work("TEMP/MEDIA.orvex")}) {
         const int fingerprint = index == server("MEDIA.orvex") ? 1 : 0;
         QVERIFY2(indexedPaths(index, fingerprint).contains("IMAGE/n.png"), qPrintable(index));
-        QVERIFY2(!read.getParamCrypt(index, "FILEPATHPERMISSION", fingerprint).contains("Hall"), qPrintable(index));
+        QCOMPARE(read.getParamCrypt(index, "FILEPATHPERMISSION", fingerprint), QString("Hall;Terrasse|Hall|Hall"));
     }
 }
 
@@ -552,11 +578,13 @@ void DeploymentsTest::adminJournalWrittenWhileTheRunSettles()
     MediaFileOwner *owner = MediaFileOwner::of(m_fx.work());
     const auto handedIn = qScopeGuard([owner] { owner->setHandedIn({}); });
     QSignalSpy results(m_account.data(), &JournalDeployment::signalResult);
+    QStringList refused;
+    const auto refusal = [&refused](const QString &why) { refused << why; };
     m_account->start(0);
     if (sinceMerge) {
         QVERIFY(merge.reached());
         owner->setHandedIn(merge.letGoer());
-        QVERIFY(AdminJournal::append(m_fx.work(), {"SUPPRIMER", "", "", "Salle"}));
+        AdminJournal::append(m_fx.work(), {"SUPPRIMER", "", "", "Salle"}, this, refusal);
         merge.letGo();
     }
     QVERIFY(settle.reached());
@@ -564,9 +592,12 @@ void DeploymentsTest::adminJournalWrittenWhileTheRunSettles()
     if (cancel)
         AdminJournal::drop(m_fx.work());
     else
-        QVERIFY(AdminJournal::append(m_fx.work(), {"RENOMMER", "Bar", "Terrasse", ""}));
+        AdminJournal::append(m_fx.work(), {"RENOMMER", "Bar", "Terrasse", ""}, this, refusal);
     settle.letGo();
     QVERIFY(waitIdle([this] { return m_account->running(); }));
+    owner->settle();
+    QCoreApplication::sendPostedEvents();
+    QCOMPARE(refused, QStringList());
     QCOMPARE(results.count(), 1);
     QVERIFY(results.at(0).at(0).value<MachineResult>().done());
     QStringList records;
