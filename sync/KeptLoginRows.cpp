@@ -446,7 +446,8 @@ QString KeptLoginRows::revertedText(const KeptChanges::Change &change, const Log
     return rowText(change, server, older, false);
 }
 
-QString KeptLoginRows::rowText(const KeptChanges::Change &change, const LoginRows &server, bool older, bool settled)
+QString KeptLoginRows::rowText(const KeptChanges::Change &change, const LoginRows &server, bool older,
+                               bool putBackOver)
 {
     const QString now = server.state(change.key);
     const QString row = LoginRows::rowName(change.key);
@@ -460,12 +461,19 @@ QString KeptLoginRows::rowText(const KeptChanges::Change &change, const LoginRow
     }
     if (now.isNull())
         return tr("%1 n'est plus sur le serveur : un autre poste a enregistré une version sans elle").arg(row);
-    // Seen only at its read-back, or lacking from a copy this desk saw
-    // before: all this desk knows is that a version without it was stored
-    // (a late upload, a save made on an older copy, a lagging copy, or an
-    // undo), by no one named. A change a later fetch had shown is told put
-    // back.
-    const bool lost = older || (change.seen && !settled);
+    // Sent, its read-back never showed it: the server's version may be the
+    // one it never replaced, or one stored after it.
+    const bool unchecked = !change.seen && MergeRule::isUnchecked(change) && !older;
+    const QString notThere = tr("votre modification n'est pas sur le serveur : un autre poste a enregistré une version "
+                                "sans elle, ou l'envoi de ce poste, non vérifié, n'y est pas arrivé");
+    // Seen stored, whether a later fetch showed it again or not: all this
+    // desk knows is that a version without it was stored (a late upload, a
+    // save made on an older copy, a lagging copy, or an undo), by no one
+    // named. Only this desk's own put-back, set back, is another desk's
+    // answer to the same question: told put back.
+    const bool lost = older || (change.seen && !putBackOver);
+    if (change.after.isNull() && unchecked)
+        return tr("%1 : %2").arg(row, notThere);
     if (change.after.isNull() && lost)
         return putBackOverText(change.key, true);
     if (change.after.isNull()) {
@@ -484,11 +492,17 @@ QString KeptLoginRows::rowText(const KeptChanges::Change &change, const LoginRow
             : tr(" (ce poste : %1, serveur : %2)").arg(valueText(c.field, c.mine), valueText(c.field, c.theirs));
         // The same for a field seen stored with an earlier change.
         const bool gone = c.setBack && (c.stored || lost);
-        fields << (gone          ? tr("%1%2 : votre modification n'est plus sur le serveur, un autre poste a "
-                                      "enregistré une version sans elle")
-                   : c.setBack ? tr("%1%2 remis par un autre poste après votre modification")
-                               : tr("%1%2 modifié depuis par un autre poste"))
-                      .arg(LoginRows::fieldName(c.field), versions);
+        const QString field = LoginRows::fieldName(c.field);
+        if (gone)
+            fields << tr("%1%2 : votre modification n'est plus sur le serveur, un autre poste a enregistré une version "
+                         "sans elle")
+                          .arg(field, versions);
+        else if (c.setBack && unchecked)
+            fields << tr("%1%2 : %3").arg(field, versions, notThere);
+        else if (c.setBack)
+            fields << tr("%1%2 remis par un autre poste après votre modification").arg(field, versions);
+        else
+            fields << tr("%1%2 modifié depuis par un autre poste").arg(field, versions);
     }
     return tr("%1 : %2").arg(row, fields.join(QLatin1String(", ")));
 }
@@ -500,7 +514,9 @@ QString KeptLoginRows::changedSinceText(const KeptChanges::Change &settled, cons
     KeptChanges::Change c = settled;
     c.seen = true;
     c.extra.clear();
-    return MergeRule::decide(c, server.state(c.key)).ask.isEmpty() ? QString() : rowText(c, server, older, true);
+    return MergeRule::decide(c, server.state(c.key)).ask.isEmpty()
+        ? QString()
+        : rowText(c, server, older, MergeRule::isPutBack(settled));
 }
 
 QStringList KeptLoginRows::categories(const QList<KeptChanges::Change> &reverted)

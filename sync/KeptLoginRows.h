@@ -85,9 +85,10 @@ public:
     // One row another console changed after this one's change was seen on
     // the server, as named to the user; a field or row the server shows
     // back as it was is named as lost, not put back (all this console knows
-    // is that a version without it was stored), but for a change a later
-    // fetch had shown (changedSinceText()); with `older` (settle()), it is
-    // named as lost in every case.
+    // is that a version without it was stored), but for a put-back of this
+    // console's a later fetch had shown (changedSinceText()); one whose
+    // read-back never answered, as not on the server (it may never have
+    // landed); with `older` (settle()), it is named as lost in every case.
     static QString revertedText(const KeptChanges::Change &change, const LoginRows &server, bool older = false);
     // The question naming them, with the choice to put this console's back.
     static QString revertedQuestion(const QList<KeptChanges::Change> &reverted, const LoginRows &server,
@@ -95,8 +96,9 @@ public:
     // The categories named by rows of `reverted` (a rename is two rows).
     static QStringList categories(const QList<KeptChanges::Change> &reverted);
     // A change this console settled (KeptChanges::watch) whose fields the
-    // server now shows otherwise, named as revertedText() does; empty while
-    // they hold.
+    // server now shows otherwise, named as revertedText() does (only a
+    // put-back's mark names a field set back as put back by another
+    // console); empty while they hold.
     static QString changedSinceText(const KeptChanges::Change &settled, const LoginRows &server, bool older = false);
     // A rename this console made that another console's rename or removal
     // of the same row overtook, as told.
@@ -122,9 +124,10 @@ public:
     static void followRenames(KeptChanges &kept, const LoginRows &base, const LoginRows &server);
 
 private:
-    // revertedText(); `settled`: a change shown at a later fetch since its
-    // read-back (watched), whose field set back is named as put back.
-    static QString rowText(const KeptChanges::Change &change, const LoginRows &server, bool older, bool settled);
+    // revertedText(); `putBackOver`: a put-back of this console's, shown at
+    // a later fetch since its read-back (watched), whose field set back is
+    // the other console's answer, named as put back.
+    static QString rowText(const KeptChanges::Change &change, const LoginRows &server, bool older, bool putBackOver);
     // Renames overtaken (MergeRule::decideRename) are dropped and told in
     // `told`, the users' access to a category renamed so following them.
     static void settleRenames(KeptChanges &kept, const LoginRows &server, QStringList *told);

@@ -386,9 +386,13 @@ QString categoriesAsked(const SentMediaRecords::Reverted &r, const CategoryChang
         theirs = change.theirs.split(QLatin1Char(';'), Qt::SkipEmptyParts);
         setBack = change.theirs == change.rows.before;
     }
+    // Set back to what they were before this console's change: all it knows
+    // is that another console stored an index without it (a late upload, a
+    // save made on an older copy, an undo or a put-back look alike).
     return tr("les catégories de %1 : %2 → %3 (%4)")
         .arg(r.change.key.section(QLatin1Char('/'), -1), categoriesText(mine), categoriesText(theirs),
-             setBack ? tr("remises par un autre poste après votre modification")
+             setBack ? tr("votre modification n'est plus sur le serveur, un autre poste a enregistré une version "
+                          "sans elle")
                      : tr("modifiées depuis par un autre poste"));
 }
 
@@ -425,10 +429,11 @@ void putCategoriesBack(KeptChanges::Change *change, const QString &row)
 // One item per change, by file: a file's categories changed, the file
 // gone from the index, a removal undone, the file changed; `since` this
 // console saw its change on the server, or before the change arrived. A
-// file this console saw listed and the index no longer lists: all this
-// console knows is that another console stored an index without it (a
-// removal on purpose and a late upload built on a copy without it look
-// alike here).
+// file this console saw listed and the index no longer lists, or saw
+// removed and the index lists again: all this console knows is that
+// another console stored an index without its change (a removal or a
+// put-back on purpose and a late upload built on an older copy look alike
+// here).
 QString describe(const QList<SentMediaRecords::Reverted> &changes, bool since)
 {
     static const char *const texts[2][4] = {
@@ -438,7 +443,8 @@ QString describe(const QList<SentMediaRecords::Reverted> &changes, bool since)
          "le fichier %1 a été modifié par un autre poste"},
         {"les catégories du fichier %1 ont été modifiées depuis par un autre poste",
          "le fichier %1 n'est plus sur le serveur : un autre poste a enregistré une version sans elle",
-         "le fichier %1, retiré sur ce poste, a été remis depuis par un autre poste",
+         "le fichier %1, retiré sur ce poste, est de nouveau sur le serveur : un autre poste a enregistré une "
+         "version qui le liste",
          "le fichier %1 a été modifié depuis par un autre poste"}};
     QStringList items;
     for (const SentMediaRecords::Reverted &r : changes) {

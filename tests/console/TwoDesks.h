@@ -22,6 +22,7 @@
 #include "classAdmin.h"
 
 #include <QAbstractItemView>
+#include <QDirIterator>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QMessageBox>
@@ -183,6 +184,17 @@ protected:
             values << qMakePair(key, rows.join('|'));
         }
         return writeForeignParams(server("MEDIA.orvex"), values);
+    }
+    // Every file of the account's server folder, by path.
+    QMap<QString, QByteArray> serverTree() const
+    {
+        QMap<QString, QByteArray> tree;
+        QDirIterator it(server(), QDir::Files | QDir::Hidden, QDirIterator::Subdirectories);
+        while (it.hasNext()) {
+            QFile file(it.next());
+            tree.insert(file.fileName(), file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("unreadable"));
+        }
+        return tree;
     }
     // The other console's removal, as it leaves the server: the files whose
     // path starts with `prefix` and their index entries gone.

@@ -66,6 +66,8 @@ private slots:
     void changeDroppedByALateUpload();
     void changedByTheOtherDesk_data();
     void changedByTheOtherDesk();
+    void filePutBackOnBothDesks_data();
+    void filePutBackOnBothDesks();
 
 private:
     // The box choice ticks 10234 alone, a grant's form the categories
@@ -705,6 +707,91 @@ void KeptRecordsTest::changedByTheOtherDesk()
     QVERIFY(restartAnswered(m_a));
     QVERIFY2(m_dialogs.isEmpty(), qPrintable(m_dialogs.join(" / ")));
     QCOMPARE(indexValue(picture, "FILEPATHPERMISSION"), settled);
+}
+
+void KeptRecordsTest::filePutBackOnBothDesks_data()
+{
+    // B removes the picture on its media page; else another desk's late
+    // index upload drops its entry, the file staying on the server.
+    QTest::addColumn<bool>("removal");
+    QTest::newRow("picture dropped by a late upload, put back, dropped again by the other desk's own put-back: "
+                  "asked at every login")
+        << false;
+    QTest::newRow("picture removed on purpose by the other desk, put back, removed again by its own put-back")
+        << true;
+}
+
+// A imports a picture and sees it stored; another desk drops it. A's next
+// login asks once and "Oui" sends it again; the other desk drops it again
+// with its own answer; A's next login tells so once, asks nothing and sends
+// nothing. Then the two desks have converged: a further login of each says
+// nothing and leaves every file of the server as it was.
+void KeptRecordsTest::filePutBackOnBothDesks()
+{
+    QFETCH(bool, removal);
+    // What the earlier rows left kept on either desk, settled on the server's.
+    m_keepTheirs = true;
+    QVERIFY(restartAnswered(m_a));
+    QVERIFY(restartAnswered(m_b));
+    m_keepTheirs = false;
+    QVERIFY(openMedia(m_a));
+    const QString picture = import(m_a, 0, removal ? "Retire" : "Remis", 4000);
+    QVERIFY(!picture.isEmpty());
+    QVERIFY(leaveMedia(m_a));
+    QVERIFY(indexedPaths(server("MEDIA.orvex")).contains(picture));
+    // The other desk's version without it.
+    const auto drop = [&] {
+        if (!removal) {
+            return rewriteServerIndex([&](const QString &key, QStringList &rows, const QStringList &paths) {
+                const int at = paths.indexOf(picture);
+                if (at >= 0 && at < rows.size() && key.startsWith("FILE"))
+                    rows.removeAt(at);
+            });
+        }
+        ClassMedia *page = openMedia(m_b);
+        auto *list = page ? page->findChild<QListWidget *>("listImage") : nullptr;
+        if (!list)
+            return false;
+        list->setCurrentItem(list->findItems(picture.section('/', 1), Qt::MatchExactly).value(0));
+        if (!list->currentItem())
+            return false;
+        page->slotSupprimerImage();
+        return leaveMedia(m_b);
+    };
+    QVERIFY(restartAnswered(m_b));
+    QVERIFY(drop());
+    QVERIFY(!indexedPaths(server("MEDIA.orvex")).contains(picture));
+
+    QVERIFY(restartAnswered(m_a));
+    QVERIFY2(m_dialogs.size() == 1 && media("A").size() == 1, qPrintable(m_dialogs.join(" / ")));
+    if (removal)
+        QEXPECT_FAIL("", "unmended: \"Oui\" to put back a picture the other desk removed sends nothing, says nothing",
+                     Abort);
+    QVERIFY2(indexedPaths(server("MEDIA.orvex")).contains(picture) && QFile::exists(server(picture)),
+             qPrintable(m_dialogs.join(" / ")));
+    QVERIFY(restartAnswered(m_b));
+    if (removal) {
+        QVERIFY2(m_dialogs.size() == 1 && media("B").size() == 1, qPrintable(m_dialogs.join(" / ")));
+    } else {
+        QVERIFY2(m_dialogs.isEmpty(), qPrintable(m_dialogs.join(" / ")));
+        QVERIFY(drop());
+    }
+    QVERIFY(!indexedPaths(server("MEDIA.orvex")).contains(picture));
+    QVERIFY(restartAnswered(m_a));
+    QVERIFY2(m_dialogs.size() == 1 && !m_dialogs.first().contains("Remettre la version de ce poste?")
+                 && m_dialogs.first().contains("le fichier " + picture.section('/', -1)
+                                               + " (retiré du serveur) : remis par un autre poste après votre "
+                                                 "modification"),
+             qPrintable(m_dialogs.join(" / ")));
+    QVERIFY(!indexedPaths(server("MEDIA.orvex")).contains(picture));
+
+    const QMap<QString, QByteArray> converged = serverTree();
+    for (Desk *d : {&m_a, &m_b}) {
+        QVERIFY(restartAnswered(*d));
+        QVERIFY2(m_dialogs.isEmpty(), qPrintable(m_dialogs.join(" / ")));
+    }
+    QVERIFY(serverTree() == converged);
+    QVERIFY(removeFromServer(picture));
 }
 
 QTEST_MAIN(KeptRecordsTest)

@@ -24,7 +24,6 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QCryptographicHash>
-#include <QDirIterator>
 #include <QListWidget>
 #include <QPushButton>
 #include <QRegularExpression>
@@ -127,8 +126,6 @@ private:
     // Both desks log in again: the server's login file stays `settled` and
     // neither desk says anything of the administration.
     void nothingMore(const QByteArray &settled);
-    // Every file of the account's server folder, by path.
-    QMap<QString, QByteArray> serverTree() const;
     void renameCategory(classAdmin *page, const QString &from, const QString &to);
     QByteArray serverLogin() const;
     QByteArray serverIndex() const;
@@ -346,17 +343,6 @@ void TwoDesksLoginTest::nothingMore(const QByteArray &settled)
     QVERIFY(restart(m_b));
     QCOMPARE(serverLogin(), settled);
     QVERIFY2(said("A").isEmpty() && said("B").isEmpty(), qPrintable(m_dialogs.join(" / ")));
-}
-
-QMap<QString, QByteArray> TwoDesksLoginTest::serverTree() const
-{
-    QMap<QString, QByteArray> tree;
-    QDirIterator it(server(), QDir::Files | QDir::Hidden, QDirIterator::Subdirectories);
-    while (it.hasNext()) {
-        QFile file(it.next());
-        tree.insert(file.fileName(), file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("unreadable"));
-    }
-    return tree;
 }
 
 void TwoDesksLoginTest::renameCategory(classAdmin *page, const QString &from, const QString &to)

@@ -1212,7 +1212,7 @@ void LoginStandInTest::ownChangeMetAtALogin_data()
         << "rename" << false << access + lost;
     QTest::newRow("access taken off and settled, given back by another desk's rename saved on an older copy: the "
                   "login dropped its watch untold")
-        << "rename" << true << access + " remis par un autre poste après votre modification";
+        << "rename" << true << access + lost;
 }
 
 // This desk removes anna and takes bob's access to Restaurant off, seen
@@ -1259,8 +1259,7 @@ void LoginStandInTest::ownChangeMetAtALogin()
     QVERIFY2(loggedIn, qPrintable(m_dialogs.shown.join(" ## ")));
     const QString said = m_dialogs.shown.join(" ## ");
     QVERIFY2(said.contains(named), qPrintable(said));
-    if (other == "replica")
-        QVERIFY2(!said.contains(QRegularExpression("remise? (depuis )?par un autre poste")), qPrintable(said));
+    QVERIFY2(!said.contains(QRegularExpression("remise? (depuis )?par un autre poste")), qPrintable(said));
     QCOMPARE(m_dialogs.shown.filter("Remettre la version de ce poste?").size(), settled ? 0 : 1);
     QCOMPARE(SequenceFixture::readFile(server), stored);
     for (int round = 0; round < 2; ++round) {

@@ -20,6 +20,8 @@ private slots:
     void keptRowAgainstAFetch();
     void questionOpening_data();
     void questionOpening();
+    void setBackToldAsKnown_data();
+    void setBackToldAsKnown();
     void stateFollowsEachChange_data();
     void stateFollowsEachChange();
     void keptFileAcrossSaves_data();
@@ -303,6 +305,84 @@ void LoginRowsTest::questionOpening()
     const QString question = KeptLoginRows::revertedQuestion(settled.reverted, base);
     QVERIFY2(question.contains(opening), qPrintable(question));
     QVERIFY2(notOpening.isEmpty() || !question.contains(notOpening), qPrintable(question));
+}
+
+void LoginRowsTest::setBackToldAsKnown_data()
+{
+    QTest::addColumn<ParamList>("mine"); // this desk's change of kBase
+    // "unchecked": its read-back never answered; "settled": seen stored,
+    // then shown by a fetch; "put back": the same for a put-back of this desk's.
+    QTest::addColumn<QString>("how");
+    QTest::addColumn<QString>("told"); // a part of what a fetch of kBase then says
+    QTest::addColumn<bool>("asked");
+    const ParamList bobRight = with(kBase, "USERPERMISSION", "1111;60;20|0001;60;20");
+    const ParamList noAnna = with(with(with(kBase, "USERLIST", "bob"), "USERPERMISSION", "0000;60;20"),
+                                  "USERPASSWORD", "pb");
+    const QString right = "l'utilisateur bob : le droit Orientation (ce poste : oui, serveur : non)";
+    const QString notThere = " : votre modification n'est pas sur le serveur : un autre poste a enregistré une "
+                             "version sans elle, ou l'envoi de ce poste, non vérifié, n'y est pas arrivé";
+    const QString lost = " : votre modification n'est plus sur le serveur, un autre poste a enregistré une version "
+                         "sans elle";
+    QTest::newRow("right sent unchecked, set back since: told put back by another desk")
+        << bobRight << "unchecked" << right + notThere << true;
+    QTest::newRow("user removed unchecked, still on the server: told given back by another desk")
+        << noAnna << "unchecked" << "l'utilisateur anna" + notThere << true;
+    QTest::newRow("settled right dropped by a save made on an older copy: told put back by another desk")
+        << bobRight << "settled" << right + lost << false;
+    QTest::newRow("settled removal undone by a save made on an older copy: told given back by another desk")
+        << noAnna << "settled" << "l'utilisateur anna" + lost << false;
+    QTest::newRow("settled put-back set back by the other desk's own") << bobRight << "put back"
+                                                                       << right + " remis par un autre poste après "
+                                                                                  "votre modification"
+                                                                       << false;
+}
+
+// A change of this desk's, then a fetch showing the server's file without
+// it. The words say what the desk knows: another desk is said to have put
+// something back only over a put-back of this desk's; a change whose
+// read-back never answered may never have landed. Told once.
+void LoginRowsTest::setBackToldAsKnown()
+{
+    QFETCH(ParamList, mine);
+    QFETCH(QString, how);
+    QFETCH(QString, told);
+    QFETCH(bool, asked);
+    QTemporaryDir dir;
+    const QString work = dir.path() + "/";
+    EditFiles files;
+    writeEdit(work, kBase, mine, kBase, &files);
+    if (QTest::currentTestFailed())
+        return;
+    KeptChanges kept(KeptLoginRows::path(work));
+    QVERIFY(kept.load());
+    KeptLoginRows::record(kept, files.base, files.mine);
+    QCOMPARE(kept.changes().size(), 1);
+    KeptChanges::Change c = kept.changes().first();
+    if (how == "put back")
+        MergeRule::markPutBack(&c);
+    if (how == "unchecked")
+        MergeRule::markUnchecked(&c);
+    kept.replace(c);
+    if (how != "unchecked") {
+        KeptLoginRows::markSeen(kept, files.mine);
+        const KeptLoginRows::Settled shown = KeptLoginRows::settle(kept, files.mine);
+        QVERIFY(shown.changed.isEmpty() && shown.missing.isEmpty() && shown.reverted.isEmpty());
+        QCOMPARE(kept.watched(KeptChanges::LoginRow).size(), 1);
+    }
+    const KeptLoginRows::Settled check = KeptLoginRows::settle(kept, files.server);
+    QStringList said = check.changed + KeptLoginRows::putBackTexts(check.missing, files.server);
+    if (!check.reverted.isEmpty())
+        said << KeptLoginRows::revertedQuestion(check.reverted, files.server);
+    const QString text = said.join(" / ");
+    QVERIFY2(text.contains(told), qPrintable(text));
+    QCOMPARE(check.reverted.size(), asked ? 1 : 0);
+    QVERIFY(check.missing.isEmpty());
+    if (how != "put back")
+        QVERIFY2(!text.contains(QRegularExpression("remise? (depuis )?par un autre poste")), qPrintable(text));
+    // Declined or told, nothing more at the next fetch.
+    QVERIFY(KeptLoginRows::answerReverted(kept, check.reverted, files.server, false).isEmpty());
+    const KeptLoginRows::Settled again = KeptLoginRows::settle(kept, files.server);
+    QVERIFY(again.changed.isEmpty() && again.missing.isEmpty() && again.reverted.isEmpty());
 }
 
 void LoginRowsTest::stateFollowsEachChange_data()
@@ -773,30 +853,32 @@ void LoginRowsTest::watchedAcrossLaterChanges_data()
     const auto rights = [](const char *bob) {
         return with(kBase, "USERPERMISSION", QString("1111;60;20|") + bob);
     };
+    // No put-back mark: all this desk knows is the version stored.
+    const QString lost = " : votre modification n'est plus sur le serveur, un autre poste a enregistré une version "
+                         "sans elle";
     QTest::newRow("a right set back by another desk after a later right of the same user: never told")
         << rights("0001;60;20") << rights("0011;60;20") << rights("0010;60;20")
-        << "le droit Orientation (ce poste : oui, serveur : non) remis par un autre poste après votre modification"
+        << "le droit Orientation (ce poste : oui, serveur : non)" + lost
         << true;
     QTest::newRow("a limit set back by another desk after a right of the same user: never told")
         << rights("0000;30;20") << rights("0100;30;20") << rights("0100;60;20")
-        << "la durée maximale d'affichage (ce poste : 30, serveur : 60) remis" << true;
+        << "la durée maximale d'affichage (ce poste : 30, serveur : 60)" + lost << true;
     // Taken back by this desk itself: its later change is the one told.
     QTest::newRow("a right this desk took back, set again by another desk") << rights("0001;60;20")
         << rights("0000;60;20") << rights("0001;60;20")
-        << "le droit Orientation (ce poste : non, serveur : oui) remis par un autre poste après votre modification"
+        << "le droit Orientation (ce poste : non, serveur : oui)" + lost
         << true;
     QTest::newRow("a right set back by another desk's put-back before this desk fetched its later right again: "
                   "never told")
         << rights("0001;60;20") << rights("0011;60;20") << rights("0010;60;20")
-        << "le droit Orientation (ce poste : oui, serveur : non) remis par un autre poste après votre modification"
+        << "le droit Orientation (ce poste : oui, serveur : non)" + lost
         << false;
     QTest::newRow("an access granted, set back by another desk's put-back before this desk fetched its later right "
                   "again: never told")
         << with(kBase, "PLAYPERMISSION", "|Accueil")
         << with(with(kBase, "PLAYPERMISSION", "|Accueil"), "USERPERMISSION", "1111;60;20|0001;60;20")
         << with(kBase, "USERPERMISSION", "1111;60;20|0001;60;20")
-        << "l'utilisateur bob : l'accès à Accueil (ce poste : oui, serveur : non) remis par un autre poste après "
-           "votre modification"
+        << "l'utilisateur bob : l'accès à Accueil (ce poste : oui, serveur : non)" + lost
         << false;
 }
 
@@ -868,9 +950,7 @@ void LoginRowsTest::earlierChangeAtTheNextSave_data()
         << "1111;60;20|0111;60;20" << "|";
     // Settled, it is watched: told once, as its watch tells it, never asked.
     QTest::newRow("right settled, absent from an older copy answered at the next save of the user: never told")
-        << kBase << bob(kBase, "0001") << true << bob(kBase, "0011") << kBase << "" << ""
-        << "l'utilisateur bob : le droit Orientation (ce poste : oui, serveur : non) remis par un autre poste après "
-           "votre modification"
+        << kBase << bob(kBase, "0001") << true << bob(kBase, "0011") << kBase << "" << "" << lost
         << "1111;60;20|0010;60;20" << "|";
     const ParamList access = with(kBase, "PLAYPERMISSION", "|Accueil");
     const ParamList renamed = with(with(bob(kBase, "0100"), "CATEGORYLIST", "Salle1|Restaurant"), "PLAYPERMISSION",

@@ -481,17 +481,20 @@ void SentMediaRecordsTest::categoriesAskedBack_data()
     QTest::addColumn<QString>("theirs");
     QTest::addColumn<QString>("asked");
     QTest::addColumn<QString>("sent"); // a.png's row after "Oui"
+    // Seen stored and set back: all this desk knows is the version stored.
+    const QString lost = "votre modification n'est plus sur le serveur, un autre poste a enregistré une version "
+                         "sans elle";
     QTest::newRow("category put back over another desk's later category: that category dropped untold")
         << false << "Hall" << "Hall;Restaurant" << "Hall;Cuisine"
-        << "les catégories de a.png : Restaurant → aucune (remises par un autre poste après votre modification)"
+        << "les catégories de a.png : Restaurant → aucune (" + lost + ")"
         << "Hall;Cuisine;Restaurant";
     QTest::newRow("grant put back whole over another desk's later category: that category dropped untold")
         << true << "Hall" << "Entree" << "Hall;Cuisine"
-        << "les catégories de a.png : Entree → Hall (remises par un autre poste après votre modification)"
+        << "les catégories de a.png : Entree → Hall (" + lost + ")"
         << "Cuisine;Entree";
     QTest::newRow("category set back named neither the categories nor both versions")
         << false << "Restaurant" << "" << "Restaurant"
-        << "les catégories de a.png : aucune → Restaurant (remises par un autre poste après votre modification)"
+        << "les catégories de a.png : aucune → Restaurant (" + lost + ")"
         << "";
 }
 
@@ -609,7 +612,8 @@ void SentMediaRecordsTest::anotherDeskNamed_data()
         << "le fichier IMAGE/a.png a été modifié par un autre poste";
     QTest::newRow("removal undone since blamed on another user")
         << true << int(KeptChanges::MediaRecord) << QString() << "A\x1FHall"
-        << "le fichier IMAGE/a.png, retiré sur ce poste, a été remis depuis par un autre poste";
+        << "le fichier IMAGE/a.png, retiré sur ce poste, est de nouveau sur le serveur : un autre poste a "
+           "enregistré une version qui le liste";
     QTest::newRow("file changed since blamed on another user")
         << true << int(KeptChanges::MediaRecord) << listed << "B\x1FHall"
         << "le fichier IMAGE/a.png a été modifié depuis par un autre poste";
@@ -638,12 +642,15 @@ void SentMediaRecordsTest::filePutBackPerField_data()
     QTest::addColumn<QString>("theirs"); // a.png's categories on the server (null: not listed)
     QTest::addColumn<QString>("asked");
     QTest::addColumn<QString>("sent"); // a.png's categories after "Oui" (null: not listed)
+    // Seen stored and set back: all this desk knows is the version stored.
+    const QString lost = "votre modification n'est plus sur le serveur, un autre poste a enregistré une version "
+                         "sans elle";
     const Records importGranted{QStringList{"AJOUTER", "IMAGE/a.png", "A", "", "1", "0", "", ""},
                                 QStringList{"PERMISSION", "IMAGE/a.png", "", "Entree", "", "0", "", ""}};
     const Records removal{QStringList{"SUPPRIMER", "IMAGE/a.png", "A", "Hall", "1", "1", "A", "Hall"}};
     QTest::newRow("imported picture granted, another desk's later category undone by \"Oui\" as a whole file")
         << importGranted << "Hall"
-        << "les catégories de a.png : Entree → aucune (remises par un autre poste après votre modification)"
+        << "les catégories de a.png : Entree → aucune (" + lost + ")"
         << "Hall;Entree";
     QTest::newRow("import dropped by another desk's upload: listed again whole")
         << importGranted << QString()
@@ -651,7 +658,8 @@ void SentMediaRecordsTest::filePutBackPerField_data()
         << "Entree";
     QTest::newRow("removal undone by another desk: removed again")
         << removal << "Hall;Bar"
-        << "le fichier IMAGE/a.png, retiré sur ce poste, a été remis depuis par un autre poste" << QString();
+        << "le fichier IMAGE/a.png, retiré sur ce poste, est de nouveau sur le serveur : un autre poste a "
+           "enregistré une version qui le liste" << QString();
 }
 
 void SentMediaRecordsTest::filePutBackPerField()
