@@ -1,4 +1,5 @@
-# zo_add_test(NAME SOURCES a.cpp ... LIBS lib ... [XVFB] [DEMO] [ENV VAR=VALUE ...] [LABELS standin ...])
+# zo_add_test(NAME SOURCES a.cpp ... LIBS lib ... [XVFB] [DEMO] [ENV VAR=VALUE ...] [LABELS standin ...]
+#             [FROM target] [ARGS arg ...])
 # Offscreen tests get the headless environment; XVFB tests run on the real
 # xcb platform and are only registered when xvfb-run exists (scripts/test
 # runs ctest inside one Xvfb server for them).
@@ -9,6 +10,10 @@
 # OWN_DISPLAY (with XVFB): the test runs on an X server of its own
 # (cmake/own-display.sh): for rows that move or read the pointer or open
 # pop-ups, which the windows of the tests beside it would disturb.
+# FROM: the test runs the executable of an earlier zo_add_test instead of
+# building one (no SOURCES, no LIBS); ARGS are given to the executable (the
+# test functions to run), so that one test file's slow rows run in a ctest
+# entry of their own beside the others.
 set(ZO_SCREENSHOT_DIR ${CMAKE_BINARY_DIR}/screenshots)
 file(MAKE_DIRECTORY ${ZO_SCREENSHOT_DIR})
 set(ZO_DEMO_DIR ${CMAKE_BINARY_DIR}/demo-account)
@@ -27,11 +32,16 @@ function(zo_add_demo_fixture)
 endfunction()
 
 function(zo_add_test name)
-  cmake_parse_arguments(ZT "XVFB;DEMO;OWN_DISPLAY" "" "SOURCES;LIBS;ENV;LABELS" ${ARGN})
-  add_executable(${name} ${ZT_SOURCES})
-  target_link_libraries(${name} PRIVATE ${ZT_LIBS} Qt5::Test)
-  target_include_directories(${name} PRIVATE ${CMAKE_SOURCE_DIR}/tests/common)
-  set_target_properties(${name} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/tests)
+  cmake_parse_arguments(ZT "XVFB;DEMO;OWN_DISPLAY" "FROM" "SOURCES;LIBS;ENV;LABELS;ARGS" ${ARGN})
+  if(ZT_FROM)
+    set(target ${ZT_FROM})
+  else()
+    set(target ${name})
+    add_executable(${name} ${ZT_SOURCES})
+    target_link_libraries(${name} PRIVATE ${ZT_LIBS} Qt5::Test)
+    target_include_directories(${name} PRIVATE ${CMAKE_SOURCE_DIR}/tests/common)
+    set_target_properties(${name} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/tests)
+  endif()
   set(display)
   if(ZT_XVFB AND ZT_OWN_DISPLAY)
     set(display bash ${CMAKE_SOURCE_DIR}/cmake/own-display.sh)
@@ -40,9 +50,9 @@ function(zo_add_test name)
     get_property(slot GLOBAL PROPERTY ZO_STANDIN_SLOTS)
     math(EXPR next "${slot} + 1")
     set_property(GLOBAL PROPERTY ZO_STANDIN_SLOTS ${next})
-    add_test(NAME ${name} COMMAND ${display} bash ${CMAKE_SOURCE_DIR}/server/standin.sh run ${slot} $<TARGET_FILE:${name}>)
+    add_test(NAME ${name} COMMAND ${display} bash ${CMAKE_SOURCE_DIR}/server/standin.sh run ${slot} $<TARGET_FILE:${target}> ${ZT_ARGS})
   else()
-    add_test(NAME ${name} COMMAND ${display} $<TARGET_FILE:${name}>)
+    add_test(NAME ${name} COMMAND ${display} $<TARGET_FILE:${target}> ${ZT_ARGS})
   endif()
   set(env
     "QTWEBENGINE_DISABLE_SANDBOX=1"
