@@ -2,6 +2,7 @@
 
 #include "FolderOwners.h"
 
+#include <QFutureInterface>
 #include <QSemaphore>
 
 MediaFileOwner::MediaFileOwner()
@@ -24,7 +25,16 @@ QFuture<bool> MediaFileOwner::post(const std::function<bool()> &work)
     }
     if (seen)
         seen();
-    return m_lane.run(work);
+    // A future of the lane's own task would let a waiter take that task and
+    // run it on its own thread, beside the one the lane runs: this one only
+    // answers, so every write stays on the lane, in its turn.
+    QFutureInterface<bool> answer;
+    answer.reportStarted();
+    m_lane.run([answer, work]() mutable {
+        answer.reportResult(work());
+        answer.reportFinished();
+    });
+    return answer.future();
 }
 
 void MediaFileOwner::setHandedIn(std::function<void()> seen)

@@ -29,7 +29,8 @@ public:
     static MediaFileOwner *of(const QString &workFolder);
 
     // Runs `work` on the I/O thread after everything handed in before; the
-    // future gives its answer.
+    // future gives its answer. Waiting for it never runs `work` on the
+    // waiter's thread.
     QFuture<bool> post(const std::function<bool()> &work);
     // The same, waiting for its answer.
     bool apply(const std::function<bool()> &work);
