@@ -1034,13 +1034,16 @@ bool BoxDeployment::readAgain(const QString &sum)
     return true;
 }
 
-QString BoxDeployment::lateText() const
+QString BoxDeployment::lateText()
 {
     const QString box = m_targets.first();
-    const QStringList takenOff = m_withPlayer ? PosterListRows::missingFrom(m_work + QLatin1String("PLAYER.orvex"),
-                                                                            source(box) + QLatin1String("PLAYER.orvex"))
-                                              : QStringList();
-    return TargetCheck::lateText(box, takenOff);
+    const QString copy = m_work + QLatin1String("PLAYER.orvex");
+    const QStringList takenOff = m_withPlayer
+        ? PosterListRows::missingFrom(copy, source(box) + QLatin1String("PLAYER.orvex"))
+        : QStringList();
+    // The list as the check before this box's uploads read it, twice alike.
+    const bool byOther = m_withPlayer && m_check.byAnotherDesk(box, copy, origins());
+    return TargetCheck::lateText(box, takenOff, byOther);
 }
 
 void BoxDeployment::checkStopped(TargetCheck::Pass pass)

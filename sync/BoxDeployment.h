@@ -179,12 +179,17 @@ public:
     static QStringList arrange(QStringList names);
     // Arguments of the box choice: the categories other than "PLAYLIST" and
     // for each one found in CATEGORYLIST its CATEGORYELEMENTS row.
-    // The question naming the targets changed by another console; the same
+    // The question naming the targets whose list is not the one this desk
+    // knows there (`byOthers`: another desk surely changed them); the same
     // when some lists read damaged at every try (TargetCheck).
-    static QString changedText(const QStringList &boxes) { return TargetCheck::changedText(boxes); }
-    static QString damagedText(const QStringList &damaged, const QStringList &changed = QStringList())
+    static QString changedText(const QStringList &boxes, const QStringList &byOthers = QStringList())
     {
-        return TargetCheck::damagedText(damaged, changed);
+        return TargetCheck::changedText(boxes, byOthers);
+    }
+    static QString damagedText(const QStringList &damaged, const QStringList &changed = QStringList(),
+                               const QStringList &byOthers = QStringList())
+    {
+        return TargetCheck::damagedText(damaged, changed, byOthers);
     }
     // The selected box's folder download failed (`why`) or did not end.
     static QString notLoadedText(const QString &box, const QString &why);
@@ -318,7 +323,7 @@ private:
     // The question when the box's files changed since the check, just
     // before they go: the box named, with the posters the server's list
     // read last holds that the list sent does not.
-    QString lateText() const;
+    QString lateText();
     // DATA/PLAYER.orvex raised above `box`'s server counter, in one write
     // with the media edits made of the list as that write finds it, handed
     // to the work folder's BoxFileOwner.

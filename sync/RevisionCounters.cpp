@@ -121,7 +121,9 @@ QStringList RevisionCounters::takeUnfinishedPutBacks()
 
 QString RevisionCounters::questionText()
 {
-    return QStringLiteral("Le fichier d'origine a été modifié par un autre poste. Voulez-vous continuer?");
+    return tr("Le fichier sur le serveur n'est pas celui que ce poste y a lu ou envoyé en dernier. Voulez-vous "
+              "continuer? (✓: le fichier de ce poste remplace celui du serveur. ✗: rien n'est envoyé, le serveur "
+              "garde le sien.)");
 }
 
 int RevisionCounters::counterOf(const QString &value)
@@ -258,6 +260,18 @@ bool RevisionCounters::serverChanged(const QString &box, const QString &copy) co
     }
     QString base;
     return m_sent.base(KeptChanges::BoxFile, key, &base) && sum != base;
+}
+
+bool RevisionCounters::writtenOverSeen(const QString &box, const QString &copy) const
+{
+    KeptChanges::Change own = m_sent.find(KeptChanges::BoxFile, keyOf(box, QStringLiteral("PLAYER.orvex")));
+    if (own.key.isEmpty())
+        own = watchedList(box); // settled where it stood: seen there
+    else if (!own.seen)
+        return false;
+    const QString sum = checksumOf(copy);
+    return !own.key.isEmpty() && !sum.isNull() && sum != own.after
+        && fileCounter(copy) > counterOf(own.extra.value(0));
 }
 
 bool RevisionCounters::infoChanged(const QString &box, const QString &copy) const

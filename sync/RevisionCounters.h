@@ -96,6 +96,12 @@ public:
     // the one this console last fetched or sent: another counter, or the
     // same counter with other bytes. False for a box never seen.
     bool serverChanged(const QString &box, const QString &copy) const;
+    // `copy`, `box`'s list read just now, was written over the list this
+    // console sent there and saw there (kept or watched): other bytes with
+    // a counter above the one sent. Only then does it know that another
+    // desk changed the box; a list it only fetched may have been a wrong
+    // answer.
+    bool writtenOverSeen(const QString &box, const QString &copy) const;
     // `copy` (absent: no server copy), `box`'s INFO.orvex fetched just now,
     // is not the one this console last fetched or sent. False for a box
     // never seen.

@@ -10,6 +10,7 @@
 #include "SentBoxesCheck.h"
 
 #include <QFile>
+#include <QSet>
 
 namespace {
 
@@ -37,6 +38,7 @@ void TargetCheck::clear()
     m_expected.clear();
     m_expectedSum.clear();
     m_changed.clear();
+    m_byOthers.clear();
     m_damaged.clear();
     m_doubtLoaded.clear();
     m_takenOff.clear();
@@ -71,7 +73,7 @@ int TargetCheck::judgeSelected(const QString &box, const QString &copy, bool dam
     // Loaded here from doubtful reads: no other desk is known to have
     // changed it. Named with what it would lose.
     const bool onDoubt = changed && m_revisions->loadedOnDoubt(box);
-    judge(box, copy, changed && !onDoubt);
+    judge(box, copy, changed && !onDoubt, origins);
     if (onDoubt) {
         m_doubtLoaded = box;
         m_takenOff = PosterListRows::missingFrom(copy, m_work + QLatin1String("DATA/PLAYER.orvex"));
@@ -146,7 +148,7 @@ TargetCheck::Pass TargetCheck::pass(BoxFileOrigin &origins, bool *movedOut)
             moved = true;
             break;
         }
-        judge(box, copy, changed);
+        judge(box, copy, changed, origins);
         moved = true;
     }
     // The next boxes go as slots are freed, each named as it goes.
@@ -164,12 +166,21 @@ TargetCheck::Pass TargetCheck::pass(BoxFileOrigin &origins, bool *movedOut)
     return Checked;
 }
 
-void TargetCheck::judge(const QString &box, const QString &copy, bool changed)
+void TargetCheck::judge(const QString &box, const QString &copy, bool changed, const BoxFileOrigin &origins)
 {
     m_expected.insert(box, RevisionCounters::fileCounter(copy));
     m_expectedSum.insert(box, CalculChecksum(copy));
-    if (changed)
-        m_changed << box;
+    if (!changed)
+        return;
+    m_changed << box;
+    if (byAnotherDesk(box, copy, origins))
+        m_byOthers << box;
+}
+
+bool TargetCheck::byAnotherDesk(const QString &box, const QString &copy, const BoxFileOrigin &origins) const
+{
+    // A list this desk knows as another box's is no sign of anyone's work.
+    return m_revisions->writtenOverSeen(box, copy) && origins.refusalOf(box, kList, copy).isEmpty();
 }
 
 int TargetCheck::doubtful(const QString &box, const QString &copy, Reread *reread, bool changed,
@@ -205,8 +216,16 @@ QString TargetCheck::askText() const
         return QString();
     const QString head = m_doubtLoaded.isEmpty() ? QString() : doubtLoadText(m_doubtLoaded, m_takenOff);
     if (!m_damaged.isEmpty())
-        return head + damagedText(m_damaged, m_changed);
-    return head + (m_changed.isEmpty() ? tr("Voulez-vous continuer?") : changedText(m_changed));
+        return head + damagedText(m_damaged, m_changed, m_byOthers);
+    if (m_changed.isEmpty())
+        return doubtLoadQuestion(m_doubtLoaded, m_takenOff);
+    return head + changedText(m_changed, m_byOthers);
+}
+
+QString TargetCheck::askAnswers()
+{
+    return tr("Voulez-vous continuer? (✓: ce déploiement remplace ces listes par celle de ce poste. ✗: rien n'est "
+              "envoyé, le serveur garde ses listes.)");
 }
 
 QString TargetCheck::unsettledText(const QString &box)
@@ -236,32 +255,64 @@ QString TargetCheck::doubtLoadText(const QString &box, const QStringList &takenO
         + takenOffText(takenOff) + QLatin1String(". ");
 }
 
-QString TargetCheck::changedText(const QStringList &boxes)
+QString TargetCheck::doubtLoadQuestion(const QString &box, const QStringList &takenOff)
 {
-    if (boxes.size() <= SentBoxesCheck::Few)
-        return tr("Ces écrans ont été modifiés par un autre poste: %1. Voulez-vous continuer?")
-            .arg(boxes.join(QLatin1String(", ")));
-    return tr("Ces %1 écrans ont été modifiés par un autre poste: %2. Voulez-vous continuer?")
-        .arg(boxes.size())
-        .arg(SentBoxesCheck::fewBoxes(boxes));
+    return doubtLoadText(box, takenOff) + askAnswers();
 }
 
-QString TargetCheck::lateText(const QString &box, const QStringList &takenOff)
+QString TargetCheck::changedWords(const QStringList &boxes, const QStringList &byOthers)
 {
-    if (takenOff.isEmpty())
-        return changedText({box});
-    const QString ask = tr("Voulez-vous continuer?");
-    // Its question comes once, last.
-    return changedText({box}).chopped(ask.size()) + tr("Ce déploiement remplacera sa liste") + takenOffText(takenOff)
-        + QLatin1String(". ") + ask;
-}
-
-QString TargetCheck::damagedText(const QStringList &damaged, const QStringList &changed)
-{
-    const QString ask = tr("Voulez-vous continuer?");
+    // Another desk is named only where this desk knows it: its own list,
+    // seen on the server, since written over. Elsewhere a read may have
+    // answered in the server's place when this desk last fetched the list:
+    // only what it knows is said.
+    const QSet<QString> sure(byOthers.cbegin(), byOthers.cend());
+    QStringList others;
+    QStringList unknown;
+    for (const QString &box : boxes)
+        (sure.contains(box) ? others : unknown) << box;
     QString text;
-    if (!changed.isEmpty())
-        text = changedText(changed).chopped(ask.size()); // its question comes once, last
+    if (!others.isEmpty() && others.size() <= SentBoxesCheck::Few)
+        text = tr("Ces écrans ont été modifiés par un autre poste: %1. ").arg(others.join(QLatin1String(", ")));
+    else if (!others.isEmpty())
+        text = tr("Ces %1 écrans ont été modifiés par un autre poste: %2. ")
+                   .arg(others.size())
+                   .arg(SentBoxesCheck::fewBoxes(others));
+    const QString these = others.isEmpty() ? tr("Ces") : tr("Ces autres");
+    if (!unknown.isEmpty() && unknown.size() <= SentBoxesCheck::Few)
+        text += tr("%1 écrans ont sur le serveur une autre liste que celle que ce poste y a lue, envoyée ou vérifiée "
+                   "en dernier: %2. ")
+                    .arg(these, unknown.join(QLatin1String(", ")));
+    else if (!unknown.isEmpty())
+        text += tr("%1 %2 écrans ont sur le serveur une autre liste que celle que ce poste y a lue, envoyée ou "
+                   "vérifiée en dernier: %3. ")
+                    .arg(these)
+                    .arg(unknown.size())
+                    .arg(SentBoxesCheck::fewBoxes(unknown));
+    return text;
+}
+
+QString TargetCheck::changedText(const QStringList &boxes, const QStringList &byOthers)
+{
+    return changedWords(boxes, byOthers) + askAnswers();
+}
+
+QString TargetCheck::lateText(const QString &box, const QStringList &takenOff, bool byOther)
+{
+    // Its question comes once, last.
+    QString text = changedWords({box}, byOther ? QStringList{box} : QStringList());
+    if (!takenOff.isEmpty())
+        text += tr("Ce déploiement remplacera sa liste") + takenOffText(takenOff) + QLatin1String(". ");
+    return text
+        + tr("Voulez-vous continuer? (✓: la liste de ce poste remplace celle de l'écran %1 sur le serveur. ✗: le "
+             "déploiement s'arrête là: l'écran %1 garde sa liste du serveur et les écrans suivants ne reçoivent "
+             "rien.)")
+              .arg(box);
+}
+
+QString TargetCheck::damagedText(const QStringList &damaged, const QStringList &changed, const QStringList &byOthers)
+{
+    QString text = changedWords(changed, byOthers);
     if (damaged.size() == 1)
         text += tr("La liste de l'écran %1 est endommagée sur le serveur (un envoi coupé en route): ce déploiement "
                    "la remplacera.")
@@ -275,5 +326,5 @@ QString TargetCheck::damagedText(const QStringList &damaged, const QStringList &
                    "déploiement les remplacera.")
                     .arg(damaged.size())
                     .arg(SentBoxesCheck::fewBoxes(damaged));
-    return text + QLatin1Char(' ') + ask;
+    return text + QLatin1Char(' ') + askAnswers();
 }

@@ -73,7 +73,8 @@ public:
 
     // The question before the sending, empty when nothing is asked.
     QString askText() const;
-    // The boxes another desk changed, in the order judged (the selected box first).
+    // The boxes whose list is not the one this desk knows there, in the
+    // order judged (the selected box first).
     const QStringList &changed() const { return m_changed; }
     bool damaged(const QString &box) const { return m_damaged.contains(box); }
     // The counter and checksum of `box`'s list as judged (`fallback` when it
@@ -95,20 +96,29 @@ public:
     // as doubtful, or no two reads in MostReads alike.
     int doubtful(const QString &box, const QString &copy, Reread *reread, bool changed, BoxFileOrigin &origins);
 
-    // The question naming the targets changed by another console.
-    static QString changedText(const QStringList &boxes);
+    // Another desk surely wrote `copy`, `box`'s list read twice alike:
+    // this desk's own list was seen there and a later one, not another
+    // box's list as this desk knows them, replaced it.
+    bool byAnotherDesk(const QString &box, const QString &copy, const BoxFileOrigin &origins) const;
+
+    // The question naming the targets whose list is not the one this desk
+    // knows there; `byOthers`: those of them another desk surely changed.
+    static QString changedText(const QStringList &boxes, const QStringList &byOthers = QStringList());
     // The same question when the lists of `damaged` read damaged at every
-    // try on the server (`changed`: the boxes another console changed, if any).
-    static QString damagedText(const QStringList &damaged, const QStringList &changed = QStringList());
+    // try on the server (`changed`, `byOthers`: as above, if any).
+    static QString damagedText(const QStringList &damaged, const QStringList &changed = QStringList(),
+                               const QStringList &byOthers = QStringList());
     // The question when `box`'s list changed after the check, just before
     // its files go: `takenOff`, the posters of the server's list that the
-    // list sent does not hold.
-    static QString lateText(const QString &box, const QStringList &takenOff);
+    // list sent does not hold; `byOther`: another desk surely changed it.
+    static QString lateText(const QString &box, const QStringList &takenOff, bool byOther = false);
     // Why: `box`'s list read other bytes at every read.
     static QString unsettledText(const QString &box);
     // The head of the question when the selected `box` was loaded from two
     // doubtful reads and the server holds another list: what it would lose.
     static QString doubtLoadText(const QString &box, const QStringList &takenOff);
+    // That head and the question, when nothing else is asked.
+    static QString doubtLoadQuestion(const QString &box, const QStringList &takenOff);
 
 signals:
     // A target's fetch starts.
@@ -117,7 +127,11 @@ signals:
     void fetched();
 
 private:
-    void judge(const QString &box, const QString &copy, bool changed);
+    void judge(const QString &box, const QString &copy, bool changed, const BoxFileOrigin &origins);
+    // What the lists of `boxes` are, another desk named for `byOthers` only.
+    static QString changedWords(const QStringList &boxes, const QStringList &byOthers);
+    // The question before the sending and what each answer does.
+    static QString askAnswers();
     // ", en retirant …" naming `takenOff`, the first few of them.
     static QString takenOffText(const QStringList &takenOff);
 
@@ -127,6 +141,7 @@ private:
     QHash<QString, int> m_expected;
     QHash<QString, QString> m_expectedSum;
     QStringList m_changed;
+    QStringList m_byOthers;
     // Targets whose list read damaged at every try, the selected box's
     // among them: no one's list, replaced once the user agrees.
     QStringList m_damaged;

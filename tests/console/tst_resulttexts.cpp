@@ -447,7 +447,9 @@ void ResultTextsTest::fleetNamedInAFewLines_data()
         reads.found << MachineResult::Found{MachineResult::ListNotStored, boxes.last(), QString()};
     }
     QTest::newRow("question about every box another desk changed cut at the dialog's edge")
-        << BoxDeployment::changedText(boxes) << "10239 et 4997 autres. Voulez-vous continuer?";
+        << BoxDeployment::changedText(boxes)
+        << "10239 et 4997 autres. Voulez-vous continuer? (✓: ce déploiement remplace ces listes par celle de ce "
+           "poste. ✗: rien n'est envoyé, le serveur garde ses listes.)";
     QTest::newRow("offer to put back every list another desk replaced hid its question")
         << SentBoxesCheck::putBackText(files)
         << "(et 4997 autres)\nRemettre la version de ce poste?\n(✓: la version de ce poste y est remise à la place de "

@@ -111,7 +111,7 @@ private:
                 StandIn::fault("/zobox/" + held, "hold", held, 1);
             return m_putBackYes.contains(owner->name) ? "valider" : "annuler";
         }
-        if (text.startsWith(BoxDeployment::changedText(QStringList()).section(':', 0, 0)))
+        if (text.startsWith("Ces écrans"))
             return m_continueOverChanged ? "valider" : "annuler";
         return "valider";
     }

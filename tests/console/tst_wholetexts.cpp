@@ -13,6 +13,7 @@
 #include "ModalAnswerer.h"
 #include "PanelDialogs.h"
 #include "PosterPanel.h"
+#include "RevisionCounters.h"
 #include "ResultTexts.h"
 #include "SentBoxesCheck.h"
 #include "SentMediaRecords.h"
@@ -190,8 +191,14 @@ void WholeTextsTest::boxesShowTheirTextWhole_data()
          PosterPanel::removeQuestion(
              QStringLiteral("Menu du jour et suggestions du chef pour la semaine de Noël 2026")),
          ClassBox::Question},
-        {"question about 5,002 boxes another desk changed: the boxes past five out of reach",
+        {"question about 5,002 boxes whose lists changed: the boxes past five out of reach",
          BoxDeployment::changedText(fleet), ClassBox::Question, fleet},
+        {"question about 5,002 boxes, half of them changed by another desk: the boxes past five out of reach",
+         BoxDeployment::changedText(fleet, fleet.mid(0, 2501)), ClassBox::Question, fleet},
+        {"list changed just before a box's upload, forty posters taken off at their longest names",
+         TargetCheck::lateText(fleet.first(), takenOff.value(fleet.first()), true), ClassBox::Question},
+        {"list loaded on doubt, forty of the server's posters taken off at their longest names",
+         TargetCheck::doubtLoadQuestion(fleet.first(), takenOff.value(fleet.first())), ClassBox::Question},
         {"offer to put back 5,002 replaced lists: the lists past five out of reach",
          SentBoxesCheck::putBackText(lists), ClassBox::Question, putBackLines},
         {"put-back question naming the posters it takes off from five boxes",
@@ -351,6 +358,19 @@ void WholeTextsTest::questionsNameTheirOwnButtons_data()
     QTest::newRow("box list put back answered by words its buttons do not show")
         << SentBoxesCheck::putBackText({{QStringLiteral("10235"), QStringLiteral("PLAYER.orvex")}},
                                        {{QStringLiteral("10235"), {QStringLiteral("menu.jpg")}}});
+    const QStringList box{QStringLiteral("10234")};
+    QTest::newRow("deployment over a list this desk does not know answered by words its buttons do not show")
+        << BoxDeployment::changedText(box);
+    QTest::newRow("deployment over another desk's list answered by words its buttons do not show")
+        << BoxDeployment::changedText(box, box);
+    QTest::newRow("deployment over a damaged list answered by words its buttons do not show")
+        << BoxDeployment::damagedText(box, {QStringLiteral("10235")});
+    QTest::newRow("list changed just before a box's upload answered by words its buttons do not show")
+        << TargetCheck::lateText(box.first(), {QStringLiteral("menu.jpg")});
+    QTest::newRow("list loaded on doubt answered by words its buttons do not show")
+        << TargetCheck::doubtLoadQuestion(box.first(), {QStringLiteral("menu.jpg")});
+    QTest::newRow("counter of a fetched file answered by words its buttons do not show")
+        << RevisionCounters::questionText();
     QTest::newRow("poster removal answered by words its buttons do not show")
         << PosterPanel::removeQuestion(QStringLiteral("Menu du jour"));
     QTest::newRow("media put-back question answered by words its buttons do not show")

@@ -231,11 +231,11 @@ void ExploreTest::found_data()
     QTest::newRow("box's list answered at every read with another box's by a replica: the desk's first deployment "
                   "to it asked over another desk's change, none made")
         << "C poster 10234:demo fault=replica"
-        << "two alike reads of a replica's answer taken as the server's list, blamed on another desk";
+        << QString();
     QTest::newRow("box's list answered at every read with another box's by a replica, none of its posters taken off: "
                   "the desk's first deployment to it asked over another desk's change, none made")
         << "D poster 10235:demo fault=replica"
-        << "two alike reads of a replica's answer taken as the server's list, blamed on another desk";
+        << QString();
 }
 
 // A plan the explorer found failing, shrunk: no violation any more.

@@ -140,7 +140,9 @@ void RevisionCountersTest::changedByAnotherConsole()
     QCOMPARE(goOn, answer || !asked);
     QCOMPARE(m_asked, asked ? QStringList{RevisionCounters::questionText()} : QStringList{});
     QCOMPARE(RevisionCounters::questionText(),
-             QString("Le fichier d'origine a été modifié par un autre poste. Voulez-vous continuer?"));
+             QString("Le fichier sur le serveur n'est pas celui que ce poste y a lu ou envoyé en dernier. Voulez-vous "
+                     "continuer? (✓: le fichier de ce poste remplace celui du serveur. ✗: rien n'est envoyé, le "
+                     "serveur garde le sien.)"));
 }
 
 void RevisionCountersTest::severalBoxes_data()
