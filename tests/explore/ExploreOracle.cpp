@@ -440,6 +440,16 @@ void ExploreOracle::finish()
     checkPasswords(QString(), -1, "at the end");
 }
 
+QString ExploreOracle::shapeOf(QString violation)
+{
+    violation.replace(QRegularExpression("\\b(desk|step) \\S+"), "\\1 _");
+    violation.replace(QRegularExpression("\\b[A-D]-?\\d+\\b"), "_");
+    violation.replace(QRegularExpression("\\b(right|usercat|catbox|box|grant|addbox):\\S+"), "\\1:_");
+    // The items the plans draw: box serials, users u<n>, videos v<n>, categories Salle<n>.
+    violation.replace(QRegularExpression("\\b(1\\d{4}|[uv]\\d+|Salle\\d+)\\b"), "#");
+    return violation;
+}
+
 QStringList ExploreOracle::halfWritten(const QString &folder)
 {
     // A parameter file reads whole; a side file of a download or an upload

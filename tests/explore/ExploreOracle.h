@@ -86,6 +86,10 @@ public:
     void violation(const QString &text) { m_violations << text; }
 
     QStringList violations() const { return m_violations; }
+    // A violation but for the steps, desks and marks it names, and for
+    // which item of a kind it is (a box's serial, a user's, video's or
+    // category's name): the same fault met on another item has one shape.
+    static QString shapeOf(QString violation);
     QStringList checked() const;
     // What the desk was told, "desk: text", in order.
     QStringList dialogs() const;

@@ -27,16 +27,6 @@ int stepsOf(quint32 seed)
     return 5 + int(seed % 4);
 }
 
-// A violation but for the steps, desks and marks it names, and for which
-// right, category or box of a kind its item is.
-QString shapeOf(QString violation)
-{
-    violation.replace(QRegularExpression("\\b(desk|step) \\S+"), "\\1 _");
-    violation.replace(QRegularExpression("\\b[A-D]-?\\d+\\b"), "_");
-    violation.replace(QRegularExpression("\\b(right|usercat|catbox|box|grant|addbox):\\S+"), "\\1:_");
-    return violation;
-}
-
 } // namespace
 
 class ExploreTest : public QObject
@@ -322,13 +312,14 @@ static int explore(int seconds, quint32 firstSeed, const QString &reportPath)
         // marks) is shrunk: the plan kept smaller while one of its shape shows.
         QString fresh;
         for (const QString &violation : violations) {
-            if (!shapes.contains(shapeOf(violation))) {
-                fresh = shapeOf(violation);
+            if (!shapes.contains(ExploreOracle::shapeOf(violation))) {
+                fresh = ExploreOracle::shapeOf(violation);
                 break;
             }
         }
         if (fresh.isEmpty()) {
-            report << "  met before at seed " << shapes.value(shapeOf(violations.first())) << ": not shrunk again\n";
+            report << "  met before at seed " << shapes.value(ExploreOracle::shapeOf(violations.first()))
+                   << ": not shrunk again\n";
             report.flush();
             continue;
         }
@@ -338,7 +329,7 @@ static int explore(int seconds, quint32 firstSeed, const QString &reportPath)
         const QString kind = fresh.section(' ', 0, 0);
         const ExplorePlan shrunk = plan.shrunk([&](const ExplorePlan &smaller) {
             for (const QString &violation : run.run(smaller)) {
-                if (shapeOf(violation) == fresh)
+                if (ExploreOracle::shapeOf(violation) == fresh)
                     return true;
             }
             return false;

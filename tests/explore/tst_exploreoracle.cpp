@@ -14,6 +14,8 @@ private slots:
     void blame();
     void kept_data();
     void kept();
+    void shapes_data();
+    void shapes();
 
 private:
     // The server's login file: the user accueil with those rights.
@@ -161,6 +163,34 @@ void ExploreOracleTest::kept()
     if (violated)
         QVERIFY2(oracle.violations().first().startsWith("I9 right:2 = 1 told kept to desk A"),
                  qPrintable(oracle.violations().first()));
+}
+
+void ExploreOracleTest::shapes_data()
+{
+    // Two violations met in one exploration: one fault (one shape, shrunk
+    // once) or two.
+    QTest::addColumn<QString>("first");
+    QTest::addColumn<QString>("second");
+    QTest::addColumn<bool>("same");
+    const QString i7 = QStringLiteral("I7 desk %1 was told another desk changed %2, which no other desk changed since "
+                                      "this desk's base: Ces écrans ont été modifiés par un autre poste: %2. Ce "
+                                      "déploiement remplacera sa liste, en retirant l'affiche %3.");
+    const QString i9 = QStringLiteral("I9 %1 = 1 told kept to desk %2 in step %3 is neither on the server nor named "
+                                      "to that desk");
+    QTest::newRow("same fault on another box and desk shrunk again as a new one")
+        << i7.arg("C", "10234", "promo-cafe.jpg") << i7.arg("D", "10235", "promo-cafe.jpg") << true;
+    QTest::newRow("same fault on another user, video and category shrunk again as a new one")
+        << i9.arg("user:u1", "A", "2") + " (v1, Salle1)" << i9.arg("user:u3", "B", "4") + " (v2, Salle2)" << true;
+    QTest::newRow("another invariant") << i7.arg("C", "10234", "menu.jpg") << i9.arg("box:10234", "C", "1") << false;
+}
+
+// The explorer shrinks a violation only when no earlier one had its shape.
+void ExploreOracleTest::shapes()
+{
+    QFETCH(QString, first);
+    QFETCH(QString, second);
+    QFETCH(bool, same);
+    QCOMPARE(ExploreOracle::shapeOf(first) == ExploreOracle::shapeOf(second), same);
 }
 
 QTEST_GUILESS_MAIN(ExploreOracleTest)
