@@ -327,7 +327,7 @@ void TwoConsolesTest::boxDeployments_data()
     QTest::addColumn<QString>("owner10234");
     QTest::addColumn<QString>("owner10235");
     QTest::addColumn<QString>("info10234"); // who marked the server's owner record; "" unchanged
-    const QString question = BoxDeployment::changedText({"10234"});
+    const QString question = BoxDeployment::changedText({"10234"}).section(" (✓", 0, 0);
     QTest::newRow("failed deploy remembered the raised counter: the retry overwrote the other console")
         << QStringList{"A deploy 10234 failing", "B deploy 10234", "A deploy 10234"}
         << QStringList{"A: choix", "A: ", "B: choix", "B: " + kSuccess, "A: choix", "A: " + question} << "B" << ""
@@ -443,8 +443,9 @@ void TwoConsolesTest::boxDeployments()
         return;
     }
     QVERIFY2(m_dialogs.size() == dialogs.size(), qPrintable(seen));
+    const QRegularExpression why("(?<=Ces écrans ).*?(?=: 1)"); // whether another desk is named: what the desk saw
     for (int i = 0; i < dialogs.size(); ++i)
-        QVERIFY2(m_dialogs.at(i).startsWith(dialogs.at(i)), qPrintable(seen));
+        QVERIFY2(QString(m_dialogs.at(i)).remove(why).startsWith(QString(dialogs.at(i)).remove(why)), qPrintable(seen));
     QCOMPARE(owner("10234"), owner10234.isEmpty() ? before10234 : owner10234);
     QCOMPARE(owner("10235"), owner10235.isEmpty() ? before10235 : owner10235);
 }

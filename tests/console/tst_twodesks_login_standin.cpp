@@ -495,8 +495,11 @@ void TwoDesksLoginTest::boxListRevertedByTheOtherDesk()
     QCOMPARE(listOwner(), QString("B"));
     const QStringList deployed{"A: " + kSuccess, "B: " + BoxDeployment::changedText({"10234"}), "B: " + kSuccess};
     QVERIFY2(m_dialogs.size() == deployed.size(), qPrintable(m_dialogs.join(" / ")));
+    // Another desk is named when B saw a list of its own there, in a row before.
+    const QRegularExpression why("(?<=Ces écrans ).*?(?=: 1)");
     for (int i = 0; i < deployed.size(); ++i)
-        QVERIFY2(m_dialogs.at(i).startsWith(deployed.at(i)), qPrintable(m_dialogs.join(" / ")));
+        QVERIFY2(QString(m_dialogs.at(i)).remove(why).startsWith(QString(deployed.at(i)).remove(why)),
+                 qPrintable(m_dialogs.join(" / ")));
 
     // The box named once, with the choice to put the list back.
     const auto asked = [](const QString &said, const QString &desk) {

@@ -74,6 +74,8 @@ private slots:
     void oneQuestionForEveryChangedTarget();
     void changeJustBeforeTheUploadNamed_data();
     void changeJustBeforeTheUploadNamed();
+    void anotherDeskNamedOnlyOverItsOwnList_data();
+    void anotherDeskNamedOnlyOverItsOwnList();
     void readBack_data();
     void readBack();
     void secondReadsAfterTheFleet_data();
@@ -848,6 +850,45 @@ void BoxDeploymentTest::changeJustBeforeTheUploadNamed()
     QCOMPARE(uploads(mark).contains(box + "/PLAYER.orvex"), overwrite);
     if (!overwrite)
         QCOMPARE(SequenceFixture::readFile(server(box + "/PLAYER.orvex")), other);
+}
+
+void BoxDeploymentTest::anotherDeskNamedOnlyOverItsOwnList_data()
+{
+    // The selected box B1 holds another list, read twice alike, with a
+    // counter `above` the one this desk knows there (negative: below);
+    // `sent`: this desk deployed its list there first and saw it.
+    QTest::addColumn<bool>("sent");
+    QTest::addColumn<int>("above");
+    QTest::addColumn<bool>("byOther");
+    QTest::newRow("list only fetched here, another one read since: blamed on another desk")
+        << false << 3 << false;
+    QTest::newRow("own list seen there, written over with a higher counter: another desk named") << true << 2 << true;
+    QTest::newRow("own list seen there, another with a lower counter read twice: no desk named") << true << -2 << false;
+}
+
+// Another desk is named only where this desk knows it: over a list of its
+// own it saw on the server. Otherwise the question says what it knows.
+void BoxDeploymentTest::anotherDeskNamedOnlyOverItsOwnList()
+{
+    QFETCH(bool, sent);
+    QFETCH(int, above);
+    QFETCH(bool, byOther);
+    build();
+    m_answer = QStringList{"B1"};
+    if (sent) {
+        QVERIFY(run());
+        QCOMPARE(m_asked, QStringList{});
+    }
+    const int known = ClassParam().getParamCrypt(server("B1/PLAYER.orvex"), "ID", 0).toInt();
+    QVERIFY(writeParams(server("B1/PLAYER.orvex"), {{"SLIDETYPE", "VIDEO"}, {"SLIDENAMEVIDEO", "VIDEO/v.mp4"},
+                                                    {"ID", QString::number(known + above)}}));
+    m_overwrite = false;
+    m_done->clear();
+    const QByteArray other = SequenceFixture::readFile(server("B1/PLAYER.orvex"));
+    QVERIFY(!run());
+    QCOMPARE(m_asked, QStringList{BoxDeployment::changedText({"B1"}, byOther ? QStringList{"B1"} : QStringList())});
+    QCOMPARE(m_asked.first().contains("autre poste"), byOther);
+    QCOMPARE(SequenceFixture::readFile(server("B1/PLAYER.orvex")), other);
 }
 
 void BoxDeploymentTest::readBack_data()
