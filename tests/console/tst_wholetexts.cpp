@@ -692,7 +692,7 @@ void WholeTextsTest::catchUpLineNamesAFewMedia_data()
         const char *when = offered ? "offered again" : "cancelled";
         QTest::addRow("two media %s, both named", when) << 2 << offered;
         QTest::addRow("six media %s, one counted", when) << 6 << offered;
-        QTest::addRow("1000 media %s: the line past the window's foot", when) << 1000 << offered;
+        QTest::addRow("1000 media %s, 995 counted", when) << 1000 << offered;
     }
 }
 
