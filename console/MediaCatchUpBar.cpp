@@ -1,5 +1,6 @@
 #include "MediaCatchUpBar.h"
 
+#include "ListedText.h"
 #include "MediaCatchUp.h"
 #include "ResultTexts.h"
 
@@ -33,7 +34,7 @@ MediaCatchUpBar::MediaCatchUpBar(MediaCatchUp *catchUp, QWidget *parent)
     connect(m_catchUp, &MediaCatchUp::changed, this, &MediaCatchUpBar::follow);
     connect(m_catchUp, &MediaCatchUp::finished, this, [this](QStringList, QStringList left, bool cancelled) {
         if (cancelled && !left.isEmpty()) {
-            m_label->setText(ResultTexts::catchUpCancelled(left));
+            showText(ResultTexts::catchUpCancelled(left));
             m_cancel->hide();
             m_again->hide();
             show();
@@ -48,8 +49,8 @@ void MediaCatchUpBar::follow()
     // Only a transfer is shown: checking a copy already in place is quick.
     if (!m_catchUp->transferring())
         return;
-    m_label->setText(ResultTexts::catchUpRunning(m_catchUp->current(), m_catchUp->received(),
-                                                   m_catchUp->announced(), m_catchUp->waiting()));
+    showText(ResultTexts::catchUpRunning(m_catchUp->current(), m_catchUp->received(), m_catchUp->announced(),
+                                         m_catchUp->waiting()));
     m_again->hide();
     m_cancel->show();
     show();
@@ -60,8 +61,15 @@ void MediaCatchUpBar::offerAgain()
     const QStringList cancelled = m_catchUp->cancelled();
     if (m_catchUp->running() || cancelled.isEmpty())
         return;
-    m_label->setText(ResultTexts::catchUpOffer(cancelled));
+    showText(ResultTexts::catchUpOffer(cancelled));
     m_cancel->hide();
     m_again->show();
     show();
+}
+
+void MediaCatchUpBar::showText(const QString &text)
+{
+    // The line names a few files; the whole list is the label's tip.
+    m_label->setText(ListedText::shown(text));
+    m_label->setToolTip(ListedText::items(text).join(QLatin1Char('\n')));
 }

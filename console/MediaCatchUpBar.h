@@ -27,6 +27,8 @@ public slots:
 
 private:
     void follow();
+    // `text` on the line, a list it carries as the line's tip.
+    void showText(const QString &text);
 
     MediaCatchUp *m_catchUp;
     QLabel *m_label;

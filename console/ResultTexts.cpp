@@ -450,11 +450,6 @@ QStringList nameList(const QStringList &items)
     return names;
 }
 
-QString names(const QStringList &items)
-{
-    return nameList(items).join(QStringLiteral(", "));
-}
-
 } // namespace
 
 QString ResultTexts::catchUpRunning(const QString &current, qint64 received, qint64 announced, int waiting)
@@ -476,14 +471,14 @@ QString ResultTexts::catchUpOffer(const QStringList &cancelled)
                                        "téléchargé à la prochaine connexion).")
                                   : tr("Téléchargement annulé: %1 ne sont pas encore sur ce poste (ils seront "
                                        "téléchargés à la prochaine connexion)."))
-        .arg(names(cancelled));
+        .arg(SentBoxesCheck::fewBoxes(nameList(cancelled)));
 }
 
 QString ResultTexts::catchUpCancelled(const QStringList &left)
 {
     return (left.size() == 1 ? tr("Téléchargement annulé: %1 sera téléchargé à la prochaine connexion.")
                              : tr("Téléchargement annulé: %1 seront téléchargés à la prochaine connexion."))
-        .arg(names(left));
+        .arg(SentBoxesCheck::fewBoxes(nameList(left)));
 }
 
 QString ResultTexts::accountProblem(AccountFile::Problem problem, const QString &folder)

@@ -41,7 +41,8 @@ public:
     // The media fetched behind the panel: the file under way (`received`
     // of `announced` bytes, 0 when the index gives no size; `waiting` files
     // after it), the files ("VIDEO/big.mp4") a cancel left, and what a
-    // visit of the media page offers for them.
+    // visit of the media page offers for them: a few named, the others
+    // counted, the whole list riding along (ListedText).
     static QString catchUpRunning(const QString &current, qint64 received, qint64 announced, int waiting);
     static QString catchUpCancelled(const QStringList &left);
     static QString catchUpOffer(const QStringList &cancelled);

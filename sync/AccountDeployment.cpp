@@ -14,6 +14,7 @@
 #include "LoginRows.h"
 #include "OperationJournal.h"
 #include "RevisionCounters.h"
+#include "SentBoxesCheck.h"
 #include "SentMediaRecords.h"
 #include "StepDriver.h"
 #include "TransferLists.h"
@@ -554,7 +555,8 @@ void AccountDeployment::tellLostRows()
 
 QString AccountDeployment::lostRowsText(const QStringList &lost)
 {
-    return tr("Ces modifications de l'administration n'ont pas pu être gardées: %1.").arg(lost.join(QLatin1String("; ")));
+    return tr("Ces modifications de l'administration n'ont pas pu être gardées: %1.")
+        .arg(SentBoxesCheck::fewRows(lost));
 }
 
 void AccountDeployment::slotProcessDeployLogin()

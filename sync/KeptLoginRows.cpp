@@ -2,6 +2,7 @@
 
 #include "LoginRows.h"
 #include "MergeRule.h"
+#include "SentBoxesCheck.h"
 
 #include <QCoreApplication>
 #include <QFileInfo>
@@ -534,15 +535,20 @@ QString KeptLoginRows::revertedQuestion(const QList<KeptChanges::Change> &revert
 {
     const auto tr = [](const char *text) { return QCoreApplication::translate("KeptLoginRows", text); };
     QStringList rows;
+    // Each row with what either answer does to who may log in by it, for
+    // the list of a question too long to name them all.
+    QStringList details;
     // What either answer does to who may log in.
     QStringList yes;
     QStringList no;
     for (const KeptChanges::Change &c : reverted) {
         rows << revertedText(c, server, older);
+        details << rows.last();
         if (!c.key.startsWith(QLatin1String("USERLIST:")))
             continue;
         const QString user = c.key.section(QLatin1Char(':'), 1);
         const QString now = server.state(c.key);
+        const int told = yes.size();
         if (now.isNull() && !c.after.isNull()) {
             yes << tr("%1 pourra de nouveau se connecter, avec son ancien mot de passe").arg(user);
             no << tr("%1 ne peut plus se connecter").arg(user);
@@ -558,9 +564,19 @@ QString KeptLoginRows::revertedQuestion(const QList<KeptChanges::Change> &revert
                 no << tr("%1 se connecte avec le mot de passe du serveur").arg(user);
             }
         }
+        if (yes.size() > told)
+            details.last() += tr(" (✓: %1; ✗: %2)").arg(yes.last(), no.last());
     }
-    const auto access = [](const QStringList &users) {
-        return users.isEmpty() ? QString() : QLatin1String(" (") + users.join(QLatin1String(", ")) + QLatin1Char(')');
+    // A long list of users is counted past the first few, each of them
+    // named with her row in the list.
+    const auto access = [&](const QStringList &users) {
+        if (users.isEmpty())
+            return QString();
+        if (users.size() <= SentBoxesCheck::Few)
+            return QLatin1String(" (") + users.join(QLatin1String(", ")) + QLatin1Char(')');
+        return QLatin1String(" (") + QStringList(users.mid(0, SentBoxesCheck::Few)).join(QLatin1String(", "))
+            + QLatin1String(", ") + SentBoxesCheck::andOthers(users.size() - SentBoxesCheck::Few)
+            + tr(", nommés dans la liste") + QLatin1Char(')');
     };
     // Rows whose read-back never showed them may not have landed at all.
     bool allSeen = true;
@@ -571,7 +587,7 @@ QString KeptLoginRows::revertedQuestion(const QList<KeptChanges::Change> &revert
              "par un autre poste: %1.")
         : tr("Modifications de l'administration faites sur ce poste et envoyées au serveur, sans que leur relecture "
              "ait pu toutes les vérifier, que le fichier du serveur ne montre pas: %1.");
-    const QString text = opening.arg(rows.join(QLatin1String("; ")))
+    const QString text = opening.arg(SentBoxesCheck::fewRows(rows, details))
         + tr("\nRemettre la version de ce poste?\n✓: ce qui est nommé reprend la version de ce poste, le reste de "
              "la version du serveur est gardé%1.\n✗: la version du serveur est gardée%2.")
               .arg(access(yes), access(no));

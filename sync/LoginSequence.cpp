@@ -587,7 +587,7 @@ LoginSequence::KeptRows LoginSequence::settleKeptRows(bool settle)
     if (!lost.isEmpty())
         m_dialogs->message(tr("Administration"),
                            tr("Modifications de l'administration faites sur ce poste: %1.")
-                               .arg(lost.join(QLatin1String("; "))),
+                               .arg(SentBoxesCheck::fewRows(lost)),
                            false);
     return check.missing.isEmpty() ? KeptRows::Shown : KeptRows::Missing;
 }

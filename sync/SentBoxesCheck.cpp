@@ -392,6 +392,15 @@ QString SentBoxesCheck::fewLines(const QStringList &lines)
                               lines);
 }
 
+QString SentBoxesCheck::fewRows(const QStringList &rows, const QStringList &details)
+{
+    if (rows.size() <= Few)
+        return rows.join(QLatin1String("; "));
+    return ListedText::attach(QStringList(rows.mid(0, Few)).join(QLatin1String("; ")) + QLatin1String(" (")
+                                  + andOthers(rows.size() - Few) + QLatin1Char(')'),
+                              details.isEmpty() ? rows : details);
+}
+
 QString SentBoxesCheck::fewBoxes(const QStringList &boxes)
 {
     if (boxes.size() <= Few)

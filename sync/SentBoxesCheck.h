@@ -69,6 +69,11 @@ public:
     // The first Few of `boxes`, comma separated, then how many more there
     // are, the whole list riding along as with fewLines.
     static QString fewBoxes(const QStringList &boxes);
+    // The first Few of `rows` (sentences that may hold commas), "; "
+    // separated, then how many more there are in brackets; a longer list
+    // rides along whole as with fewLines, as `details` when given (one
+    // line per row, saying more of it than its words here).
+    static QString fewRows(const QStringList &rows, const QStringList &details = {});
     // "et 1 autre", "et 3 autres": what a short list leaves out, counted.
     static QString andOthers(int count);
     // The lines naming each (box, file) another desk replaced.

@@ -6,6 +6,7 @@
 #include "KeptChanges.h"
 #include "MergeRule.h"
 #include "OperationJournal.h"
+#include "SentBoxesCheck.h"
 
 #include <QCoreApplication>
 #include <QFile>
@@ -458,7 +459,7 @@ QString describe(const QList<SentMediaRecords::Reverted> &changes, bool since)
                                                                    : 3;
         items << tr(texts[since ? 1 : 0][text]).arg(r.change.key);
     }
-    return items.join(QLatin1String("; "));
+    return SentBoxesCheck::fewRows(items);
 }
 
 // The kept file, with what an older console left in its own files carried
@@ -749,7 +750,7 @@ QString SentMediaRecords::putBackOverText(const QList<Reverted> &reverted)
                           categoriesText(nonNull(r.now.section(kSep, 1)).split(QLatin1Char(';'), Qt::SkipEmptyParts)));
     }
     return tr("Modifications de la médiathèque que ce poste avait remises sur le serveur: %1.")
-        .arg(items.join(QLatin1String("; ")));
+        .arg(SentBoxesCheck::fewRows(items));
 }
 
 bool SentMediaRecords::settleReverted(const QString &work, const QList<Reverted> &reverted, bool putBack, QString *why)

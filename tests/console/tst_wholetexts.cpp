@@ -1,8 +1,10 @@
+#include "AccountDeployment.h"
 #include "AppGlobals.h"
 #include "BoxDeployment.h"
 #include "ClassBox.h"
 #include "KeptLoginRows.h"
 #include "FileReplace.h"
+#include "HttpFileApi.h"
 #include "LocalWriteError.h"
 #include "LoginFileRepair.h"
 #include "ListedText.h"
@@ -10,6 +12,8 @@
 #include "LoginSequence.h"
 #include "MachineNote.h"
 #include "MachineResult.h"
+#include "MediaCatchUp.h"
+#include "MediaCatchUpBar.h"
 #include "ModalAnswerer.h"
 #include "PanelDialogs.h"
 #include "PosterPanel.h"
@@ -32,6 +36,7 @@
 #include <QRegularExpression>
 #include <QScreen>
 #include <QScrollBar>
+#include <QVBoxLayout>
 #include <QtTest>
 
 #include <memory>
@@ -61,6 +66,10 @@ private slots:
     void machinesNotesKeepTheirWords();
     void messagesShowTheirListInTheDetails_data();
     void messagesShowTheirListInTheDetails();
+    void longListsNameAFewAndCarryEveryItem_data();
+    void longListsNameAFewAndCarryEveryItem();
+    void catchUpLineNamesAFewMedia_data();
+    void catchUpLineNamesAFewMedia();
 };
 
 void WholeTextsTest::initTestCase()
@@ -124,17 +133,24 @@ void WholeTextsTest::boxesShowTheirTextWhole_data()
             takenOff[fleet.at(i)] << QStringLiteral("presentation-de-la-carte-d-hiver-%1-salle-%2.mp4").arg(p).arg(i);
     }
 
-    // Many rows and files another desk changed since this desk's save.
+    // Many rows and files another desk changed since this desk's save,
+    // each one a line of the list under the question.
     QList<KeptChanges::Change> manyRows;
     QList<SentMediaRecords::Reverted> manyFiles;
-    for (int i = 0; i < 30; ++i) {
+    QStringList rowLines;
+    QStringList fileLines;
+    QStringList overtakenLines;
+    for (int i = 0; i < 1000; ++i) {
         manyRows << KeptChanges::Change{KeptChanges::LoginRow,
                                         QStringLiteral("USERLIST:utilisateur-de-la-comptabilite-%1").arg(i),
                                         QStringLiteral("a"), QString(), {}};
-        manyFiles << SentMediaRecords::Reverted{{KeptChanges::MediaRecord,
-                                                 QStringLiteral("IMAGE/photo-de-la-salle-du-restaurant-%1.jpg").arg(i),
-                                                 QStringLiteral("a"), QStringLiteral("b"), {}},
+        rowLines << KeptLoginRows::revertedText(manyRows.last(), server);
+        const QString file = QStringLiteral("IMAGE/photo-de-la-salle-du-restaurant-%1.jpg").arg(i);
+        manyFiles << SentMediaRecords::Reverted{{KeptChanges::MediaRecord, file, QStringLiteral("a"),
+                                                 QStringLiteral("b"), {}},
                                                 QStringLiteral("c")};
+        fileLines << QStringLiteral("le fichier %1 a été modifié depuis par un autre poste").arg(file);
+        overtakenLines << QStringLiteral("le fichier %1 a été modifié par un autre poste").arg(file);
     }
 
     MachineResult rebuilt(MachineResult::MediaDeploy, MachineResult::Done);
@@ -148,8 +164,7 @@ void WholeTextsTest::boxesShowTheirTextWhole_data()
         int type;
         // The lines of a list the box names; none in most rows.
         QStringList listed = {};
-        // A question over many rows or files another desk changed names
-        // each of them: whole, in a smaller font, past the usual bound.
+        // The most characters its words may take.
         int most = 2000;
     } texts[] = {
         {"damaged login file: both ways to put it back cut", ResultTexts::text(damaged), ClassBox::Error},
@@ -164,12 +179,24 @@ void WholeTextsTest::boxesShowTheirTextWhole_data()
          KeptLoginRows::revertedQuestion({category, user}, server), ClassBox::Question},
         {"media question: who changed the file cut", SentMediaRecords::revertedQuestion({picture, categories}),
          ClassBox::Question},
-        {"administration rows question over thirty users", KeptLoginRows::revertedQuestion(manyRows, server),
-         ClassBox::Question, {}, 5000},
-        {"media question over thirty files", SentMediaRecords::revertedQuestion(manyFiles), ClassBox::Question, {},
-         5000},
-        {"media changes overtaken, thirty files", SentMediaRecords::overtakenText(manyFiles), ClassBox::Information,
-         {}, 5000},
+        {"administration rows question over thirty users",
+         KeptLoginRows::revertedQuestion(manyRows.mid(0, 30), server), ClassBox::Question, rowLines.mid(0, 30)},
+        {"media question over thirty files", SentMediaRecords::revertedQuestion(manyFiles.mid(0, 30)),
+         ClassBox::Question, fileLines.mid(0, 30)},
+        {"media changes overtaken, thirty files", SentMediaRecords::overtakenText(manyFiles.mid(0, 30)),
+         ClassBox::Information, overtakenLines.mid(0, 30)},
+        {"administration rows question over 100 users: the rows past the box's foot",
+         KeptLoginRows::revertedQuestion(manyRows.mid(0, 100), server), ClassBox::Question, rowLines.mid(0, 100)},
+        {"media question over 100 files: the files past the box's foot",
+         SentMediaRecords::revertedQuestion(manyFiles.mid(0, 100)), ClassBox::Question, fileLines.mid(0, 100)},
+        {"media changes overtaken, 100 files: the files past the box's foot",
+         SentMediaRecords::overtakenText(manyFiles.mid(0, 100)), ClassBox::Information, overtakenLines.mid(0, 100)},
+        {"administration rows question over 1000 users: the rows past the box's foot",
+         KeptLoginRows::revertedQuestion(manyRows, server), ClassBox::Question, rowLines},
+        {"media question over 1000 files: the files past the box's foot", SentMediaRecords::revertedQuestion(manyFiles),
+         ClassBox::Question, fileLines},
+        {"media changes overtaken, 1000 files: the files past the box's foot",
+         SentMediaRecords::overtakenText(manyFiles), ClassBox::Information, overtakenLines},
         {"media changes overtaken by another desk", SentMediaRecords::overtakenText({picture, categories, dropped}),
          ClassBox::Information},
         {"picture a poster names put back", SentMediaRecords::onPostersText({dropped}), ClassBox::Information},
@@ -604,6 +631,133 @@ void WholeTextsTest::messagesShowTheirListInTheDetails()
     for (const QString &n : unnamed)
         QVERIFY2(!words.contains(n), qPrintable(n));
     QCOMPARE(shownDetails, details.join(QLatin1Char('\n')));
+}
+
+void WholeTextsTest::longListsNameAFewAndCarryEveryItem_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QStringList>("names"); // one an item, in order
+    QTest::addColumn<QString>("says");      // what each item's line says of it (%1: its name)
+
+    const auto users = [](int count, QList<KeptChanges::Change> *rows) {
+        QStringList names;
+        for (int i = 0; i < count; ++i) {
+            names << QStringLiteral("compta%1x").arg(i);
+            // Added here, no longer on the server: ✓ gives her access back.
+            *rows << KeptChanges::Change{KeptChanges::LoginRow, QStringLiteral("USERLIST:") + names.last(), QString(),
+                                         QStringLiteral("1111;60;20|pa"), {}};
+        }
+        return names;
+    };
+    const QString access = QStringLiteral("(✓: %1 pourra de nouveau se connecter, avec son ancien mot de passe; ✗: "
+                                          "%1 ne peut plus se connecter)");
+    for (const int count : {5, 6, 1000}) {
+        QList<KeptChanges::Change> rows;
+        const QStringList names = users(count, &rows);
+        QTest::addRow("administration rows question over %d users given back: each one's access", count)
+            << KeptLoginRows::revertedQuestion(rows, LoginRows()) << names
+            << (count > SentBoxesCheck::Few ? access : QString());
+    }
+
+    QStringList files;
+    QList<SentMediaRecords::Reverted> reverted;
+    QStringList lost;
+    for (int i = 0; i < 100; ++i) {
+        files << QStringLiteral("photo%1x.jpg").arg(i);
+        reverted << SentMediaRecords::Reverted{{KeptChanges::MediaRecord, "IMAGE/" + files.last(), QStringLiteral("a"),
+                                                QStringLiteral("b"), {}},
+                                               QString()};
+        lost << QStringLiteral("les catégories de %1 : perdues").arg(files.last());
+    }
+    QTest::newRow("100 media changes overtaken") << SentMediaRecords::overtakenText(reverted) << files << QString();
+    QTest::newRow("100 media put back by another desk over this one's put-back")
+        << SentMediaRecords::putBackOverText(reverted) << files << QString();
+    QTest::newRow("100 media a poster names put back") << SentMediaRecords::onPostersText(reverted) << files
+                                                       << QString();
+    QTest::newRow("100 administration changes not kept") << AccountDeployment::lostRowsText(lost) << files
+                                                         << QString();
+}
+
+// A text about a long list names the first few items and counts the
+// others; each item, with what it says of it, rides along for the list
+// the box shows.
+void WholeTextsTest::longListsNameAFewAndCarryEveryItem()
+{
+    QFETCH(QString, text);
+    QFETCH(QStringList, names);
+    QFETCH(QString, says);
+    const QString words = ListedText::shown(text);
+    const QStringList items = ListedText::items(text);
+    const int named = qMin(int(names.size()), SentBoxesCheck::Few);
+    for (int i = 0; i < names.size(); ++i)
+        QVERIFY2(words.contains(names.at(i)) == (i < named), qPrintable(names.at(i)));
+    if (names.size() <= SentBoxesCheck::Few) {
+        QCOMPARE(items, QStringList());
+        return;
+    }
+    QVERIFY2(words.contains(QStringLiteral("(%1)").arg(SentBoxesCheck::andOthers(names.size() - named))),
+             qPrintable(words));
+    QCOMPARE(items.size(), names.size());
+    for (int i = 0; i < names.size(); ++i) {
+        QVERIFY2(items.at(i).contains(names.at(i)), qPrintable(items.at(i)));
+        QVERIFY2(items.at(i).contains(says.arg(names.at(i))), qPrintable(items.at(i)));
+    }
+}
+
+void WholeTextsTest::catchUpLineNamesAFewMedia_data()
+{
+    QTest::addColumn<int>("media");
+    QTest::addColumn<bool>("offered"); // at a visit of the media page, or once cancelled
+    for (const bool offered : {false, true}) {
+        const char *when = offered ? "offered again" : "cancelled";
+        QTest::addRow("two media %s, both named", when) << 2 << offered;
+        QTest::addRow("six media %s, one counted", when) << 6 << offered;
+        QTest::addRow("1000 media %s, 995 counted", when) << 1000 << offered;
+    }
+}
+
+// The line of the media fetched behind the panel names a few files and
+// counts the others; it stays whole in a window of the smallest desk, and
+// the whole list is its tip.
+void WholeTextsTest::catchUpLineNamesAFewMedia()
+{
+    QFETCH(int, media);
+    QFETCH(bool, offered);
+    HttpFileApi like;
+    MediaCatchUp later(&like);
+    QStringList names;
+    for (int i = 0; i < media; ++i) {
+        names << QStringLiteral("presentation-de-la-carte-d-hiver-%1x.mp4").arg(i);
+        later.add({QStringLiteral("VIDEO"), names.last(), QStringLiteral("0123456789ABCDEF0123456789ABCDEF"), 1000});
+    }
+    QWidget window;
+    window.setStyleSheet(classVersion().Style());
+    auto *column = new QVBoxLayout(&window);
+    column->addStretch(1);
+    auto *line = new MediaCatchUpBar(&later, &window);
+    column->addWidget(line);
+    window.resize(1280, 720);
+    window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+    // Before its first step: nothing went out.
+    later.start();
+    later.cancel();
+    QCOMPARE(later.cancelled().size(), media);
+    if (offered)
+        line->offerAgain();
+    QVERIFY(line->isVisible());
+    QCoreApplication::processEvents();
+    QLabel *label = line->label();
+    const QString words = label->text();
+    const int named = qMin(media, int(SentBoxesCheck::Few));
+    for (int i = 0; i < media; ++i)
+        QVERIFY2(words.contains(names.at(i)) == (i < named), qPrintable(names.at(i)));
+    const QRect shown(label->mapTo(&window, QPoint(0, 0)), label->size());
+    QVERIFY2(QRect(0, 0, 1280, 720).contains(shown) && label->height() >= label->heightForWidth(label->width()),
+             qPrintable(QStringLiteral("%1x%2 at %3,%4 for %5 px of words")
+                            .arg(shown.width()).arg(shown.height()).arg(shown.x()).arg(shown.y())
+                            .arg(label->heightForWidth(label->width()))));
+    QCOMPARE(label->toolTip(), media > named ? names.join(QLatin1Char('\n')) : QString());
 }
 
 QTEST_MAIN(WholeTextsTest)
