@@ -1,19 +1,16 @@
 #include "LoginFile.h"
 
+#include "KeptNewUsers.h"
 #include "PendingAdminDeploy.h"
 #include "TypedLine.h"
 
 #include "ClassLog.h"
-#include "FileReplace.h"
 
 #include <QCoreApplication>
 #include <QDebug>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QJsonArray>
-#include <QJsonDocument>
-#include <QJsonObject>
 #include <QRegularExpression>
 
 #include <algorithm>
@@ -352,7 +349,7 @@ LoginFile::SaveResult LoginFile::commit(const QList<List> &lists, bool datedCopy
             kept.append(user);
     }
     if (QString why; kept.size() != keptBefore && !keepNewUsers(kept, &why))
-        ClassLog().log(QStringLiteral("OrvexLog"), keptUsersPath(QFileInfo(m_file).absolutePath()) + QLatin1String(": ")
+        ClassLog().log(QStringLiteral("OrvexLog"), KeptNewUsers::path(QFileInfo(m_file).absolutePath()) + QLatin1String(": ")
                                                        + why);
     result.ok = true;
     result.changed = !result.writtenKeys.isEmpty();
@@ -433,44 +430,17 @@ QList<QPair<QString, QString>> LoginFile::takeSentNewUsers()
     for (const auto &user : qAsConst(sent))
         m_newUsers.removeAll(user);
     if (QString why; left != kept && !keepNewUsers(left, &why))
-        ClassLog().log(QStringLiteral("OrvexLog"), keptUsersPath(QFileInfo(m_file).absolutePath()) + QLatin1String(": ")
+        ClassLog().log(QStringLiteral("OrvexLog"), KeptNewUsers::path(QFileInfo(m_file).absolutePath()) + QLatin1String(": ")
                                                        + why);
     return sent;
 }
 
-QString LoginFile::keptUsersPath(const QString &workFolder)
-{
-    return QDir(workFolder).filePath(QStringLiteral("TEMP/KEPT-LoginCrypt-nouveaux.json"));
-}
-
 QList<QPair<QString, QString>> LoginFile::keptNewUsers() const
 {
-    QFile file(keptUsersPath(QFileInfo(m_file).absolutePath()));
-    QList<QPair<QString, QString>> users;
-    if (!file.open(QIODevice::ReadOnly))
-        return users;
-    ClassParam cipher;
-    for (const QJsonValue &v : QJsonDocument::fromJson(file.readAll()).array()) {
-        const QJsonObject o = v.toObject();
-        const QString name = o.value(QStringLiteral("user")).toString();
-        const QString password = QString::fromLatin1(
-            QByteArray::fromHex(cipher.DeCryptRC4(o.value(QStringLiteral("password")).toString()).toLatin1()));
-        if (!name.isEmpty() && !password.isEmpty())
-            users.append(qMakePair(name, password));
-    }
-    return users;
+    return KeptNewUsers::read(QFileInfo(m_file).absolutePath());
 }
 
 bool LoginFile::keepNewUsers(const QList<QPair<QString, QString>> &users, QString *why) const
 {
-    const QString path = keptUsersPath(QFileInfo(m_file).absolutePath());
-    if (users.isEmpty())
-        return FileReplace::remove(path, why);
-    ClassParam cipher;
-    QJsonArray list;
-    for (const auto &user : users)
-        list.append(QJsonObject{{QStringLiteral("user"), user.first},
-                                {QStringLiteral("password"), cipher.CryptRC4(user.second)}});
-    QDir().mkpath(QFileInfo(path).absolutePath());
-    return FileReplace::write(path, QJsonDocument(list).toJson(QJsonDocument::Compact), why);
+    return KeptNewUsers::write(QFileInfo(m_file).absolutePath(), users, why);
 }

@@ -136,9 +136,6 @@ public:
     // restart or a kill). A kept one that the file holds with another
     // password is forgotten: it would never log in.
     QList<QPair<QString, QString>> takeSentNewUsers();
-    // Where a save keeps the new users it wrote until they are told
-    // (TEMP/ of the login file's folder, enciphered as the login file is).
-    static QString keptUsersPath(const QString &workFolder);
 
 private:
     // Whether the file as last read or written holds this user and password.
@@ -146,8 +143,9 @@ private:
     static bool holdsUser(ClassParam &param, const QPair<QString, QString> &user);
 
     SaveResult commit(const QList<List> &lists, bool datedCopy, const QDateTime &now);
-    // The new users kept in the work folder; `users` becomes that list (an
-    // empty one removes the file). False with why when it cannot be written.
+    // The new users kept in the work folder (KeptNewUsers); `users` becomes
+    // that list (an empty one removes the file). False with why when it
+    // cannot be written.
     QList<QPair<QString, QString>> keptNewUsers() const;
     bool keepNewUsers(const QList<QPair<QString, QString>> &users, QString *why) const;
 

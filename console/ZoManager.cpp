@@ -13,7 +13,6 @@
 #include "MediaCatchUpBar.h"
 #include "MediaDeployment.h"
 #include "PageCodes.h"
-#include "PendingAdminDeploy.h"
 #include "ServerMediaUsage.h"
 #include "TextEditSimple.h"
 #include "UnfinishedDeployment.h"
@@ -323,16 +322,27 @@ QString ZoManager::quitText() const
 {
     QString text = QStringLiteral("Voulez-vous vraiment quitter?\nSi vous n'avez pas déployé toutes les modifications "
                                   "seront perdues!!!");
-    // As the next login will treat it: kept row by row it goes then, else
-    // it is set aside unsent.
-    const QString work = m_principal->workFolder();
-    if (LoginSequence::unsentChangeKept(work))
+    // As the next login will treat it: kept row by row it goes then, sent
+    // unseen it is looked for there, else it is set aside unsent.
+    const AccountDeployment *save = m_principal->accountDeployment();
+    switch (LoginSequence::unsentChange(m_principal->workFolder(), save && save->loginUnconfirmed())) {
+    case LoginSequence::UnsentChange::None:
+        break;
+    case LoginSequence::UnsentChange::Kept:
         text += QStringLiteral("\nLa dernière modification de l'administration n'a pas encore été envoyée au "
                                "serveur: elle est gardée sur ce poste et sera envoyée à la prochaine connexion d'un "
                                "administrateur.");
-    else if (PendingAdminDeploy::isPending(work))
+        break;
+    case LoginSequence::UnsentChange::Unchecked:
+        text += QStringLiteral("\nLa dernière modification de l'administration a été envoyée au serveur sans que sa "
+                               "relecture le confirme: elle n'a peut-être pas été enregistrée. La prochaine connexion "
+                               "d'un administrateur le vérifiera.");
+        break;
+    case LoginSequence::UnsentChange::Lost:
         text += QStringLiteral("\nLa dernière modification de l'administration n'a pas été envoyée au serveur: elle "
                                "sera perdue.");
+        break;
+    }
     const QStringList named = unfinishedDeployment();
     if (!named.isEmpty())
         text += QStringLiteral("\nUn déploiement est en cours: il sera arrêté sans être terminé pour: ")

@@ -62,6 +62,12 @@ public:
     ~AccountDeployment() override;
 
     int step() const { return m_step; }
+    // The login file is being uploaded or read back: it may be on the
+    // server, not yet seen there.
+    bool loginUnconfirmed() const
+    {
+        return running() && (m_step == PutLogin || (m_step >= ReadBackStart && m_step <= ReadBackSettle));
+    }
 
     // MD5 of the server's login file as this console last downloaded or
     // uploaded it; empty skips the check before the upload.

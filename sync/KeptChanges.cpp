@@ -285,6 +285,16 @@ QString KeptChanges::troubleText(Trouble trouble, const QString &detail) const
 
 bool KeptChanges::load(QString *error)
 {
+    return load(error, true);
+}
+
+bool KeptChanges::look()
+{
+    return load(nullptr, false);
+}
+
+bool KeptChanges::load(QString *error, bool mend)
+{
     m_order.clear();
     m_index.clear();
     m_bases.clear();
@@ -370,6 +380,8 @@ bool KeptChanges::load(QString *error)
         put(c);
     }
 
+    if (!mend)
+        return !damaged;
     QString aside;
     if (damaged && !setAside(&aside)) {
         // Nothing is written over a copy that could not be kept.

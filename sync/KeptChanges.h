@@ -104,6 +104,11 @@ public:
     // never overwritten), what could be read is kept, and `error` says so
     // in words for the user: false.
     bool load(QString *error = nullptr);
+    // Reads the file as load() does, what could be read of it kept, but
+    // changes nothing on disk (no copy aside, no compaction): for a look
+    // that leaves the mending and its one notice to the load that comes
+    // after. False when the file could not be read whole.
+    bool look();
     // Appends every change, mark and drop made since the last load or save,
     // in one write flushed to disk (a new file is put in place with them,
     // never empty); nothing left kept removes the file. On
@@ -174,6 +179,8 @@ private:
     void setBase(Kind kind, const QString &key, const QString &state);
     void putWatched(const Change &change);
     bool forgetWatched(Kind kind, const QString &key);
+    // `mend`: a damaged file is set aside, a torn or long one rewritten.
+    bool load(QString *error, bool mend);
     bool rewrite(QString *error);
     bool setAside(QString *aside);
     enum Trouble { TroubleUnreadable, TroubleNotSetAside, TroubleEmpty, TroubleDamaged };

@@ -11,8 +11,10 @@
 #include "ImportRename.h"
 #include "JournalDeployment.h"
 #include "MediaFileOwner.h"
+#include "MergeRule.h"
 #include "KeptChanges.h"
 #include "KeptLoginRows.h"
+#include "KeptNewUsers.h"
 #include "LoginRows.h"
 #include "FileDownload.h"
 #include "FileReplace.h"
@@ -479,27 +481,39 @@ bool LoginSequence::unsentRowsKept() const
                         m_unsentHasBase ? m_unsentTouched : LoginRows::changed(server, m_unsentRows));
 }
 
-bool LoginSequence::keptAsUnsent(const QString &work, const LoginRows &unsent, const QStringList &touched)
+bool LoginSequence::keptAsUnsent(const QString &work, const LoginRows &unsent, const QStringList &touched,
+                                 bool *unchecked)
 {
     KeptChanges kept(KeptLoginRows::path(work));
-    kept.load();
+    // Only looked at: the login's own load sets a damaged file aside and
+    // tells it.
+    kept.look();
     for (const QString &key : touched) {
         const KeptChanges::Change c = kept.find(KeptChanges::LoginRow, key);
         const QString state = unsent.state(key);
         if (c.key.isEmpty() || c.after != state || c.after.isNull() != state.isNull())
             return false;
+        if (unchecked && MergeRule::isUnchecked(c))
+            *unchecked = true;
     }
     return true;
 }
 
-bool LoginSequence::unsentChangeKept(const QString &work)
+LoginSequence::UnsentChange LoginSequence::unsentChange(const QString &work, bool sending)
 {
+    if (!PendingAdminDeploy::isPending(work))
+        return UnsentChange::None;
+    if (sending)
+        return UnsentChange::Unchecked;
     // As the next login judges it (step 1 reads the same two files).
     LoginRows base;
     LoginRows unsent;
-    return PendingAdminDeploy::isPending(work) && base.read(work + QLatin1String("TEMP/LoginCrypt-base.orvex"))
-        && unsent.read(work + QLatin1String("LoginCrypt.orvex"))
-        && keptAsUnsent(work, unsent, LoginRows::changed(base, unsent));
+    bool unchecked = false;
+    if (!base.read(work + QLatin1String("TEMP/LoginCrypt-base.orvex"))
+        || !unsent.read(work + QLatin1String("LoginCrypt.orvex"))
+        || !keptAsUnsent(work, unsent, LoginRows::changed(base, unsent), &unchecked))
+        return UnsentChange::Lost;
+    return unchecked ? UnsentChange::Unchecked : UnsentChange::Kept;
 }
 
 void LoginSequence::judgeOlder(bool marked)
@@ -590,6 +604,23 @@ LoginSequence::KeptRows LoginSequence::settleKeptRows(bool settle)
                                .arg(SentBoxesCheck::fewRows(lost)),
                            false);
     return check.missing.isEmpty() ? KeptRows::Shown : KeptRows::Missing;
+}
+
+void LoginSequence::forgetNewUsersNeverSent()
+{
+    // A copy older than one seen, unmarked, may lack what the server holds.
+    LoginRows server;
+    if (m_olderUnmarked || !server.read(m_work + QLatin1String("LoginCrypt.orvex")))
+        return;
+    KeptChanges kept(KeptLoginRows::path(m_work));
+    kept.look();
+    const auto gone = [&](const KeptNewUsers::User &user) {
+        const QString key = QLatin1String("USERLIST:") + user.first;
+        const KeptChanges::Change c = kept.find(KeptChanges::LoginRow, key);
+        return server.state(key).isNull() && (c.key.isEmpty() || c.after.isNull() || !c.resend);
+    };
+    if (QString why; !KeptNewUsers::forget(m_work, gone, &why))
+        logLine(KeptNewUsers::path(m_work) + QLatin1String(": ") + why);
 }
 
 void LoginSequence::settleRevertedMedia()
@@ -1150,8 +1181,10 @@ void LoginSequence::step()
         // The rights are read by now: only an administrator's login settles
         // the rows of the login file this console keeps.
         tellRestore();
-        if (m_administrator)
+        if (m_administrator) {
             settleKeptRows(true);
+            forgetNewUsersNeverSent();
+        }
         settleRevertedMedia();
         if (const QString damaged = m_revisions->takeKeptFileError(); !damaged.isEmpty())
             m_dialogs->message(tr("Déploiement"), damaged, false);

@@ -71,12 +71,18 @@ public:
     // The media operations a run after the login could not publish, one
     // line each: the first few named, the others counted, all in the list.
     static QString unpublishedText(const QStringList &operations);
-    // Whether the administration change saved here and not yet sent is
-    // kept row by row, as it is in the work folder's login file, so that
-    // the next administrator's login at this console sends it. False when
-    // none is pending, or when what it changed cannot be told (the copy the
-    // page started from is gone): the login then sets it aside unsent.
-    static bool unsentChangeKept(const QString &work);
+    // What the next administrator's login at this console makes of the
+    // administration change saved here and not known to be on the server,
+    // judged on the same files (only read: a damaged kept file is left for
+    // that login to set aside and tell). `sending`: a save's upload of the
+    // login file is under way or waits for its read-back.
+    enum class UnsentChange {
+        None,      // none pending
+        Kept,      // kept row by row as the work folder's login file holds it: that login sends it
+        Unchecked, // sent, its read-back pending or never shown: it may be there; that login checks it
+        Lost,      // what it changed cannot be told (the copy the page started from is gone): set aside unsent
+    };
+    static UnsentChange unsentChange(const QString &work, bool sending);
 
 public slots:
     void slotLoginUtilisateur();
@@ -248,8 +254,10 @@ private:
     // change touched; with `kept`, whether each is kept to be sent again.
     bool unsentRowsShown() const;
     bool unsentRowsKept() const;
-    // Each of the `touched` rows kept to be sent again as `unsent` holds it.
-    static bool keptAsUnsent(const QString &work, const LoginRows &unsent, const QStringList &touched);
+    // Each of the `touched` rows kept to be sent again as `unsent` holds it;
+    // `unchecked`, whether one of them was sent and never seen read back.
+    static bool keptAsUnsent(const QString &work, const LoginRows &unsent, const QStringList &touched,
+                             bool *unchecked = nullptr);
     // The rows of the login file this console keeps, against the fetched
     // copy; with `settle`, the shown ones dropped, the lost ones named and
     // the missing ones sent once the login is over.
@@ -263,6 +271,10 @@ private:
     // decided who logs in.
     KeptMediaNotice m_mediaNotice;
     void settleRevertedMedia();
+    // Once the kept rows are settled: a new user's password a save kept is
+    // forgotten when she can no longer reach the server (the file just
+    // fetched lacks her and no kept row of hers is to be sent).
+    void forgetNewUsersNeverSent();
     // The categories the login file's question named, and its answer: the
     // files' categories that follow them take it.
     QStringList m_answeredCategories;

@@ -12,6 +12,7 @@
 #include "ClassParam.h"
 #include "KeptChanges.h"
 #include "KeptLoginRows.h"
+#include "KeptNewUsers.h"
 #include "ListManager.h"
 #include "LoginFile.h"
 #include "LoginFileRepair.h"
@@ -30,6 +31,8 @@
 #include <QTemporaryFile>
 #include <QToolButton>
 #include <QtTest>
+
+#include <algorithm>
 
 namespace {
 
@@ -58,6 +61,10 @@ private slots:
     void refusedSaveSentLater();
     void newUserStoredAtAKill_data();
     void newUserStoredAtAKill();
+    void quitWhileASaveIsUnchecked_data();
+    void quitWhileASaveIsUnchecked();
+    void newUserNeverSent_data();
+    void newUserNeverSent();
     void damagedKeptFile_data();
     void damagedKeptFile();
     void sameUserAddedOnBothDesks_data();
@@ -781,22 +788,111 @@ void TwoDesksLoginTest::newUserStoredAtAKill()
     QVERIFY2(m_dialogs.filter("Mot de passe de l'utilisateur").isEmpty(), qPrintable(m_dialogs.join(" / ")));
 }
 
+void TwoDesksLoginTest::quitWhileASaveIsUnchecked_data()
+{
+    QTest::addColumn<QString>("when"); // "upload": its reply held; "readback": held; "unanswered": never answered
+    QTest::newRow("quit while the save's upload waits for its reply: told not sent, though the server holds it")
+        << "upload";
+    QTest::newRow("quit while the save's read-back waits: told not sent, though the server holds it") << "readback";
+    QTest::newRow("quit after a save whose read-back never answered: told not sent, though the server holds it")
+        << "unanswered";
+}
+
+// A's save reaches the server, but A has not seen it there when asked to
+// quit: the question says it may not be stored, and the next login finds
+// it and hands out the new user's password.
+void TwoDesksLoginTest::quitWhileASaveIsUnchecked()
+{
+    QFETCH(QString, when);
+    const QString user = when == "upload" ? "xena" : when == "readback" ? "yves" : "zack";
+    classAdmin *page = openAdministration(m_a);
+    QVERIFY(page);
+    addUser(page, user);
+    const QString upload = m_account + "/LoginCrypt.orvex";
+    const QString route = "/zobox/" + m_account + "/LoginCrypt.orvex";
+    QVERIFY(StandIn::fault("/zobox/upload.php", "holdreply", upload, 1, 60000));
+    page->widgets()->validate->click();
+    QTRY_VERIFY_WITH_TIMEOUT(serverList("user").split('|').contains(user), 30000);
+    if (when != "upload") {
+        QVERIFY(StandIn::fault(route, when == "readback" ? "hold" : "500", "LoginCrypt.orvex",
+                               when == "readback" ? 1 : 50, 60000));
+        QVERIFY(StandIn::release("holdreply", upload));
+    }
+    if (when == "readback")
+        QTRY_VERIFY_WITH_TIMEOUT(StandIn::waiting() == 1, 30000);
+    if (when == "unanswered") {
+        QVERIFY(QTest::qWaitFor([&] {
+            return !m_a.panel()->accountDeployment()->running() && ModalAnswerer::openDialogs().isEmpty();
+        }, 60000));
+        QVERIFY(StandIn::reset("LoginCrypt.orvex"));
+    }
+    const QString quit = quitWords(m_a);
+    QVERIFY2(quit.contains("a été envoyée au serveur sans que sa relecture le confirme: elle n'a peut-être pas été "
+                           "enregistrée")
+                 && !quit.contains("sera perdue") && !quit.contains("n'a pas encore été envoyée"),
+             qPrintable(quit));
+    m_a.window.reset();
+    if (when != "unanswered")
+        QVERIFY(StandIn::release(when == "upload" ? "holdreply" : "hold", when == "upload" ? upload : "LoginCrypt.orvex"));
+    QVERIFY(StandIn::reset("LoginCrypt.orvex"));
+    m_dialogs.clear();
+    QVERIFY(restart(m_a));
+    QVERIFY2(m_dialogs.filter("n'est pas appliquée").isEmpty(), qPrintable(m_dialogs.join(" / ")));
+    QVERIFY(serverList("user").split('|').contains(user));
+    QVERIFY(!PendingAdminDeploy::isPending(m_a.work + "/"));
+    passwordShownOnce(user);
+}
+
+void TwoDesksLoginTest::newUserNeverSent_data()
+{
+    QTest::addColumn<QString>("user");
+    QTest::newRow("new user's save set aside unsent: her password kept on the desk for ever") << "olga";
+}
+
+// A's save of a new user cannot go and is set aside at the restart: she
+// will never log in, and her password is not kept beyond that.
+void TwoDesksLoginTest::newUserNeverSent()
+{
+    QFETCH(QString, user);
+    const auto kept = [this, &user] {
+        const QList<KeptNewUsers::User> users = KeptNewUsers::read(m_a.work + "/");
+        return std::any_of(users.cbegin(), users.cend(), [&user](const KeptNewUsers::User &u) { return u.first == user; });
+    };
+    QFile::remove(PendingAdminDeploy::keptCopy(m_a.work + "/"));
+    classAdmin *page = openAdministration(m_a);
+    QVERIFY(page);
+    addUser(page, user);
+    QVERIFY(StandIn::fault("/zobox/" + m_account + "/LoginCrypt.orvex", "500", "LoginCrypt.orvex", 1));
+    QVERIFY(validate(m_a, page));
+    // Kept while it may still go.
+    QVERIFY(kept());
+    m_dialogs.clear();
+    QVERIFY(restart(m_a));
+    QVERIFY2(m_dialogs.join(" / ").contains("elle n'est pas appliquée"), qPrintable(m_dialogs.join(" / ")));
+    QVERIFY(!serverList("user").split('|').contains(user));
+    QVERIFY(!kept());
+}
+
 void TwoDesksLoginTest::damagedKeptFile_data()
 {
     QTest::addColumn<QString>("kept"); // which kept file
     QTest::addColumn<QByteArray>("bytes");
+    QTest::addColumn<bool>("quitFirst"); // met first by the quit question of a desk with a change pending
+    const QByteArray damagedRows("{\"kind\":\"row\",\"key\":\"USERLIST:nina\",\"before\":null,\"after\":\"#00\"}\n"
+                                 "{\"kind\":\"ro\x01\n");
     QTest::newRow("empty kept file: set aside with a log line, its copy deleted by the same login")
-        << "LoginCrypt.orvex" << QByteArray();
-    QTest::newRow("damaged kept file: what it kept dropped with no word")
-        << "LoginCrypt.orvex"
-        << QByteArray("{\"kind\":\"row\",\"key\":\"USERLIST:nina\",\"before\":null,\"after\":\"#00\"}\n"
-                      "{\"kind\":\"ro\x01\n");
-    QTest::newRow("empty kept box records: set aside with a log line only") << "BOXES" << QByteArray();
+        << "LoginCrypt.orvex" << QByteArray() << false;
+    QTest::newRow("damaged kept file: what it kept dropped with no word") << "LoginCrypt.orvex" << damagedRows << false;
+    QTest::newRow("damaged kept file met first by the quit question: set aside there, the login told nothing")
+        << "LoginCrypt.orvex" << damagedRows << true;
+    QTest::newRow("empty kept box records: set aside with a log line only") << "BOXES" << QByteArray() << false;
     QTest::newRow("damaged kept box records: what they kept dropped with no word")
-        << "BOXES" << QByteArray("{\"kind\":\"file\",\"key\":\"10234/PLAYER.orvex\",\"base\":\"X\"}\n{\"kind\":\"fi\x01\n");
-    QTest::newRow("empty kept media records: set aside with a log line only") << "MEDIA.orvex" << QByteArray();
+        << "BOXES" << QByteArray("{\"kind\":\"file\",\"key\":\"10234/PLAYER.orvex\",\"base\":\"X\"}\n{\"kind\":\"fi\x01\n")
+        << false;
+    QTest::newRow("empty kept media records: set aside with a log line only") << "MEDIA.orvex" << QByteArray() << false;
     QTest::newRow("damaged kept media records: what they kept dropped with no word")
-        << "MEDIA.orvex" << QByteArray("{\"kind\":\"record\",\"key\":\"IMAGE/x.png\",\"base\":null}\n{\"kind\":\"re\x01\n");
+        << "MEDIA.orvex" << QByteArray("{\"kind\":\"record\",\"key\":\"IMAGE/x.png\",\"base\":null}\n{\"kind\":\"re\x01\n")
+        << false;
 }
 
 // The login meets a kept file it cannot read whole: it says so in words,
@@ -805,14 +901,30 @@ void TwoDesksLoginTest::damagedKeptFile()
 {
     QFETCH(QString, kept);
     QFETCH(QByteArray, bytes);
+    QFETCH(bool, quitFirst);
     const QString path = KeptChanges::path(m_a.work + "/", kept);
     // Found so when the console starts.
     m_a.window.reset();
     QDir(m_a.work + "/TEMP").removeRecursively();
     QVERIFY(QDir(m_a.work).mkpath("TEMP"));
+    if (quitFirst)
+        QVERIFY(restart(m_a));
     QFile file(path);
     QVERIFY(file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size());
     file.close();
+    if (quitFirst) {
+        // A change saved and pending, as the quit question looks for it: the
+        // question only reads, the next login mends and tells.
+        QVERIFY(PendingAdminDeploy::mark(m_a.work + "/"));
+        QFile::remove(m_a.work + "/TEMP/LoginCrypt-base.orvex");
+        QVERIFY(QFile::copy(m_a.work + "/LoginCrypt.orvex", m_a.work + "/TEMP/LoginCrypt-base.orvex"));
+        QVERIFY(!quitWords(m_a).isEmpty());
+        QVERIFY(!QFile::exists(path + ".damaged"));
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        QCOMPARE(file.readAll(), bytes);
+        file.close();
+        m_a.window.reset();
+    }
     m_dialogs.clear();
     QVERIFY(startDesk(m_a, true));
     QTRY_VERIFY(!m_a.panel()->accountDeployment()->running() && ModalAnswerer::openDialogs().isEmpty());
