@@ -30,6 +30,11 @@ FileDownload::FileDownload(HttpFileApi *api, QObject *parent)
 bool FileDownload::fetch(const QObject *requester, const QString &localFolder, const QString &name,
                          const QString &serverFolder, const QString &checksum)
 {
+    // Set for this caller's own download: it waits with the caller.
+    qint64 bytes = -1;
+    int deadlineMs = -1;
+    if (m_api->takeDownloadLimit(&bytes, &deadlineMs))
+        m_limits.insert(requester, qMakePair(bytes, deadlineMs));
     // Another machine's request is in flight: this one waits its turn.
     if (m_step != 0 && m_owner != requester)
         return false;
@@ -37,6 +42,9 @@ bool FileDownload::fetch(const QObject *requester, const QString &localFolder, c
     const bool done = stepOn(localFolder, name, serverFolder, checksum);
     if (m_step == 0 && m_owner == requester)
         m_owner = nullptr;
+    // Ended with no download made (a current copy, a local error).
+    if (m_step == 0)
+        m_limits.remove(requester);
     return done;
 }
 
@@ -52,12 +60,17 @@ void FileDownload::reset()
     m_step = 0;
     m_expectedSize = 0;
     m_owner = nullptr;
+    m_limits.clear();
 }
 
 void FileDownload::release(const QObject *requester)
 {
-    if (m_owner == requester && requester)
-        reset();
+    m_limits.remove(requester);
+    if (m_owner == requester && requester) {
+        m_step = 0;
+        m_expectedSize = 0;
+        m_owner = nullptr;
+    }
 }
 
 QString FileDownload::partialPath(const QString &path)
@@ -135,8 +148,13 @@ bool FileDownload::stepOn(const QString &DossierLocal, const QString &FichierAte
         const MachineNote status(MachineNote::Downloading, QStringList{FichierAtelecharge});
         m_api->setStatusLabel(m_statusWords ? m_statusWords(status) : FichierAtelecharge);
         m_step = 2;
-        if (m_expectedSize > 0)
+        if (m_expectedSize > 0) {
+            m_limits.remove(who);
             m_api->setDownloadLimit(m_expectedSize);
+        } else if (m_limits.contains(who)) {
+            const QPair<qint64, int> limit = m_limits.take(who);
+            m_api->setDownloadLimit(limit.first, limit.second);
+        }
         m_api->downloadFileHttp(DossierFTP, FichierAtelecharge);
         return false;
     }

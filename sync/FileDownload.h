@@ -4,6 +4,7 @@
 #include "MachineResult.h"
 #include "SlicedChecksum.h"
 
+#include <QHash>
 #include <QObject>
 #include <QString>
 #include <functional>
@@ -15,6 +16,9 @@ class HttpFileApi;
 // belongs to the object that asked for it: while it is in flight another
 // requester's calls wait their turn (false), and an error of the request is
 // told with its requester, so only the machine whose request failed hears it.
+// A download limit a requester sets on the shared API just before its call
+// (HttpFileApi::setDownloadLimit) is that requester's: it is kept with it
+// and goes to its own request, never to another requester's that starts first.
 class FileDownload : public QObject
 {
     Q_OBJECT
@@ -34,10 +38,12 @@ public:
                const QString &checksum);
     // The same, as the function a machine calls once per tick.
     std::function<bool(QString, QString, QString, QString)> downloaderFor(const QObject *requester);
-    // The request in flight, whoever asked for it, is dropped.
+    // The request in flight, whoever asked for it, is dropped, and every
+    // limit kept for a request.
     void reset();
     // The request of `requester`, if it is the one in flight, is dropped: a
-    // machine that ended leaves no request the others would wait for.
+    // machine that ended leaves no request the others would wait for. Its
+    // kept limit goes too.
     void release(const QObject *requester);
     const QObject *requester() const { return m_owner; }
     int step() const { return m_step; }
@@ -87,5 +93,7 @@ private:
     SlicedChecksum m_verifier;
     qint64 m_expectedSize = 0;
     qint64 m_quotaBytes = 0;
+    // Each requester's limit for its next request: bytes, deadline in ms.
+    QHash<const QObject *, QPair<qint64, int>> m_limits;
     std::function<QString(const MachineNote &)> m_statusWords;
 };

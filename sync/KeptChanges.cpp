@@ -205,19 +205,23 @@ void KeptChanges::setBase(Kind kind, const QString &key, const QString &state)
     m_bases.insert(indexKey(kind, key), state);
 }
 
-void KeptChanges::putWatched(const Change &change)
+bool KeptChanges::putWatched(const Change &change)
 {
     forgetWatched(change.kind, change.key);
     m_watchIndex.insert(indexKey(change.kind, change.key), m_next);
     m_watched.emplace(m_next++, change);
     // The oldest watch goes first: a put-back comes at the other console's
-    // next login or save, long before hundreds of later changes.
+    // next login or save, long before hundreds of later changes. The file's
+    // lines read back the same, so its line stays until save() compacts by
+    // the file's size.
+    bool pushedOut = false;
     while (int(m_watched.size()) > kWatched) {
         const Change &oldest = m_watched.begin()->second;
         m_watchIndex.remove(indexKey(oldest.kind, oldest.key));
         m_watched.erase(m_watched.begin());
-        m_compact = true;
+        pushedOut = true;
     }
+    return pushedOut;
 }
 
 bool KeptChanges::forgetWatched(Kind kind, const QString &key)
@@ -372,7 +376,10 @@ bool KeptChanges::load(QString *error, bool mend)
         for (const QJsonValue &e : o.value(QLatin1String("extra")).toArray())
             c.extra << e.toString();
         if (o.value(QLatin1String("watch")).toBool()) {
-            putWatched(c);
+            // The file holds watches no longer kept: the next save leaves
+            // them out.
+            if (putWatched(c))
+                m_compact = true;
             continue;
         }
         c.seen = o.value(QLatin1String("seen")).toBool(false);
@@ -602,11 +609,7 @@ void KeptChanges::watch(const Change &change)
     Change w = change;
     w.seen = false;
     w.resend = true;
-    // The oldest watch it pushes out is read back the same from the file's
-    // lines: no rewrite for it here (save() compacts in time).
-    const bool compact = m_compact;
     putWatched(w);
-    m_compact = compact;
     m_pending << watchLine(w);
 }
 

@@ -177,7 +177,8 @@ private:
     void put(const Change &change);
     void forget(Kind kind, const QString &key);
     void setBase(Kind kind, const QString &key, const QString &state);
-    void putWatched(const Change &change);
+    // True when it pushed the oldest watch out.
+    bool putWatched(const Change &change);
     bool forgetWatched(Kind kind, const QString &key);
     // `mend`: a damaged file is set aside, a torn or long one rewritten.
     bool load(QString *error, bool mend);
@@ -192,7 +193,8 @@ private:
     bool m_loaded = false;
     qint64 m_next = 0;
     int m_lines = 0;
-    // Known states were forgotten: the next save rewrites the file.
+    // Known states were forgotten, or the load read watches past the most
+    // recent: the next save rewrites the file.
     bool m_compact = false;
     // Kept changes in the order they were first kept.
     std::map<qint64, Change> m_order;

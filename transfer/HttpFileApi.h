@@ -143,6 +143,19 @@ public:
         m_downloadLimit = bytes;
         m_downloadDeadlineMs = deadlineMs;
     }
+    // Takes off the limit set for the next download that no download has
+    // taken yet (a caller that shares this API hands it to its own request);
+    // false when none is set.
+    bool takeDownloadLimit(qint64 *bytes, int *deadlineMs)
+    {
+        if (m_downloadLimit < 0 && m_downloadDeadlineMs < 0)
+            return false;
+        *bytes = m_downloadLimit;
+        *deadlineMs = m_downloadDeadlineMs;
+        m_downloadLimit = -1;
+        m_downloadDeadlineMs = -1;
+        return true;
+    }
     // The deadline of every transfer by its size.
     TransferDeadline deadline() const { return m_deadline; }
     // The size of the server's parameter file `name` in `serverPath` as this

@@ -89,6 +89,7 @@ private slots:
     void fetchedIndexGoesWithItsRun();
     void runsSideBySideKeepTheirOwnCopies_data();
     void runsSideBySideKeepTheirOwnCopies();
+    void removalsWhileRunsGo();
     void recordJournalledWhileTheIndexGoesUp();
     void adminJournalWrittenWhileTheRunSettles_data();
     void adminJournalWrittenWhileTheRunSettles();

@@ -441,6 +441,89 @@ void DeploymentsTest::runsSideBySideKeepTheirOwnCopies()
     }
 }
 
+// "Supprimer" again and again while media runs go one after another, each
+// run's worker writing the media files on its own thread as it comes, none
+// held: every removal reaches the server's index and this desk's, and no
+// record a run settled is journalled again for the next run to send.
+void DeploymentsTest::removalsWhileRunsGo()
+{
+    const int count = 100;
+    QStringList paths;
+    QStringList sums;
+    QStringList sizes;
+    QStringList categories;
+    for (int i = 0; i < count; ++i) {
+        paths << QString("IMAGE/p%1.png").arg(i, 3, 10, QChar('0'));
+        sums << QString("C%1").arg(i);
+        sizes << "1";
+        categories << "Hall";
+        SequenceFixture::writeFile(server(paths.last()), "p");
+    }
+    QVERIFY(writeParams(server("MEDIA.orvex"), {{"FILEPATH", paths.join('|')},
+                                                 {"FILECHK", sums.join('|')},
+                                                 {"FILESIZE", sizes.join('|')},
+                                                 {"FILEPATHPERMISSION", categories.join('|')},
+                                                 {"ID", "4"}}));
+    QVERIFY(QFile::copy(server("MEDIA.orvex"), m_fx.work("TEMP/MEDIA.orvex")));
+    build();
+    MediaLibrary page(m_fx.work());
+    // As the page does: what waited is written once the turn is free.
+    QObject pageGone;
+    connect(MediaIndexTurn::of(m_fx.work()), &MediaIndexTurn::released, &pageGone, [&page] { page.writeWaiting(); },
+            Qt::QueuedConnection);
+    QVERIFY(page.load());
+    const MediaIndexTurn *turn = MediaIndexTurn::of(m_fx.work());
+    const QString journal = m_fx.work("TEMP/INFOMEDIA.orvex");
+    QStringList sentAgain;
+    QStringList refused;
+    int removed = 0;
+    const auto removeNext = [&] {
+        page.beginBatch();
+        if (!page.remove(paths.at(removed++)) || !page.commitBatch())
+            refused << page.takeErrors().join(' ');
+    };
+    int runs = 0;
+    int duringRun = 0;
+    // A few page removals whenever a run's worker holds the media files,
+    // the next run as soon as one ends.
+    while (runs < 20 * count) {
+        if (!m_mediaDeploy->running()) {
+            // Between runs: a record of a file the server no longer lists
+            // was settled by a run, and would go again.
+            const QStringList indexed = serverIndexed();
+            for (const QStringList &record : OperationJournal::records(journal)) {
+                if (!indexed.contains(record.value(1)) && !sentAgain.contains(record.value(1)))
+                    sentAgain << record.value(1);
+            }
+            const bool nothingToSend = !page.waiting() && !QFileInfo::exists(journal);
+            if (removed == count && nothingToSend)
+                break;
+            // The last run left nothing to send: this one sends a removal.
+            if (removed < count && nothingToSend)
+                removeNext();
+            m_mediaDeploy->start({}, {}, {}, {}, {}, {}, true);
+            ++runs;
+            duringRun = 0;
+        }
+        const bool due = removed < count && duringRun < 5 && turn->held();
+        if (due) {
+            removeNext();
+            ++duringRun;
+        }
+        QTest::qWait(due ? 0 : 1);
+    }
+    QCOMPARE(removed, count);
+    const QStringList lost = serverIndexed();
+    QVERIFY2(sentAgain.isEmpty() && lost.isEmpty() && refused.isEmpty(),
+             qPrintable(QString("%1 of %2 removals lost, %3 settled records journalled again, %4 removals refused: %5")
+                            .arg(lost.size())
+                            .arg(count)
+                            .arg(sentAgain.size())
+                            .arg(refused.size())
+                            .arg(refused.value(0))));
+    QCOMPARE(indexedPaths(m_fx.work("TEMP/MEDIA.orvex"), 0), QStringList());
+}
+
 void DeploymentsTest::filePutBackSetBackToldOnce_data()
 {
     QTest::addColumn<bool>("removal"); // this desk removed the picture; else it imported it

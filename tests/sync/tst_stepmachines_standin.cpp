@@ -97,6 +97,8 @@ private slots:
     void accountDeploymentOrder();
     void downloadRequests_data();
     void downloadRequests();
+    void limitGoesWithItsRequest_data();
+    void limitGoesWithItsRequest();
     void oneResultPerRun_data();
     void oneResultPerRun();
     void commandAndReportApart_data();
@@ -298,6 +300,50 @@ void StepMachinesTest::downloadRequests()
         QCOMPARE(errors, QList<const QObject *>{other});
     }
     QCOMPARE(download->requester(), static_cast<const QObject *>(nullptr));
+}
+
+void StepMachinesTest::limitGoesWithItsRequest_data()
+{
+    // The limit a waiting machine sets for its own read, as a read-back does.
+    QTest::addColumn<qint64>("bytes");
+    QTest::addColumn<int>("deadlineMs");
+    QTest::newRow("size set by a waiting read-back taken by another machine's download: refused as too large")
+        << qint64(8) << -1;
+    QTest::newRow("time left to a waiting read-back taken by another machine's download: timed out") << qint64(-1)
+                                                                                                        << 0;
+}
+
+// A machine sets the limit of its read on the shared API, then finds
+// another machine's request in flight and waits. The limit is its own: the
+// other machine's next download goes whole, and the waiting one's read has it.
+void StepMachinesTest::limitGoesWithItsRequest()
+{
+    QFETCH(qint64, bytes);
+    QFETCH(int, deadlineMs);
+    m_fx.setUp();
+    HttpFileApi *api = m_fx.makeApi(false);
+    Rig rig(api, m_fx.work());
+    FileDownload *download = rig.machines->download();
+    const QObject *first = rig.machines->boxDeployment();
+    const QObject *waiting = rig.machines->accountDeployment();
+    const QByteArray next(64, 'c');
+    SequenceFixture::writeFile(m_fx.tree(m_fx.account() + "/B1/A.txt"), "first");
+    SequenceFixture::writeFile(m_fx.tree(m_fx.account() + "/B1/C.txt"), next);
+    SequenceFixture::writeFile(m_fx.tree(m_fx.account() + "/B2/B.txt"), "longer than eight bytes");
+    const QString folder = m_fx.work("ONE");
+    const QString waitingFolder = m_fx.work("TWO");
+    QVERIFY(!download->fetch(first, folder, "A.txt", "B1", QString()));
+    api->setDownloadLimit(bytes, deadlineMs);
+    QVERIFY(!download->fetch(waiting, waitingFolder, "B.txt", "B2", QString()));
+    const auto until = [](const std::function<bool()> &in) { return SequenceFixture::drive(in, nullptr); };
+    QVERIFY(until([&] { return download->fetch(first, folder, "A.txt", "B1", QString()); }));
+    QVERIFY(until([&] { return download->fetch(first, folder, "C.txt", "B1", QString()); }));
+    QVERIFY2(api->lastSucceeded(HttpFileApi::OpDownload), qPrintable(api->lastFailure(HttpFileApi::OpDownload)));
+    QCOMPARE(SequenceFixture::readFile(folder + "/C.txt"), next);
+    QVERIFY(until([&] { return download->fetch(waiting, waitingFolder, "B.txt", "B2", QString()); }));
+    QVERIFY2(!api->lastSucceeded(HttpFileApi::OpDownload), "the waiting machine's read went without its limit");
+    QCOMPARE(api->lastDownloadTooLarge(), bytes >= 0);
+    QVERIFY(!QFile::exists(waitingFolder + "/B.txt"));
 }
 
 void StepMachinesTest::oneResultPerRun_data()
