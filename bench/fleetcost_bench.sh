@@ -31,7 +31,8 @@ count() {
 status=0
 for part in "kept costKept the login's start: kept boxes read and listed" \
             "seen costSeen what the desk saw of each box read, each fetched list judged and recorded" \
-            "first costFirst a deployment to every kept box asking each box first of the login's check"; do
+            "first costFirst a deployment to every kept box asking each box first of the login's check" \
+            "question costQuestion the question offering every replaced box's list back, its list carried whole"; do
   read -r name fn words <<<"$part"
   small=$(count "$name" "$fn" "$SMALL")
   large=$(count "$name" "$fn" "$LARGE")

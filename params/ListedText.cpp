@@ -11,7 +11,22 @@ QString ListedText::attach(const QString &text, const QStringList &items)
 {
     if (items.isEmpty())
         return text;
-    return text + kMark + items.join(QLatin1Char('\n')) + kMark;
+    // Made in one allocation: a fleet's list runs to megabytes, and every
+    // copy of it costs the window's thread again.
+    int size = text.size() + 2 + items.size() - 1;
+    for (const QString &item : items)
+        size += item.size();
+    QString out;
+    out.reserve(size);
+    out += text;
+    out += kMark;
+    for (int i = 0; i < items.size(); ++i) {
+        if (i > 0)
+            out += QLatin1Char('\n');
+        out += items.at(i);
+    }
+    out += kMark;
+    return out;
 }
 
 QString ListedText::shown(const QString &message)

@@ -8,6 +8,9 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QJsonDocument>
+#include <QJsonObject>
+
+#include <algorithm>
 
 namespace {
 
@@ -16,18 +19,84 @@ const QString kId = QStringLiteral("id");
 const QString kBox = QStringLiteral("box");
 const QString kName = QStringLiteral("name");
 
-int known(const QJsonObject &boxes)
-{
-    int files = 0;
-    for (auto it = boxes.constBegin(); it != boxes.constEnd(); ++it)
-        files += it.value().toObject().size();
-    return files;
-}
-
 const QStringList &sharedFiles()
 {
     static const QStringList names{QStringLiteral("PLAYER.orvex"), QStringLiteral("INFO.orvex")};
     return names;
+}
+
+// One line of the file, as read.
+struct Line {
+    QString box;
+    QString name;
+    bool hasSum = false;
+    QString sum;
+    bool hasId = false;
+    int id = 0;
+    void take(const QByteArray &key, const QString &text, int number)
+    {
+        if (key == "box")
+            box = text;
+        else if (key == "name")
+            name = text;
+        else if (key == "sum") {
+            hasSum = true;
+            sum = text;
+        } else if (key == "id") {
+            hasId = true;
+            id = number;
+        }
+    }
+};
+
+// A line as this class writes it: one flat object of plain strings (no
+// escape) and integers. Anything else is read by the JSON reader.
+bool parsePlain(const QByteArray &bytes, Line *line)
+{
+    const char *p = bytes.constData();
+    const char *end = p + bytes.size();
+    while (end > p && (end[-1] == '\n' || end[-1] == '\r'))
+        --end;
+    if (p == end || *p++ != '{')
+        return false;
+    for (;;) {
+        if (p == end || *p++ != '"')
+            return false;
+        const char *key = p;
+        while (p != end && *p != '"' && *p != '\\')
+            ++p;
+        if (p == end)
+            return false;
+        const QByteArray name = QByteArray::fromRawData(key, int(p - key));
+        if (*p != '"' || ++p == end || *p++ != ':' || p == end)
+            return false;
+        if (*p == '"') {
+            const char *text = ++p;
+            while (p != end && *p != '"' && *p != '\\')
+                ++p;
+            if (p == end || *p != '"')
+                return false;
+            line->take(name, QString::fromUtf8(text, int(p - text)), 0);
+            ++p;
+        } else {
+            const char *digits = p;
+            if (p != end && *p == '-')
+                ++p;
+            while (p != end && *p >= '0' && *p <= '9')
+                ++p;
+            bool ok = false;
+            const int n = QByteArray::fromRawData(digits, int(p - digits)).toInt(&ok);
+            if (!ok)
+                return false;
+            line->take(name, QString(), n);
+        }
+        if (p == end)
+            return false;
+        if (*p == '}')
+            return p + 1 == end;
+        if (*p++ != ',')
+            return false;
+    }
 }
 
 } // namespace
@@ -42,25 +111,58 @@ BoxFileOrigin::BoxFileOrigin(const QString &work)
     for (int at = 0; at < lines.size();) {
         int end = lines.indexOf('\n', at);
         end = end < 0 ? lines.size() : end + 1;
-        const QJsonObject line = QJsonDocument::fromJson(lines.mid(at, end - at)).object();
+        QString box;
+        QString name;
+        Seen seen;
+        bool removed = false;
+        const bool read =
+            parse(QByteArray::fromRawData(lines.constData() + at, end - at), &box, &name, &seen, &removed);
         at = end;
-        const QString box = line.value(kBox).toString();
-        const QString name = line.value(kName).toString();
-        if (box.isEmpty() || name.isEmpty())
+        if (!read)
             continue;
         ++m_lines;
-        QJsonObject files = m_boxes.value(box).toObject();
-        unindex(box, name, files);
-        if (line.contains(kSum)) {
-            files.insert(name, QJsonObject{{kSum, line.value(kSum)}, {kId, line.value(kId)}});
-            m_bySum[name + QLatin1Char('\n') + line.value(kSum).toString()].insert(box);
+        unindex(box, name);
+        if (removed) {
+            m_files.remove(fileKey(box, name));
         } else {
-            files.remove(name);
+            m_bySum[name + QLatin1Char('\n') + seen.sum].insert(box);
+            m_files.insert(fileKey(box, name), seen);
         }
-        m_boxes.insert(box, files);
     }
-    if (m_lines > 2 * known(m_boxes))
+    if (m_lines > 2 * m_files.size())
         rewrite();
+}
+
+bool BoxFileOrigin::parse(const QByteArray &bytes, QString *box, QString *name, Seen *seen, bool *removed)
+{
+    Line line;
+    if (!parsePlain(bytes, &line)) {
+        line = Line();
+        const QJsonObject object = QJsonDocument::fromJson(bytes).object();
+        for (auto it = object.constBegin(); it != object.constEnd(); ++it)
+            line.take(it.key().toUtf8(), it.value().toString(), it.value().toInt());
+    }
+    if (line.box.isEmpty() || line.name.isEmpty())
+        return false;
+    *box = line.box;
+    *name = line.name;
+    *removed = !line.hasSum;
+    seen->hasSum = line.hasSum;
+    seen->sum = line.sum;
+    seen->hasId = line.hasSum && line.hasId;
+    seen->id = line.id;
+    return true;
+}
+
+QByteArray BoxFileOrigin::lineOf(const QString &box, const QString &name, const Seen &seen)
+{
+    QJsonObject line{{kBox, box}, {kName, name}};
+    if (seen.hasSum) {
+        line.insert(kSum, seen.sum);
+        if (seen.hasId)
+            line.insert(kId, seen.id);
+    }
+    return QJsonDocument(line).toJson(QJsonDocument::Compact) + '\n';
 }
 
 QString BoxFileOrigin::path(const QString &work)
@@ -87,7 +189,7 @@ QString BoxFileOrigin::olderText(const QString &box, int counter, int seen)
 
 int BoxFileOrigin::seenCounter(const QString &box) const
 {
-    return m_boxes.value(box).toObject().value(QLatin1String("PLAYER.orvex")).toObject().value(kId).toInt();
+    return m_files.value(fileKey(box, QStringLiteral("PLAYER.orvex"))).id;
 }
 
 QString BoxFileOrigin::refusalOf(const QString &box, const QString &name, const QString &path) const
@@ -96,15 +198,16 @@ QString BoxFileOrigin::refusalOf(const QString &box, const QString &name, const 
         return QString();
     // A box never seen here is judged too: another box's file at its first
     // load is not its own.
-    const QJsonObject known = m_boxes.value(box).toObject().value(name).toObject();
+    const auto known = m_files.constFind(fileKey(box, name));
+    const bool seen = known != m_files.constEnd();
     const QString sum = CalculChecksum(path);
-    if (name == QLatin1String("PLAYER.orvex") && !known.isEmpty()) {
+    if (name == QLatin1String("PLAYER.orvex") && seen) {
         const int counter = RevisionCounters::fileCounter(path);
-        const int seen = known.value(kId).toInt();
-        if (counter < seen)
-            return olderText(box, counter, seen);
+        const int last = known->id;
+        if (counter < last)
+            return olderText(box, counter, last);
     }
-    if (!known.isEmpty() && sum == known.value(kSum).toString())
+    if (seen && sum == known->sum)
         return QString();
     // The first by name of the other boxes seen with these bytes.
     QString other;
@@ -115,9 +218,12 @@ QString BoxFileOrigin::refusalOf(const QString &box, const QString &name, const 
     return other.isEmpty() ? QString() : otherBoxText(box, name, other);
 }
 
-void BoxFileOrigin::unindex(const QString &box, const QString &name, const QJsonObject &files)
+void BoxFileOrigin::unindex(const QString &box, const QString &name)
 {
-    const QString key = name + QLatin1Char('\n') + files.value(name).toObject().value(kSum).toString();
+    const auto seen = m_files.constFind(fileKey(box, name));
+    if (seen == m_files.constEnd())
+        return;
+    const QString key = name + QLatin1Char('\n') + seen->sum;
     const auto it = m_bySum.find(key);
     if (it == m_bySum.end())
         return;
@@ -148,22 +254,21 @@ QString BoxFileOrigin::refusal(const QString &box, const QString &folder) const
 
 QByteArray BoxFileOrigin::note(const QString &box, const QString &name, const QString &path)
 {
-    QJsonObject files = m_boxes.value(box).toObject();
-    QJsonObject line{{kBox, box}, {kName, name}};
-    unindex(box, name, files);
+    unindex(box, name);
+    Seen seen;
     if (!QFileInfo(path).isFile()) {
-        files.remove(name);
+        m_files.remove(fileKey(box, name));
     } else {
-        QJsonObject known{{kSum, CalculChecksum(path)}};
-        m_bySum[name + QLatin1Char('\n') + known.value(kSum).toString()].insert(box);
-        if (name == QLatin1String("PLAYER.orvex"))
-            known.insert(kId, RevisionCounters::fileCounter(path));
-        files.insert(name, known);
-        for (auto it = known.constBegin(); it != known.constEnd(); ++it)
-            line.insert(it.key(), it.value());
+        seen.hasSum = true;
+        seen.sum = CalculChecksum(path);
+        m_bySum[name + QLatin1Char('\n') + seen.sum].insert(box);
+        if (name == QLatin1String("PLAYER.orvex")) {
+            seen.hasId = true;
+            seen.id = RevisionCounters::fileCounter(path);
+        }
+        m_files.insert(fileKey(box, name), seen);
     }
-    m_boxes.insert(box, files);
-    return QJsonDocument(line).toJson(QJsonDocument::Compact) + '\n';
+    return lineOf(box, name, seen);
 }
 
 bool BoxFileOrigin::seen(const QString &box, const QString &folder, QString *why)
@@ -193,16 +298,12 @@ bool BoxFileOrigin::append(const QByteArray &lines, QString *why)
 
 void BoxFileOrigin::rewrite()
 {
+    // By box, then by file: the order the file had when it was kept by box.
+    QList<FileKey> keys = m_files.keys();
+    std::sort(keys.begin(), keys.end());
     QByteArray lines;
-    for (auto box = m_boxes.constBegin(); box != m_boxes.constEnd(); ++box) {
-        const QJsonObject files = box.value().toObject();
-        for (auto file = files.constBegin(); file != files.constEnd(); ++file) {
-            QJsonObject line = file.value().toObject();
-            line.insert(kBox, box.key());
-            line.insert(kName, file.key());
-            lines += QJsonDocument(line).toJson(QJsonDocument::Compact) + '\n';
-        }
-    }
+    for (const FileKey &key : qAsConst(keys))
+        lines += lineOf(key.first, key.second, m_files.value(key));
     BoxFileOwner::of(m_work)->handSeen(lines, true);
     m_lines = lines.count('\n');
 }

@@ -1,7 +1,7 @@
 #pragma once
 
 #include <QHash>
-#include <QJsonObject>
+#include <QPair>
 #include <QSet>
 #include <QString>
 
@@ -48,15 +48,29 @@ public:
     static QString olderText(const QString &box, int counter, int seen);
 
 private:
+    // What was seen of one file of a box.
+    struct Seen {
+        bool hasSum = false;
+        QString sum;
+        bool hasId = false;
+        int id = 0; // the poster list's counter
+    };
+    using FileKey = QPair<QString, QString>; // box, file name
+    static FileKey fileKey(const QString &box, const QString &name) { return qMakePair(box, name); }
+    // The line recording `seen` as `box`'s file `name`.
+    static QByteArray lineOf(const QString &box, const QString &name, const Seen &seen);
+    // `line`, one line of the file: false when it names no box and file.
+    static bool parse(const QByteArray &line, QString *box, QString *name, Seen *seen, bool *removed);
     // The line recording `box`'s file `name` as `path` holds it.
     QByteArray note(const QString &box, const QString &name, const QString &path);
     bool append(const QByteArray &lines, QString *why);
     void rewrite();
-    // `box`'s file `name`, as `files` (the box's record) holds it, leaves the index by checksum.
-    void unindex(const QString &box, const QString &name, const QJsonObject &files);
+    // `box`'s file `name`, as last seen, leaves the index by checksum.
+    void unindex(const QString &box, const QString &name);
 
     QString m_work;
-    QJsonObject m_boxes;
+    // What was last seen of each file of each box.
+    QHash<FileKey, Seen> m_files;
     int m_lines = 0;
     // "<name>\n<checksum>" -> the boxes whose file `name` was last seen with that checksum.
     QHash<QString, QSet<QString>> m_bySum;

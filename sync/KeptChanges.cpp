@@ -1,19 +1,13 @@
 #include "KeptChanges.h"
 
+#include "FileAppend.h"
 #include "FileReplace.h"
-#include "LocalWriteError.h"
-#include "WorkLane.h"
 
 #include <QCoreApplication>
 #include <QFile>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
-#include <QMutex>
-#include <QSet>
-
-#include <fcntl.h>
-#include <unistd.h>
 
 namespace {
 
@@ -108,56 +102,6 @@ QByteArray baseLine(KeptChanges::Kind kind, const QString &key, const QString &s
     QJsonObject o = head(kind, key);
     o.insert(QLatin1String("base"), stateValue(state));
     return line(o);
-}
-
-// Flushes what was written to `path` down to the disk, off the event loop's
-// thread: once write() returned, a kill of the process loses nothing, and a
-// loaded disk's flush must not block the window.
-void syncLater(const QString &path)
-{
-    // One flush waiting per file at most: it takes every write before it.
-    static QMutex lock;
-    static QSet<QByteArray> waiting;
-    const QByteArray name = QFile::encodeName(path);
-    {
-        QMutexLocker held(&lock);
-        if (waiting.contains(name))
-            return;
-        waiting.insert(name);
-    }
-    WorkLane::flushes().run([name] {
-        {
-            QMutexLocker held(&lock);
-            waiting.remove(name);
-        }
-        const int fd = ::open(name.constData(), O_WRONLY | O_CLOEXEC);
-        if (fd < 0)
-            return;
-        ::fdatasync(fd);
-        ::close(fd);
-    });
-}
-
-// Writes `bytes` at the end of `file` (flushed to disk before it returns
-// with `now`, else soon after); on failure the file is cut back to what it
-// held.
-bool append(const QString &path, const QByteArray &bytes, QString *why, bool now = true)
-{
-    QFile out(path);
-    if (!out.open(QIODevice::WriteOnly | QIODevice::Append)) {
-        *why = out.errorString();
-        return false;
-    }
-    const qint64 was = out.size();
-    const bool written = out.write(bytes) == bytes.size() && out.flush() && (!now || ::fdatasync(out.handle()) == 0);
-    if (written) {
-        if (!now)
-            syncLater(path);
-        return true;
-    }
-    *why = LocalWriteError::reason(out);
-    out.resize(was);
-    return false;
 }
 
 } // namespace
@@ -432,7 +376,7 @@ bool KeptChanges::rewrite(QString *error)
     const bool written = FileReplace::build(
         m_path,
         [&bytes](const QString &side, QString *why) {
-            if (append(side, bytes, why))
+            if (FileAppend::append(side, bytes, why, FileAppend::Now))
                 return true;
             *why = FileReplace::writeFailedText(side, *why);
             return false;
@@ -472,7 +416,7 @@ bool KeptChanges::save(QString *error)
     QByteArray bytes;
     for (const QByteArray &l : qAsConst(m_pending))
         bytes += l;
-    if (!append(m_path, bytes, &why, false)) {
+    if (!FileAppend::append(m_path, bytes, &why, FileAppend::Later)) {
         if (error)
             *error = FileReplace::writeFailedText(m_path, why);
         return false;
@@ -621,6 +565,12 @@ QList<KeptChanges::Change> KeptChanges::watched(Kind kind) const
             out << entry.second;
     }
     return out;
+}
+
+KeptChanges::Change KeptChanges::watchedItem(Kind kind, const QString &key) const
+{
+    const auto it = m_watchIndex.constFind(indexKey(kind, key));
+    return it == m_watchIndex.constEnd() ? Change() : m_watched.at(*it);
 }
 
 void KeptChanges::unwatch(Kind kind, const QString &key)

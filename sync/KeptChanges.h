@@ -155,6 +155,8 @@ public:
     // replacing a change of the item, or unwatch(), ends the watch.
     void watch(const Change &change);
     QList<Change> watched(Kind kind) const;
+    // The watched change of `kind` and `key`, or a change with an empty key.
+    Change watchedItem(Kind kind, const QString &key) const;
     void unwatch(Kind kind, const QString &key);
     static constexpr int kWatched = 100;
 

@@ -4,6 +4,7 @@
 #include "Checksum.h"
 #include "ClassLog.h"
 #include "ClassParam.h"
+#include "FileAppend.h"
 #include "FileReplace.h"
 #include "MediaFileOwner.h"
 #include "MergeRule.h"
@@ -55,16 +56,37 @@ void RevisionCounters::setWorkFolder(const QString &folder)
     else
         m_keptError.clear();
     QFile answered(putBackAnsweredPath(folder));
+    m_putBackOrder.clear();
     m_putBackAnswered.clear();
+    m_putBackLines = 0;
+    m_putBackRewrite = false;
     if (answered.open(QIODevice::ReadOnly)) {
-        for (const QByteArray &line : answered.readAll().split('\n')) {
-            const QString box = QString::fromUtf8(line.trimmed());
+        const QByteArray bytes = answered.readAll();
+        QList<QByteArray> lines = bytes.split('\n');
+        // The last line, unless the file ends it, is a write a kill cut
+        // short: left out, and the file rewritten at its next change (a line
+        // added to it would be glued to the cut one).
+        lines.removeLast();
+        m_putBackRewrite = !bytes.isEmpty() && !bytes.endsWith('\n');
+        for (const QByteArray &line : qAsConst(lines)) {
+            const QString text = QString::fromUtf8(line.trimmed());
+            // "/<box>": that box's put-back was taken since. A plain name
+            // never holds a "/".
+            const bool taken = text.startsWith(QLatin1Char('/'));
+            const QString box = taken ? text.mid(1) : text;
+            ++m_putBackLines;
             // Each name becomes a folder of TEMP/SENTFILES: a damaged line is left out.
             if (!box.isEmpty() && !TransferPaths::isPlainName(box))
                 ClassLog().log(QStringLiteral("OrvexLog"), QStringLiteral("KEPT-PUTBACK-BOXES.txt: ligne ignorée ")
-                                                               + TransferPaths::printable(box));
-            else if (!box.isEmpty() && !m_putBackAnswered.contains(box))
-                m_putBackAnswered << box;
+                                                               + TransferPaths::printable(text));
+            else if (box.isEmpty())
+                continue;
+            else if (taken)
+                m_putBackAnswered.remove(box);
+            else if (!m_putBackAnswered.contains(box)) {
+                m_putBackAnswered.insert(box);
+                m_putBackOrder << box;
+            }
         }
     }
 }
@@ -74,47 +96,85 @@ QString RevisionCounters::putBackAnsweredPath(const QString &work)
     return work + QLatin1String("TEMP/KEPT-PUTBACK-BOXES.txt");
 }
 
-void RevisionCounters::writePutBackAnswered()
+void RevisionCounters::writePutBackAnswered(const QStringList &boxes, bool taken)
 {
+    if (boxes.isEmpty())
+        return;
     const QString path = putBackAnsweredPath(m_work);
     QString why;
-    const bool written = m_putBackAnswered.isEmpty()
-        ? FileReplace::remove(path, &why)
-        : FileReplace::write(path, m_putBackAnswered.join(QLatin1Char('\n')).toUtf8() + '\n', &why);
+    bool written = false;
+    const int live = m_putBackAnswered.size();
+    if (live == 0) {
+        written = FileReplace::remove(path, &why);
+        if (written) {
+            m_putBackOrder.clear();
+            m_putBackLines = 0;
+        }
+    } else if (m_putBackRewrite || m_putBackLines + boxes.size() > 2 * live + 32) {
+        // Compacted once it holds much more than it keeps: a line per box
+        // answered or taken costs the same however many boxes wait.
+        const QStringList kept = putBackWaiting(false);
+        written = FileReplace::write(path, kept.join(QLatin1Char('\n')).toUtf8() + '\n', &why);
+        if (written) {
+            m_putBackOrder = kept;
+            m_putBackLines = kept.size();
+        }
+    } else {
+        QByteArray lines;
+        for (const QString &box : boxes)
+            lines += (taken ? QLatin1String("/") + box : box).toUtf8() + '\n';
+        written = FileAppend::append(path, lines, &why, FileAppend::Later);
+        if (written)
+            m_putBackLines += boxes.size();
+    }
+    // What the disk refused is known in memory and goes with the next write, whole.
+    m_putBackRewrite = !written;
     if (!written)
         ClassLog().log(QStringLiteral("OrvexLog"), why);
 }
 
 void RevisionCounters::answerPutBack(const QStringList &boxes)
 {
-    QSet<QString> listed(m_putBackAnswered.cbegin(), m_putBackAnswered.cend());
+    QStringList answered;
     for (const QString &box : boxes) {
         m_answeredHere.insert(box);
-        if (!listed.contains(box)) {
-            listed.insert(box);
-            m_putBackAnswered << box;
+        if (!m_putBackAnswered.contains(box)) {
+            m_putBackAnswered.insert(box);
+            m_putBackOrder << box;
+            answered << box;
         }
     }
-    writePutBackAnswered();
+    writePutBackAnswered(answered, false);
 }
 
 void RevisionCounters::putBackTaken(const QStringList &boxes)
 {
-    bool changed = false;
-    for (const QString &box : boxes)
-        changed = m_putBackAnswered.removeAll(box) > 0 || changed;
-    if (changed)
-        writePutBackAnswered();
+    QStringList taken;
+    for (const QString &box : boxes) {
+        if (m_putBackAnswered.remove(box))
+            taken << box;
+    }
+    writePutBackAnswered(taken, true);
 }
 
 QStringList RevisionCounters::takeUnfinishedPutBacks()
 {
     if (std::exchange(m_unfinishedTaken, true))
         return QStringList();
+    return putBackWaiting(true);
+}
+
+QStringList RevisionCounters::putBackWaiting(bool startedBefore) const
+{
+    // A box answered, taken and answered again is in the order twice.
     QStringList boxes;
-    for (const QString &box : qAsConst(m_putBackAnswered)) {
-        if (!m_answeredHere.contains(box))
+    QSet<QString> listed;
+    for (const QString &box : qAsConst(m_putBackOrder)) {
+        if (m_putBackAnswered.contains(box) && !(startedBefore && m_answeredHere.contains(box))
+            && !listed.contains(box)) {
+            listed.insert(box);
             boxes << box;
+        }
     }
     return boxes;
 }
@@ -485,12 +545,7 @@ bool RevisionCounters::unseen(const QString &box) const
 
 KeptChanges::Change RevisionCounters::watchedList(const QString &box) const
 {
-    const QString key = keyOf(box, QStringLiteral("PLAYER.orvex"));
-    for (const KeptChanges::Change &c : m_sent.watched(KeptChanges::BoxFile)) {
-        if (c.key == key)
-            return c;
-    }
-    return KeptChanges::Change();
+    return m_sent.watchedItem(KeptChanges::BoxFile, keyOf(box, QStringLiteral("PLAYER.orvex")));
 }
 
 bool RevisionCounters::resendable(const QString &box) const

@@ -134,9 +134,11 @@ public:
     // The copies held for that question go: the other desk's files stay.
     void dropCopies(const QStringList &boxes);
     // The user answered yes to putting back `boxes`' held copies: the answer
-    // is kept in the work folder (TEMP/KEPT-PUTBACK-BOXES.txt, written
-    // whole) and their copies stay until the put-back run keeps what it
-    // sends or ends (putBackTaken), so that a kill meanwhile forgets neither.
+    // is kept in the work folder (TEMP/KEPT-PUTBACK-BOXES.txt, a line per
+    // box answered, "/<box>" once taken, added at its end and compacted
+    // once it holds much more than it keeps) and their copies stay until
+    // the put-back run keeps what it sends or ends (putBackTaken), so that
+    // a kill meanwhile forgets neither.
     void answerPutBack(const QStringList &boxes);
     void putBackTaken(const QStringList &boxes);
     // The boxes a console stopped before their put-back was taken, answered
@@ -245,9 +247,18 @@ private:
     QSet<QString> m_awaitedByRun;
     QSet<QString> m_changedWhileAwaited;
     // The boxes answered yes to a put-back not yet taken (as on the disk),
-    // and those of them answered in this console's life.
-    QStringList m_putBackAnswered;
+    // in the order answered (those taken since stay until the file is
+    // compacted), and those of them answered in this console's life.
+    QSet<QString> m_putBackAnswered;
+    QStringList m_putBackOrder;
     QSet<QString> m_answeredHere;
     bool m_unfinishedTaken = false;
-    void writePutBackAnswered();
+    // Lines in TEMP/KEPT-PUTBACK-BOXES.txt; true: rewrite it whole next.
+    int m_putBackLines = 0;
+    bool m_putBackRewrite = false;
+    // The boxes answered and not taken, in order; `startedBefore`: only
+    // those answered before this console started.
+    QStringList putBackWaiting(bool startedBefore) const;
+    // `boxes` just answered, or `taken`, recorded in the file.
+    void writePutBackAnswered(const QStringList &boxes, bool taken);
 };

@@ -351,10 +351,13 @@ QString SentBoxesCheck::putBackText(const QList<QPair<QString, QString>> &offere
         }
         lines << line + QLatin1Char('.');
     }
-    return fewLines(lines) + QLatin1Char('\n') + tr("Remettre la version de ce poste?") + QLatin1Char('\n')
+    // Appended in place: the list carried along is not copied again.
+    QString text = fewLines(lines);
+    text += QLatin1Char('\n') + tr("Remettre la version de ce poste?") + QLatin1Char('\n')
         + (named ? tr("(✓: la version de ce poste y est remise, les affiches nommées ci-dessus en sont retirées. ")
                  : tr("(✓: la version de ce poste y est remise à la place de celle de l'autre poste. "))
         + tr("✗: celle de l'autre poste est gardée, la vôtre n'est plus proposée.)");
+    return text;
 }
 
 QStringList SentBoxesCheck::boxesOf(const QList<QPair<QString, QString>> &files)

@@ -14,6 +14,8 @@
 //            another desk's list, and recorded as seen
 //   first    a deployment to every kept box chosen while the login's check
 //            has reached none: each box asked for first
+//   question the question offering to put back every box's list another
+//            desk replaced (its few lines and the whole list it carries)
 // Prints the part's wall time too (rough: the machine's load moves it).
 #include "BoxFileOrigin.h"
 #include "BoxFileOwner.h"
@@ -95,6 +97,11 @@ __attribute__((noinline)) int costSeen(const QString &work, int boxes, const QSt
     return refused;
 }
 
+__attribute__((noinline)) int costQuestion(const QList<QPair<QString, QString>> &offered)
+{
+    return SentBoxesCheck::putBackText(offered).size();
+}
+
 __attribute__((noinline)) int costFirst(RevisionCounters &revisions, int boxes)
 {
     QStringList targets;
@@ -112,8 +119,10 @@ int main(int argc, char **argv)
     QTextStream out(stdout);
     const QString part = app.arguments().value(1);
     const int boxes = app.arguments().value(2).toInt();
-    if (boxes <= 0 || (part != QLatin1String("kept") && part != QLatin1String("seen") && part != QLatin1String("first"))) {
-        QTextStream(stderr) << "usage: zo_fleetcost_bench kept|seen|first <boxes>\n";
+    if (boxes <= 0
+        || !QStringList{QStringLiteral("kept"), QStringLiteral("seen"), QStringLiteral("first"), QStringLiteral("question")}
+                .contains(part)) {
+        QTextStream(stderr) << "usage: zo_fleetcost_bench kept|seen|first|question <boxes>\n";
         return 2;
     }
     QTemporaryDir tmp;
@@ -136,6 +145,12 @@ int main(int argc, char **argv)
         clock.start();
         result = costSeen(work, boxes, list);
         BoxFileOwner::of(work)->settle();
+    } else if (part == QLatin1String("question")) {
+        QList<QPair<QString, QString>> offered;
+        for (int i = 0; i < boxes; ++i)
+            offered << qMakePair(boxName(i), QStringLiteral("PLAYER.orvex"));
+        clock.start();
+        result = costQuestion(offered);
     } else {
         keepBoxes(work, boxes);
         ClassParam player, media;

@@ -92,6 +92,10 @@ int main(int argc, char **argv)
         index << QStringLiteral("IMAGE/Picture%1.png").arg(i);
     if (sizes.isEmpty())
         sizes << QStringLiteral("1000");
+    // The console makes its first network manager at its start, long before
+    // any deployment (the first one sets up Qt's network configurations, a
+    // block of its own): so does the bench, outside the measure.
+    const HttpFileApi first;
     int status = 0;
     for (const QString &size : sizes) {
         const QStringList boxes = boxNames(qMax(1, size.toInt()));

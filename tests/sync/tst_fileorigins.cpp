@@ -26,6 +26,8 @@ private slots:
     void boxFiles_data();
     void boxFiles();
     void boxRecordSurvivesARestart();
+    void boxRecordReadWhateverItsLines_data();
+    void boxRecordReadWhateverItsLines();
     void boxRecordHandedToItsOwner_data();
     void boxRecordHandedToItsOwner();
 
@@ -154,6 +156,42 @@ void FileOriginsTest::boxRecordSurvivesARestart()
     QVERIFY(writeParams(path("TEMP/PLAYER.orvex"), {{"ID", "6"}}));
     QCOMPARE(BoxFileOrigin(work).refusalOf("10234", "PLAYER.orvex", path("TEMP/PLAYER.orvex")),
              BoxFileOrigin::olderText("10234", 6, 7));
+}
+
+void FileOriginsTest::boxRecordReadWhateverItsLines_data()
+{
+    // `lines`: appended to the file after this console saw `box`'s list (ID 7).
+    QTest::addColumn<QString>("box");
+    QTest::addColumn<QByteArray>("lines");
+    QTest::addColumn<int>("counter");
+    QTest::newRow("box name with quotes, a backslash and accents") << "Hall \"nord\" \\ é" << QByteArray() << 7;
+    QTest::newRow("line with spaces and its keys in another order")
+        << "10234" << QByteArray("{ \"sum\": \"0F\", \"name\": \"PLAYER.orvex\", \"id\": 9, \"box\": \"10234\" }\n") << 9;
+    QTest::newRow("later line without a checksum: the file no longer seen")
+        << "10234" << QByteArray("{\"box\":\"10234\",\"name\":\"PLAYER.orvex\"}\n") << 0;
+    QTest::newRow("damaged line left out") << "10234" << QByteArray("{\"box\":\"10234\",\"name\":\"PLAY\n") << 7;
+}
+
+// What the file holds reads the same after a restart, whichever JSON
+// writer made its lines.
+void FileOriginsTest::boxRecordReadWhateverItsLines()
+{
+    QFETCH(QString, box);
+    QFETCH(QByteArray, lines);
+    QFETCH(int, counter);
+    const QString work = m_dir.path() + '/';
+    QVERIFY(writeParams(path("DATA/PLAYER.orvex"), {{"ID", "7"}}));
+    QVERIFY(BoxFileOrigin(work).seen(box, path("DATA")));
+    BoxFileOwner::of(work)->settle();
+    QFile file(BoxFileOrigin::path(work));
+    QVERIFY(file.open(QIODevice::Append));
+    file.write(lines);
+    file.close();
+    const BoxFileOrigin restarted(work);
+    QCOMPARE(restarted.seenCounter(box), counter);
+    // The list seen there first is taken, unless a later line saw a higher counter.
+    const QString why = restarted.refusalOf(box, "PLAYER.orvex", path("DATA/PLAYER.orvex"));
+    QCOMPARE(why, counter > 7 ? BoxFileOrigin::olderText(box, 7, counter) : QString());
 }
 
 namespace {

@@ -11,6 +11,10 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
+#include <csignal>
+#include <sys/resource.h>
+#include <sys/stat.h>
+
 class RevisionCountersTest : public QObject
 {
     Q_OBJECT
@@ -29,6 +33,9 @@ private slots:
     void postersBuiltOn_data();
     void postersBuiltOn();
     void damagedPutBackLineNoFolder();
+    void putBackAnswerAcrossAKill_data();
+    void putBackAnswerAcrossAKill();
+    void fleetPutBackRewritesTheAnswerPerBox();
 
 private:
     QString path(const QString &relative) const { return m_work + relative; }
@@ -251,6 +258,90 @@ void RevisionCountersTest::damagedPutBackLineNoFolder()
     answered.close();
     m_counters->setWorkFolder(m_work);
     QCOMPARE(m_counters->takeUnfinishedPutBacks(), QStringList({"10234", "10235"}));
+}
+
+void RevisionCountersTest::putBackAnswerAcrossAKill_data()
+{
+    // Five boxes answered yes, the first two taken by the put-back run, then
+    // the console killed. "cut": the kill cut the run's last record short
+    // (its line has no end); "refused": the disk refused the second box's
+    // record, then took the next one.
+    QTest::addColumn<QString>("fault");
+    QTest::newRow("killed between two boxes") << "none";
+    QTest::newRow("record cut by the kill glued to the next one") << "cut";
+    QTest::newRow("taken record the full disk refused put back again after the restart") << "refused";
+}
+
+// What a kill between two boxes of a put-back leaves: the boxes answered
+// and not taken are put back at the next start, in the order answered;
+// none taken is put back twice.
+void RevisionCountersTest::putBackAnswerAcrossAKill()
+{
+    QFETCH(QString, fault);
+    const QString file = RevisionCounters::putBackAnsweredPath(m_work);
+    m_counters->answerPutBack({"10231", "10232", "10233", "10234", "10235"});
+    m_counters->putBackTaken({"10231"});
+    if (fault == "refused") {
+        const auto oldHandler = std::signal(SIGXFSZ, SIG_IGN);
+        rlimit old{};
+        QCOMPARE(getrlimit(RLIMIT_FSIZE, &old), 0);
+        rlimit limited = old;
+        limited.rlim_cur = rlim_t(QFileInfo(file).size());
+        QCOMPARE(setrlimit(RLIMIT_FSIZE, &limited), 0);
+        m_counters->putBackTaken({"10232"});
+        setrlimit(RLIMIT_FSIZE, &old);
+        std::signal(SIGXFSZ, oldHandler);
+        // The next record carries the refused one.
+        m_counters->putBackTaken({"10233"});
+    } else {
+        m_counters->putBackTaken({"10232"});
+    }
+    if (fault == "cut") {
+        QFile record(file);
+        QVERIFY(record.open(QIODevice::Append));
+        record.write("/1023");
+        record.close();
+        RevisionCounters restarted(&m_player, &m_media);
+        restarted.setWorkFolder(m_work);
+        // The next record after the restart, then another kill.
+        restarted.answerPutBack({"10236"});
+    }
+
+    RevisionCounters restarted(&m_player, &m_media);
+    restarted.setWorkFolder(m_work);
+    const QStringList expected = fault == "refused" ? QStringList{"10234", "10235"}
+        : fault == "cut"                            ? QStringList{"10233", "10234", "10235", "10236"}
+                                                    : QStringList{"10233", "10234", "10235"};
+    QCOMPARE(restarted.takeUnfinishedPutBacks(), expected);
+    // All taken: nothing left on the disk.
+    restarted.putBackTaken(expected);
+    QVERIFY(!QFile::exists(file));
+}
+
+// A put-back to a fleet records each box taken in a line of its own: the
+// file is not written whole again per box.
+void RevisionCountersTest::fleetPutBackRewritesTheAnswerPerBox()
+{
+    const QString file = RevisionCounters::putBackAnsweredPath(m_work);
+    QStringList boxes;
+    for (int i = 0; i < 400; ++i)
+        boxes << QString::number(20000 + i);
+    m_counters->answerPutBack(boxes);
+    // A rewrite puts a new file in place; a line added keeps the one there.
+    const auto fileId = [&file] {
+        struct stat st;
+        return ::stat(QFile::encodeName(file).constData(), &st) == 0 ? st.st_ino : ino_t(0);
+    };
+    int rewrites = 0;
+    for (int i = 0; i < boxes.size() - 1; ++i) {
+        const ino_t before = fileId();
+        m_counters->putBackTaken({boxes.at(i)});
+        rewrites += fileId() != before;
+    }
+    QVERIFY2(rewrites <= 16, qPrintable(QString("%1 rewrites for %2 boxes").arg(rewrites).arg(boxes.size())));
+    RevisionCounters restarted(&m_player, &m_media);
+    restarted.setWorkFolder(m_work);
+    QCOMPARE(restarted.takeUnfinishedPutBacks(), QStringList{boxes.last()});
 }
 
 QTEST_GUILESS_MAIN(RevisionCountersTest)
