@@ -344,7 +344,12 @@ QString ZoManager::quitText() const
         break;
     }
     const QStringList named = unfinishedDeployment();
-    if (!named.isEmpty())
+    const BoxDeployment *deployment = m_principal->boxDeployment();
+    if (!named.isEmpty() && deployment && deployment->puttingBack())
+        text += QStringLiteral("\nLa version de ce poste est en train d'être remise sur le serveur: arrêtée, elle "
+                               "sera remise à la prochaine connexion pour: ")
+            + named.join(QStringLiteral(", ")) + QLatin1Char('.');
+    else if (!named.isEmpty())
         text += QStringLiteral("\nUn déploiement est en cours: il sera arrêté sans être terminé pour: ")
             + named.join(QStringLiteral(", ")) + QLatin1Char('.');
     if (m_media->importing())
@@ -410,7 +415,11 @@ void ZoManager::closeEvent(QCloseEvent *event)
     if (LoginSequence *login = m_principal->loginSequence())
         login->catchUp()->stop();
     const QStringList unfinished = unfinishedDeployment();
-    if (!unfinished.isEmpty()) {
+    // A put-back cut here goes on at the next login by itself: no reminder
+    // to deploy, which would send the server's list.
+    if (!unfinished.isEmpty() && deployment->puttingBack()) {
+        deployment->stopForQuit();
+    } else if (!unfinished.isEmpty()) {
         const QString work = m_principal->workFolder();
         if (!UnfinishedDeployment::record(work, unfinished))
             qWarning().noquote() << "Déploiement inachevé non noté:" << UnfinishedDeployment::path(work);

@@ -257,6 +257,15 @@ bool BoxDeployment::cancel()
     return true;
 }
 
+bool BoxDeployment::stopForQuit()
+{
+    // Those already taken are kept as sent: the next login's check sends
+    // them again if they did not arrive.
+    if (m_putBack.running())
+        m_chosen.clear();
+    return cancel();
+}
+
 void BoxDeployment::holdEnd()
 {
     m_holdEnd = true;

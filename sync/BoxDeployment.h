@@ -213,6 +213,13 @@ public slots:
     void resend(const QStringList &boxes);
     // The overlay's cancel: the deployment stops; true when it ran.
     bool cancel();
+    // The window quits: the deployment stops as cancel() stops it, but a
+    // put-back run's boxes not yet taken stay answered, their copies kept,
+    // for the next login to put back unasked (a deployment of the server's
+    // list would send the other desk's).
+    bool stopForQuit();
+    // A put-back (or resend) run is the one under way.
+    bool puttingBack() const { return m_putBack.running(); }
     // A transfer sequence gave up (its error box has been shown).
     void sequenceFailed();
     // A local file error inside this machine's own download: the run ends

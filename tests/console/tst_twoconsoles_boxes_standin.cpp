@@ -48,6 +48,7 @@ private slots:
     void listStoredShortByTheOtherDesk();
     void replacedAfterTheLoginSettledIt();
     void deployedWhileAPutBackGoes();
+    void killedAfterPutBackAnswered_data();
     void killedAfterPutBackAnswered();
     void listBelowTheCounterSeen_data();
     void listBelowTheCounterSeen();
@@ -577,12 +578,21 @@ void TwoConsolesBoxesTest::deployedWhileAPutBackGoes()
     QCOMPARE(ClassParam().getParamCrypt(server("10235/PLAYER.orvex"), "MARK", 0), QString("B2"));
 }
 
+void TwoConsolesBoxesTest::killedAfterPutBackAnswered_data()
+{
+    QTest::addColumn<bool>("quit"); // the window quit with the user's "Oui"; else killed
+    QTest::newRow("killed: the restart forgot the answer and dropped the only copy of the desk's list") << false;
+    QTest::newRow("quit: the answer dropped, the restart reminding to deploy again, which sends the server's list")
+        << true;
+}
+
 // A's list of 10235, replaced by B's on purpose, is offered back at A's
-// login: "Oui", and A is killed while the put-back fetches the list, before
-// it keeps anything. After a restart A's list goes back, told once; nothing
-// is asked again and a further login says nothing.
+// login: "Oui", and A is killed, or quit, while the put-back fetches the
+// list, before it keeps anything. After a restart A's list goes back, told
+// once; nothing is asked again and a further login says nothing.
 void TwoConsolesBoxesTest::killedAfterPutBackAnswered()
 {
+    QFETCH(bool, quit);
     QVERIFY(select(m_b, "10235"));
     QVERIFY(select(m_a, "10235"));
     QVERIFY(poster(m_a, "WIDGETHEURE"));
@@ -597,12 +607,21 @@ void TwoConsolesBoxesTest::killedAfterPutBackAnswered()
     m_a.window.reset();
     QVERIFY(start(m_a));
     QVERIFY(QTest::qWaitFor([&] { return m_holdAfterYes.isEmpty() && !StandIn::armed(list); }, 60000));
+    if (quit) {
+        QMetaObject::invokeMethod(m_a.window.get(), "close", Qt::QueuedConnection);
+        QVERIFY(QTest::qWaitFor(
+            [&] { return !m_a.window->isVisible() && ModalAnswerer::openDialogs().isEmpty(); }, 30000));
+    }
     m_a.window.reset();
     QVERIFY(StandIn::release("hold", list));
     StandIn::reset(list);
     m_putBackYes.clear();
-    QCOMPARE(m_dialogs.size(), 1);
+    QCOMPARE(m_dialogs.size(), quit ? 2 : 1);
     QVERIFY2(m_dialogs.first().startsWith("A: Votre dernier déploiement"), qPrintable(m_dialogs.first()));
+    if (quit)
+        QVERIFY2(m_dialogs.last().startsWith("A: Voulez-vous vraiment quitter?")
+                     && m_dialogs.last().endsWith("sera remise à la prochaine connexion pour: 10235."),
+                 qPrintable(m_dialogs.last()));
 
     // Regression: the restart forgot the answer and dropped the only copy of A's list.
     m_dialogs.clear();
