@@ -50,6 +50,8 @@ private slots:
     void cleanup() { m_putsBack = nullptr; }
     void revertedByTheOtherDesk_data();
     void revertedByTheOtherDesk();
+    void userPutBackOverARemoval_data();
+    void userPutBackOverARemoval();
     void boxListRevertedByTheOtherDesk_data();
     void boxListRevertedByTheOtherDesk();
     void revertedMetAtASave_data();
@@ -466,6 +468,53 @@ void TwoDesksLoginTest::revertedByTheOtherDesk()
     nothingMore(settled);
     QVERIFY2(serverIndex() == settledIndex, qPrintable(firstGrant()));
     QVERIFY2(media("A").isEmpty() && media("B").isEmpty(), qPrintable(m_dialogs.join(" / ")));
+}
+
+void TwoDesksLoginTest::userPutBackOverARemoval_data()
+{
+    QTest::addColumn<bool>("settledB"); // B logs in once more after its removal
+    QTest::newRow("user added, removed on purpose by the other desk, put back: the other desk told once, then both quiet") << false;
+    QTest::newRow("user added, removed by the other desk, settled there at a login, put back: told once, then both quiet") << true;
+}
+
+// A adds anna and sees her stored; B removes her on purpose. A's next login
+// asks and "Oui" puts her back; B's next login names her once. Then a login
+// of each changes nothing and says nothing.
+void TwoDesksLoginTest::userPutBackOverARemoval()
+{
+    QFETCH(bool, settledB);
+    QString listBefore, listChanged;
+    changedThenUndone("user", &listBefore, &listChanged);
+    QVERIFY(!QTest::currentTestFailed());
+    if (settledB) {
+        QVERIFY(restart(m_b));
+        QVERIFY2(said("B").isEmpty(), qPrintable(m_dialogs.join(" / ")));
+    }
+    m_dialogs.clear();
+    m_putsBack = &m_a;
+    QVERIFY(restart(m_a));
+    m_putsBack = nullptr;
+    const QStringList toldA = said("A");
+    QVERIFY2(toldA.size() == 1 && toldA.first().contains("l'utilisateur anna")
+                 && toldA.first().contains(kPutBackQuestion),
+             qPrintable(m_dialogs.join(" / ")));
+    QVERIFY2(serverList("user").split('|').contains("anna"), qPrintable(serverList("user")));
+
+    m_dialogs.clear();
+    QVERIFY(restart(m_b));
+    const QStringList toldB = said("B");
+    QVERIFY2(toldB.size() == 1 && toldB.first().contains("anna"), qPrintable(m_dialogs.join(" / ")));
+    // B keeps what A put back.
+    QVERIFY2(serverList("user").split('|').contains("anna"), qPrintable(serverList("user")));
+    nothingMore(serverLogin());
+
+    // The account as the other rows expect it: anna removed by A, settled on both desks.
+    classAdmin *page = openAdministration(m_a);
+    QVERIFY(page);
+    removeUser(page, "anna");
+    QVERIFY(validate(m_a, page));
+    QVERIFY(restart(m_a));
+    QVERIFY(restart(m_b));
 }
 
 void TwoDesksLoginTest::boxListRevertedByTheOtherDesk_data()
