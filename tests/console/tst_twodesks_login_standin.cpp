@@ -473,8 +473,12 @@ void TwoDesksLoginTest::revertedByTheOtherDesk()
 void TwoDesksLoginTest::userPutBackOverARemoval_data()
 {
     QTest::addColumn<bool>("settledB"); // B logs in once more after its removal
-    QTest::newRow("user added, removed on purpose by the other desk, put back: the other desk told once, then both quiet") << false;
-    QTest::newRow("user added, removed by the other desk, settled there at a login, put back: told once, then both quiet") << true;
+    QTest::newRow("user added, removed on purpose by the other desk, put back: the other desk told once, then both "
+                  "quiet")
+        << false;
+    QTest::newRow("user added, removed by the other desk, settled there at a login, put back: told once, then both "
+                  "quiet")
+        << true;
 }
 
 // A adds anna and sees her stored; B removes her on purpose. A's next login
