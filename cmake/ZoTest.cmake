@@ -74,7 +74,7 @@ function(zo_add_test name)
     list(APPEND env "ZO_DEMO_DIR=${ZO_DEMO_DIR}")
     set_tests_properties(${name} PROPERTIES FIXTURES_REQUIRED demo)
   endif()
-  set_tests_properties(${name} PROPERTIES ENVIRONMENT "${env}" LABELS "${labels}" TIMEOUT 600)
+  set_tests_properties(${name} PROPERTIES ENVIRONMENT "${env}" LABELS "${labels}" TIMEOUT 1500)
 endfunction()
 
 # Each tests/<folder>/*.cmake file registers the tests of one concern, so

@@ -20,6 +20,10 @@
 #include <memory>
 #include <numeric>
 
+// The window, its first paint and its question come when a loaded machine
+// gets to them: the waits are about whether they come, not how soon.
+static const int kWindowWait = 120000;
+
 // The start: the splash turns while the window is built a page per turn of
 // the event loop, and what the start tells or keeps comes in order whatever
 // happens meanwhile.
@@ -107,11 +111,11 @@ void TestConsoleStart::startOrder()
     start->start();
 
     if (windowComes) {
-        QVERIFY(shown.count() || shown.wait());
+        QVERIFY(shown.count() || shown.wait(kWindowWait));
         QVERIFY(start->window()->isVisible());
-        QVERIFY(finished.count() || finished.wait());
+        QVERIFY(finished.count() || finished.wait(kWindowWait));
         QVERIFY(!start->splash()->isVisible());
-        QVERIFY(answerer.waitUntilDone());
+        QVERIFY(answerer.waitUntilDone(kWindowWait));
         QCOMPARE(answerer.texts(), QStringList{UnfinishedDeployment::text({"10234"})});
         QCOMPARE(shownOverWindow, 1);
     } else {
@@ -133,11 +137,11 @@ void TestConsoleStart::splashMovesWhileTheWindowIsBuilt()
     QVERIFY(spinner && spinner->isAnimated());
     QVERIFY(start.window() == nullptr || !start.window()->built());
     QSignalSpy painted(&start, &ConsoleStart::splashPainted);
-    QVERIFY(painted.count() || painted.wait());
+    QVERIFY(painted.count() || painted.wait(kWindowWait));
     // The window is not built inside the paint's turn: the splash is on screen first.
     QVERIFY(start.window() == nullptr || !start.window()->built());
     connect(&start, &ConsoleStart::windowShown, this, [&] { stopStartup(start.window()->panel()); });
-    QVERIFY(shown.wait());
+    QVERIFY(shown.wait(kWindowWait));
     QVERIFY(start.splash()->isVisible());
 }
 
@@ -150,7 +154,7 @@ void TestConsoleStart::startStillOnceTheWindowCoveredTheSplash()
     ConsoleStart start;
     QSignalSpy shown(&start, &ConsoleStart::windowShown);
     start.start();
-    QVERIFY(shown.wait());
+    QVERIFY(shown.wait(kWindowWait));
     MessageOverlay *band = start.window()->panel()->messageOverlay();
     QTRY_VERIFY(band->isVisible());
     const bool turning = band->spinner()->isVisible() && band->spinner()->isAnimated();
@@ -198,7 +202,7 @@ void TestConsoleStart::pagesStyledOnceWhileBuilt()
     connect(&start, &ConsoleStart::windowShown, this, [&] { stopStartup(start.window()->panel()); });
     QSignalSpy shown(&start, &ConsoleStart::windowShown);
     start.start();
-    QVERIFY(shown.wait());
+    QVERIFY(shown.wait(kWindowWait));
     QVERIFY(panel);
     QCOMPARE(changes.count, 0);
     // The player page, a dialog, is a plain page of the stack all the same.
@@ -268,7 +272,7 @@ void TestConsoleStart::relayoutBackgroundsMadeBeforeTheShow()
     connect(&start, &ConsoleStart::windowShown, this, [&] { stopStartup(start.window()->panel()); });
     QSignalSpy shown(&start, &ConsoleStart::windowShown);
     start.start();
-    QVERIFY(shown.wait());
+    QVERIFY(shown.wait(kWindowWait));
     QVERIFY(firstSize.isValid());
     QCOMPARE(missing, QStringList());
 }
