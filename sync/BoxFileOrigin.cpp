@@ -104,6 +104,13 @@ QString BoxFileOrigin::refusalOf(const QString &box, const QString &name, const 
         if (counter < seen)
             return olderText(box, counter, seen);
     }
+    const QString other = otherHolder(box, name, sum);
+    return other.isEmpty() ? QString() : otherBoxText(box, name, other);
+}
+
+QString BoxFileOrigin::otherHolder(const QString &box, const QString &name, const QString &sum) const
+{
+    const QJsonObject known = m_boxes.value(box).toObject().value(name).toObject();
     if (!known.isEmpty() && sum == known.value(kSum).toString())
         return QString();
     // The first by name of the other boxes seen with these bytes.
@@ -112,7 +119,17 @@ QString BoxFileOrigin::refusalOf(const QString &box, const QString &name, const 
         if (holder != box && (other.isEmpty() || holder < other))
             other = holder;
     }
-    return other.isEmpty() ? QString() : otherBoxText(box, name, other);
+    return other;
+}
+
+bool BoxFileOrigin::anotherBoxs(const QString &box, const QString &folder) const
+{
+    for (const QString &name : sharedFiles()) {
+        const QString file = QDir(folder).filePath(name);
+        if (QFileInfo(file).isFile() && !otherHolder(box, name, CalculChecksum(file)).isEmpty())
+            return true;
+    }
+    return false;
 }
 
 void BoxFileOrigin::unindex(const QString &box, const QString &name, const QJsonObject &files)

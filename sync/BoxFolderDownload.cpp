@@ -299,7 +299,11 @@ bool BoxFolderDownload::refuseForeignFiles(const QString &box)
         return true;
     }
     if (std::exchange(m_firstRead, QString()) == read) {
-        m_doubtTaken = true;
+        // The same files twice are the server's own, judged as any load's
+        // (a list below the counter seen: another desk's, put there on
+        // purpose). Only a file that is another box's, which nothing in it
+        // ties to its box, is loaded without a verdict.
+        m_doubtTaken = BoxFileOrigin(m_work).anotherBoxs(box, data);
         return false;
     }
     ClassLog().log(QStringLiteral("OrvexLog"), QStringLiteral("Chargement refusé: ") + why);
