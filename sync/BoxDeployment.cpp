@@ -975,10 +975,13 @@ void BoxDeployment::keepSent()
 int BoxDeployment::counterFloor(const QString &box)
 {
     // Above every counter seen for the box: the server's now, what this
-    // desk knew there, sent or saw; a list put over another desk's on
-    // purpose too, so that no desk takes it for an older copy. The desk
-    // whose list it replaces judges it by its rows, not by its counter.
+    // desk knew there, sent or saw. A list put over another desk's on
+    // purpose carries a counter from this desk's own: one with the other
+    // desk's posters (a global setting changed) would otherwise pass for
+    // work built on its list.
     const bool selected = m_selected && box == m_selected();
+    if (m_overwritten.contains(box))
+        return selected ? m_revisions->playerCounter() : m_revisions->knownCounter(box);
     int floor = qMax(m_check.expected(box), m_revisions->knownCounter(box));
     floor = qMax(floor, origins().seenCounter(box));
     return selected ? qMax(floor, m_revisions->playerCounter()) : floor;
@@ -1007,9 +1010,8 @@ bool BoxDeployment::sendAfterChange(const QString &file, const QString &sum)
         stop();
         return false;
     }
-    // The copy it replaces now, on purpose. The list keeps the counter it
-    // was raised to before its box's first upload, which a list landed
-    // since may pass.
+    // The copy it replaces now, on purpose. The list keeps its counter: not
+    // above the other desk's, whose list it replaces on purpose.
     before = sum;
     m_overwritten.insert(box);
     const QString from = source(box) + file;

@@ -152,6 +152,9 @@ private:
     // loaded, but no verdict on what this desk sent there (a replica may
     // answer so twice); its kept sends wait for the next check or selection.
     bool m_doubtTaken = false;
+    // The files taken were older than seen at both reads, alike: the
+    // server's, judged, but not recorded as seen over the higher counter.
+    bool m_olderTaken = false;
     QString m_replacedFile;
     // The files the user is asked to put back, their copies held until then.
     QStringList m_offered;

@@ -3,9 +3,7 @@
 // logins, so that an older list or another box's list answered in the
 // server's place after a restart is read again, never taken for the box's
 // list, never blamed on another desk and never put back over one. A list
-// put over another desk's on purpose goes above every counter seen for the
-// box, and a list that replaced a desk's is named to that desk, whatever
-// its counter.
+// that replaced a desk's is named to that desk, whatever its counter.
 #include "BoxDesks.h"
 #include "../transfer/SequenceFixture.h"
 
@@ -27,8 +25,6 @@ private slots:
     void olderListAtTheDeploymentAfterARestart();
     void olderListAtTheLoginCheck();
     void anotherBoxsListAtTheLoadAfterARestart();
-    void overwriteOnPurposeAboveEveryCounterSeen_data();
-    void overwriteOnPurposeAboveEveryCounterSeen();
     void listBelowTheCounterSeenNamed();
 
 private:
@@ -145,64 +141,6 @@ void BoxMemoryTest::anotherBoxsListAtTheLoadAfterARestart()
     QVERIFY2(m_dialogs.first().startsWith("A: " + TargetCheck::doubtLoadText("10418", {}).section(',', 0, 0)),
              qPrintable(m_dialogs.first()));
     QCOMPARE(SequenceFixture::readFile(list("10418")), own);
-}
-
-void BoxMemoryTest::overwriteOnPurposeAboveEveryCounterSeen_data()
-{
-    // How A came to see the highest counter: it deployed there a list of
-    // its own ("A's list") or one holding only the posters B loaded ("B's
-    // posters"), or loaded a third desk's ("third desk").
-    QTest::addColumn<QString>("box");
-    QTest::addColumn<QString>("seen");
-    QTest::newRow("list put over another desk's on purpose with a counter below the one that desk saw")
-        << "10234" << "A's list";
-    QTest::newRow("list put over a third desk's on purpose with a counter below the one this desk saw")
-        << "10235" << "third desk";
-    QTest::newRow("list put on purpose over another desk's holding the same posters: built on it there")
-        << "10418" << "B's posters";
-}
-
-// B loaded the box; A then saw a higher counter there. B puts its own list
-// over the server's on purpose (asked, OK): it goes above every counter seen
-// for the box, and A's next load reads it once, as the box's list. A is
-// told its list was replaced when B's list lacks A's posters.
-void BoxMemoryTest::overwriteOnPurposeAboveEveryCounterSeen()
-{
-    QFETCH(QString, box);
-    QFETCH(QString, seen);
-    QVERIFY(select(m_b, box));
-    if (seen == "third desk") {
-        QVERIFY(ClassParam().setParamsCrypt(list(box), {{"MARK", "C"}, {"ID", QString::number(counter(list(box)) + 5)}}));
-        QVERIFY(TwoDesks::select(m_a, box));
-    } else {
-        QVERIFY(select(m_a, box));
-        if (seen == "A's list")
-            QVERIFY(poster(m_a, "WIDGETHEURE"));
-        QVERIFY(deploy(m_a, box));
-        QVERIFY(deploy(m_a, box));
-    }
-    const int highest = counter(list(box));
-    m_dialogs.clear();
-    QVERIFY(deploy(m_b, box));
-    QCOMPARE(m_dialogs, (QStringList{"B: " + BoxDeployment::changedText({box}), "B: " + kSuccess}));
-    QCOMPARE(mark(box), QString("B"));
-    // Regression: B's list carried a counter from B's own, below the one A saw.
-    QVERIFY2(counter(list(box)) > highest, qPrintable(QString("%1 <= %2").arg(counter(list(box))).arg(highest)));
-
-    m_dialogs.clear();
-    const qint64 from = StandIn::mark();
-    MachineResult loaded;
-    QVERIFY(TwoDesks::select(m_a, box, &loaded));
-    QVERIFY(loaded.done());
-    QCOMPARE(ClassParam().getParamCrypt(m_a.work + "/DATA/PLAYER.orvex", "MARK", 0), QString("B"));
-    // Read once: no older copy.
-    QCOMPARE(StandIn::entries(from, m_account + "/" + box + "/PLAYER.orvex", 0, 0).size(), 1);
-    if (seen == "A's list") {
-        QCOMPARE(m_dialogs.size(), 1);
-        QVERIFY2(offered(m_dialogs.first(), "A", box), qPrintable(m_dialogs.first()));
-    } else {
-        QCOMPARE(m_dialogs, QStringList{});
-    }
 }
 
 // B's list of 10502 is replaced by A's, deployed twice; B puts its own back

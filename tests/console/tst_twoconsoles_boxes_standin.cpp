@@ -523,7 +523,6 @@ void TwoConsolesBoxesTest::listBelowTheCounterSeen()
     const QString list = server(box + "/PLAYER.orvex");
     if (seen != "readded")
         QVERIFY(select(m_b, box));
-    const int bLoaded = counter(list);
     if (seen == "loaded") {
         // A third desk deployed the box five times since B loaded it.
         QVERIFY(ClassParam().setParamsCrypt(list, {{"MARK", "C"}, {"ID", QString::number(counter(list) + 5)}}));
@@ -545,8 +544,6 @@ void TwoConsolesBoxesTest::listBelowTheCounterSeen()
         QVERIFY(deploy(m_b, box));
         QCOMPARE(m_dialogs, (QStringList{"B: " + BoxDeployment::changedText({box}), "B: " + kSuccess}));
         QCOMPARE(ClassParam().getParamCrypt(list, "MARK", 0), QString("B"));
-        // Its counter as a console that took it from its own leaves it.
-        QVERIFY(ClassParam().setParamCrypt(list, "ID", QString::number(bLoaded + 1)));
     }
     QVERIFY(counter(list) < highest);
     const QByteArray theirs = SequenceFixture::readFile(list);
@@ -558,8 +555,9 @@ void TwoConsolesBoxesTest::listBelowTheCounterSeen()
     QVERIFY(TwoDesks::select(m_a, box, &loaded));
     QVERIFY2(loaded.done(), qPrintable(loaded.detail + " / " + m_dialogs.join(" / ")));
     QCOMPARE(SequenceFixture::readFile(m_a.work + "/DATA/PLAYER.orvex"), theirs);
-    // The server's list, read the same twice: a list A sent there is named replaced.
-    QVERIFY2(m_dialogs.size() == (seen == "loaded" ? 0 : 1), qPrintable(m_dialogs.join(" / ")));
+    // The server's list, read the same twice: the list A sent there is named
+    // replaced (the templates of a box added again are other boxes' files too).
+    QVERIFY2(m_dialogs.size() == (seen == "deployed" ? 1 : 0), qPrintable(m_dialogs.join(" / ")));
     QVERIFY(mark(m_a));
     QVERIFY(deploy(m_a, box));
     QVERIFY2(m_dialogs.endsWith("A: " + kSuccess), qPrintable(m_dialogs.join(" / ")));

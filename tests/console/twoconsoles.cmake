@@ -22,8 +22,8 @@ zo_add_test(console_twoconsoles_boxes_standin SOURCES tst_twoconsoles_boxes_stan
 add_dependencies(console_twoconsoles_boxes_standin paramtool)
 # What a desk saw of each box across its restarts: an older list or another
 # box's answered in the server's place after a restart read again, never
-# blamed on another desk nor put back over one; a list put over another
-# desk's on purpose above every counter seen, named to the desk that lost it.
+# blamed on another desk nor put back over one; a list that replaced a
+# desk's named to that desk, whatever its counter.
 zo_add_test(console_boxmemory_standin SOURCES tst_boxmemory_standin.cpp BoxDesks.h TwoDesks.h ConsoleDesk.h ServerDesk.h
             ConsoleFixture.h ../transfer/SequenceFixture.h ../sync/ParamFixture.h ../transfer/StandIn.h
             LIBS console admin testcommon ENV ZOMANAGER_TIME_SCALE=50 LABELS standin DEMO)
