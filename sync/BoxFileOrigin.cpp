@@ -207,7 +207,14 @@ QString BoxFileOrigin::refusalOf(const QString &box, const QString &name, const 
         if (counter < last)
             return olderText(box, counter, last);
     }
-    if (seen && sum == known->sum)
+    const QString other = otherHolder(box, name, sum);
+    return other.isEmpty() ? QString() : otherBoxText(box, name, other);
+}
+
+QString BoxFileOrigin::otherHolder(const QString &box, const QString &name, const QString &sum) const
+{
+    const auto known = m_files.constFind(fileKey(box, name));
+    if (known != m_files.constEnd() && sum == known->sum)
         return QString();
     // The first by name of the other boxes seen with these bytes.
     QString other;
@@ -215,7 +222,17 @@ QString BoxFileOrigin::refusalOf(const QString &box, const QString &name, const 
         if (holder != box && (other.isEmpty() || holder < other))
             other = holder;
     }
-    return other.isEmpty() ? QString() : otherBoxText(box, name, other);
+    return other;
+}
+
+bool BoxFileOrigin::anotherBoxs(const QString &box, const QString &folder) const
+{
+    for (const QString &name : sharedFiles()) {
+        const QString file = QDir(folder).filePath(name);
+        if (QFileInfo(file).isFile() && !otherHolder(box, name, CalculChecksum(file)).isEmpty())
+            return true;
+    }
+    return false;
 }
 
 void BoxFileOrigin::unindex(const QString &box, const QString &name)

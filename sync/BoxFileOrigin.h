@@ -30,6 +30,10 @@ public:
     // The same for one fetched copy `path` of `box`'s file `name`.
     QString refusalOf(const QString &box, const QString &name, const QString &path) const;
 
+    // A file in `folder` is the one this console saw in another box's
+    // folder, not the one it saw in `box`'s: nothing in it names its box.
+    bool anotherBoxs(const QString &box, const QString &folder) const;
+
     // `box`'s files in `folder` are the server's: remembered. False (with
     // why) when the disk refused the last records: they wait in memory, known
     // to every reader, and go with the next write.
@@ -61,6 +65,9 @@ private:
     static QByteArray lineOf(const QString &box, const QString &name, const Seen &seen);
     // `line`, one line of the file: false when it names no box and file.
     static bool parse(const QByteArray &line, QString *box, QString *name, Seen *seen, bool *removed);
+    // The first by name of the other boxes whose file `name` was last seen
+    // with the checksum `sum`, unless `box`'s was (empty: none).
+    QString otherHolder(const QString &box, const QString &name, const QString &sum) const;
     // The line recording `box`'s file `name` as `path` holds it.
     QByteArray note(const QString &box, const QString &name, const QString &path);
     bool append(const QByteArray &lines, QString *why);

@@ -120,6 +120,7 @@ void BoxFolderDownload::runBoxStep()
         emit signalBegin();
         m_firstRead.clear();
         m_doubtTaken = false;
+        m_olderTaken = false;
         m_boxStep = Clear;
         break;
     case Clear:
@@ -221,8 +222,11 @@ void BoxFolderDownload::runBoxStep()
         if (!m_replacedFile.isEmpty() || !m_offered.isEmpty() || m_putBackOver)
             m_revisions->dropSent(box, QStringList(), m_offered);
         m_revisions->getIDfilePlayer(box, m_doubtTaken);
-        // Two doubtful reads alike are loaded, but are not what this desk saw there.
-        if (QString why; !m_doubtTaken && !BoxFileOrigin(m_work).seen(box, m_work + QLatin1String("DATA/"), &why))
+        // Two doubtful reads alike are loaded, but are not what this desk saw
+        // there; a list below the counter seen leaves the highest one seen,
+        // which the next deployment goes above.
+        if (QString why; !m_doubtTaken && !m_olderTaken
+                         && !BoxFileOrigin(m_work).seen(box, m_work + QLatin1String("DATA/"), &why))
             ClassLog().log(QStringLiteral("OrvexLog"), BoxFileOrigin::path(m_work) + QLatin1String(": ") + why);
         m_revisions->setFolderFailure(QString());
         m_boxStep = Layout;
@@ -299,7 +303,12 @@ bool BoxFolderDownload::refuseForeignFiles(const QString &box)
         return true;
     }
     if (std::exchange(m_firstRead, QString()) == read) {
-        m_doubtTaken = true;
+        // The same files twice are the server's own, judged as any load's
+        // (a list below the counter seen: another desk's, put there on
+        // purpose). Only a file that is another box's, which nothing in it
+        // ties to its box, is loaded without a verdict.
+        m_doubtTaken = BoxFileOrigin(m_work).anotherBoxs(box, data);
+        m_olderTaken = !m_doubtTaken;
         return false;
     }
     ClassLog().log(QStringLiteral("OrvexLog"), QStringLiteral("Chargement refusé: ") + why);

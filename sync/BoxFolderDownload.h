@@ -148,11 +148,13 @@ private:
     QString m_box;
     // The box and its shared files' checksums at a doubtful first read, until read again.
     QString m_firstRead;
-    // The files taken were doubtful at their first read (another box's, or
-    // older than seen) and the same at the second: the server's, loaded,
-    // but no verdict on what this desk sent there (a replica may answer so
-    // twice); its kept sends wait for the next check or selection.
+    // The files taken hold another box's file at both reads: the server's,
+    // loaded, but no verdict on what this desk sent there (a replica may
+    // answer so twice); its kept sends wait for the next check or selection.
     bool m_doubtTaken = false;
+    // The files taken were older than seen at both reads, alike: the
+    // server's, judged, but not recorded as seen over the higher counter.
+    bool m_olderTaken = false;
     QString m_replacedFile;
     // The files the user is asked to put back, their copies held until then.
     QStringList m_offered;

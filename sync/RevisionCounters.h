@@ -49,9 +49,9 @@ public:
 
     // `box`: the folder the poster list came from; its counter is kept for
     // later deployments to it, with the checksum of its INFO.orvex.
-    // `doubtful`: the list was taken only because two doubtful reads
-    // agreed (another box's list, or older than seen): a deployment does
-    // not take it for the box's list on the server.
+    // `doubtful`: the list was taken only because two reads agreed on
+    // another box's list: a deployment does not take it for the box's list
+    // on the server.
     void getIDfilePlayer(const QString &box = QString(), bool doubtful = false);
     bool loadedOnDoubt(const QString &box) const { return m_doubtLoaded.contains(box); }
     void getIDfileMedia();

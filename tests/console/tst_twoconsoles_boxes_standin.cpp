@@ -7,16 +7,12 @@
 // about the list another console put there. A list that replaced a
 // console's, whatever its counter, is named to that console; one whose
 // counter is below what a console saw there is loaded and deployed over.
-#include "BoxDeployment.h"
+#include "BoxDesks.h"
 #include "FetchedFileCheck.h"
 #include "HttpFileApi.h"
 #include "KeptChanges.h"
 #include "ResultTexts.h"
-#include "RevisionCounters.h"
-#include "SentBoxesCheck.h"
-#include "TwoDesks.h"
 #include "../transfer/SequenceFixture.h"
-#include "classPrincipal.h"
 
 #include <QRegularExpression>
 #include <QtTest>
@@ -24,11 +20,10 @@
 namespace {
 
 const QString kSuccess = QStringLiteral("Déploiement terminé avec succés!!");
-const QString kPutBackQuestion = QStringLiteral("Remettre la version de ce poste?");
 
 } // namespace
 
-class TwoConsolesBoxesTest : public QObject, protected TwoDesks
+class TwoConsolesBoxesTest : public QObject, protected BoxDesks
 {
     Q_OBJECT
 
@@ -52,79 +47,6 @@ private slots:
     void killedAfterPutBackAnswered();
     void listBelowTheCounterSeen_data();
     void listBelowTheCounterSeen();
-
-private:
-    bool start(Desk &d) { return startDesk(d); }
-    bool select(Desk &d, const QString &serial) { return TwoDesks::select(d, serial) && mark(d); }
-    // Deploys `boxes` from `d` (every question answered OK but the one
-    // naming boxes another desk changed) and waits for its end; `waiting`
-    // runs once the run waits for the login's check.
-    bool deploy(Desk &d, const QStringList &boxes, const std::function<bool()> &waiting = nullptr);
-    bool deploy(Desk &d, const QString &box) { return deploy(d, QStringList{box}); }
-    // The console started in its work folder, its panel shown, its login's
-    // check perhaps still under way.
-    bool startUnchecked(Desk &d);
-    // The box chosen on the desk's panel and its folder's load over, whether it arrived or not.
-    bool load(Desk &d, const QString &serial);
-    // The box choice ticks m_boxes alone, unrecorded.
-    bool answerOwn(QDialog *d, Desk *, const QString &) override
-    {
-        if (!tickScreens(d, [this](const QString &serial) { return m_boxes.contains(serial); }))
-            return false;
-        click(d, "valider");
-        return true;
-    }
-    // The desk's list of the selected box shows a poster of its own: one
-    // whose type is `type` (the other posters as they were).
-    static bool poster(Desk &d, const QString &type)
-    {
-        return ClassParam().setParamCrypt(d.work + "/DATA/PLAYER.orvex", "SLIDETYPE", type);
-    }
-    // `count` boxes told since m_dialogs was cleared, and none open.
-    bool told(int count)
-    {
-        return QTest::qWaitFor([&] { return m_dialogs.size() >= count && ModalAnswerer::openDialogs().isEmpty(); },
-                               30000);
-    }
-    // The desk started again; its login's check, the question it asks and
-    // the put-back it starts, over.
-    bool relogin(Desk &d)
-    {
-        d.window.reset();
-        return start(d) && QTest::qWaitFor([&] {
-            return !d.panel()->loginSequence()->checkingBoxes() && !d.panel()->boxDeployment()->running()
-                && ModalAnswerer::openDialogs().isEmpty();
-        }, 60000);
-    }
-    static int counter(const QString &file) { return RevisionCounters::fileCounter(file); }
-    // The offer to put the desk's list of `box` back, naming the posters of the server's list it takes off.
-    static QString offer(const QString &desk, const QString &box, const QStringList &takenOff)
-    {
-        return desk + ": "
-            + SentBoxesCheck::putBackText({qMakePair(box, QStringLiteral("PLAYER.orvex"))}, {{box, takenOff}});
-    }
-
-    // The offer to put a list back is declined: the server's list stays.
-    const char *button(Desk *owner, const QString &text) override
-    {
-        if (text.startsWith("Votre dernier déploiement") && text.contains(kPutBackQuestion)) {
-            // The put-back's fetch of the list held, for the desk to be killed there.
-            if (const QString held = std::exchange(m_holdAfterYes, QString()); !held.isEmpty())
-                StandIn::fault("/zobox/" + held, "hold", held, 1);
-            return m_putBackYes.contains(owner->name) ? "valider" : "annuler";
-        }
-        if (text.startsWith("Ces écrans"))
-            return m_continueOverChanged ? "valider" : "annuler";
-        return "valider";
-    }
-
-    QStringList m_boxes; // the screens ticked in the box choice
-    // The question naming boxes another desk changed is answered OK, unless a test declines it.
-    bool m_continueOverChanged = true;
-    // The desks that answer "Oui" to the offer to put their list back.
-    QStringList m_putBackYes;
-    // The server file whose next fetch is held once that offer is answered.
-    QString m_holdAfterYes;
 };
 
 void TwoConsolesBoxesTest::initTestCase()
@@ -138,19 +60,6 @@ void TwoConsolesBoxesTest::initTestCase()
 void TwoConsolesBoxesTest::cleanupTestCase()
 {
     closeDesks();
-}
-
-bool TwoConsolesBoxesTest::deploy(Desk &d, const QStringList &boxes, const std::function<bool()> &waiting)
-{
-    m_boxes = boxes;
-    d.panel()->slotDeploiement();
-    if (waiting && !(QTest::qWaitFor([&] {
-            return d.panel()->boxDeployment()->step() == BoxDeployment::FetchSelected;
-        }, 30000) && waiting()))
-        return false;
-    return QTest::qWaitFor([&] {
-        return !d.panel()->boxDeployment()->running() && ModalAnswerer::openDialogs().isEmpty();
-    }, 60000);
 }
 
 void TwoConsolesBoxesTest::replacedListToldAtLogin()
@@ -182,7 +91,7 @@ void TwoConsolesBoxesTest::replacedListToldAtLogin()
     QVERIFY(start(m_b));
     QVERIFY2(m_dialogs.size() == 3, qPrintable(m_dialogs.join('\n')));
     QVERIFY2(m_dialogs.last().startsWith("B: " + BoxFolderDownload::replacedHead("10234", "PLAYER.orvex") + ".\n")
-                 && m_dialogs.last().contains(kPutBackQuestion),
+                 && m_dialogs.last().contains(putBackQuestion()),
              qPrintable(m_dialogs.last()));
     QCOMPARE(ClassParam().getParamCrypt(server("10234/PLAYER.orvex"), "MARK", 0), QString("A"));
     // Told: nothing left for the selection to tell again (what the server
@@ -195,35 +104,7 @@ void TwoConsolesBoxesTest::replacedListToldAtLogin()
     StandIn::reset("/10234/");
 }
 
-bool TwoConsolesBoxesTest::startUnchecked(Desk &d)
-{
-    qputenv("ZOMANAGER_WORKDIR", d.work.toLocal8Bit());
-    d.window.reset(new ZoManager);
-    d.window->resize(1280, 800);
-    d.window->show();
-    auto *stack = d.panel()->findChild<QWidget *>("panelStack");
-    return QTest::qWaitFor([&] { return stack->isVisible() && !d.panel()->mediaDeployment()->running(); }, 40000);
-}
 
-bool TwoConsolesBoxesTest::load(Desk &d, const QString &serial)
-{
-    QListWidget *groups = d.panel()->findChild<QListWidget *>("groupList");
-    QListWidget *screens = d.panel()->findChild<QListWidget *>("screensList");
-    for (int g = 0; g < groups->count(); ++g) {
-        groups->setCurrentRow(g);
-        const QList<QListWidgetItem *> found = screens->findItems(serial, Qt::MatchExactly);
-        if (found.isEmpty())
-            continue;
-        screens->setCurrentItem(nullptr);
-        QSignalSpy ended(d.panel()->boxDownload(), &BoxFolderDownload::signalResult);
-        screens->setCurrentItem(found.first());
-        return QTest::qWaitFor([&] {
-            return ended.count() > 0 && !d.panel()->boxDownload()->running()
-                && ModalAnswerer::openDialogs().isEmpty();
-        }, 40000);
-    }
-    return false;
-}
 
 void TwoConsolesBoxesTest::whatTheDeskSawKeptAcrossLogins()
 {
@@ -570,7 +451,7 @@ void TwoConsolesBoxesTest::deployedWhileAPutBackGoes()
     // The list loaded is A's; the server's, once put back, B's own older one: asked before it is replaced.
     QVERIFY2(m_dialogs.size() == 4, qPrintable(m_dialogs.join('\n')));
     QVERIFY2(m_dialogs.first().startsWith("B: Votre dernier déploiement")
-                 && m_dialogs.first().contains(kPutBackQuestion),
+                 && m_dialogs.first().contains(putBackQuestion()),
              qPrintable(m_dialogs.first()));
     QCOMPARE(m_dialogs.mid(1),
              (QStringList{"B: " + kSuccess, "B: " + BoxDeployment::changedText({"10234"}), "B: " + kSuccess}));
@@ -656,8 +537,9 @@ void TwoConsolesBoxesTest::listBelowTheCounterSeen_data()
 }
 
 // The box's list on the server carries a counter below the highest A saw
-// there. Read the same twice, it is the server's: A loads it and deploys
-// over it, its list going above every counter A saw.
+// there. Read the same twice, it is the server's: A loads it (told when it
+// replaced a list of A's) and deploys over it, its list going above every
+// counter A saw.
 void TwoConsolesBoxesTest::listBelowTheCounterSeen()
 {
     QFETCH(QString, box);
@@ -697,6 +579,9 @@ void TwoConsolesBoxesTest::listBelowTheCounterSeen()
     QVERIFY(TwoDesks::select(m_a, box, &loaded));
     QVERIFY2(loaded.done(), qPrintable(loaded.detail + " / " + m_dialogs.join(" / ")));
     QCOMPARE(SequenceFixture::readFile(m_a.work + "/DATA/PLAYER.orvex"), theirs);
+    // The server's list, read the same twice: the list A sent there is named
+    // replaced (the templates of a box added again are other boxes' files too).
+    QVERIFY2(m_dialogs.size() == (seen == "deployed" ? 1 : 0), qPrintable(m_dialogs.join(" / ")));
     QVERIFY(mark(m_a));
     QVERIFY(deploy(m_a, box));
     QVERIFY2(m_dialogs.endsWith("A: " + kSuccess), qPrintable(m_dialogs.join(" / ")));
