@@ -5,6 +5,7 @@
 // scaled by ZOMANAGER_TIME_SCALE (the simulator reads it too).
 #include "../console/BoxCover.h"
 #include "../console/ServerDemo.h"
+#include "AnimationStackedWidget.h"
 #include "BoxDeployment.h"
 #include "BoxFiles.h"
 #include "ClassParam.h"
@@ -218,6 +219,12 @@ void BoxStatusServerTest::deployedBoxShownUpToDate()
                  qPrintable(other + ": " + boxCover(m_demo.panel(), other)->captions().join(" / ")));
     }
     QTest::qWait(300);
+    // Not in the middle of a page's slide: the grab would show the panel
+    // off its place and the edge of the page leaving.
+    const auto stacks = m_demo.window()->findChildren<AnimationStackedWidget *>();
+    QTRY_VERIFY_WITH_TIMEOUT(std::none_of(stacks.cbegin(), stacks.cend(),
+                                          [](const AnimationStackedWidget *s) { return s->isSliding(); }),
+                             30000);
     QVERIFY(saveScreenshot(m_demo.window(), QStringLiteral("panel-after-deploy-server.png")));
 }
 
