@@ -111,10 +111,32 @@ bool KeptLoginRows::markUnchecked(const QString &work, QString *why)
     return kept.save(why);
 }
 
+QString KeptLoginRows::firstName(const KeptChanges::Change &change, const LoginRows &server, const KeptChanges &kept)
+{
+    const QString from = MergeRule::renamedFrom(change);
+    if (from.isEmpty() || change.seen || MergeRule::isUnchecked(change) || !server.state(from).isNull()
+        || !server.state(change.key).isNull())
+        return {};
+    // The name standing where the row stood is one this desk itself
+    // renamed away and still takes off (its change to send): this desk's
+    // names, first to last, not another desk's rename.
+    const QString there = server.keyAt(from, MergeRule::renamedPlace(change));
+    if (there.isNull() || there == from || there == change.key)
+        return {};
+    const KeptChanges::Change gone = kept.find(KeptChanges::LoginRow, there);
+    return !gone.key.isEmpty() && gone.after.isNull() && !gone.seen ? there : QString();
+}
+
 void KeptLoginRows::settleRenames(KeptChanges &kept, const LoginRows &server, QStringList *told)
 {
     QList<QPair<QString, QString>> undone; // categories: this desk's name, the name it replaced
-    for (const KeptChanges::Change &c : kept.changes(KeptChanges::LoginRow)) {
+    for (KeptChanges::Change c : kept.changes(KeptChanges::LoginRow)) {
+        if (const QString first = firstName(c, server, kept); !first.isEmpty()) {
+            // Its own earlier name back on the server (an older copy put
+            // back): the rename goes from there, no other desk involved.
+            MergeRule::markRenamed(&c, first, MergeRule::renamedPlace(c), true);
+            kept.replace(c);
+        }
         const QString from = MergeRule::renamedFrom(c);
         if (from.isEmpty()
             || MergeRule::decideRename(c, server.state(c.key), server.state(from)).named.isEmpty())

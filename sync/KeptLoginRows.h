@@ -131,6 +131,11 @@ private:
     // Renames overtaken (MergeRule::decideRename) are dropped and told in
     // `told`, the users' access to a category renamed so following them.
     static void settleRenames(KeptChanges &kept, const LoginRows &server, QStringList *told);
+    // The name a kept rename should go from when the server shows neither
+    // of its names but, where the row stood, a name this console renamed
+    // away earlier and still takes off (an older copy put back over its
+    // renames); empty otherwise.
+    static QString firstName(const KeptChanges::Change &change, const LoginRows &server, const KeptChanges &kept);
     // A user's row `change` this console saw stored, its access as the
     // server names the categories: one this console renamed under its new
     // name, one the server no longer lists (renamed or removed by another

@@ -135,8 +135,14 @@ bool MergeRule::isUnchecked(const KeptChanges::Change &change)
     return change.extra.contains(kUnchecked);
 }
 
-void MergeRule::markRenamed(KeptChanges::Change *change, const QString &from, int place)
+void MergeRule::markRenamed(KeptChanges::Change *change, const QString &from, int place, bool replace)
 {
+    if (replace) {
+        for (int i = change->extra.size() - 1; i >= 0; --i) {
+            if (change->extra.at(i).startsWith(kRenamed))
+                change->extra.removeAt(i);
+        }
+    }
     if (renamedFrom(*change).isEmpty())
         change->extra << kRenamed + from + kSep + QString::number(place);
 }

@@ -109,8 +109,9 @@ public:
     static bool isUnchecked(const KeptChanges::Change &change);
 
     // A change that renamed an item: what it was named (a key of the kind)
-    // and where it stood among its kind's items.
-    static void markRenamed(KeptChanges::Change *change, const QString &from, int place);
+    // and where it stood among its kind's items (`replace`: over the one
+    // marked already).
+    static void markRenamed(KeptChanges::Change *change, const QString &from, int place, bool replace = false);
     static QString renamedFrom(const KeptChanges::Change &change);
     static int renamedPlace(const KeptChanges::Change &change);
     // A rename, judged with `origin`, the server's item under its old name:

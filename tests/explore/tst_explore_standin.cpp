@@ -170,6 +170,10 @@ void ExploreTest::found_data()
                   "further login")
         << "A poster 10235:demo; C poster 10235:demo; B deploy Tous"
         << QString();
+    QTest::newRow("category renamed twice, then the login file put back from an older copy: the put-back rename "
+                  "told as another desk's and dropped")
+        << "A catname Salle1; A catname Salle2; B restart fault=damaged"
+        << QString();
     QTest::newRow("video granted a category, then that category renamed on the same desk: the desk asked to put "
                   "the video's categories back from another desk")
         << "A import v1; A grant v1:2; A catname Salle1"

@@ -768,6 +768,7 @@ void LoginRowsTest::twoDesksConverge()
 
 void LoginRowsTest::renamedOnTwoDesks_data()
 {
+    QTest::addColumn<ParamList>("via");    // this desk's earlier edit, `mine` made on it; empty: none
     QTest::addColumn<ParamList>("mine");   // this desk's edit of kBase, not sent yet
     QTest::addColumn<ParamList>("theirs"); // the server's file at its save
     QTest::addColumn<ParamList>("result"); // keys of the file it sends
@@ -782,26 +783,33 @@ void LoginRowsTest::renamedOnTwoDesks_data()
         return ParamList{{"CATEGORYLIST", names}, {"PLAYPERMISSION", access}};
     };
     QTest::newRow("one category renamed on two desks: the later rename told stored, sent as a second category")
-        << renamed("Salle2") << renamed("Salle1") << categories("Accueil|Salle1", "Salle1|Accueil;Salle1")
+        << ParamList() << renamed("Salle2") << renamed("Salle1")
+        << categories("Accueil|Salle1", "Salle1|Accueil;Salle1")
         << "la catégorie Restaurant, renommée Salle2 sur ce poste, a été renommée Salle1 par un autre poste avant "
            "l'envoi de ce poste : le nom Salle1 du serveur est gardé";
     QTest::newRow("a category renamed here and removed on the other desk: sent back under its new name")
-        << renamed("Salle2")
+        << ParamList() << renamed("Salle2")
         << with(with(with(granted, "CATEGORYLIST", "Accueil"), "CATEGORYELEMENTS", "10001"), "PLAYPERMISSION",
                 "|Accueil")
         << categories("Accueil", "|Accueil")
         << "la catégorie Restaurant, renommée Salle2 sur ce poste, n'est plus sous ce nom sur le serveur : un autre "
            "poste l'a renommée ou retirée avant l'envoi de ce poste ; la version du serveur est gardée";
     QTest::newRow("one user renamed on two desks: a second account with the same password")
-        << with(kBase, "USERLIST", "anna|robert") << with(kBase, "USERLIST", "anna|bobby")
+        << ParamList() << with(kBase, "USERLIST", "anna|robert") << with(kBase, "USERLIST", "anna|bobby")
         << ParamList{{"USERLIST", "anna|bobby"}, {"USERPASSWORD", "pa|pb"}}
         << "l'utilisateur bob, renommé robert sur ce poste, a été renommé bobby par un autre poste";
     // Renames another desk did not touch go as any change.
     QTest::newRow("a category renamed here, a right changed on the other desk")
-        << renamed("Salle2") << with(granted, "USERPERMISSION", "1111;60;20|0100;60;20")
+        << ParamList() << renamed("Salle2") << with(granted, "USERPERMISSION", "1111;60;20|0100;60;20")
         << ParamList{{"CATEGORYLIST", "Accueil|Salle2"}, {"PLAYPERMISSION", "Salle2|Accueil;Salle2"},
                      {"USERPERMISSION", "1111;60;20|0100;60;20"}}
         << QString();
+    // Renamed twice here, and the server's file put back to a copy from
+    // before both: this desk's first name is back where the row stood.
+    QTest::newRow("category renamed twice, put back over an older copy: told renamed by another desk, its rename "
+                  "dropped")
+        << renamed("Salle1") << renamed("Salle2") << granted
+        << categories("Accueil|Salle2", "Salle2|Accueil;Salle2") << QString();
 }
 
 // A desk's save meets the server's file another desk saved since: the rows
@@ -810,19 +818,26 @@ void LoginRowsTest::renamedOnTwoDesks_data()
 // and the users' access follows. A second fetch settles with nothing more.
 void LoginRowsTest::renamedOnTwoDesks()
 {
+    QFETCH(ParamList, via);
     QFETCH(ParamList, mine);
     QFETCH(ParamList, theirs);
     QFETCH(ParamList, result);
     QFETCH(QString, told);
     QTemporaryDir dir;
     const QString root = dir.path() + "/";
+    const ParamList granted = with(kBase, "PLAYPERMISSION", "Restaurant|Accueil;Restaurant");
     EditFiles files;
-    writeEdit(root, with(kBase, "PLAYPERMISSION", "Restaurant|Accueil;Restaurant"), mine, theirs, &files);
+    EditFiles earlier;
+    writeEdit(root, via.isEmpty() ? granted : via, mine, theirs, &files);
+    if (!via.isEmpty())
+        writeEdit(root + "via/", granted, via, theirs, &earlier);
     if (QTest::currentTestFailed())
         return;
     LoginRows &server = files.server;
     KeptChanges kept(KeptLoginRows::path(root));
     QVERIFY(kept.load());
+    if (!via.isEmpty())
+        KeptLoginRows::record(kept, earlier.base, earlier.mine);
     KeptLoginRows::record(kept, files.base, files.mine);
     const KeptLoginRows::Settled settled = KeptLoginRows::settle(kept, server);
     QVERIFY(settled.reverted.isEmpty());
@@ -830,6 +845,7 @@ void LoginRowsTest::renamedOnTwoDesks()
     QVERIFY2(told.isEmpty() ? said.isEmpty() : said.contains(told), qPrintable(said));
     for (const KeptChanges::Change &c : settled.missing)
         server.setState(c.key, c.after);
+    KeptLoginRows::carryRenames(settled.missing, &server);
     QVERIFY(QFile::copy(root + "server.orvex", root + "sent.orvex") && server.write(root + "sent.orvex"));
     for (const auto &kv : result)
         QCOMPARE(ClassParam().getParamCrypt(root + "sent.orvex", kv.first, 0), kv.second);
