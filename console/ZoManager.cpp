@@ -130,6 +130,8 @@ void ZoManager::wirePages()
     connect(p, &classPrincipal::signalResize, m_admin, &classAdmin::slotResize);
     connect(p, &classPrincipal::SignalUpdateAdmin, m_admin, &classAdmin::slotUpdateAdmin);
     connect(m_admin, &classAdmin::signalButton, this, &ZoManager::slotButtons);
+    // The file the save sends is the page's edit: what it did to the kept rows it showed is taken.
+    connect(m_admin, &classAdmin::signalEnvoiDeploy, p->accountDeployment(), &AccountDeployment::pageSaved);
     connect(m_admin, &classAdmin::signalEnvoiDeploy, p, &classPrincipal::slotProcessDeployFile);
     connect(m_admin, &classAdmin::signalFolder, p, &classPrincipal::slotFolder);
     connect(p->loginSequence(), &LoginSequence::signalAdministration, m_admin, &classAdmin::slotAdministrator);
