@@ -13,6 +13,7 @@
 #include "MediaCatchUpBar.h"
 #include "MediaDeployment.h"
 #include "PageCodes.h"
+#include "PendingAdminDeploy.h"
 #include "ServerMediaUsage.h"
 #include "TextEditSimple.h"
 #include "UnfinishedDeployment.h"
@@ -130,6 +131,8 @@ void ZoManager::wirePages()
     connect(p, &classPrincipal::signalResize, m_admin, &classAdmin::slotResize);
     connect(p, &classPrincipal::SignalUpdateAdmin, m_admin, &classAdmin::slotUpdateAdmin);
     connect(m_admin, &classAdmin::signalButton, this, &ZoManager::slotButtons);
+    // The file the save sends is the page's edit: what it did to the kept rows it showed is taken.
+    connect(m_admin, &classAdmin::signalEnvoiDeploy, p->accountDeployment(), &AccountDeployment::pageSaved);
     connect(m_admin, &classAdmin::signalEnvoiDeploy, p, &classPrincipal::slotProcessDeployFile);
     connect(m_admin, &classAdmin::signalFolder, p, &classPrincipal::slotFolder);
     connect(p->loginSequence(), &LoginSequence::signalAdministration, m_admin, &classAdmin::slotAdministrator);
@@ -337,6 +340,14 @@ QString ZoManager::quitText() const
         text += QStringLiteral("\nLa dernière modification de l'administration a été envoyée au serveur sans que sa "
                                "relecture le confirme: elle n'a peut-être pas été enregistrée. La prochaine connexion "
                                "d'un administrateur le vérifiera.");
+        break;
+    case LoginSequence::UnsentChange::Stored:
+        text += PendingAdminDeploy::playlistsPending(m_principal->workFolder())
+            ? QStringLiteral("\nLa dernière modification de l'administration est enregistrée sur le serveur, mais les "
+                             "listes de lecture des écrans n'ont pas été envoyées: elles ne le seront pas d'elles-mêmes "
+                             "(la prochaine connexion le rappellera). Modifiez une liste de lecture dans la page "
+                             "Administration pour les envoyer.")
+            : QStringLiteral("\nLa dernière modification de l'administration est enregistrée sur le serveur.");
         break;
     case LoginSequence::UnsentChange::Lost:
         text += QStringLiteral("\nLa dernière modification de l'administration n'a pas été envoyée au serveur: elle "

@@ -381,6 +381,26 @@ void AccountDeployment::keepLoginBase()
         m_loginBase = CalculChecksum(loginPath());
 }
 
+void AccountDeployment::pageSaved()
+{
+    m_pageEdit = CalculChecksum(loginPath());
+}
+
+bool AccountDeployment::followPage(KeptChanges &kept, LoginRows *base) const
+{
+    LoginRows shown;
+    LoginRows edited;
+    // Written since by anything else (a login, another procedure): not the
+    // page's edit, its rows are left as kept.
+    if (m_pageEdit.isEmpty() || !QFileInfo::exists(basePath()) || CalculChecksum(basePath()) != m_loginBase
+        || CalculChecksum(loginPath()) != m_pageEdit || !shown.read(basePath()) || !edited.read(loginPath()))
+        return false;
+    const LoginRows onServer = KeptLoginRows::followPage(kept, shown, edited);
+    if (base)
+        *base = onServer;
+    return true;
+}
+
 bool AccountDeployment::keepsRows() const
 {
     KeptChanges kept(keptPath());
@@ -398,11 +418,14 @@ bool AccountDeployment::keepEditedRows(const QString &fetched)
     // The users' access as the server names the categories: a grant made
     // here by the old name of a category another desk renamed meanwhile
     // grants it under its new name.
-    if (!fetched.isEmpty())
-        KeptLoginRows::followRenames(&base, &edited, server);
     KeptChanges kept(keptPath());
     QString why;
     kept.load(&why);
+    // The kept rows the page showed are its to change again: its other
+    // changes were made on the server's rows under them.
+    followPage(kept, &base);
+    if (!fetched.isEmpty())
+        KeptLoginRows::followRenames(&base, &edited, server);
     if (!fetched.isEmpty())
         KeptLoginRows::followRenames(kept, base, server);
     KeptLoginRows::record(kept, base, edited);
@@ -413,7 +436,7 @@ bool AccountDeployment::keepEditedRows(const QString &fetched)
     return true;
 }
 
-bool AccountDeployment::keepSentRows()
+bool AccountDeployment::keepSentRows(bool page)
 {
     LoginRows before;
     LoginRows sent;
@@ -430,6 +453,10 @@ bool AccountDeployment::keepSentRows()
     // A damaged record is copied aside and told: what could be read stays kept.
     if (!kept.load(&why))
         emit signalInformation(tr("Administration"), why);
+    // A kept row the page showed and set back goes no more: the user's
+    // last choice is what goes.
+    if (page)
+        followPage(kept);
     // A copy this console saw before a later one (a lagging replica or
     // cache, answered at every read): what it lacks of this console's own
     // stored changes is named as lost, no other console blamed.
@@ -613,7 +640,7 @@ void AccountDeployment::runStep()
         const QString fetched = m_work + QLatin1String("TEMP/LoginCrypt.orvex");
         QFile::remove(serverBeforePath());
         if (m_api->lastDownloadMissing()) {
-            if (keepSentRows())
+            if (keepSentRows(true))
                 m_step = PutLogin;
         } else if (!m_api->lastDownloadDamaged()
                    && (!m_api->lastSucceeded(HttpFileApi::OpDownload) || !QFileInfo::exists(fetched))) {
@@ -652,7 +679,7 @@ void AccountDeployment::runStep()
                    || md5 == m_loginBase || md5 == m_loginUnchecked) {
             // Kept: a read-back equal to it tells an upload the server did not store.
             QFile::rename(fetched, serverBeforePath());
-            if (keepSentRows())
+            if (keepSentRows(true))
                 m_step = PutLogin;
         } else if (const bool edited = keepEditedRows(fetched); running() && (edited || keepsRows())) {
             // Another console's save came in between: this page's edit goes
@@ -662,7 +689,7 @@ void AccountDeployment::runStep()
             } else {
                 logLine(QStringLiteral("LoginCrypt.orvex modifié sur le serveur: modification reportée sur sa copie"));
                 QFile::rename(fetched, serverBeforePath());
-                if (keepSentRows())
+                if (keepSentRows(false))
                     m_step = PutLogin;
             }
         } else if (QString why; running() && !LocalWriteError::copy(fetched, loginPath(), &why)) {

@@ -80,6 +80,11 @@ public:
     // The same, with a copy of that file: a page's edit then goes on
     // another console's newer file as the rows it changed.
     void keepLoginBase();
+    // The page saved its edit of that copy in the work folder's file: the
+    // next run takes what it did to the rows this console keeps unsent and
+    // the page showed (KeptLoginRows::followPage), while the file is still
+    // that edit.
+    void pageSaved();
     static QString loginChangedText();
     // The login file read back after its upload is the copy from before
     // it: not stored, or a cache or replica answered; checked at the next
@@ -163,7 +168,14 @@ private:
     RowsCheck checkKeptRows(const QString &fetched);
     // The rows this upload changes from the server's copy, kept in the work
     // folder until a later fetch shows them; false when the run ended.
-    bool keepSentRows();
+    // With `page`, the work folder's file is the upload as the page saved
+    // it: what it did to the kept rows it showed is taken first.
+    bool keepSentRows(bool page);
+    // The page's edit of the kept rows it showed taken in `kept`; `base`,
+    // when given, receives the page's base with those rows as the server
+    // had them. False (nothing done) when the copy the page started from or
+    // the file it saved is not there as they were.
+    bool followPage(KeptChanges &kept, LoginRows *base = nullptr) const;
     // The rows the page changed from the copy it loaded, kept; false when
     // that copy or the server's copy `fetched` is not there (or the run
     // ended). An empty `fetched`: no answer to trust, the rows kept as edited.
@@ -192,6 +204,8 @@ private:
     QStringList m_rows;
     QString m_loginReference;
     QString m_loginBase;
+    // MD5 of the work folder's file as the page last saved it.
+    QString m_pageEdit;
     // Reads of the copy fetched before the upload that answered a state
     // older than one this console saw there (spaced as a read-back's tries).
     ::ReadBack m_olderReads;

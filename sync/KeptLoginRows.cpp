@@ -46,6 +46,29 @@ void KeptLoginRows::record(KeptChanges &kept, const LoginRows &before, const Log
     }
 }
 
+LoginRows KeptLoginRows::followPage(KeptChanges &kept, const LoginRows &shown, const LoginRows &edited)
+{
+    const auto same = [](const QString &a, const QString &b) { return a == b && a.isNull() == b.isNull(); };
+    LoginRows base = shown;
+    for (KeptChanges::Change c : kept.changes(KeptChanges::LoginRow)) {
+        // Seen on the server, the row is the server's own: the page's
+        // change of it is one like any other.
+        if (c.seen || !same(shown.state(c.key), c.after))
+            continue;
+        base.setState(c.key, c.before);
+        const QString now = edited.state(c.key);
+        if (same(now, c.after))
+            continue;
+        if (same(now, c.before)) {
+            kept.drop(c.kind, c.key);
+            continue;
+        }
+        c.after = now;
+        kept.replace(c);
+    }
+    return base;
+}
+
 bool KeptLoginRows::keep(const QString &work, const QString &beforeFile, const QString &afterFile, QString *file,
                          QString *why, QStringList *keys)
 {

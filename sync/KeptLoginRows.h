@@ -20,6 +20,17 @@ public:
     // Keeps every row that differs between `before` (the server's copy the
     // change was made on) and `after` (what goes up).
     static void record(KeptChanges &kept, const LoginRows &before, const LoginRows &after);
+    // The page's edit of the rows this console keeps unsent. The page showed
+    // `shown` (the work folder's file as the edit began: the server's copy
+    // with the kept rows not yet seen there on it) and saved `edited`. A kept
+    // row not seen on the server that the page showed as kept is the user's
+    // to change again: set back as the server had it, its change is dropped
+    // (nothing of it goes, and nothing puts it back); changed otherwise, it is
+    // the new state of that change, made on the same server's row. A kept row
+    // the page did not show (opened on the server's copy) is left as kept.
+    // Returns `shown` with those rows as the server had them: the base the
+    // page's other changes were made on.
+    static LoginRows followPage(KeptChanges &kept, const LoginRows &shown, const LoginRows &edited);
     // The same for two files, loaded and saved in the work folder; a
     // `beforeFile` that does not exist is a server without the file. False
     // with `why` (the file at fault in `file`) when a file cannot be read

@@ -510,8 +510,22 @@ LoginSequence::UnsentChange LoginSequence::unsentChange(const QString &work, boo
     LoginRows unsent;
     bool unchecked = false;
     if (!base.read(work + QLatin1String("TEMP/LoginCrypt-base.orvex"))
-        || !unsent.read(work + QLatin1String("LoginCrypt.orvex"))
-        || !keptAsUnsent(work, unsent, LoginRows::changed(base, unsent), &unchecked))
+        || !unsent.read(work + QLatin1String("LoginCrypt.orvex")))
+        return UnsentChange::Lost;
+    const QStringList touched = LoginRows::changed(base, unsent);
+    // A save whose read-back showed the file as sent makes it the page's
+    // base, every row it kept seen: only what it sends after (the
+    // playlists) is left.
+    if (touched.isEmpty()) {
+        KeptChanges kept(KeptLoginRows::path(work));
+        kept.look();
+        bool seen = true;
+        for (const KeptChanges::Change &c : kept.changes(KeptChanges::LoginRow))
+            seen = seen && c.seen;
+        if (seen)
+            return UnsentChange::Stored;
+    }
+    if (!keptAsUnsent(work, unsent, touched, &unchecked))
         return UnsentChange::Lost;
     return unchecked ? UnsentChange::Unchecked : UnsentChange::Kept;
 }

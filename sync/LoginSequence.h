@@ -81,6 +81,7 @@ public:
         Kept,      // kept row by row as the work folder's login file holds it: that login sends it
         Unchecked, // sent, its read-back pending or never shown: it may be there; that login checks it
         Lost,      // what it changed cannot be told (the copy the page started from is gone): set aside unsent
+        Stored,    // the login file seen stored as saved; what the save sends after it (the playlists) may not be
     };
     static UnsentChange unsentChange(const QString &work, bool sending);
 

@@ -46,6 +46,7 @@ private slots:
     void otherCodesDoNothing();
     void quitQuestion_data();
     void quitQuestion();
+    void quitNamesUnsentAdministrationChange_data();
     void quitNamesUnsentAdministrationChange();
     void quitPostedDuringImport();
     void quitNamesTheMediaFetchedBehindThePanel();
@@ -219,15 +220,39 @@ void TestZoManager::quitQuestion()
              quits);
 }
 
+void TestZoManager::quitNamesUnsentAdministrationChange_data()
+{
+    QTest::addColumn<bool>("stored"); // a save's read-back showed the login file, its playlists then failed
+    QTest::addColumn<QString>("told");
+    QTest::addColumn<QString>("notTold");
+    QTest::newRow("change whose base is gone: told lost")
+        << false << "modification de l'administration n'a pas été envoyée" << "";
+    QTest::newRow("login file seen stored, playlists failed: told not yet sent and kept")
+        << true
+        << "est enregistrée sur le serveur, mais les listes de lecture des écrans n'ont pas été envoyées: elles ne le "
+           "seront pas d'elles-mêmes"
+        << "n'a pas encore été envoyée";
+}
+
 void TestZoManager::quitNamesUnsentAdministrationChange()
 {
-    QVERIFY(PendingAdminDeploy::mark(m_work->path()));
+    QFETCH(bool, stored);
+    QFETCH(QString, told);
+    QFETCH(QString, notTold);
+    QVERIFY(PendingAdminDeploy::mark(m_work->path(), stored));
+    if (stored) {
+        // As the save leaves it: the file sent is the page's base from then on.
+        QVERIFY(QDir().mkpath(m_work->path("TEMP")));
+        QVERIFY(writeParams(m_work->path("LoginCrypt.orvex"), {{"MOTDEPASSE", "Secret12345"}, {"USERLIST", "bob"}}));
+        QVERIFY(QFile::copy(m_work->path("LoginCrypt.orvex"), m_work->path("TEMP/LoginCrypt-base.orvex")));
+    }
     ModalAnswerer answerer;
     answerer.answer([](QDialog *d) { qobject_cast<QMessageBox *>(d)->button(QMessageBox::No)->click(); });
     m_window->close();
     QVERIFY(answerer.done());
-    QVERIFY2(answerer.texts().first().contains(QStringLiteral("modification de l'administration n'a pas été envoyée")),
-             qPrintable(answerer.texts().first()));
+    const QString text = answerer.texts().first();
+    QVERIFY2(text.contains(told), qPrintable(text));
+    QVERIFY2(notTold.isEmpty() || !text.contains(notTold), qPrintable(text));
     QVERIFY(m_window->isVisible());
 }
 

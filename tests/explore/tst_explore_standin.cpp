@@ -230,6 +230,14 @@ void ExploreTest::found_data()
                   "the desk's first deployment to it asked over another desk's change, none made")
         << "D poster 10235:demo fault=replica"
         << QString();
+    QTest::newRow("right ticked, its save refused for another account's file, then unticked and saved: told stored, "
+                  "the server holds it ticked")
+        << "C right 3 fault=foreign; C right 3"
+        << QString();
+    QTest::newRow("right ticked, its save refused for another account's file, then another right saved over another "
+                  "desk's save: the kept right gone from the server, never told")
+        << "C add u1; D right 3 fault=foreign; D right 2"
+        << QString();
 }
 
 // A plan the explorer found failing, shrunk: no violation any more.

@@ -101,6 +101,8 @@ private slots:
     void unreadableServerLoginFileKept();
     void loginFileFromElsewhere_data();
     void loginFileFromElsewhere();
+    void keptRowEditedAgain_data();
+    void keptRowEditedAgain();
     void loginFileStoredShort_data();
     void loginFileStoredShort();
     void localFileErrorEndsTheRunOnce_data();

@@ -1069,6 +1069,81 @@ void DeploymentsTest::loginFileFromElsewhere()
     QCOMPARE(stored.count(), text.isEmpty() ? 1 : 0);
 }
 
+void DeploymentsTest::keptRowEditedAgain_data()
+{
+    // The rights of boss and bob: the page ticks bob's second; that save is
+    // refused (another account's file answered) and kept; the page, opened
+    // again on it, saves them as `second`.
+    QTest::addColumn<QString>("second");
+    QTest::addColumn<bool>("otherSave"); // another administrator added zed before the second save
+    QTest::addColumn<bool>("restart");   // the page opened on the server's copy, the kept right not shown
+    QTest::addColumn<QString>("stored"); // the rights of boss and bob on the server after the second save
+    QTest::newRow("kept right set back on the page: told stored, the server holds it ticked")
+        << "1111;60;20|0000;60;20" << false << false << "1111;60;20|0000;60;20";
+    QTest::newRow("kept right kept, another ticked after another administrator's save: the kept right dropped, "
+                  "never told")
+        << "1111;60;20|0110;60;20" << true << false << "1111;60;20|0110;60;20";
+    // What the page never showed is still this console's to send.
+    QTest::newRow("page opened on the server's copy without the kept right, another row changed: both sent")
+        << "1110;60;20|0000;60;20" << false << true << "1110;60;20|0100;60;20";
+}
+
+// A kept row not yet on the server that the page shows is the user's to
+// change again: the save sends the user's last choice of it.
+void DeploymentsTest::keptRowEditedAgain()
+{
+    QFETCH(QString, second);
+    QFETCH(bool, otherSave);
+    QFETCH(bool, restart);
+    QFETCH(QString, stored);
+    const ParamList seen{{"UTILISATEUR", "boss"}, {"MOTDEPASSE", "Secret12345"}, {"TYPECOMPTE", "ADMINISTRATEUR"},
+                         {"PLAYERLIST", "B1|B2"}, {"USERLIST", "boss|bob"}, {"USERPASSWORD", "p1|p2"},
+                         {"USERPERMISSION", "1111;60;20|0000;60;20"}};
+    const QString remote = server("LoginCrypt.orvex");
+    const QString local = m_fx.work("LoginCrypt.orvex");
+    QVERIFY(writeParams(remote, seen) && writeParams(local, seen));
+    QVERIFY(QDir().mkpath(m_fx.tree("zo_voisin")));
+    QVERIFY(writeParams(m_fx.tree("zo_voisin/LoginCrypt.orvex"),
+                        {{"UTILISATEUR", "voisin"}, {"MOTDEPASSE", "Autre999"}, {"TYPECOMPTE", "ADMINISTRATEUR"},
+                         {"PLAYERLIST", "X1"}, {"USERLIST", "voisin"}, {"USERPASSWORD", "v1"}}));
+    build();
+    m_account->setLoginReference(CalculChecksum(local));
+    // As the page does: its base copied when it opens, its edit saved, then sent.
+    const auto save = [&](const QString &rights) {
+        m_account->keepLoginBase();
+        QVERIFY(ClassParam().setParamsCrypt(local, {{"USERPERMISSION", rights}}));
+        m_account->pageSaved();
+        m_account->start(0);
+        QVERIFY(waitIdle([this] { return m_account->running(); }));
+    };
+    const QString route = "/zobox/" + m_fx.account() + "/LoginCrypt.orvex";
+    QVERIFY(StandIn::fault(route, "replica", QString(), 1, 0, "zo_voisin/LoginCrypt.orvex"));
+    QSignalSpy told(this, &DeploymentsTest::said);
+    save("1111;60;20|0100;60;20");
+    StandIn::reset(QString());
+    QCOMPARE(told.count(), 1);
+    QCOMPARE(told.first().at(1).toString(), AccountDeployment::serverLoginOtherAccountText());
+    if (otherSave)
+        QVERIFY(ClassParam().setParamsCrypt(remote, {{"USERLIST", "boss|bob|zed"}, {"USERPASSWORD", "p1|p2|p3"},
+                                                     {"USERPERMISSION", "1111;60;20|0000;60;20|0000;60;20"}}));
+    if (restart) {
+        // A login took the server's copy: the kept right is not on the page.
+        QVERIFY(QFile::remove(local) && QFile::copy(remote, local));
+        m_account->setLoginReference(CalculChecksum(local));
+    }
+    QSignalSpy stores(m_account.data(), &AccountDeployment::signalLoginStored);
+    told.clear();
+    save(second);
+    QCOMPARE(stores.count(), 1);
+    QCOMPARE(told.count(), 0);
+    ClassParam read;
+    QVERIFY(read.getParamCrypt(remote, QStringList{"ALL"}, 1));
+    const QStringList users = read.getInfoBalise("USERLIST").split('|');
+    const QStringList rights = read.getInfoBalise("USERPERMISSION").split('|');
+    QCOMPARE(rights.value(users.indexOf("boss")) + '|' + rights.value(users.indexOf("bob")), stored);
+    QCOMPARE(users.contains("zed"), otherSave);
+}
+
 void DeploymentsTest::loginFileStoredShort_data()
 {
     QTest::addColumn<int>("uploads"); // uploads stored 40 bytes short
