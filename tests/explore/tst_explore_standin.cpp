@@ -226,6 +226,10 @@ void ExploreTest::found_data()
                   "the desk's first deployment to it asked over another desk's change, none made")
         << "D poster 10235:demo fault=replica"
         << QString();
+    QTest::newRow("category renamed twice, then the login file put back from another desk's older copy: \"Oui\" to "
+                  "put the renames back drops them, blamed on another desk's rename none made")
+        << "A catname Salle1; A catname Salle2; B restart fault=damaged"
+        << QString("a repair from an older copy met as another desk's rename");
 }
 
 // A plan the explorer found failing, shrunk: no violation any more.
