@@ -10,6 +10,7 @@
 #include "NumClavier.h"
 #include "PosterValues.h"
 #include "ThumbnailLoader.h"
+#include "TimeScale.h"
 #include "ZoneLayout.h"
 #include "qmlvideoplayer.h"
 
@@ -720,8 +721,9 @@ void PosterPanel::SelectFichier()
                     m_video->PlaySetSize(m_previewWidth - 2, m_previewHeight);
                 else
                     m_video->PlaySetSize(m_previewWidth - 3, m_previewHeight - 1);
-                // Gives the scene time to drop the previous source.
-                QThread::msleep(500);
+                // Gives the scene time to drop the previous source (a wait
+                // like the step machines', shortened with them in tests).
+                QThread::msleep(TimeScale::ms(500));
                 if (QFile::exists(ApplicationPath + m_videoField)) {
                     m_video->PlayFile(ApplicationPath + m_videoField);
                     m_listVideo->setCurrentRow(SelectFichierDansLaListe(v));
