@@ -8,6 +8,7 @@
 #include <QFontComboBox>
 #include <QLabel>
 #include <QLineEdit>
+#include <QRegularExpression>
 #include <QSignalSpy>
 #include <QTextEdit>
 #include <QWindow>
@@ -348,9 +349,15 @@ void TestTextEditSimple::save()
 
     QCOMPARE(saved.count(), 1);
     const QString newName = saved.first().at(1).toString();
-    const QString stampBefore = name + before.toString(QStringLiteral("-hhmmss"));
-    const QString stampAfter = name + after.toString(QStringLiteral("-hhmmss"));
-    QVERIFY2(newName == "TEXT/" + stampBefore + ".png" || newName == "TEXT/" + stampAfter + ".png",
+    // Stamped with a second the save ran in: on a busy machine it may
+    // last several.
+    const QRegularExpressionMatch stamp =
+        QRegularExpression("^TEXT/" + QRegularExpression::escape(name) + "-(\\d{6})\\.png$").match(newName);
+    QVERIFY2(stamp.hasMatch(), qPrintable(newName));
+    const QTime at = QTime::fromString(stamp.captured(1), QStringLiteral("hhmmss"));
+    const QTime from(before.hour(), before.minute(), before.second());
+    const bool midnight = after < from;
+    QVERIFY2(at.isValid() && (midnight ? (at >= from || at <= after) : (at >= from && at <= after)),
              qPrintable(newName));
     QCOMPARE(saved.first().at(0).toString(), oldName);
     QVERIFY(QFile::exists(savedFile(saved, ".png")));
