@@ -965,7 +965,7 @@ void BoxDeployment::keepSent()
         const bool list = name == QLatin1String("PLAYER.orvex");
         if (list ? m_withPlayer : m_withInfo)
             kept << RevisionCounters::Sent{name, list ? m_beforeSum : m_infoBeforeSum, checksumOf(from + name),
-                                           from + name};
+                                           from + name, m_work + name};
     }
     QString why;
     if (!kept.isEmpty()
@@ -1025,7 +1025,7 @@ bool BoxDeployment::sendAfterChange(const QString &file, const QString &sum)
     m_overwritten.insert(box);
     const QString from = source(box) + file;
     QString why;
-    const RevisionCounters::Sent kept{file, sum, checksumOf(from), from};
+    const RevisionCounters::Sent kept{file, sum, checksumOf(from), from, m_work + file};
     if (m_revisions->keepSent(box, m_sent, {kept}, &why, m_putBack.how(m_overwritten.contains(box))))
         return true;
     writeFailed(KeptChanges::path(m_work, QStringLiteral("BOXES")), why);

@@ -2,6 +2,7 @@
 
 #include "ClassParam.h"
 
+#include <QCryptographicHash>
 #include <QHash>
 
 namespace {
@@ -93,4 +94,15 @@ QStringList PosterListRows::missingFrom(const QString &theirs, const QString &mi
         names << name;
     }
     return names;
+}
+
+QString PosterListRows::rowsSum(const QString &file)
+{
+    PosterListRows rows;
+    if (!rows.read(file))
+        return QString();
+    QCryptographicHash hash(QCryptographicHash::Md5);
+    for (const QString &row : qAsConst(rows.m_rows))
+        hash.addData((row + QLatin1Char('\n')).toUtf8());
+    return QString::fromLatin1(hash.result().toHex());
 }

@@ -27,6 +27,10 @@ public:
     // video's file name, its text, or its type): what putting `mine` in
     // its place takes off. Empty when either cannot be read.
     static QStringList missingFrom(const QString &theirs, const QString &mine);
+    // A checksum of the list file's rows, in their order: two lists showing
+    // the same posters sum the same, whatever their counters and edits.
+    // Null when the file cannot be read.
+    static QString rowsSum(const QString &file);
 
 private:
     QVector<QString> m_rows;

@@ -20,6 +20,9 @@ namespace {
 const QString kId = QStringLiteral("ID");
 // The mark of files sent over another desk's change on purpose.
 const QString kOver = QStringLiteral("\x1Dpar-dessus");
+// Of a put-back's list: the counter and the rows (PosterListRows::rowsSum)
+// of the list it replaced, "<counter>:<sum>".
+const QString kReplaced = QStringLiteral("\x1Dremplace:");
 
 QString checksumOf(const QString &file)
 {
@@ -395,6 +398,11 @@ bool RevisionCounters::keepSent(const QString &box, int counter, const QList<Sen
             MergeRule::Decision putBack;
             putBack.putBack = c.after;
             c = MergeRule::putBackChange(c, c.before, putBack);
+            if (f.file == QLatin1String("PLAYER.orvex") && !f.replaced.isEmpty() && !f.before.isNull()
+                && checksumOf(f.replaced) == f.before) {
+                if (const QString rows = PosterListRows::rowsSum(f.replaced); !rows.isNull())
+                    c.extra << kReplaced + QString::number(fileCounter(f.replaced)) + QLatin1Char(':') + rows;
+            }
         }
         // A new send replaces what was kept of the last one.
         changes << c;
@@ -620,10 +628,25 @@ RevisionCounters::SentVerdict RevisionCounters::judgeSent(const QString &box, co
     // A list this desk put back, seen there, then replaced by a list whose
     // counter is not above its own: every deployment goes above the counter
     // it finds, so only another desk's put-back of its own list (which keeps
-    // that list's counter) lands there. Its answer to its own question:
-    // told, never asked, whichever list it put back.
+    // that list's counter) lands there. Or replaced by a list of the
+    // posters this put-back replaced, under a counter not above the one it
+    // replaced: a third desk had sent that desk's posters again, and that
+    // desk put its older list back. Either way the other desk's answer to
+    // its own question, between the same two lists: told, never asked,
+    // whichever list it put back.
+    const auto replacedAgain = [&] {
+        for (const QString &e : list.extra) {
+            if (e.startsWith(kReplaced)) {
+                const QString was = e.mid(kReplaced.size());
+                return fileCounter(fetched) <= counterOf(was.section(QLatin1Char(':'), 0, 0))
+                    && was.section(QLatin1Char(':'), 1) == PosterListRows::rowsSum(fetched);
+            }
+        }
+        return false;
+    };
     const bool putBackUnder = !list.key.isEmpty() && list.seen && MergeRule::isPutBack(list) && !listSum.isNull()
-        && listSum != list.after && !builtOn && fileCounter(fetched) <= counterOf(list.extra.value(0));
+        && listSum != list.after && !builtOn
+        && (fileCounter(fetched) <= counterOf(list.extra.value(0)) || replacedAgain());
     if (putBackUnder && !gone)
         verdict.putBackOver << QStringLiteral("PLAYER.orvex");
     for (const auto &kept : {qMakePair(list, listSum), qMakePair(info, infoSum)}) {

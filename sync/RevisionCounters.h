@@ -116,6 +116,11 @@ public:
         QString before;
         QString after;
         QString from = QString(); // the file sent, whose bytes are kept as its copy (empty: none)
+        // The server copy it replaces, as fetched (empty: none at hand). A
+        // put-back's list keeps what that list holds apart from its counter:
+        // the other desk's answer to its own question brings it back under
+        // another counter than the one this desk replaced.
+        QString replaced = QString();
     };
     // How the files go: an ordinary deployment; over another desk's change
     // on purpose; or put back (MergeRule::isPutBack). The last two stay

@@ -2,6 +2,8 @@
 // counter reads, the question when another console raised it, and the
 // values a deployment to several boxes writes and remembers; whether a
 // later list holds the posters of one sent before it.
+#include "BoxFileOwner.h"
+#include "Checksum.h"
 #include "ClassParam.h"
 #include "ParamFixture.h"
 #include "PosterListRows.h"
@@ -36,6 +38,8 @@ private slots:
     void putBackAnswerAcrossAKill_data();
     void putBackAnswerAcrossAKill();
     void fleetPutBackRewritesTheAnswerPerBox();
+    void putBackReplacedOnTheServer_data();
+    void putBackReplacedOnTheServer();
 
 private:
     QString path(const QString &relative) const { return m_work + relative; }
@@ -342,6 +346,57 @@ void RevisionCountersTest::fleetPutBackRewritesTheAnswerPerBox()
     RevisionCounters restarted(&m_player, &m_media);
     restarted.setWorkFolder(m_work);
     QCOMPARE(restarted.takeUnfinishedPutBacks(), QStringList{boxes.last()});
+}
+
+void RevisionCountersTest::putBackReplacedOnTheServer_data()
+{
+    // This desk put its list (counter 2) back over another desk's (counter
+    // 4); the server then shows `now`: "replaced" (the list put back over,
+    // byte for byte), "its posters" (that list's posters, a delay edited),
+    // "other" (a list of other posters), under `counter`.
+    QTest::addColumn<QString>("now");
+    QTest::addColumn<QString>("counter");
+    QTest::addColumn<bool>("told"); // told as the other desk's answer to its own question, never asked
+    QTest::newRow("the list replaced, put back by its desk: told") << "replaced" << "4" << true;
+    QTest::newRow("another list under the put-back's counter: told") << "other" << "2" << true;
+    QTest::newRow("the posters replaced, sent by a third desk and put back under the older counter of the desk "
+                  "that had them first: asked again at every login")
+        << "its posters" << "3" << true;
+    QTest::newRow("the posters replaced, deployed again above the counter replaced: asked")
+        << "its posters" << "5" << false;
+    QTest::newRow("another list above the put-back's counter: asked") << "other" << "3" << false;
+}
+
+// A put-back replaced on the server: between the same two lists, whatever
+// their counters, the other desk's answer is told, not asked again.
+void RevisionCountersTest::putBackReplacedOnTheServer()
+{
+    QFETCH(QString, now);
+    QFETCH(QString, counter);
+    QFETCH(bool, told);
+    const QString box = "10235";
+    const auto list = [](const QString &image, const QString &delay, const QString &id) {
+        return ParamList{{"SLIDETYPE", ""}, {"SLIDEDELAY", delay}, {"SLIDENAMEIMAGE", image}, {"ID", id}};
+    };
+    QVERIFY(writeParams(path("mine.orvex"), list("IMAGE/a.jpg|IMAGE/b.jpg", "10|10", "2")));
+    QVERIFY(writeParams(path("PLAYER.orvex"), list("IMAGE/c.jpg", "10", "4"))); // the list the put-back replaced
+    QString error;
+    QVERIFY2(m_counters->keepSent(box, 2,
+                                  {{"PLAYER.orvex", CalculChecksum(path("PLAYER.orvex")),
+                                    CalculChecksum(path("mine.orvex")), path("mine.orvex"), path("PLAYER.orvex")}},
+                                  &error, RevisionCounters::PutBack),
+             qPrintable(error));
+    m_counters->markSeen(box, "PLAYER.orvex", CalculChecksum(path("mine.orvex")));
+    BoxFileOwner::of(m_work)->settle();
+
+    QVERIFY(QDir(m_work).mkpath("fetched"));
+    QVERIFY(writeParams(path("fetched/PLAYER.orvex"),
+                        list(now == "other" ? "IMAGE/d.jpg" : "IMAGE/c.jpg", now == "its posters" ? "6" : "10",
+                             counter)));
+    const RevisionCounters::SentVerdict verdict = m_counters->judgeSent(box, path("fetched/"));
+    QCOMPARE(verdict.putBackOver, told ? QStringList{"PLAYER.orvex"} : QStringList());
+    QCOMPARE(verdict.offered, told ? QStringList() : QStringList{"PLAYER.orvex"});
+    QVERIFY(verdict.replaced.isEmpty());
 }
 
 QTEST_GUILESS_MAIN(RevisionCountersTest)
