@@ -145,6 +145,7 @@ void MediaDeployment::startQueued()
     if (running())
         return;
     bool empty = !m_queuedModif;
+    m_putBack.clear();
     for (int k = 0; k < 3; ++k) {
         m_new[k].swap(m_queuedNew[k]);
         m_delete[k].swap(m_queuedDelete[k]);
@@ -155,8 +156,21 @@ void MediaDeployment::startQueued()
         empty = empty && m_new[k].isEmpty() && m_delete[k].isEmpty();
     }
     m_queuedModif = false;
-    if (!empty)
-        m_driver->start();
+    if (empty)
+        return;
+    // A file put back after the user's answer that the server may no
+    // longer hold (another desk removed it) goes up again from this desk's
+    // copy, with a run that goes anyway; one the server still holds is not
+    // sent (collectTakenNames).
+    for (const QString &path : SentMediaRecords::filesPutBack(m_work)) {
+        const int k = kindOf(path);
+        if (k >= 0 && k < 2 && QFileInfo(m_work + path).isFile() && !m_new[k].contains(path)
+            && !m_delete[k].contains(path.mid(int(qstrlen(kKinds[k])) + 1))) {
+            m_new[k] << path;
+            m_putBack.insert(path);
+        }
+    }
+    m_driver->start();
 }
 
 void MediaDeployment::requeueUnsent()
@@ -167,6 +181,10 @@ void MediaDeployment::requeueUnsent()
         const QString folder = QLatin1String(kKinds[k]) + QLatin1Char('/');
         for (const QString &name : qAsConst(m_queuedDelete[k]))
             m_new[k].removeAll(folder + name);
+        // A put-back's file is no import of the journal: the next run
+        // takes it again from its kept record.
+        for (const QString &path : qAsConst(m_putBack))
+            m_new[k].removeAll(path);
         m_queuedNew[k] = m_new[k] + m_queuedNew[k];
         m_queuedDelete[k] = m_delete[k] + m_queuedDelete[k];
         m_new[k].clear();
@@ -352,8 +370,10 @@ QList<QStringList> MediaDeployment::withinQuota(const QList<QStringList> &record
     QList<QStringList> fitting;
     QSet<QString> refused(m_refused.cbegin(), m_refused.cend());
     // A record merged again was accepted once: it is never refused, and
-    // counts.
-    const QSet<QString> accepted(m_again.cbegin(), m_again.cend());
+    // counts. A put-back whose file this run sent again is an import like
+    // any other: it must fit.
+    QSet<QString> accepted(m_again.cbegin(), m_again.cend());
+    accepted.subtract(m_putBack);
     for (const QStringList &fields : records) {
         const QString path = fields.value(1);
         if (refused.contains(path))
@@ -524,8 +544,13 @@ void MediaDeployment::collectTakenNames()
     m_taken.clear();
     for (int k = 0; k < 2; ++k) {
         const QSet<QString> listed = m_listed.value(QLatin1String(kKinds[k]));
-        for (const QString &path : qAsConst(m_new[k])) {
-            if (listed.contains(path.mid(int(qstrlen(kKinds[k])) + 1)))
+        for (const QString &path : QStringList(m_new[k])) {
+            if (!listed.contains(path.mid(int(qstrlen(kKinds[k])) + 1)))
+                continue;
+            // A put-back's file the server still holds: only its listing goes.
+            if (m_putBack.remove(path))
+                m_new[k].removeOne(path);
+            else
                 m_taken << path;
         }
     }

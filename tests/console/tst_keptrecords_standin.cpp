@@ -486,8 +486,9 @@ void KeptRecordsTest::changeDroppedByALateUpload()
     } else if (change == "quota") {
         // B's video of 2 Mo is published, A's slow upload drops it; A then
         // publishes 2 Mo more, within the quota of 3 as the index counts it.
-        QVERIFY(restartWithQuota(3));
-        // What the earlier rows' clean-up removed is named at these logins.
+        // What the earlier rows' clean-up removed is named at these logins,
+        // and stays removed.
+        QVERIFY(restartKeepingRemovals(3));
         m_dialogs.clear();
         QVERIFY(openMedia(m_a));
         QVERIFY(!import(m_a, 1, "Petit", 1000).isEmpty());
@@ -516,7 +517,7 @@ void KeptRecordsTest::changeDroppedByALateUpload()
         QVERIFY(removeFromServer("VIDEO/Quota-"));
         QVERIFY(removeFromServer("VIDEO/Grand-"));
         QVERIFY(removeFromServer("VIDEO/Petit-"));
-        QVERIFY(restartWithQuota(500));
+        QVERIFY(restartKeepingRemovals(500));
     } else if (change == "removal") {
         // A removes its video; B's slow upload lists it again; another
         // console then sends a newer file of that name.
@@ -764,9 +765,6 @@ void KeptRecordsTest::filePutBackOnBothDesks()
 
     QVERIFY(restartAnswered(m_a));
     QVERIFY2(m_dialogs.size() == 1 && media("A").size() == 1, qPrintable(m_dialogs.join(" / ")));
-    if (removal)
-        QEXPECT_FAIL("", "unmended: \"Oui\" to put back a picture the other desk removed sends nothing, says nothing",
-                     Abort);
     QVERIFY2(indexedPaths(server("MEDIA.orvex")).contains(picture) && QFile::exists(server(picture)),
              qPrintable(m_dialogs.join(" / ")));
     QVERIFY(restartAnswered(m_b));
