@@ -503,13 +503,18 @@ bool MediaDeployment::settleJournal(const QString &journal, QString *file, QStri
             sent << fields;
     }
     // Seen once the read-back showed them; sent unchecked, they are not.
-    QStringList seen;
-    if (!readBackUnchecked()) {
-        for (const QStringList &fields : qAsConst(m_published))
-            seen << fields.value(1);
-    }
+    QStringList published;
+    for (const QStringList &fields : qAsConst(m_published))
+        published << fields.value(1);
+    const QStringList seen = readBackUnchecked() ? QStringList() : published;
+    // A read-back with no answer may hide an index that landed whole and
+    // that another desk has read since: its changes are asked about, never
+    // sent again unasked, as the login file's rows are. One answered
+    // damaged at every read (stored short) left an index no desk could
+    // read: what replaced it never saw them, and they go again.
+    const QStringList unchecked = readBackUnchecked() && !readBackDamaged() ? published : QStringList();
     *file = SentMediaRecords::path(m_work);
-    if (!SentMediaRecords::rewrite(m_work, SentMediaRecords::Media, sent + m_published, why, seen))
+    if (!SentMediaRecords::rewrite(m_work, SentMediaRecords::Media, sent + m_published, why, seen, unchecked))
         return false;
     // The records merged leave the journal, but for the imports that wait:
     // the server lacked them, or they are over the quota until their file
