@@ -193,6 +193,17 @@ bool AccountDeployment::writeMergeCopy(const QString &journal, const QString &co
     const QList<QStringList> again = SentMediaRecords::adminNotShown(
         fetchedPath(), SentMediaRecords::records(m_work, SentMediaRecords::Admin));
     QFile::remove(copy);
+    // This desk's media records not merged yet were made before these
+    // renames and removals: merged after them, they must grant the names
+    // the index then holds, as this desk's own index shows them.
+    const QString media = m_work + QLatin1String("TEMP/INFOMEDIA.orvex");
+    if (QFile::exists(media)) {
+        const QList<QStringList> records = OperationJournal::records(media);
+        const QList<QStringList> followed =
+            SentMediaRecords::followAdmin(records, OperationJournal::records(journal));
+        if (followed != records && !OperationJournal::rewrite(media, followed, why))
+            return false;
+    }
     if (again.isEmpty())
         return JournalDeployment::writeMergeCopy(journal, copy, why);
     logLine(QStringLiteral("MEDIA.orvex: %1 administration record(s) merged again").arg(again.size()));

@@ -62,13 +62,19 @@ QStringList posterNames(const QString &work)
     return names;
 }
 
-// An import of this console the index no longer lists whose file a poster
-// names: put back without a question, the file never left unlisted.
+// An import of this console the index no longer lists.
+bool unlistedImport(const SentMediaRecords::Reverted &r)
+{
+    return r.now.isNull() && r.change.kind == KeptChanges::MediaRecord
+        && r.change.after.startsWith(QLatin1String("1") + QChar(0x1F));
+}
+
+// One whose file a poster names: put back without a question, the file
+// never left unlisted.
 bool namedByPoster(const SentMediaRecords::Reverted &r, const QStringList &posters)
 {
-    const bool dropped = r.now.isNull() && r.change.kind == KeptChanges::MediaRecord
-        && r.change.after.startsWith(QLatin1String("1") + QChar(0x1F));
-    return dropped && (posters.contains(r.change.key) || posters.contains(r.change.key.section(QLatin1Char('/'), -1)));
+    return unlistedImport(r)
+        && (posters.contains(r.change.key) || posters.contains(r.change.key.section(QLatin1Char('/'), -1)));
 }
 
 } // namespace
@@ -78,6 +84,16 @@ KeptMediaNotice::KeptMediaNotice(const QString &work, const QString &index)
     , m_overtaken(SentMediaRecords::overtaken(work, index))
     , m_reverted(SentMediaRecords::reverted(work, index))
 {
+}
+
+QStringList KeptMediaNotice::importsNotListed() const
+{
+    QStringList paths;
+    for (const SentMediaRecords::Reverted &r : m_reverted) {
+        if (unlistedImport(r))
+            paths << r.change.key;
+    }
+    return paths;
 }
 
 bool KeptMediaNotice::tell(SessionDialogs *dialogs, bool administrator, const QStringList &answered, bool putBack)

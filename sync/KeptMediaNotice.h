@@ -4,6 +4,7 @@
 
 #include <QList>
 #include <QString>
+#include <QStringList>
 
 class SessionDialogs;
 
@@ -32,6 +33,10 @@ public:
     // without a second question: one rename, one question.
     bool tell(SessionDialogs *dialogs, bool administrator, const QStringList &answered = {},
               bool putBack = false);
+
+    // This console's imports the index no longer lists that tell() is to
+    // name (their local copies are what a put-back sends again).
+    QStringList importsNotListed() const;
 
 private:
     QString m_work;

@@ -1096,6 +1096,11 @@ void LoginSequence::step()
             // decided who logs in.
             m_mediaNotice = KeptMediaNotice(m_work, index);
             m_kept = m_paths + imports + SentMediaRecords::listedPaths(lost);
+            // An import of this desk's that another desk took out of the
+            // index is asked about once the login is over: its copy here
+            // stays until then, the only one should the file have left
+            // the server too.
+            m_kept += m_mediaNotice.importsNotListed();
             QString folder, oldName, newName;
             if (ImportRename::recorded(m_work, &folder, &oldName, &newName))
                 m_kept << folder + oldName << folder + newName;

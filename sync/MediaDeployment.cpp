@@ -145,6 +145,7 @@ void MediaDeployment::startQueued()
     if (running())
         return;
     bool empty = !m_queuedModif;
+    m_putBack.clear();
     for (int k = 0; k < 3; ++k) {
         m_new[k].swap(m_queuedNew[k]);
         m_delete[k].swap(m_queuedDelete[k]);
@@ -155,8 +156,21 @@ void MediaDeployment::startQueued()
         empty = empty && m_new[k].isEmpty() && m_delete[k].isEmpty();
     }
     m_queuedModif = false;
-    if (!empty)
-        m_driver->start();
+    if (empty)
+        return;
+    // A file put back after the user's answer that the server may no
+    // longer hold (another desk removed it) goes up again from this desk's
+    // copy, with a run that goes anyway; one the server still holds is not
+    // sent (collectTakenNames).
+    for (const QString &path : SentMediaRecords::filesPutBack(m_work)) {
+        const int k = kindOf(path);
+        if (k >= 0 && k < 2 && QFileInfo(m_work + path).isFile() && !m_new[k].contains(path)
+            && !m_delete[k].contains(path.mid(int(qstrlen(kKinds[k])) + 1))) {
+            m_new[k] << path;
+            m_putBack.insert(path);
+        }
+    }
+    m_driver->start();
 }
 
 void MediaDeployment::requeueUnsent()
@@ -167,6 +181,10 @@ void MediaDeployment::requeueUnsent()
         const QString folder = QLatin1String(kKinds[k]) + QLatin1Char('/');
         for (const QString &name : qAsConst(m_queuedDelete[k]))
             m_new[k].removeAll(folder + name);
+        // A put-back's file is no import of the journal: the next run
+        // takes it again from its kept record.
+        for (const QString &path : qAsConst(m_putBack))
+            m_new[k].removeAll(path);
         m_queuedNew[k] = m_new[k] + m_queuedNew[k];
         m_queuedDelete[k] = m_delete[k] + m_queuedDelete[k];
         m_new[k].clear();
@@ -352,8 +370,10 @@ QList<QStringList> MediaDeployment::withinQuota(const QList<QStringList> &record
     QList<QStringList> fitting;
     QSet<QString> refused(m_refused.cbegin(), m_refused.cend());
     // A record merged again was accepted once: it is never refused, and
-    // counts.
-    const QSet<QString> accepted(m_again.cbegin(), m_again.cend());
+    // counts. A put-back whose file this run sent again is an import like
+    // any other: it must fit.
+    QSet<QString> accepted(m_again.cbegin(), m_again.cend());
+    accepted.subtract(m_putBack);
     for (const QStringList &fields : records) {
         const QString path = fields.value(1);
         if (refused.contains(path))
@@ -483,13 +503,18 @@ bool MediaDeployment::settleJournal(const QString &journal, QString *file, QStri
             sent << fields;
     }
     // Seen once the read-back showed them; sent unchecked, they are not.
-    QStringList seen;
-    if (!readBackUnchecked()) {
-        for (const QStringList &fields : qAsConst(m_published))
-            seen << fields.value(1);
-    }
+    QStringList published;
+    for (const QStringList &fields : qAsConst(m_published))
+        published << fields.value(1);
+    const QStringList seen = readBackUnchecked() ? QStringList() : published;
+    // A read-back with no answer may hide an index that landed whole and
+    // that another desk has read since: its changes are asked about, never
+    // sent again unasked, as the login file's rows are. One answered
+    // damaged at every read (stored short) left an index no desk could
+    // read: what replaced it never saw them, and they go again.
+    const QStringList unchecked = readBackUnchecked() && !readBackDamaged() ? published : QStringList();
     *file = SentMediaRecords::path(m_work);
-    if (!SentMediaRecords::rewrite(m_work, SentMediaRecords::Media, sent + m_published, why, seen))
+    if (!SentMediaRecords::rewrite(m_work, SentMediaRecords::Media, sent + m_published, why, seen, unchecked))
         return false;
     // The records merged leave the journal, but for the imports that wait:
     // the server lacked them, or they are over the quota until their file
@@ -524,8 +549,13 @@ void MediaDeployment::collectTakenNames()
     m_taken.clear();
     for (int k = 0; k < 2; ++k) {
         const QSet<QString> listed = m_listed.value(QLatin1String(kKinds[k]));
-        for (const QString &path : qAsConst(m_new[k])) {
-            if (listed.contains(path.mid(int(qstrlen(kKinds[k])) + 1)))
+        for (const QString &path : QStringList(m_new[k])) {
+            if (!listed.contains(path.mid(int(qstrlen(kKinds[k])) + 1)))
+                continue;
+            // A put-back's file the server still holds: only its listing goes.
+            if (m_putBack.remove(path))
+                m_new[k].removeOne(path);
+            else
                 m_taken << path;
         }
     }

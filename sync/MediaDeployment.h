@@ -199,6 +199,9 @@ private:
     // The imports' names checked before the uploads, and those found taken.
     bool m_namesChecked = false;
     QStringList m_taken;
+    // Files of put-backs this run sends again from this desk's copy: those
+    // the server did not hold (startQueued, collectTakenNames).
+    QSet<QString> m_putBack;
     bool m_comparing = false;
     QString m_compareSum;
     // The free name the taken import goes under, while its rename is written.

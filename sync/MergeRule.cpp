@@ -416,6 +416,7 @@ KeptChanges::Change MergeRule::unmarked(const KeptChanges::Change &change)
 {
     KeptChanges::Change c = change;
     c.extra.removeAll(kPutBack);
+    c.extra.removeAll(kUnchecked);
     return c;
 }
 

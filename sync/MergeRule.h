@@ -99,7 +99,8 @@ public:
                                           const Decision &decision);
     static bool isPutBack(const KeptChanges::Change &change);
     // Marks a change kept as a put-back (a kind that makes its own put-back
-    // change), and the change without that mark among its `extra`.
+    // change), and the change without that mark or the unchecked one among
+    // its `extra`.
     static void markPutBack(KeptChanges::Change *change);
     static KeptChanges::Change unmarked(const KeptChanges::Change &change);
     // A change sent whose read-back never answered: it may have landed, so

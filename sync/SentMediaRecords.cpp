@@ -204,12 +204,13 @@ QList<QStringList> recordsOf(const QList<KeptChanges::Change> &changes)
 
 // The changes of `kind` kept as records (not the administration changes
 // kept by their rows); with `toSendOnly`, those a run may send again (never
-// seen, and not replaced by another console's change before they arrived).
+// seen, not sent unchecked, and not replaced by another console's change
+// before they arrived).
 QList<KeptChanges::Change> recordChanges(const KeptChanges &kept, SentMediaRecords::Kind kind, bool toSendOnly = false)
 {
     QList<KeptChanges::Change> out;
     for (const KeptChanges::Change &c : kept.changes(keptKind(kind))) {
-        if (!byRows(c) && !(toSendOnly && (c.seen || !c.resend)))
+        if (!byRows(c) && !(toSendOnly && (c.seen || !c.resend || MergeRule::isUnchecked(c))))
             out << c;
     }
     return out;
@@ -364,8 +365,16 @@ QString categoriesText(const QStringList &categories)
     return categories.isEmpty() ? tr("aucune") : categories.join(QLatin1String(", "));
 }
 
+// A change sent whose read-back never answered, not on the server now.
+QString uncheckedText()
+{
+    return tr("votre modification n'est pas sur le serveur : un autre poste a enregistré une version sans elle, ou "
+              "l'envoi de ce poste, non vérifié, n'y est pas arrivé");
+}
+
 // The categories of a file both consoles changed, this console's version
 // and the server's: "les catégories de bienvenue.jpg : Restaurant → aucune".
+
 QString categoriesAsked(const SentMediaRecords::Reverted &r, const CategoryChange &change)
 {
     const MergeRule::Decision d = MergeRule::decide(change.rows, change.theirs);
@@ -389,12 +398,15 @@ QString categoriesAsked(const SentMediaRecords::Reverted &r, const CategoryChang
     }
     // Set back to what they were before this console's change: all it knows
     // is that another console stored an index without it (a late upload, a
-    // save made on an older copy, an undo or a put-back look alike).
+    // save made on an older copy, an undo or a put-back look alike); sent
+    // unchecked, it may never have landed either.
+    const bool unchecked = !r.change.seen && MergeRule::isUnchecked(r.change);
     return tr("les catégories de %1 : %2 → %3 (%4)")
         .arg(r.change.key.section(QLatin1Char('/'), -1), categoriesText(mine), categoriesText(theirs),
-             setBack ? tr("votre modification n'est plus sur le serveur, un autre poste a enregistré une version "
-                          "sans elle")
-                     : tr("modifiées depuis par un autre poste"));
+             setBack && unchecked ? uncheckedText()
+                 : setBack ? tr("votre modification n'est plus sur le serveur, un autre poste a enregistré une "
+                                "version sans elle")
+                           : tr("modifiées depuis par un autre poste"));
 }
 
 // What "Oui" puts back of a category change: the server's row with the
@@ -457,6 +469,11 @@ QString describe(const QList<SentMediaRecords::Reverted> &changes, bool since)
             : r.now.isNull()                                       ? 1
             : r.change.after.isNull()                              ? 2
                                                                    : 3;
+        // An import or removal sent unchecked, the index as before it.
+        if (since && !r.change.seen && MergeRule::isUnchecked(r.change) && text != 3) {
+            items << tr("le fichier %1 : %2").arg(r.change.key, uncheckedText());
+            continue;
+        }
         items << tr(texts[since ? 1 : 0][text]).arg(r.change.key);
     }
     return SentBoxesCheck::fewRows(items);
@@ -562,7 +579,7 @@ QList<QStringList> SentMediaRecords::records(const QString &work, Kind kind, boo
 }
 
 bool SentMediaRecords::rewrite(const QString &work, Kind kind, const QList<QStringList> &records, QString *why,
-                               const QStringList &seenPaths)
+                               const QStringList &seenPaths, const QStringList &uncheckedPaths)
 {
     KeptChanges kept = load(work);
     const QList<KeptChanges::Change> was = recordChanges(kept, kind);
@@ -576,11 +593,15 @@ bool SentMediaRecords::rewrite(const QString &work, Kind kind, const QList<QStri
                 // A put-back stays one until it settles.
                 if (MergeRule::isPutBack(old))
                     MergeRule::markPutBack(&c);
+                if (MergeRule::isUnchecked(old))
+                    MergeRule::markUnchecked(&c);
                 break;
             }
         }
         if (kind == Media && seen.contains(c.key))
             c.seen = true;
+        if (kind == Media && uncheckedPaths.contains(c.key))
+            MergeRule::markUnchecked(&c);
         kept.replace(c);
     }
     return save(work, kept, why);
@@ -668,8 +689,9 @@ QList<SentMediaRecords::Reverted> SentMediaRecords::reverted(const QString &work
     const KeptChanges kept = load(work);
     const IndexEntries listed(index);
     QList<KeptChanges::Change> seen;
+    // One sent unchecked may have landed: judged as one seen there.
     for (const KeptChanges::Change &c : recordChanges(kept, Media)) {
-        if (c.seen)
+        if (c.seen || MergeRule::isUnchecked(c))
             seen << c;
     }
     QSet<QString> lost;
@@ -701,6 +723,17 @@ QStringList SentMediaRecords::seenNotListed(const QString &work, const QString &
     const IndexEntries listed(index);
     for (const KeptChanges::Change &c : recordChanges(kept, Media) + kept.watched(KeptChanges::MediaRecord)) {
         if ((c.seen || isWatched(kept, c)) && listingImport(c) && entryShown(listed, c.key).isNull())
+            paths << c.key;
+    }
+    return paths;
+}
+
+QStringList SentMediaRecords::filesPutBack(const QString &work)
+{
+    QStringList paths;
+    const KeptChanges kept = load(work);
+    for (const KeptChanges::Change &c : recordChanges(kept, Media, true)) {
+        if (MergeRule::isPutBack(c) && listingImport(c))
             paths << c.key;
     }
     return paths;
@@ -776,7 +809,7 @@ bool SentMediaRecords::settleReverted(const QString &work, const QList<Reverted>
         // Judged from now on against what the index shows: it did not
         // arrive yet, and goes with the next media run. Of a file's
         // categories, only those this console changed go back.
-        KeptChanges::Change again = c;
+        KeptChanges::Change again = MergeRule::unmarked(c);
         if (const CategoryChange change = categoryChange(r); change.valid)
             putCategoriesBack(&again, categoriesPutBack(change));
         // Set back in its turn by the other desk (its categories, or the
@@ -798,7 +831,7 @@ QList<SentMediaRecords::Reverted> SentMediaRecords::overtaken(const QString &wor
     const KeptChanges kept = load(work);
     const IndexEntries listed(index);
     for (const KeptChanges::Change &c : kept.changes()) {
-        if (c.seen || c.resend || (c.kind != KeptChanges::MediaRecord && !byRows(c)))
+        if (c.seen || c.resend || MergeRule::isUnchecked(c) || (c.kind != KeptChanges::MediaRecord && !byRows(c)))
             continue;
         out << Reverted{c, c.kind == KeptChanges::MediaRecord ? entryShown(listed, c.key) : rowShown(listed, c.key)};
     }
@@ -925,6 +958,33 @@ QStringList SentMediaRecords::listedPaths(const QList<QStringList> &records)
     return paths;
 }
 
+QList<QStringList> SentMediaRecords::followAdmin(const QList<QStringList> &records, const QList<QStringList> &admin)
+{
+    QList<QStringList> out = records;
+    for (QStringList &fields : out) {
+        if (fields.size() < kJournalFields
+            || (fields.at(0) != QLatin1String("AJOUTER") && fields.at(0) != QLatin1String("PERMISSION")))
+            continue;
+        // Item by item, separators where they were, as the index's rows
+        // are renamed.
+        QStringList items = fields.at(3).split(QLatin1Char(';'));
+        for (const QStringList &a : admin) {
+            if (a.size() != 4)
+                continue;
+            const bool rename = a.at(0) == QLatin1String("RENOMMER") && !a.at(1).isEmpty() && !a.at(2).isEmpty();
+            const bool removal = a.at(0) == QLatin1String("SUPPRIMER") && !a.at(3).isEmpty();
+            for (QString &item : items) {
+                if (rename && item == a.at(1))
+                    item = a.at(2);
+                else if (removal && item == a.at(3))
+                    item.clear();
+            }
+        }
+        fields[3] = items.join(QLatin1Char(';'));
+    }
+    return out;
+}
+
 QList<QStringList> SentMediaRecords::adminNotShown(const QString &index, const QList<QStringList> &records)
 {
     ClassParam read;
@@ -985,6 +1045,10 @@ QList<QStringList> SentMediaRecords::confirm(const QString &work, const QString 
     QList<QStringList> missing;
     QList<KeptChanges::Change> byRecords;
     for (const KeptChanges::Change &c : check.missing) {
+        // Sent unchecked: it may have landed and been set back since;
+        // reverted() names it instead.
+        if (MergeRule::isUnchecked(c))
+            continue;
         if (byRows(c))
             missing << QStringList{QStringLiteral("PERMISSION"), c.key, QString(), c.after, QString()};
         else
@@ -996,7 +1060,7 @@ QList<QStringList> SentMediaRecords::confirm(const QString &work, const QString 
     // judged NotSent while the index still shows what they replaced).
     bool marked = false;
     for (KeptChanges::Change c : check.overtaken) {
-        if (!c.resend)
+        if (!c.resend || MergeRule::isUnchecked(c))
             continue;
         logLine(QStringLiteral("%1 changed by another console before this one's change was seen: not sent again")
                     .arg(c.key));

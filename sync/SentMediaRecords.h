@@ -55,11 +55,14 @@ public:
     // records are those kept without their rows.
     static QList<QStringList> records(const QString &work, Kind kind = Media, bool toSendOnly = false);
     // The kept records of `kind` replaced by exactly `records` (the other
-    // kind's stay); a change kept as it was keeps its seen mark, and the
-    // changes of `seenPaths` are marked seen. False with the file on disk as
-    // it was and why.
+    // kind's stay); a change kept as it was keeps its seen and unchecked
+    // marks, the changes of `seenPaths` are marked seen and those of
+    // `uncheckedPaths` unchecked (sent, the read-back unanswered: landed or
+    // not, a later index without it is asked about, never sent again
+    // unasked, as another console may have set it back since). False with
+    // the file on disk as it was and why.
     static bool rewrite(const QString &work, Kind kind, const QList<QStringList> &records, QString *why = nullptr,
-                        const QStringList &seenPaths = {});
+                        const QStringList &seenPaths = {}, const QStringList &uncheckedPaths = {});
 
     // The permission row of each path `index` lists (its first entry).
     static QHash<QString, QString> permissions(const QString &index);
@@ -94,6 +97,10 @@ public:
     // a copy older than what it knows, or another console's index stored
     // without them.
     static QStringList seenNotListed(const QString &work, const QString &index);
+    // The imports this console put back after the user's answer that a
+    // media run has still to list (kept as put-backs, never seen since):
+    // sent again from the local copy when the server no longer holds them.
+    static QStringList filesPutBack(const QString &work);
     // The question naming them, with the choice to put this console's back.
     static QString revertedQuestion(const QList<Reverted> &reverted);
     // Imports a poster names that the index no longer lists: put back, told.
@@ -132,6 +139,11 @@ public:
     // an AJOUTER).
     static QStringList listedPaths(const QList<QStringList> &records);
 
+    // Media `records` (AJOUTER, PERMISSION) with the categories they grant
+    // renamed or removed as the administration `admin` records (RENOMMER,
+    // SUPPRIMER), made on this desk after them, rename or remove them in the
+    // index: a record merged after those went up grants what this desk shows.
+    static QList<QStringList> followAdmin(const QList<QStringList> &records, const QList<QStringList> &admin);
     // Administration records (RENOMMER, SUPPRIMER of a category or box
     // name in the permission rows) are shown when replaying them in order
     // on the index changes nothing; otherwise all of them go again, in

@@ -12,6 +12,7 @@
 #include "ClassMedia.h"
 #include "ClassParam.h"
 #include "ConsoleDesk.h"
+#include "LoginSequence.h"
 #include "MediaDeployment.h"
 #include "MessageOverlay.h"
 #include "ModalAnswerer.h"
@@ -99,6 +100,23 @@ protected:
                 return false;
         }
         return startDesk(m_a) && startDesk(m_b);
+    }
+
+    // The same after a clean-up: what it removed from the server, asked
+    // about at these logins, stays removed (put back, a file would go up
+    // again); both logins and their media runs over.
+    bool restartKeepingRemovals(int mo)
+    {
+        m_keepRemovals = true;
+        bool ok = restartWithQuota(mo);
+        for (Desk *d : {&m_a, &m_b}) {
+            ok = ok && zoWaitFor([d] {
+                return d->panel()->loginSequence()->stepIndex() == 0 && !d->panel()->mediaDeployment()->running()
+                    && ModalAnswerer::openDialogs().isEmpty();
+            }, 60000);
+        }
+        m_keepRemovals = false;
+        return ok;
     }
 
     // The box `serial` selected on the desk's panel, its folder arrived and
@@ -330,10 +348,14 @@ private:
                 m_unseen << who + ": " + text;
             if (auto *box = qobject_cast<QMessageBox *>(d))
                 box->buttons().value(0)->click();
+            else if (m_keepRemovals && text.startsWith("Modifications de la médiathèque")
+                     && text.contains("Remettre la version de ce poste?"))
+                click(d, "annuler");
             else
                 click(d, button(owner, text));
         });
     }
+    bool m_keepRemovals = false;
 
     QObject *m_context = nullptr;
     QTimer m_poll;

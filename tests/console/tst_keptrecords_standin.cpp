@@ -486,8 +486,9 @@ void KeptRecordsTest::changeDroppedByALateUpload()
     } else if (change == "quota") {
         // B's video of 2 Mo is published, A's slow upload drops it; A then
         // publishes 2 Mo more, within the quota of 3 as the index counts it.
-        QVERIFY(restartWithQuota(3));
-        // What the earlier rows' clean-up removed is named at these logins.
+        // What the earlier rows' clean-up removed is named at these logins,
+        // and stays removed.
+        QVERIFY(restartKeepingRemovals(3));
         m_dialogs.clear();
         QVERIFY(openMedia(m_a));
         QVERIFY(!import(m_a, 1, "Petit", 1000).isEmpty());
@@ -516,7 +517,7 @@ void KeptRecordsTest::changeDroppedByALateUpload()
         QVERIFY(removeFromServer("VIDEO/Quota-"));
         QVERIFY(removeFromServer("VIDEO/Grand-"));
         QVERIFY(removeFromServer("VIDEO/Petit-"));
-        QVERIFY(restartWithQuota(500));
+        QVERIFY(restartKeepingRemovals(500));
     } else if (change == "removal") {
         // A removes its video; B's slow upload lists it again; another
         // console then sends a newer file of that name.
@@ -637,9 +638,11 @@ void KeptRecordsTest::changedByTheOtherDesk_data()
     QTest::addColumn<QString>("theirs");  // the categories B then gives the picture
     QTest::addColumn<bool>("atVisit");    // named at A's next media page visit, else at A's next login
     QTest::addColumn<bool>("putBack");    // A puts its version back when asked
-    QTest::newRow("grant cut before its read-back, changed by the other desk: dropped unsaid at the next login")
+    QTest::newRow("grant cut before its read-back, changed by the other desk: asked at the next login, not dropped "
+                  "unsaid")
         << true << "Accueil;Salles de réunion" << false << false;
-    QTest::newRow("grant cut before its read-back, changed by the other desk: dropped unsaid at a media page visit")
+    QTest::newRow("grant cut before its read-back, changed by the other desk: asked at a media page visit, not "
+                  "dropped unsaid")
         << true << "Accueil;Salles de réunion" << true << false;
     QTest::newRow("grant shown, set back by the other desk on purpose: not named at the media page visit")
         << false << "Accueil" << true << false;
@@ -649,9 +652,10 @@ void KeptRecordsTest::changedByTheOtherDesk_data()
 
 // A grants a picture of Accueil to Salles de réunion on its media page; B,
 // started afresh, then gives it other categories on purpose. A's next login or media page visit
-// names the file once: a grant never seen on the server is told, the
-// server's version staying; one seen there is asked back, and settled
-// either way. A's later login says nothing and changes nothing.
+// names the file once and asks what A changed back: a grant whose
+// read-back never answered may have landed (said so), one seen there was
+// stored; settled either way. A's later login says nothing and changes
+// nothing.
 void KeptRecordsTest::changedByTheOtherDesk()
 {
     QFETCH(bool, cut);
@@ -695,12 +699,12 @@ void KeptRecordsTest::changedByTheOtherDesk()
     m_keepTheirs = false;
     const QStringList told = media("A");
     QVERIFY2(told.size() == 1 && m_dialogs.size() == 1, qPrintable(m_dialogs.join(" / ")));
-    // Seen stored, the question names the file's categories both desks
-    // changed; never seen, the message names the file.
-    QVERIFY2(told.first().contains(cut ? "le fichier " + picture
-                                       : "les catégories de " + picture.section('/', -1) + " : "),
+    // The question names the file's categories both desks changed; sent
+    // unchecked, it says the change may never have arrived.
+    QVERIFY2(told.first().contains("les catégories de " + picture.section('/', -1) + " : "), qPrintable(told.first()));
+    QVERIFY2(told.first().contains("l'envoi de ce poste, non vérifié, n'y est pas arrivé") == cut,
              qPrintable(told.first()));
-    QVERIFY2(told.first().contains("Remettre la version de ce poste?") == !cut, qPrintable(told.first()));
+    QVERIFY2(told.first().contains("Remettre la version de ce poste?"), qPrintable(told.first()));
     const QString settled = putBack ? mine : theirs;
     QCOMPARE(indexValue(picture, "FILEPATHPERMISSION"), settled);
 
@@ -764,9 +768,6 @@ void KeptRecordsTest::filePutBackOnBothDesks()
 
     QVERIFY(restartAnswered(m_a));
     QVERIFY2(m_dialogs.size() == 1 && media("A").size() == 1, qPrintable(m_dialogs.join(" / ")));
-    if (removal)
-        QEXPECT_FAIL("", "unmended: \"Oui\" to put back a picture the other desk removed sends nothing, says nothing",
-                     Abort);
     QVERIFY2(indexedPaths(server("MEDIA.orvex")).contains(picture) && QFile::exists(server(picture)),
              qPrintable(m_dialogs.join(" / ")));
     QVERIFY(restartAnswered(m_b));

@@ -1199,7 +1199,7 @@ void TwoConsolesTest::quotaAcrossConsoles()
         QCOMPARE(serverMedia().filter("VIDEO/ClipA-").size(), 1);
         QVERIFY2(videosOnServer() <= qint64(quota) * 1000000, qPrintable(QString::number(videosOnServer())));
         QVERIFY(removeFromServer("VIDEO/Clip"));
-        QVERIFY(restartWithQuota(500));
+        QVERIFY(restartKeepingRemovals(500));
         return;
     }
 
@@ -1237,7 +1237,7 @@ void TwoConsolesTest::quotaAcrossConsoles()
 
     // The other rows and functions run with the fixture's quota and media.
     QVERIFY(removeFromServer("VIDEO/Clip"));
-    QVERIFY(restartWithQuota(500));
+    QVERIFY(restartKeepingRemovals(500));
 }
 
 void TwoConsolesTest::refusedImportLeftItsConsole_data()
@@ -1295,7 +1295,7 @@ void TwoConsolesTest::refusedImportLeftItsConsole()
     QVERIFY2(quotaLine->text().endsWith(used), qPrintable(quotaLine->text() + " / " + used));
 
     QVERIFY(removeFromServer("VIDEO/Refus"));
-    QVERIFY(restartWithQuota(500));
+    QVERIFY(restartKeepingRemovals(500));
 }
 
 void TwoConsolesTest::importNamedAsTheOtherConsoles_data()

@@ -90,6 +90,8 @@ private slots:
     void runsSideBySideKeepTheirOwnCopies_data();
     void runsSideBySideKeepTheirOwnCopies();
     void removalsWhileRunsGo();
+    void importFollowsTheDesksRename_data();
+    void importFollowsTheDesksRename();
     void recordJournalledWhileTheIndexGoesUp();
     void adminJournalWrittenWhileTheRunSettles_data();
     void adminJournalWrittenWhileTheRunSettles();

@@ -831,57 +831,6 @@ void DeploymentsTest::importNameTakenOnTheServer()
     }
 }
 
-void DeploymentsTest::mediaLostFromTheIndexLater_data()
-{
-    QTest::addColumn<bool>("removed"); // the other console removed the file too
-    QTest::newRow("import dropped by another console's late index upload stayed out of the index") << false;
-    QTest::newRow("import another console removed came back in the index") << true;
-}
-
-// After a run was read back, another console's index that went up late
-// leaves this run's import out. The next fetch of the index (a visit of the
-// media page) finds it missing: seen stored, it is the other console's
-// change, left as it is until the user chooses at a login to put it back;
-// the next hand-on then merges it again when the server still holds its
-// file.
-void DeploymentsTest::mediaLostFromTheIndexLater()
-{
-    QFETCH(bool, removed);
-    const QString journal = m_fx.work("TEMP/INFOMEDIA.orvex");
-    serverHoldsItsIndex();
-    QVERIFY(journalImport("IMAGE/a.png", "C1", 3000));
-    build();
-    m_mediaDeploy->start({"IMAGE/a.png"}, {}, {}, {}, {}, {}, false);
-    QVERIFY(waitIdle([this] { return m_mediaDeploy->running(); }));
-    QVERIFY(serverIndexed().contains("IMAGE/a.png"));
-    QVERIFY(!QFileInfo::exists(journal));
-
-    SequenceFixture::writeFile(server("IMAGE/o.png"), "o");
-    QVERIFY(writeParams(server("MEDIA.orvex"), {{"FILEPATH", "IMAGE/old.png|VIDEO/old.mp4|IMAGE/o.png"},
-                                                 {"FILECHK", "AAA|BBB|OOO"},
-                                                 {"FILESIZE", "1|2|1"},
-                                                 {"FILEPATHPERMISSION", "Hall;Bar|Hall|Hall"},
-                                                 {"ID", "9"}}));
-    if (removed)
-        QVERIFY(QFile::remove(server("IMAGE/a.png")));
-    const QString fetched = m_fx.work("TEMP/QUOTA-MEDIA.orvex");
-    QVERIFY(QFile::copy(server("MEDIA.orvex"), fetched));
-    m_mediaDeploy->serverIndexFetched(fetched);
-    m_mediaDeploy->start({}, {}, {}, {}, {}, {}, false);
-    QVERIFY(waitIdle([this] { return m_mediaDeploy->running(); }));
-    QVERIFY(!serverIndexed().contains("IMAGE/a.png"));
-    const QList<SentMediaRecords::Reverted> reverted = SentMediaRecords::reverted(m_fx.work(), fetched);
-    QCOMPARE(reverted.size(), 1);
-    QVERIFY(SentMediaRecords::settleReverted(m_fx.work(), reverted, true));
-    m_mediaDeploy->start({}, {}, {}, {}, {}, {}, true);
-    QVERIFY(waitIdle([this] { return m_mediaDeploy->running(); }));
-    QCOMPARE(serverIndexed(), serverFiles());
-    QCOMPARE(serverIndexed().contains("IMAGE/a.png"), !removed);
-    QCOMPARE(serverIndexed().contains("IMAGE/o.png"), true);
-    // A removed file is done with; a merged one waits for the next fetch.
-    QCOMPARE(QFileInfo::exists(SentMediaRecords::path(m_fx.work())), !removed);
-}
-
 void DeploymentsTest::indexFetchedOlderThanKnown_data()
 {
     QTest::addColumn<int>("staleReads"); // reads of the index a lagging replica answers with an older copy

@@ -524,6 +524,108 @@ void DeploymentsTest::removalsWhileRunsGo()
     QCOMPARE(indexedPaths(m_fx.work("TEMP/MEDIA.orvex"), 0), QStringList());
 }
 
+void DeploymentsTest::importFollowsTheDesksRename_data()
+{
+    QTest::addColumn<bool>("accountFirst");
+    QTest::newRow("account run then media run: the import published under the renamed category's old name") << true;
+    QTest::newRow("media run then account run") << false;
+}
+
+// A picture imported with a category, then that category renamed on the
+// administration page, both journalled here: whichever run goes first, the
+// server's index lists the picture under the new name, as this desk does.
+void DeploymentsTest::importFollowsTheDesksRename()
+{
+    QFETCH(bool, accountFirst);
+    serverHoldsItsIndex();
+    SequenceFixture::writeFile(m_fx.work("IMAGE/n.png"), QByteArray(3000, 'n'));
+    QVERIFY(OperationJournal::append(m_fx.work("TEMP/INFOMEDIA.orvex"), {"AJOUTER", "IMAGE/n.png", "CCC", "Bar", "3000"}));
+    QVERIFY(OperationJournal::append(m_fx.work("TEMP/INFOADMIN.orvex"), {"RENOMMER", "Bar", "Terrasse", ""}));
+    build();
+    for (bool account : {accountFirst, !accountFirst}) {
+        if (account)
+            m_account->start(0);
+        else
+            m_mediaDeploy->start({"IMAGE/n.png"}, {}, {}, {}, {}, {}, true);
+        JournalDeployment *run = account ? static_cast<JournalDeployment *>(m_account.data())
+                                         : static_cast<JournalDeployment *>(m_mediaDeploy.data());
+        QVERIFY(waitIdle([run] { return run->running(); }));
+    }
+    ClassParam read;
+    for (const QString &index : {server("MEDIA.orvex"), m_fx.work("TEMP/MEDIA.orvex")}) {
+        const int fingerprint = index == server("MEDIA.orvex") ? 1 : 0;
+        QCOMPARE(indexedPaths(index, fingerprint), QStringList({"IMAGE/n.png", "IMAGE/old.png", "VIDEO/old.mp4"}));
+        QCOMPARE(read.getParamCrypt(index, "FILEPATHPERMISSION", fingerprint), QString("Hall;Terrasse|Hall|Terrasse"));
+    }
+}
+
+void DeploymentsTest::mediaLostFromTheIndexLater_data()
+{
+    QTest::addColumn<bool>("removed"); // the other console removed the file too
+    QTest::addColumn<bool>("full");    // the other console's files fill the quota meanwhile
+    QTest::newRow("import dropped by another console's late index upload stayed out of the index") << false << false;
+    QTest::newRow("import another console removed, put back when asked: nothing sent, nothing said") << true << false;
+    QTest::newRow("import another console removed, put back when asked, the quota full: sent past the quota")
+        << true << true;
+}
+
+// After a run was read back, another console's index that went up late
+// leaves this run's import out. The next fetch of the index (a visit of the
+// media page) finds it missing: seen stored, it is the other console's
+// change, left as it is until the user chooses at a login to put it back;
+// the next hand-on then merges it again (its file too, once removed). A
+// file sent again is an import: over the quota, it is refused and told.
+void DeploymentsTest::mediaLostFromTheIndexLater()
+{
+    QFETCH(bool, removed);
+    QFETCH(bool, full);
+    const QString journal = m_fx.work("TEMP/INFOMEDIA.orvex");
+    serverHoldsItsIndex();
+    QVERIFY(journalImport("IMAGE/a.png", "C1", 3000));
+    build();
+    m_mediaDeploy->start({"IMAGE/a.png"}, {}, {}, {}, {}, {}, false);
+    QVERIFY(waitIdle([this] { return m_mediaDeploy->running(); }));
+    QVERIFY(serverIndexed().contains("IMAGE/a.png"));
+    QVERIFY(!QFileInfo::exists(journal));
+
+    SequenceFixture::writeFile(server("IMAGE/o.png"), "o");
+    QVERIFY(writeParams(server("MEDIA.orvex"), {{"FILEPATH", "IMAGE/old.png|VIDEO/old.mp4|IMAGE/o.png"},
+                                                 {"FILECHK", "AAA|BBB|OOO"},
+                                                 {"FILESIZE", full ? "1|2|3000000" : "1|2|1"},
+                                                 {"FILEPATHPERMISSION", "Hall;Bar|Hall|Hall"},
+                                                 {"ID", "9"}}));
+    if (removed)
+        QVERIFY(QFile::remove(server("IMAGE/a.png")));
+    const QString fetched = m_fx.work("TEMP/QUOTA-MEDIA.orvex");
+    QVERIFY(QFile::copy(server("MEDIA.orvex"), fetched));
+    m_mediaDeploy->serverIndexFetched(fetched);
+    m_mediaDeploy->start({}, {}, {}, {}, {}, {}, false);
+    QVERIFY(waitIdle([this] { return m_mediaDeploy->running(); }));
+    QVERIFY(!serverIndexed().contains("IMAGE/a.png"));
+    const QList<SentMediaRecords::Reverted> reverted = SentMediaRecords::reverted(m_fx.work(), fetched);
+    QCOMPARE(reverted.size(), 1);
+    QVERIFY(SentMediaRecords::settleReverted(m_fx.work(), reverted, true));
+    m_mediaDeploy->setQuotaRule(&MediaLibrary::fitsQuota);
+    m_mediaDeploy->setQuota(3);
+    PanelErrors told(m_mediaDeploy.data());
+    m_mediaDeploy->start({}, {}, {}, {}, {}, {}, true);
+    QVERIFY(waitIdle([this] { return m_mediaDeploy->running(); }));
+    QCOMPARE(serverIndexed(), serverFiles());
+    // Put back when asked, a removed file sent again from this desk's copy,
+    // unless it no longer fits: then it leaves the server and this desk.
+    QCOMPARE(serverIndexed().contains("IMAGE/a.png"), !full);
+    QCOMPARE(serverIndexed().contains("IMAGE/o.png"), true);
+    QCOMPARE(told.count(), full ? 1 : 0);
+    if (full) {
+        QCOMPARE(told.text(0), MediaDeployment::overQuotaText({"IMAGE/a.png"}));
+        QVERIFY(!QFileInfo::exists(m_fx.work("IMAGE/a.png")));
+        QVERIFY(SentMediaRecords::records(m_fx.work()).isEmpty());
+        return;
+    }
+    // Merged again, it waits for the next fetch.
+    QVERIFY(QFileInfo::exists(SentMediaRecords::path(m_fx.work())));
+}
+
 void DeploymentsTest::filePutBackSetBackToldOnce_data()
 {
     QTest::addColumn<bool>("removal"); // this desk removed the picture; else it imported it

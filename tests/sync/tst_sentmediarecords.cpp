@@ -51,6 +51,8 @@ private slots:
     void olderConsoleKeptRecordsCarriedOver();
     void mediaVerdicts_data();
     void mediaVerdicts();
+    void uncheckedAsked_data();
+    void uncheckedAsked();
     void revertedSettled_data();
     void revertedSettled();
     void categoryVerdicts_data();
@@ -214,7 +216,7 @@ void SentMediaRecordsTest::mediaVerdicts_data()
     const QStringList grant = keptGrant("IMAGE/a.png", "Entree", "A", "Hall");
     const QStringList removal = QStringList{"SUPPRIMER", "IMAGE/a.png", "A", "Hall", "1"} + QStringList{"1", "A", "Hall"};
     QTest::newRow("grant seen, shown: settled") << grant << true << "Entree" << false << false << QString() << false;
-    QTest::newRow("grant sent unchecked, index as before: sent again")
+    QTest::newRow("grant sent, its read-back showing an index without it, index as before: sent again")
         << grant << false << "Hall" << true << false << QString() << true;
     QTest::newRow("grant seen, set back to its former value by another desk: named, not merged again")
         << grant << true << "Hall" << false << true << QString() << true;
@@ -269,6 +271,66 @@ void SentMediaRecordsTest::mediaVerdicts()
     QVERIFY(SentMediaRecords::settleOvertaken(folder, overtaken));
     QVERIFY(SentMediaRecords::records(folder).isEmpty());
     QVERIFY(SentMediaRecords::overtaken(folder, index).isEmpty());
+}
+
+// A change whose run's read-back never answered may have landed and been
+// set back since by another desk: an index without it asks, as for a change
+// seen stored, never sends it again unasked; "Oui" sends it with the next run.
+void SentMediaRecordsTest::uncheckedAsked_data()
+{
+    QTest::addColumn<QStringList>("record");
+    QTest::addColumn<QString>("a");      // a.png's categories in the later index (null: not listed)
+    QTest::addColumn<bool>("asked");
+    QTest::addColumn<QString>("words");  // what the question says of it
+    QTest::addColumn<bool>("putBack");
+    const QStringList grant = keptGrant("IMAGE/a.png", "Entree", "A", "Hall");
+    const QStringList import{"AJOUTER", "IMAGE/a.png", "A", "Entree", "1", "0", "", ""};
+    const QString unchecked = "votre modification n'est pas sur le serveur : un autre poste a enregistré une version "
+                              "sans elle, ou l'envoi de ce poste, non vérifié, n'y est pas arrivé";
+    QTest::newRow("grant sent unchecked, index as before: sent again unasked (put back when asked)")
+        << grant << "Hall" << true << "les catégories de a.png : Entree → Hall (" + unchecked << true;
+    QTest::newRow("grant sent unchecked, index as before: sent again unasked (the server's kept when asked)")
+        << grant << "Hall" << true << "les catégories de a.png : Entree → Hall (" + unchecked << false;
+    QTest::newRow("import sent unchecked, not listed: sent again unasked (put back when asked)")
+        << import << QString() << true << "le fichier IMAGE/a.png : " + unchecked << true;
+    // Per category: only the one this desk gave is asked about.
+    QTest::newRow("grant sent unchecked, the file given other categories by another desk: told as never arrived, "
+                  "not asked")
+        << grant << "Cuisine" << true << "les catégories de a.png : Entree → aucune (" + unchecked << false;
+    QTest::newRow("grant sent unchecked, shown: settled") << grant << "Entree" << false << QString() << false;
+}
+
+void SentMediaRecordsTest::uncheckedAsked()
+{
+    QFETCH(QStringList, record);
+    QFETCH(QString, a);
+    QFETCH(bool, asked);
+    QFETCH(QString, words);
+    QFETCH(bool, putBack);
+    const QString folder = work();
+    QVERIFY(SentMediaRecords::rewrite(folder, SentMediaRecords::Media, {record}, nullptr, {}, {"IMAGE/a.png"}));
+    // Kept whole: the records of the change, as they went.
+    QCOMPARE(SentMediaRecords::records(folder), Records{record});
+    const QString index = fetched(a);
+    QCOMPARE(SentMediaRecords::confirm(folder, index), Records{});
+    QVERIFY(SentMediaRecords::toMergeAgain(index, SentMediaRecords::records(folder, SentMediaRecords::Media, true))
+                .isEmpty());
+    QVERIFY(SentMediaRecords::overtaken(folder, index).isEmpty());
+    const QList<SentMediaRecords::Reverted> reverted = SentMediaRecords::reverted(folder, index);
+    QCOMPARE(reverted.size(), asked ? 1 : 0);
+    if (!asked) {
+        QVERIFY(SentMediaRecords::records(folder).isEmpty());
+        return;
+    }
+    const QString question = SentMediaRecords::revertedQuestion(reverted);
+    QVERIFY2(question.contains(words), qPrintable(question));
+    QVERIFY(SentMediaRecords::settleReverted(folder, reverted, putBack));
+    QVERIFY(SentMediaRecords::reverted(folder, index).isEmpty());
+    const Records again =
+        SentMediaRecords::toMergeAgain(index, SentMediaRecords::records(folder, SentMediaRecords::Media, true));
+    QCOMPARE(again.size(), putBack ? 1 : 0);
+    if (putBack)
+        QCOMPARE(rowAfter(a, again), record.at(3));
 }
 
 // Named once, then settled either way: kept again to be merged by the next
