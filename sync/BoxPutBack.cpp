@@ -1,6 +1,5 @@
 #include "BoxPutBack.h"
 
-#include "BoxFileOwner.h"
 #include "TransferPaths.h"
 
 #include <QSet>
@@ -56,7 +55,7 @@ QString BoxPutBack::source(const QString &box) const
     if (!m_putBack)
         return m_work + QLatin1String("DATA/");
     // The copies are written on their owner's thread.
-    BoxFileOwner::of(m_work)->settle();
+    m_revisions->settleCopies(box);
     return RevisionCounters::sentCopy(m_work, box);
 }
 

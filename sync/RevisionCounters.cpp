@@ -377,14 +377,14 @@ bool RevisionCounters::keepSent(const QString &box, int counter, const QList<Sen
             const QByteArray bytes = sent.readAll();
             const QString unread = read && sent.error() == QFileDevice::NoError ? QString() : sent.errorString();
             const QString folder = sentCopy(m_work, box);
-            BoxFileOwner::of(m_work)->post([copy, folder, bytes, unread] {
+            copiesTouched({box}, BoxFileOwner::of(m_work)->post([copy, folder, bytes, unread] {
                 QString why = unread.isEmpty() ? QStringLiteral("dossier non créé") : unread;
                 if (unread.isEmpty() && QDir().mkpath(folder) && FileReplace::write(copy, bytes, &why))
                     return QString();
                 ClassLog().log(QStringLiteral("OrvexLog"), copy + QLatin1String(": ") + why);
                 QFile::remove(copy);
                 return why;
-            });
+            }));
         }
         KeptChanges::Change c;
         c.kind = KeptChanges::BoxFile;
@@ -444,10 +444,12 @@ void RevisionCounters::pruneCopies(const QStringList &boxes, const QStringList &
 {
     QStringList files;
     QStringList folders;
+    QStringList touched;
     for (const QString &box : boxes) {
         // Answered yes, not yet taken by its put-back: they go with it.
         if (m_putBackAnswered.contains(box))
             continue;
+        touched << box;
         const QString folder = sentCopy(m_work, box);
         for (const char *file : {"PLAYER.orvex", "INFO.orvex"}) {
             const QString name = QLatin1String(file);
@@ -462,14 +464,29 @@ void RevisionCounters::pruneCopies(const QStringList &boxes, const QStringList &
     // Removed on the owner's thread, after the copies handed in before (a
     // copy written later is not left behind) and before those handed in
     // after: a fleet's copies never hold the window. Readers settle first.
-    BoxFileOwner::of(m_work)->post([files, folders] {
+    copiesTouched(touched, BoxFileOwner::of(m_work)->post([files, folders] {
         for (const QString &file : files)
             QFile::remove(file);
         // Gone once it holds nothing (a folder still holding a file stays).
         for (const QString &folder : folders)
             QDir().rmdir(folder);
         return QString();
-    });
+    }));
+}
+
+void RevisionCounters::copiesTouched(const QStringList &boxes, const QFuture<QString> &task)
+{
+    for (const QString &box : boxes)
+        m_copyTasks.insert(box, task);
+}
+
+void RevisionCounters::settleCopies(const QString &box) const
+{
+    // Only this box's: a reader never waits for the disk behind a fleet's
+    // removals (the login's check reads copies between them, box by box).
+    const auto it = m_copyTasks.constFind(box);
+    if (it != m_copyTasks.constEnd() && !it->isFinished())
+        QFuture<QString>(*it).waitForFinished();
 }
 
 bool RevisionCounters::staysShown(const KeptChanges::Change &kept)
@@ -479,9 +496,9 @@ bool RevisionCounters::staysShown(const KeptChanges::Change &kept)
 
 bool RevisionCounters::copyWhole(const KeptChanges::Change &kept) const
 {
-    BoxFileOwner::of(m_work)->settle();
-    const QString copy =
-        sentCopy(m_work, kept.key.section(QLatin1Char('/'), 0, 0), kept.key.section(QLatin1Char('/'), 1));
+    const QString box = kept.key.section(QLatin1Char('/'), 0, 0);
+    settleCopies(box);
+    const QString copy = sentCopy(m_work, box, kept.key.section(QLatin1Char('/'), 1));
     return !kept.after.isNull() && QFileInfo(copy).isFile() && CalculChecksum(copy) == kept.after;
 }
 

@@ -129,8 +129,12 @@ public:
     enum How { Deployed, Over, PutBack };
     bool keepSent(const QString &box, int counter, const QList<Sent> &files, QString *error, How how = Deployed);
     // The copy of `file` last sent to `box`, whole or not. Written on the
-    // BoxFileOwner's thread: settle it before reading.
+    // BoxFileOwner's thread: settleCopies(box) before reading.
     static QString sentCopy(const QString &work, const QString &box, const QString &file = QString());
+    // Returns once what was handed to the BoxFileOwner for the copies of
+    // `box` has been made: the writes and removals handed in for other
+    // boxes after them (a fleet's) are not waited for.
+    void settleCopies(const QString &box) const;
     // The files kept for `box` are settled: the user was told they were
     // replaced. `files`: those only (all when empty). Their copies go too,
     // but those `held` for the question offering to put them back.
@@ -233,6 +237,8 @@ private:
     // Copies of `box` not kept and not `held` go.
     void pruneCopies(const QString &box, const QStringList &held);
     void pruneCopies(const QStringList &boxes, const QStringList &held);
+    // `task`, handed to the BoxFileOwner, is the last one touching the copies of `boxes`.
+    void copiesTouched(const QStringList &boxes, const QFuture<QString> &task);
 
     ClassParam *m_playerFile;
     ClassParam *m_mediaFile;
@@ -246,6 +252,9 @@ private:
     // Box -> checksum of the INFO.orvex last fetched or sent (null: none).
     QHash<QString, QString> m_knownInfo;
     KeptChanges m_sent{QString()};
+    // Per box, the last task handed to the BoxFileOwner that writes or
+    // removes its copies; the owner makes them in the order handed in.
+    QHash<QString, QFuture<QString>> m_copyTasks;
     QString m_keptError;
     QString m_folderFailure;
     QSet<QString> m_awaitingCheck;

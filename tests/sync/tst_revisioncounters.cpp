@@ -10,6 +10,7 @@
 #include "RevisionCounters.h"
 
 #include <QDir>
+#include <QSemaphore>
 #include <QTemporaryDir>
 #include <QtTest>
 
@@ -40,6 +41,7 @@ private slots:
     void fleetPutBackRewritesTheAnswerPerBox();
     void putBackReplacedOnTheServer_data();
     void putBackReplacedOnTheServer();
+    void judgeWaitsOnlyForItsBoxsCopy();
 
 private:
     QString path(const QString &relative) const { return m_work + relative; }
@@ -397,6 +399,41 @@ void RevisionCountersTest::putBackReplacedOnTheServer()
     QCOMPARE(verdict.putBackOver, told ? QStringList{"PLAYER.orvex"} : QStringList());
     QCOMPARE(verdict.offered, told ? QStringList() : QStringList{"PLAYER.orvex"});
     QVERIFY(verdict.replaced.isEmpty());
+}
+
+// The login's check judges box after box while the box files' owner is
+// still removing the copies of the boxes judged before (a fleet's, on a
+// loaded disk): a judge waits for its own box's copy, never for the rest.
+void RevisionCountersTest::judgeWaitsOnlyForItsBoxsCopy()
+{
+    QVERIFY(QDir(m_work).mkpath("other"));
+    QVERIFY(writeParams(path("sent.orvex"), {{"SLIDETYPE", "IMAGE"}, {"ID", "4"}}));
+    QVERIFY(writeParams(path("other/PLAYER.orvex"), {{"SLIDETYPE", "VIDEO"}, {"ID", "5"}}));
+    const QString sum = CalculChecksum(path("sent.orvex"));
+    const auto send = [&](const QString &box) {
+        QString error;
+        QVERIFY2(m_counters->keepSent(box, 4, {{"PLAYER.orvex", QString(), sum, path("sent.orvex")}}, &error),
+                 qPrintable(error));
+        m_counters->markSeen(box, "PLAYER.orvex", sum);
+    };
+    send("10417");
+    BoxFileOwner *owner = BoxFileOwner::of(m_work);
+    owner->settle();
+    // The owner busy with other boxes' files until let go (or, should a
+    // judge wait for it, until its own time runs out).
+    QSemaphore letGo;
+    QFuture<QString> busy = owner->post([&letGo] {
+        letGo.tryAcquire(1, 20000);
+        return QString();
+    });
+    send("10418");
+
+    // Replaced there since it was seen, its copy whole: offered back.
+    QCOMPARE(m_counters->judgeSent("10417", path("other/")).offered, QStringList{"PLAYER.orvex"});
+    QVERIFY2(!busy.isFinished(), "the judge of one box waited for the owner's other work");
+    letGo.release();
+    // Its copy handed in behind that work: judged once it is written.
+    QCOMPARE(m_counters->judgeSent("10418", path("other/")).offered, QStringList{"PLAYER.orvex"});
 }
 
 QTEST_GUILESS_MAIN(RevisionCountersTest)
