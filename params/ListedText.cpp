@@ -49,3 +49,14 @@ QStringList ListedText::items(const QString &message)
         list += parts.at(i).split(QLatin1Char('\n'));
     return list;
 }
+
+QStringList ListedText::flat(const QStringList &messages)
+{
+    QStringList list;
+    for (const QString &message : messages) {
+        list << shown(message);
+        if (message.contains(kMark))
+            list += items(message);
+    }
+    return list;
+}

@@ -17,4 +17,7 @@ public:
     static QString shown(const QString &message);
     // Every item the message carries, in order; empty for a plain text.
     static QStringList items(const QString &message);
+    // Messages made one list: each one's words, then the items it carries
+    // (a list carried inside a list would not come apart again).
+    static QStringList flat(const QStringList &messages);
 };

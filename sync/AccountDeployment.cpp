@@ -552,8 +552,12 @@ QList<KeptChanges::Change> AccountDeployment::answerReverted(KeptChanges &kept,
 {
     if (reverted.isEmpty())
         return {};
-    // Named once, with the choice the login offers; settled either way.
-    const bool putBack = m_revisions->ask(KeptLoginRows::revertedQuestion(reverted, server, older));
+    // Named once, with the choice the login offers; settled either way,
+    // with when this console last saw the server's file.
+    LoginRows seen;
+    const QDateTime seenAt = LoginFileStates::lastSeen(m_work, m_api->accountFolder(), &seen);
+    const bool putBack =
+        m_revisions->ask(KeptLoginRows::revertedQuestion(reverted, server, older, &seen, seenAt));
     logLine(QStringLiteral("LoginCrypt.orvex: %1 ligne(s) modifiée(s) par un autre poste, %2")
                 .arg(reverted.size())
                 .arg(putBack ? QStringLiteral("remises") : QStringLiteral("gardées")));

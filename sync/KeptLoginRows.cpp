@@ -464,11 +464,11 @@ QStringList KeptLoginRows::putBackTexts(const QList<KeptChanges::Change> &missin
     if (!gone.isEmpty())
         texts << QCoreApplication::translate("KeptLoginRows",
                                              "le fichier du serveur ne montre plus %1: ces lignes y sont remises")
-                     .arg(gone.join(QLatin1String(", ")));
+                     .arg(SentBoxesCheck::fewBoxes(gone));
     if (!unchanged.isEmpty())
         texts << QCoreApplication::translate("KeptLoginRows", "le fichier du serveur montre %1 sans la modification "
                                                               "faite sur ce poste: elle y est remise")
-                     .arg(unchanged.join(QLatin1String(", ")));
+                     .arg(SentBoxesCheck::fewBoxes(unchanged));
     return texts;
 }
 
@@ -576,7 +576,7 @@ QStringList KeptLoginRows::categories(const QList<KeptChanges::Change> &reverted
 }
 
 QString KeptLoginRows::revertedQuestion(const QList<KeptChanges::Change> &reverted, const LoginRows &server,
-                                        bool older)
+                                        bool older, const LoginRows *seen, const QDateTime &seenAt)
 {
     const auto tr = [](const char *text) { return QCoreApplication::translate("KeptLoginRows", text); };
     QStringList rows;
@@ -632,7 +632,21 @@ QString KeptLoginRows::revertedQuestion(const QList<KeptChanges::Change> &revert
              "par un autre poste: %1.")
         : tr("Modifications de l'administration faites sur ce poste et envoyées au serveur, sans que leur relecture "
              "ait pu toutes les vérifier, que le fichier du serveur ne montre pas: %1.");
+    // The server does not date its files: when is what this console saw.
+    // Only rows that the last state it read showed otherwise than the
+    // server now changed after that read (another copy answered older may
+    // hold the other console's change from before).
+    bool since = allSeen && !older && seen && seenAt.isValid();
+    for (const KeptChanges::Change &c : reverted) {
+        const QString then = since ? seen->state(c.key) : QString();
+        const QString now = server.state(c.key);
+        since = since && (then.isNull() != now.isNull() || then != now);
+    }
     const QString text = opening.arg(SentBoxesCheck::fewRows(rows, details))
+        + (since ? tr("\nCe poste avait lu le fichier du serveur sans ces changements le %1: ils y ont été faits "
+                      "depuis.")
+                       .arg(seenAt.toString(QStringLiteral("dd/MM/yyyy hh:mm")))
+                 : QString())
         + tr("\nRemettre la version de ce poste?\n✓: ce qui est nommé reprend la version de ce poste, le reste de "
              "la version du serveur est gardé%1.\n✗: la version du serveur est gardée%2.")
               .arg(access(yes), access(no));

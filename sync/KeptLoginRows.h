@@ -2,6 +2,7 @@
 
 #include "KeptChanges.h"
 
+#include <QDateTime>
 #include <QString>
 #include <QStringList>
 
@@ -91,7 +92,8 @@ public:
     static QList<KeptChanges::Change> answerReverted(KeptChanges &kept, const QList<KeptChanges::Change> &reverted,
                                                      const LoginRows &server, bool putBack);
     // The rows put back, as told: those the server's file lacks, then those
-    // it holds without this console's change.
+    // it holds without this console's change; past a few rows, the others
+    // counted and every row carried for the box's list (ListedText).
     static QStringList putBackTexts(const QList<KeptChanges::Change> &missing, const LoginRows &server);
     // One row another console changed after this one's change was seen on
     // the server, as named to the user; a field or row the server shows
@@ -102,8 +104,12 @@ public:
     // landed); with `older` (settle()), it is named as lost in every case.
     static QString revertedText(const KeptChanges::Change &change, const LoginRows &server, bool older = false);
     // The question naming them, with the choice to put this console's back.
+    // `seen`, the server's file as this console last saw it at `seenAt`:
+    // when it shows each of those rows otherwise than the server does now,
+    // the question says the other console changed them since then.
     static QString revertedQuestion(const QList<KeptChanges::Change> &reverted, const LoginRows &server,
-                                    bool older = false);
+                                    bool older = false, const LoginRows *seen = nullptr,
+                                    const QDateTime &seenAt = QDateTime());
     // The categories named by rows of `reverted` (a rename is two rows).
     static QStringList categories(const QList<KeptChanges::Change> &reverted);
     // A change this console settled (KeptChanges::watch) whose fields the

@@ -5,6 +5,7 @@
 
 #include <QCryptographicHash>
 #include <QFile>
+#include <QFileInfo>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -83,6 +84,15 @@ bool LoginFileStates::record(const QString &work, const QString &folder, const Q
         return false;
     const QJsonObject record{{QStringLiteral("folder"), folder}, {QStringLiteral("states"), list}};
     return FileReplace::write(path(work), QJsonDocument(record).toJson(QJsonDocument::Compact), why);
+}
+
+QDateTime LoginFileStates::lastSeen(const QString &work, const QString &folder, LoginRows *rows)
+{
+    // The whole newest state is written again at every sight of it.
+    const QString seen = lastSeenPath(work, folder);
+    if (seen.isEmpty() || !rows->read(seen))
+        return QDateTime();
+    return QFileInfo(seen).lastModified();
 }
 
 QDateTime LoginFileStates::firstSeen(const QString &work, const QString &folder, const QByteArray &bytes)

@@ -5,6 +5,8 @@
 #include <QString>
 #include <QStringList>
 
+class LoginRows;
+
 // The states of the account's login file this console saw on the server (a
 // login's fetch, the read-back of its own save), newest last, each with
 // when this console first saw it, kept in the work folder
@@ -24,6 +26,10 @@ public:
     // `bytes` is on the server of `folder` now: the newest state seen. False
     // with `why` when the record cannot be written.
     static bool record(const QString &work, const QString &folder, const QByteArray &bytes, QString *why = nullptr);
+    // When this console last saw the newest state it kept (a login's fetch,
+    // the read-back of its own save), that state read into `rows`; invalid
+    // when there is none of `folder` or it cannot be read.
+    static QDateTime lastSeen(const QString &work, const QString &folder, LoginRows *rows);
     // When this console first saw `bytes` there; invalid when it never did.
     static QDateTime firstSeen(const QString &work, const QString &folder, const QByteArray &bytes);
     // `bytes` is a state this console saw before another one it saw later.

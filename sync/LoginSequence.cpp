@@ -430,6 +430,11 @@ QString LoginSequence::unpublishedText(const QStringList &operations)
                               ListedText::items(lines));
 }
 
+QString LoginSequence::adminChangesText(const QStringList &told)
+{
+    return tr("Modifications de l'administration faites sur ce poste: %1.").arg(SentBoxesCheck::fewRows(told));
+}
+
 void LoginSequence::slotLoginUtilisateur()
 {
     // A step's box is open and runs its own event loop: a tick that comes
@@ -600,7 +605,8 @@ LoginSequence::KeptRows LoginSequence::settleKeptRows(bool settle)
     // the user chooses; settled either way.
     m_answeredCategories.clear();
     if (!check.reverted.isEmpty()) {
-        const bool putBack = m_dialogs->ask(KeptLoginRows::revertedQuestion(check.reverted, server, m_olderUnmarked));
+        const bool putBack = m_dialogs->ask(KeptLoginRows::revertedQuestion(
+            check.reverted, server, m_olderUnmarked, m_hasSeenBefore ? &m_seenBefore : nullptr, m_seenBeforeAt));
         m_answeredCategories = KeptLoginRows::categories(check.reverted);
         m_categoriesPutBack = putBack;
         // Declined, the fields this desk alone changed may still go.
@@ -613,10 +619,7 @@ LoginSequence::KeptRows LoginSequence::settleKeptRows(bool settle)
         emit signalLoginRowsToSend();
     lost = KeptLoginRows::putBackTexts(check.missing, server) + lost;
     if (!lost.isEmpty())
-        m_dialogs->message(tr("Administration"),
-                           tr("Modifications de l'administration faites sur ce poste: %1.")
-                               .arg(SentBoxesCheck::fewRows(lost)),
-                           false);
+        m_dialogs->message(tr("Administration"), adminChangesText(lost), false);
     return check.missing.isEmpty() ? KeptRows::Shown : KeptRows::Missing;
 }
 
@@ -813,9 +816,8 @@ void LoginSequence::step()
         // The newest state seen before this one: a category another desk
         // renamed since is followed there (settleKeptRows).
         m_seenBefore = LoginRows();
-        m_hasSeenBefore = false;
-        if (const QString seen = LoginFileStates::lastSeenPath(m_work, m_api->accountFolder()); !seen.isEmpty())
-            m_hasSeenBefore = m_seenBefore.read(seen);
+        m_seenBeforeAt = LoginFileStates::lastSeen(m_work, m_api->accountFolder(), &m_seenBefore);
+        m_hasSeenBefore = m_seenBeforeAt.isValid();
         // The account's file as the server holds it: this console's last
         // good copy from now on.
         if (QString why; !LoginFileRepair::keep(m_work, m_api->accountFolder(), &why))

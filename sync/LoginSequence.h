@@ -10,6 +10,7 @@
 #include "SideFileSweep.h"
 #include "StepTimeout.h"
 
+#include <QDateTime>
 #include <QObject>
 #include <QString>
 #include <QStringList>
@@ -71,6 +72,10 @@ public:
     // The media operations a run after the login could not publish, one
     // line each: the first few named, the others counted, all in the list.
     static QString unpublishedText(const QStringList &operations);
+    // What the login found of the administration changes kept here (rows
+    // put back, rows another console changed), each item told as the
+    // kept rows name it: the first few named, every one in the list.
+    static QString adminChangesText(const QStringList &told);
     // What the next administrator's login at this console makes of the
     // administration change saved here and not known to be on the server,
     // judged on the same files (only read: a damaged kept file is left for
@@ -263,8 +268,10 @@ private:
     // copy; with `settle`, the shown ones dropped, the lost ones named and
     // the missing ones sent once the login is over.
     enum class KeptRows { None, Shown, Missing };
-    // The newest state of the login file seen before the fetch.
+    // The newest state of the login file seen before the fetch, and when
+    // this console last saw it.
     LoginRows m_seenBefore;
+    QDateTime m_seenBeforeAt;
     bool m_hasSeenBefore = false;
     KeptRows settleKeptRows(bool settle);
     // Media and category changes this console kept that another console

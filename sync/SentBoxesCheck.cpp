@@ -399,9 +399,12 @@ QString SentBoxesCheck::fewRows(const QStringList &rows, const QStringList &deta
 {
     if (rows.size() <= Few)
         return rows.join(QLatin1String("; "));
-    return ListedText::attach(QStringList(rows.mid(0, Few)).join(QLatin1String("; ")) + QLatin1String(" (")
-                                  + andOthers(rows.size() - Few) + QLatin1Char(')'),
-                              details.isEmpty() ? rows : details);
+    QStringList named;
+    for (int i = 0; i < Few; ++i)
+        named << ListedText::shown(rows.at(i));
+    return ListedText::attach(named.join(QLatin1String("; ")) + QLatin1String(" (") + andOthers(rows.size() - Few)
+                                  + QLatin1Char(')'),
+                              ListedText::flat(details.isEmpty() ? rows : details));
 }
 
 QString SentBoxesCheck::fewBoxes(const QStringList &boxes)

@@ -72,7 +72,8 @@ public:
     // The first Few of `rows` (sentences that may hold commas), "; "
     // separated, then how many more there are in brackets; a longer list
     // rides along whole as with fewLines, as `details` when given (one
-    // line per row, saying more of it than its words here).
+    // line per row, saying more of it than its words here); a row that
+    // carries a list of its own gives its words, then that list's items.
     static QString fewRows(const QStringList &rows, const QStringList &details = {});
     // "et 1 autre", "et 3 autres": what a short list leaves out, counted.
     static QString andOthers(int count);

@@ -461,8 +461,19 @@ QString describe(const QList<SentMediaRecords::Reverted> &changes, bool since)
          "le fichier %1 a été modifié depuis par un autre poste"}};
     QStringList items;
     for (const SentMediaRecords::Reverted &r : changes) {
-        if (const CategoryChange change = categoryChange(r); since && change.valid) {
+        const CategoryChange change = categoryChange(r);
+        if (since && change.valid) {
             items << categoriesAsked(r, change);
+            continue;
+        }
+        // A category change that never arrived: this console's categories
+        // of the file, and those the server keeps.
+        if (change.valid && byRows(r.change)) {
+            items << tr("les catégories de %1 : %2 → %3 (modifiées par un autre poste avant que votre modification "
+                        "n'arrive)")
+                         .arg(r.change.key.section(QLatin1Char('/'), -1),
+                              categoriesText(change.rows.after.split(QLatin1Char(';'), Qt::SkipEmptyParts)),
+                              categoriesText(change.theirs.split(QLatin1Char(';'), Qt::SkipEmptyParts)));
             continue;
         }
         const int text = r.change.kind == KeptChanges::AdminRecord ? 0

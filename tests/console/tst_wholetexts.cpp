@@ -29,6 +29,7 @@
 #include "classAdmin.h"
 #include "classVersion.h"
 
+#include <QDateTime>
 #include <QLabel>
 #include <QListView>
 #include <QMessageBox>
@@ -156,6 +157,16 @@ void WholeTextsTest::boxesShowTheirTextWhole_data()
     MachineResult rebuilt(MachineResult::MediaDeploy, MachineResult::Done);
     rebuilt.reason = MachineResult::IndexRebuilt;
 
+    // Seen stored here, the server's file last read with them as sent.
+    KeptChanges::Change categorySeen = category;
+    categorySeen.seen = true;
+    KeptChanges::Change userSeen = user;
+    userSeen.seen = true;
+    LoginRows lastRead;
+    lastRead.setState(category.key, category.after);
+    lastRead.setState(user.key, QStringLiteral("a"));
+    const QDateTime readAt(QDate(2026, 12, 12), QTime(9, 41));
+
     const QString path = QStringLiteral("/home/utilisateur-du-poste/ZoManager/comptes/restaurant-du-port/TEMP/"
                                         "MEDIA.orvex");
     const struct {
@@ -178,6 +189,9 @@ void WholeTextsTest::boxesShowTheirTextWhole_data()
         {"administration rows question: who changed them cut",
          KeptLoginRows::revertedQuestion({category, user}, server), ClassBox::Question},
         {"media question: who changed the file cut", SentMediaRecords::revertedQuestion({picture, categories}),
+         ClassBox::Question},
+        {"administration rows question saying when this desk last read the file",
+         KeptLoginRows::revertedQuestion({categorySeen, userSeen}, server, false, &lastRead, readAt),
          ClassBox::Question},
         {"administration rows question over thirty users",
          KeptLoginRows::revertedQuestion(manyRows.mid(0, 30), server), ClassBox::Question, rowLines.mid(0, 30)},
@@ -282,6 +296,8 @@ void WholeTextsTest::boxesShowTheirTextWhole_data()
         {"300 media operations a run after the login could not publish", LoginSequence::unpublishedText(operations)},
         {"60 media fetched behind the panel left for the next login",
          ResultTexts::note(MachineNote(MachineNote::CatchUpFailed, manyMedia.mid(0, 60)))},
+        {"1000 administration rows put back by the login",
+         LoginSequence::adminChangesText(KeptLoginRows::putBackTexts(manyRows, server))},
     };
     for (const auto &t : toolkit) {
         QVERIFY(!t.text.isEmpty());
@@ -595,6 +611,28 @@ void WholeTextsTest::messagesShowTheirListInTheDetails_data()
         << LoginSequence::unpublishedText(lines)
         << QStringList(withEnd(lines.mid(0, 5)) + QStringList{"(et 295 autres)"})
         << withEnd(lines.mid(5)) << lines;
+    // Rows this desk added that the server's file no longer shows, and rows
+    // another desk changed since.
+    QList<KeptChanges::Change> missing;
+    QStringList rows;
+    QStringList changed;
+    for (int i = 0; i < 1000; ++i) {
+        missing << KeptChanges::Change{KeptChanges::LoginRow, QStringLiteral("USERLIST:compta%1x").arg(i), QString(),
+                                       QStringLiteral("1111;60;20|pa"), {}};
+        rows << QStringLiteral("l'utilisateur compta%1x").arg(i);
+    }
+    for (int i = 0; i < 6; ++i)
+        changed << QStringLiteral("l'écran 1023%1 : remis par un autre poste après votre modification").arg(i);
+    const QString putBack = KeptLoginRows::putBackTexts(missing, LoginRows()).value(0);
+    const QString putBackWords = "le fichier du serveur ne montre plus " + QStringList(rows.mid(0, 5)).join(", ")
+        + " et 995 autres: ces lignes y sont remises";
+    QTest::newRow("1000 administration rows put back, each named past the screen")
+        << LoginSequence::adminChangesText({putBack}) << QStringList{putBackWords} << QStringList{rows.at(5)}
+        << rows;
+    QTest::newRow("1000 administration rows put back beside six rows changed, each named past the screen")
+        << LoginSequence::adminChangesText(QStringList{putBack} + changed)
+        << QStringList{putBackWords, changed.at(3), "(et 2 autres)"} << QStringList{rows.at(5), changed.at(4)}
+        << QStringList(QStringList{putBackWords} + rows + changed);
     QTest::newRow("60 media left for the next login, each named past the screen")
         << ResultTexts::note(MachineNote(MachineNote::CatchUpFailed, media.mid(0, 60)))
         << QStringList{"film-0.mp4, film-1.mp4, film-2.mp4, film-3.mp4, film-4.mp4 et 55 autres n'ont"}

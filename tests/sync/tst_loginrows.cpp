@@ -271,19 +271,32 @@ void LoginRowsTest::keptRowAgainstAFetch()
 void LoginRowsTest::questionOpening_data()
 {
     QTest::addColumn<bool>("seen"); // the read-back showed carla; otherwise it never answered
+    // The server's file as the desk last read it: "" none, "ours" with
+    // carla, "theirs" already without her.
+    QTest::addColumn<QString>("lastRead");
     QTest::addColumn<QString>("opening");
     QTest::addColumn<QString>("notOpening");
     const QString stored = "faites sur ce poste et enregistrées sur le serveur";
-    QTest::newRow("seen row asked as stored") << true << stored << "";
+    const QString since = "Ce poste avait lu le fichier du serveur sans ces changements le 12/12/2026 09:41: ils y "
+                          "ont été faits depuis.";
+    QTest::newRow("seen row asked as stored") << true << "" << stored << "";
     QTest::newRow("unchecked row's question told it stored though its read-back never showed it")
-        << false << "faites sur ce poste et envoyées au serveur, sans que leur relecture ait pu toutes les vérifier"
+        << false << "" << "faites sur ce poste et envoyées au serveur, sans que leur relecture ait pu toutes les vérifier"
         << stored;
+    QTest::newRow("question never said when the desk last read the file without the other desk's change")
+        << true << "ours" << since << "";
+    QTest::newRow("file last read already without the row: its change not dated after that read")
+        << true << "theirs" << stored << "Ce poste avait lu";
+    QTest::newRow("unchecked row: a change that may never have landed not dated")
+        << false << "ours" << "sans que leur relecture" << "Ce poste avait lu";
 }
 
-// The question's first words say what the desk knows of its own rows.
+// The question's first words say what the desk knows of its own rows, and
+// when it last read the server's file without the other desk's change.
 void LoginRowsTest::questionOpening()
 {
     QFETCH(bool, seen);
+    QFETCH(QString, lastRead);
     QFETCH(QString, opening);
     QFETCH(QString, notOpening);
     const QString file = m_dir.filePath("carla.orvex");
@@ -302,7 +315,10 @@ void LoginRowsTest::questionOpening()
     kept.replace(carla);
     const KeptLoginRows::Settled settled = KeptLoginRows::settle(kept, base);
     QCOMPARE(settled.reverted.size(), 1);
-    const QString question = KeptLoginRows::revertedQuestion(settled.reverted, base);
+    const LoginRows &read = lastRead == "ours" ? ours : base;
+    const QString question =
+        KeptLoginRows::revertedQuestion(settled.reverted, base, false, lastRead.isEmpty() ? nullptr : &read,
+                                        QDateTime(QDate(2026, 12, 12), QTime(9, 41)));
     QVERIFY2(question.contains(opening), qPrintable(question));
     QVERIFY2(notOpening.isEmpty() || !question.contains(notOpening), qPrintable(question));
 }
@@ -619,6 +635,49 @@ void savedThenEditedAgain(Desk &desk, const QString &root, const TwoSaves &saves
     KeptLoginRows::record(*kept, files->base, files->mine);
 }
 
+// A desk B whose two saves (savedThenEditedAgain) are made in a folder of
+// their own, the second one's rows kept against the fetched copy.
+struct SecondSave {
+    SecondSave(const TwoSaves &saves, bool settled)
+    {
+        desk.work = root + "B/";
+        savedThenEditedAgain(desk, root, saves, settled, &files, &kept);
+    }
+    QTemporaryDir dir;
+    const QString root = dir.path() + "/";
+    const QString server = root + "LoginCrypt.orvex";
+    Desk desk;
+    EditFiles files;
+    KeptChanges kept{KeptLoginRows::path(root + "B/")};
+};
+
+// The rows a save puts back go up on the `fetched` copy into `server`
+// (whose other keys stay), seen stored there.
+void sendPutBack(KeptChanges &kept, const LoginRows &fetched, const QList<KeptChanges::Change> &again,
+                 const QString &server)
+{
+    LoginRows sent = fetched;
+    for (const KeptChanges::Change &c : again)
+        sent.setState(c.key, c.after);
+    KeptLoginRows::carryRenames(again, &sent);
+    QVERIFY(sent.write(server));
+    QVERIFY(sent.read(server));
+    KeptLoginRows::record(kept, fetched, sent);
+    KeptLoginRows::markSeen(kept, sent);
+    QVERIFY(kept.save());
+}
+
+// Answered once: the desk's next logins say nothing and send nothing.
+void quietAfterwards(Desk &desk, const QString &server)
+{
+    const QByteArray stored = bytesOf(server);
+    for (int round = 0; round < 2; ++round) {
+        desk.answers = QStringList{"Non"};
+        login(desk, server);
+        QVERIFY2(desk.said.isEmpty() && desk.asked == 0, qPrintable(desk.said.join(" / ")));
+    }
+    QCOMPARE(bytesOf(server), stored);
+}
 
 } // namespace
 
@@ -1001,16 +1060,13 @@ void LoginRowsTest::earlierChangeAtTheNextSave()
     QFETCH(QString, told);
     QFETCH(QString, rights);
     QFETCH(QString, access);
-    QTemporaryDir dir;
-    const QString root = dir.path() + "/";
-    const QString server = root + "LoginCrypt.orvex";
-    Desk desk;
-    desk.work = root + "B/";
-    EditFiles files;
-    KeptChanges kept(KeptLoginRows::path(desk.work));
-    savedThenEditedAgain(desk, root, {base, first, second, fetched}, settled, &files, &kept);
+    SecondSave b({base, first, second, fetched}, settled);
     if (QTest::currentTestFailed())
         return;
+    const QString &server = b.server;
+    Desk &desk = b.desk;
+    EditFiles &files = b.files;
+    KeptChanges &kept = b.kept;
     const KeptLoginRows::Settled check = KeptLoginRows::settle(kept, files.server);
     const QString said = check.changed.join(" / ");
     QVERIFY2(told.isEmpty() ? said.isEmpty() : said.contains(told), qPrintable(said));
@@ -1019,25 +1075,12 @@ void LoginRowsTest::earlierChangeAtTheNextSave()
     QVERIFY2(asked.isEmpty() ? question.isEmpty() : question.contains(asked), qPrintable(question));
     const QList<KeptChanges::Change> again =
         check.missing + KeptLoginRows::answerReverted(kept, check.reverted, files.server, answer == "Oui");
-    LoginRows sent = files.server;
-    for (const KeptChanges::Change &c : again)
-        sent.setState(c.key, c.after);
-    KeptLoginRows::carryRenames(again, &sent);
-    QVERIFY(sent.write(server));
-    QVERIFY(sent.read(server));
-    KeptLoginRows::record(kept, files.server, sent);
-    KeptLoginRows::markSeen(kept, sent);
-    QVERIFY(kept.save());
+    sendPutBack(kept, files.server, again, server);
+    if (QTest::currentTestFailed())
+        return;
     QCOMPARE(ClassParam().getParamCrypt(server, "USERPERMISSION", 0), rights);
     QCOMPARE(ClassParam().getParamCrypt(server, "PLAYPERMISSION", 0), access);
-    // Answered once: the desk's next logins say nothing and send nothing.
-    const QByteArray stored = bytesOf(server);
-    for (int round = 0; round < 2; ++round) {
-        desk.answers = QStringList{"Non"};
-        login(desk, server);
-        QVERIFY2(desk.said.isEmpty() && desk.asked == 0, qPrintable(desk.said.join(" / ")));
-    }
-    QCOMPARE(bytesOf(server), stored);
+    quietAfterwards(desk, server);
 }
 
 void LoginRowsTest::ownChangesOnAnOlderCopy_data()
@@ -1108,16 +1151,14 @@ void LoginRowsTest::ownChangesOnAnOlderCopy()
     QFETCH(QString, told);
     QFETCH(QString, asked);
     QFETCH(ParamList, sent);
-    QTemporaryDir dir;
-    const QString root = dir.path() + "/";
-    const QString server = root + "LoginCrypt.orvex";
-    Desk desk;
-    desk.work = root + "B/";
-    EditFiles files;
-    KeptChanges kept(KeptLoginRows::path(desk.work));
-    savedThenEditedAgain(desk, root, {kBase, first, second, fetched}, settled, &files, &kept);
+    SecondSave b({kBase, first, second, fetched}, settled);
     if (QTest::currentTestFailed())
         return;
+    const QString &root = b.root;
+    const QString &server = b.server;
+    Desk &desk = b.desk;
+    EditFiles &files = b.files;
+    KeptChanges &kept = b.kept;
     const KeptLoginRows::Settled check = KeptLoginRows::settle(kept, files.server, true);
     const QString said = check.changed.join(" / ");
     const QString question =
@@ -1129,25 +1170,13 @@ void LoginRowsTest::ownChangesOnAnOlderCopy()
     const QList<KeptChanges::Change> again =
         check.missing + KeptLoginRows::answerReverted(kept, check.reverted, files.server, answer == "Oui");
     // What goes up is the fetched copy with those rows.
-    LoginRows up = files.server;
-    for (const KeptChanges::Change &c : again)
-        up.setState(c.key, c.after);
-    KeptLoginRows::carryRenames(again, &up);
     QVERIFY(QFile::remove(server) && QFile::copy(root + "server.orvex", server));
-    QVERIFY(up.write(server));
-    QVERIFY(up.read(server));
-    KeptLoginRows::record(kept, files.server, up);
-    KeptLoginRows::markSeen(kept, up);
-    QVERIFY(kept.save());
+    sendPutBack(kept, files.server, again, server);
+    if (QTest::currentTestFailed())
+        return;
     for (const auto &row : sent)
         QCOMPARE(ClassParam().getParamCrypt(server, row.first, 0), row.second);
-    const QByteArray stored = bytesOf(server);
-    for (int round = 0; round < 2; ++round) {
-        desk.answers = QStringList{"Non"};
-        login(desk, server);
-        QVERIFY2(desk.said.isEmpty() && desk.asked == 0, qPrintable(desk.said.join(" / ")));
-    }
-    QCOMPARE(bytesOf(server), stored);
+    quietAfterwards(desk, server);
 }
 
 void LoginRowsTest::renameMeetsGrant_data()

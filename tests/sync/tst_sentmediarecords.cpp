@@ -659,26 +659,34 @@ void SentMediaRecordsTest::anotherDeskNamed_data()
     QTest::addColumn<QString>("after"); // this desk's (null: removed)
     QTest::addColumn<QString>("now");   // the server's (null: not listed)
     QTest::addColumn<QString>("told");
+    QTest::addColumn<bool>("byRows"); // a category change kept by the permission rows it changed
     const QString listed = QStringLiteral("1\x1F" "A\x1F");
     QTest::newRow("categories changed before this desk's change arrived blamed on another user")
         << false << int(KeptChanges::AdminRecord) << "b" << "c"
-        << "les catégories du fichier IMAGE/a.png ont été modifiées par un autre poste";
+        << "les catégories du fichier IMAGE/a.png ont été modifiées par un autre poste" << false;
+    // Kept by the rows it changed (Hall to Restaurant, Hall removed
+    // meanwhile): the categories on both sides.
+    QTest::newRow("category change overtaken told without its categories")
+        << false << int(KeptChanges::AdminRecord) << "Restaurant" << ""
+        << "les catégories de a.png : Restaurant → aucune (modifiées par un autre poste avant que votre "
+           "modification n'arrive)" << true;
     QTest::newRow("removal overtaken by another desk's change blamed on another user")
         << false << int(KeptChanges::MediaRecord) << QString() << "A\x1FHall"
-        << "le fichier IMAGE/a.png, retiré sur ce poste, a été modifié par un autre poste";
+        << "le fichier IMAGE/a.png, retiré sur ce poste, a été modifié par un autre poste" << false;
     QTest::newRow("file gone before this desk's change arrived told as removed by another user")
         << false << int(KeptChanges::MediaRecord) << listed << QString()
-        << "le fichier IMAGE/a.png n'est plus sur le serveur : un autre poste a enregistré une version sans elle";
+        << "le fichier IMAGE/a.png n'est plus sur le serveur : un autre poste a enregistré une version sans elle"
+        << false;
     QTest::newRow("file changed before this desk's change arrived blamed on another user")
         << false << int(KeptChanges::MediaRecord) << listed << "B\x1FHall"
-        << "le fichier IMAGE/a.png a été modifié par un autre poste";
+        << "le fichier IMAGE/a.png a été modifié par un autre poste" << false;
     QTest::newRow("removal undone since blamed on another user")
         << true << int(KeptChanges::MediaRecord) << QString() << "A\x1FHall"
         << "le fichier IMAGE/a.png, retiré sur ce poste, est de nouveau sur le serveur : un autre poste a "
-           "enregistré une version qui le liste";
+           "enregistré une version qui le liste" << false;
     QTest::newRow("file changed since blamed on another user")
         << true << int(KeptChanges::MediaRecord) << listed << "B\x1FHall"
-        << "le fichier IMAGE/a.png a été modifié depuis par un autre poste";
+        << "le fichier IMAGE/a.png a été modifié depuis par un autre poste" << false;
 }
 
 void SentMediaRecordsTest::anotherDeskNamed()
@@ -688,8 +696,11 @@ void SentMediaRecordsTest::anotherDeskNamed()
     QFETCH(QString, after);
     QFETCH(QString, now);
     QFETCH(QString, told);
-    const SentMediaRecords::Reverted r{
-        {KeptChanges::Kind(kind), QStringLiteral("IMAGE/a.png"), QStringLiteral("A\x1FHall"), after, {}}, now};
+    QFETCH(bool, byRows);
+    const SentMediaRecords::Reverted r{{KeptChanges::Kind(kind), QStringLiteral("IMAGE/a.png"),
+                                        byRows ? QStringLiteral("Hall") : QStringLiteral("A\x1FHall"), after,
+                                        byRows ? QStringList{"rows"} : QStringList{}},
+                                       now};
     const QString text = since ? SentMediaRecords::revertedQuestion({r}) : SentMediaRecords::overtakenText({r});
     QVERIFY2(text.contains(told) && !text.contains("autre utilisateur"), qPrintable(text));
 }
