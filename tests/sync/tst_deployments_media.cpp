@@ -1446,3 +1446,38 @@ void DeploymentsTest::refusedImportListedAgainUnderACommit()
         ops << record.value(0) + '|' + record.value(1);
     QCOMPARE(ops, QStringList{"AJOUTER|IMAGE/pic.png"});
 }
+
+void DeploymentsTest::importFollowsTheDesksRename_data()
+{
+    QTest::addColumn<bool>("accountFirst");
+    QTest::newRow("account run then media run: the import published under the renamed category's old name") << true;
+    QTest::newRow("media run then account run") << false;
+}
+
+// A picture imported with a category, then that category renamed on the
+// administration page, both journalled here: whichever run goes first, the
+// server's index lists the picture under the new name, as this desk does.
+void DeploymentsTest::importFollowsTheDesksRename()
+{
+    QFETCH(bool, accountFirst);
+    serverHoldsItsIndex();
+    SequenceFixture::writeFile(m_fx.work("IMAGE/n.png"), QByteArray(3000, 'n'));
+    QVERIFY(OperationJournal::append(m_fx.work("TEMP/INFOMEDIA.orvex"), {"AJOUTER", "IMAGE/n.png", "CCC", "Bar", "3000"}));
+    QVERIFY(OperationJournal::append(m_fx.work("TEMP/INFOADMIN.orvex"), {"RENOMMER", "Bar", "Terrasse", ""}));
+    build();
+    for (bool account : {accountFirst, !accountFirst}) {
+        if (account)
+            m_account->start(0);
+        else
+            m_mediaDeploy->start({"IMAGE/n.png"}, {}, {}, {}, {}, {}, true);
+        JournalDeployment *run = account ? static_cast<JournalDeployment *>(m_account.data())
+                                         : static_cast<JournalDeployment *>(m_mediaDeploy.data());
+        QVERIFY(waitIdle([run] { return run->running(); }));
+    }
+    ClassParam read;
+    for (const QString &index : {server("MEDIA.orvex"), m_fx.work("TEMP/MEDIA.orvex")}) {
+        const int fingerprint = index == server("MEDIA.orvex") ? 1 : 0;
+        QCOMPARE(indexedPaths(index, fingerprint), QStringList({"IMAGE/n.png", "IMAGE/old.png", "VIDEO/old.mp4"}));
+        QCOMPARE(read.getParamCrypt(index, "FILEPATHPERMISSION", fingerprint), QString("Hall;Terrasse|Hall|Terrasse"));
+    }
+}
