@@ -60,7 +60,12 @@ LoginRows KeptLoginRows::followPage(KeptChanges &kept, const LoginRows &shown, c
         if (same(now, c.after))
             continue;
         if (same(now, c.before)) {
-            kept.drop(c.kind, c.key);
+            // Sent unchecked, it may be on the server: setting it back is
+            // then a change of its own, from what may have landed.
+            if (MergeRule::isUnchecked(c))
+                kept.replace(KeptChanges::Change{c.kind, c.key, c.after, now, {}});
+            else
+                kept.drop(c.kind, c.key);
             continue;
         }
         c.after = now;

@@ -238,6 +238,10 @@ void ExploreTest::found_data()
                   "desk's save: the kept right gone from the server, never told")
         << "C add u1; D right 3 fault=foreign; D right 2"
         << QString();
+    QTest::newRow("right ticked, its save's read-back answered by a stale replica, then unticked after another "
+                  "desk's save: told stored, the server holds it ticked")
+        << "B right 3 fault=replica; A catname Salle1; B right 3"
+        << QString();
     QTest::newRow("one box's list deployed by three desks, two of them putting theirs back: the first asked again "
                   "over the other's put-back, the list flipped at every login")
         << "B deploy 10234+10235+10417+10418+10502; C unposter 10235; A deploy 10235"
