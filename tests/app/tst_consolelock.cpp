@@ -1,3 +1,4 @@
+#include "../console/ConsoleFixture.h"
 #include "ConsoleLock.h"
 
 #include <QDir>
@@ -17,6 +18,7 @@ class TestConsoleLock : public QObject
 
 private slots:
     void secondStartWaitsForTheFirst();
+    void secondConsoleLeavesTheFirstOnesImport();
     void lockHeldOrLeft_data();
     void lockHeldOrLeft();
 };
@@ -55,6 +57,76 @@ void TestConsoleLock::secondStartWaitsForTheFirst()
 
     first.reset();
     QTRY_VERIFY_WITH_TIMEOUT(QFileInfo::exists(work + QStringLiteral("TEMP")), 60000);
+    QCOMPARE(second.state(), QProcess::Running);
+}
+
+// The real console, started on `work` (ending in "/"), offscreen.
+static void startConsole(QProcess *console, const QString &work)
+{
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QStringLiteral("ZOMANAGER_WORKDIR"), work);
+    env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+    env.insert(QStringLiteral("QT_QUICK_BACKEND"), QStringLiteral("software"));
+    console->setProcessEnvironment(env);
+    console->setProcessChannelMode(QProcess::MergedChannels);
+    console->start(qEnvironmentVariable("ZO_BIN_DIR") + QStringLiteral("/ZoManager"), QStringList());
+}
+
+// How many logins the consoles on `work` have logged.
+static int logins(const QString &work)
+{
+    return int(WorkDirFixture::mainLogOf(work).count("***  Utilisateur: "));
+}
+
+// Two real consoles on the demo account's work folder. The first one has
+// logged in; a picture written into IMAGE meanwhile stands for one its
+// import has copied and the import's end has not listed yet. A login clears
+// from the media folders what neither the index nor the journal lists. The
+// second console, started meanwhile, waits without logging in, the copy
+// left to the first; once the first one is gone the second one starts.
+void TestConsoleLock::secondConsoleLeavesTheFirstOnesImport()
+{
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    const QString work = dir.filePath(QStringLiteral("demo")) + QLatin1Char('/');
+    QVERIFY(makeDemoAccount(work.chopped(1)));
+    QProcess first;
+    QProcess second;
+    const auto stopped = qScopeGuard([&] {
+        for (QProcess *console : {&first, &second}) {
+            console->kill();
+            console->waitForFinished(-1);
+        }
+    });
+    // A picture no index lists: gone once the first login has cleared the
+    // media folders.
+    const auto picture = [](const QString &path) {
+        QFile file(path);
+        return QDir().mkpath(QFileInfo(path).path()) && file.open(QIODevice::WriteOnly) && file.write("png") == 3;
+    };
+    QVERIFY(picture(work + QStringLiteral("IMAGE/restée.png")));
+    startConsole(&first, work);
+    QVERIFY(first.waitForStarted(-1));
+    QTRY_VERIFY_WITH_TIMEOUT(!QFileInfo::exists(work + QStringLiteral("IMAGE/restée.png")), 120000);
+    QCOMPARE(logins(work), 1);
+    const QString copy = work + QStringLiteral("IMAGE/importée.png");
+    QVERIFY(picture(copy));
+
+    startConsole(&second, work);
+    QVERIFY(second.waitForStarted(-1));
+    QByteArray output;
+    const QByteArray waiting = ConsoleLock(work).waitingText().toUtf8();
+    QTRY_VERIFY2_WITH_TIMEOUT((output += second.readAll(), output.contains(waiting) || !QFileInfo::exists(copy)),
+                              qPrintable(QString::fromUtf8(output)), 120000);
+    QVERIFY(QFileInfo::exists(copy));
+    QCOMPARE(logins(work), 1);
+    QCOMPARE(first.state(), QProcess::Running);
+    QCOMPARE(second.state(), QProcess::Running);
+
+    // The first one gone (a kill leaves its lock behind), the second logs in.
+    first.kill();
+    QVERIFY(first.waitForFinished(-1));
+    QTRY_COMPARE_WITH_TIMEOUT(logins(work), 2, 120000);
     QCOMPARE(second.state(), QProcess::Running);
 }
 

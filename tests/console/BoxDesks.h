@@ -49,22 +49,15 @@ protected:
     // The box chosen on the desk's panel and its folder's load over, whether it arrived or not.
     bool load(Desk &d, const QString &serial)
     {
-        QListWidget *groups = d.panel()->findChild<QListWidget *>("groupList");
-        QListWidget *screens = d.panel()->findChild<QListWidget *>("screensList");
-        for (int g = 0; g < groups->count(); ++g) {
-            groups->setCurrentRow(g);
-            const QList<QListWidgetItem *> found = screens->findItems(serial, Qt::MatchExactly);
-            if (found.isEmpty())
-                continue;
-            screens->setCurrentItem(nullptr);
-            QSignalSpy ended(d.panel()->boxDownload(), &BoxFolderDownload::signalResult);
-            screens->setCurrentItem(found.first());
-            return QTest::qWaitFor([&] {
-                return ended.count() > 0 && !d.panel()->boxDownload()->running()
-                    && ModalAnswerer::openDialogs().isEmpty();
-            }, 40000);
-        }
-        return false;
+        QListWidgetItem *row = screenRow(d, serial);
+        if (!row)
+            return false;
+        row->listWidget()->setCurrentItem(nullptr);
+        QSignalSpy ended(d.panel()->boxDownload(), &BoxFolderDownload::signalResult);
+        row->listWidget()->setCurrentItem(row);
+        return QTest::qWaitFor([&] {
+            return ended.count() > 0 && !d.panel()->boxDownload()->running() && ModalAnswerer::openDialogs().isEmpty();
+        }, 40000);
     }
     // The box choice ticks m_boxes alone, unrecorded.
     bool answerOwn(QDialog *d, Desk *, const QString &) override

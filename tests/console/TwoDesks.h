@@ -124,15 +124,9 @@ protected:
     // whatever it is, kept there.
     bool select(Desk &d, const QString &serial, MachineResult *ended = nullptr)
     {
-        QListWidget *groups = d.panel()->findChild<QListWidget *>("groupList");
-        QListWidget *screens = d.panel()->findChild<QListWidget *>("screensList");
-        for (int g = 0; g < groups->count(); ++g) {
-            // The category's screens are listed as it is chosen.
-            groups->setCurrentRow(g);
-            const QList<QListWidgetItem *> found = screens->findItems(serial, Qt::MatchExactly);
-            if (found.isEmpty())
-                continue;
-            if (screens->currentItem() == found.first())
+        if (QListWidgetItem *row = screenRow(d, serial)) {
+            QListWidget *screens = row->listWidget();
+            if (screens->currentItem() == row)
                 screens->setCurrentItem(nullptr);
             QSignalSpy arrived(d.panel()->boxDownload(), &BoxFolderDownload::signalArrived);
             QList<MachineResult> results;
@@ -141,7 +135,7 @@ protected:
                     if (result.code != MachineResult::Cancelled)
                         results << result;
                 });
-            screens->setCurrentItem(found.first());
+            screens->setCurrentItem(row);
             const bool in = zoWaitFor([&] {
                 return (ended ? !results.isEmpty() : arrived.count() > 0) && !d.panel()->boxDownload()->running()
                     && !d.panel()->messageOverlay()->isVisible() && (!ended || ModalAnswerer::openDialogs().isEmpty());
@@ -156,6 +150,21 @@ protected:
             return in;
         }
         return false;
+    }
+    // The row of the box `serial` on the desk's panel, shown: its category
+    // chosen. Null when no category lists it.
+    static QListWidgetItem *screenRow(Desk &d, const QString &serial)
+    {
+        QListWidget *groups = d.panel()->findChild<QListWidget *>("groupList");
+        QListWidget *screens = d.panel()->findChild<QListWidget *>("screensList");
+        for (int g = 0; g < groups->count(); ++g) {
+            // The category's screens are listed as it is chosen.
+            groups->setCurrentRow(g);
+            const QList<QListWidgetItem *> found = screens->findItems(serial, Qt::MatchExactly);
+            if (!found.isEmpty())
+                return found.first();
+        }
+        return nullptr;
     }
     // The desk's list of the selected box marked with the desk's name.
     static bool mark(Desk &d) { return ClassParam().setParamCrypt(d.work + "/DATA/PLAYER.orvex", "MARK", d.name); }

@@ -1,4 +1,5 @@
 #include "ZoneLayout.h"
+#include "ZoneStrings.h"
 
 #include <QtTest>
 
@@ -16,13 +17,7 @@ private slots:
     void screenButton();
 };
 
-namespace {
-const QString P2 = QStringLiteral("0-0-50-100|50-0-50-100");
-const QString P3 = QStringLiteral("0-0-33.3-100|33.3-0-33.3-100|66.6-0-33.3-100");
-const QString V2 = QStringLiteral("0-0-100-50|0-50-100-50");
-const QString V3 = QStringLiteral("0-0-100-33.3|0-33.3-100-33.3|0-66.6-100-33.3");
-const QString One = QStringLiteral("0-0-100-100");
-} // namespace
+using namespace ZoneStrings;
 
 void ZoneLayoutTest::layout_data()
 {

@@ -1,16 +1,11 @@
 #include "ScreenLayouts.h"
+#include "ZoneStrings.h"
 
 #include <QtTest>
 
 using Values = QList<QPair<QString, QString>>;
 
-namespace {
-const QString One = QStringLiteral("0-0-100-100");
-const QString P2 = QStringLiteral("0-0-50-100|50-0-50-100");
-const QString P3 = QStringLiteral("0-0-33.3-100|33.3-0-33.3-100|66.6-0-33.3-100");
-const QString V2 = QStringLiteral("0-0-100-50|0-50-100-50");
-const QString V3 = QStringLiteral("0-0-100-33.3|0-33.3-100-33.3|0-66.6-100-33.3");
-} // namespace
+using namespace ZoneStrings;
 
 // Widget-free rules of the screen orientation page.
 class ScreenLayoutsTest : public QObject

@@ -46,16 +46,30 @@ void TestConsolePreviewXvfb::initTestCase()
     QVERIFY(makeDemoAccount(m_work));
 }
 
-// Shows the window on the demo account and waits for its panel.
-static void showPanel(ZoManager *window, AnimationStackedWidget **panelStack)
+namespace {
+
+// The window on the demo account (ZOMANAGER_WORKDIR), its panel shown.
+struct ShownPanel
 {
-    window->resize(1280, 800);
-    window->show();
-    QVERIFY(QTest::qWaitForWindowExposed(window));
-    auto *stack = window->panel()->findChild<AnimationStackedWidget *>(QStringLiteral("panelStack"));
-    QTRY_VERIFY_WITH_TIMEOUT(stack && stack->isVisible(), 30000);
-    *panelStack = stack;
-}
+    std::unique_ptr<ZoManager> window{new ZoManager};
+    classPrincipal *panel = window->panel();
+    // Null until the panel shows.
+    AnimationStackedWidget *panelStack = nullptr;
+    QListWidget *screens = panel->findChild<QListWidget *>(QStringLiteral("screensList"));
+
+    // Shows the window and waits for its panel.
+    void show()
+    {
+        window->resize(1280, 800);
+        window->show();
+        QVERIFY(QTest::qWaitForWindowExposed(window.get()));
+        auto *stack = panel->findChild<AnimationStackedWidget *>(QStringLiteral("panelStack"));
+        QTRY_VERIFY_WITH_TIMEOUT(stack && stack->isVisible(), 30000);
+        panelStack = stack;
+    }
+};
+
+} // namespace
 
 // Presses "Visualiser" on the panel and waits for the preview page.
 static void openPreview(ZoManager *window, ZoPlayer **player)
@@ -78,18 +92,15 @@ static void openPreview(ZoManager *window, ZoPlayer **player)
 void TestConsolePreviewXvfb::visualiserShowsTheChosenScreen()
 {
     qputenv("ZOMANAGER_WORKDIR", m_work.toLocal8Bit());
-    std::unique_ptr<ZoManager> window(new ZoManager);
-    AnimationStackedWidget *panelStack = nullptr;
-    showPanel(window.get(), &panelStack);
-    QVERIFY(panelStack);
-    classPrincipal *panel = window->panel();
-    auto *screens = panel->findChild<QListWidget *>(QStringLiteral("screensList"));
-    auto *posters = panel->findChild<QListWidget *>(QStringLiteral("posterList"));
-    screens->setCurrentRow(0);
+    ShownPanel shown;
+    shown.show();
+    QVERIFY(shown.panelStack);
+    auto *posters = shown.panel->findChild<QListWidget *>(QStringLiteral("posterList"));
+    shown.screens->setCurrentRow(0);
     QTRY_COMPARE_WITH_TIMEOUT(posters->count(), 3, 10000);
-    QTRY_VERIFY(!panelStack->isSliding());
+    QTRY_VERIFY(!shown.panelStack->isSliding());
     ZoPlayer *player = nullptr;
-    openPreview(window.get(), &player);
+    openPreview(shown.window.get(), &player);
     QVERIFY(player);
 
     // The three posters of the screen are in the scene's zones.
@@ -106,11 +117,11 @@ void TestConsolePreviewXvfb::visualiserShowsTheChosenScreen()
     QVERIFY(firstImage->property("source").toUrl().isLocalFile());
     auto *badge = player->sceneRoot()->findChild<QQuickItem *>(QStringLiteral("myStatus"));
     QTRY_COMPARE_WITH_TIMEOUT(badge->opacity(), 0.0, 4000);
-    QVERIFY(saveScreenshot(window.get(), QStringLiteral("preview-demo-screen.png")));
+    QVERIFY(saveScreenshot(shown.window.get(), QStringLiteral("preview-demo-screen.png")));
 
     QTest::mouseClick(player->findChild<QPushButton *>(QStringLiteral("playerBack")), Qt::LeftButton);
-    QTRY_COMPARE(window->stack()->currentIndex(), 0);
-    window.reset();
+    QTRY_COMPARE(shown.window->stack()->currentIndex(), 0);
+    shown.window.reset();
     qunsetenv("ZOMANAGER_WORKDIR");
 }
 
@@ -145,26 +156,23 @@ void TestConsolePreviewXvfb::demoLiveContentFromLoopback()
     const QString feed = StandIn::url() + QStringLiteral("demo/actualites.xml");
     qputenv("ZOMANAGER_FEED_URL", feed.toUtf8());
     auto unset = qScopeGuard([] { qunsetenv("ZOMANAGER_FEED_URL"); });
-    std::unique_ptr<ZoManager> window(new ZoManager);
-    AnimationStackedWidget *panelStack = nullptr;
-    showPanel(window.get(), &panelStack);
-    QVERIFY(panelStack);
-    classPrincipal *panel = window->panel();
-    auto *screens = panel->findChild<QListWidget *>(QStringLiteral("screensList"));
+    ShownPanel shown;
+    shown.show();
+    QVERIFY(shown.panelStack);
     // Category "Restaurant".
-    panel->findChild<QListWidget *>(QStringLiteral("groupList"))->setCurrentRow(1);
-    QTRY_COMPARE_WITH_TIMEOUT(screens->findItems(QStringLiteral("10418"), Qt::MatchExactly).size(), 1, 10000);
-    screens->setCurrentItem(screens->findItems(QStringLiteral("10418"), Qt::MatchExactly).first());
-    auto *posters = panel->findChild<QListWidget *>(QStringLiteral("posterList"));
+    shown.panel->findChild<QListWidget *>(QStringLiteral("groupList"))->setCurrentRow(1);
+    QTRY_COMPARE_WITH_TIMEOUT(shown.screens->findItems(QStringLiteral("10418"), Qt::MatchExactly).size(), 1, 10000);
+    shown.screens->setCurrentItem(shown.screens->findItems(QStringLiteral("10418"), Qt::MatchExactly).first());
+    auto *posters = shown.panel->findChild<QListWidget *>(QStringLiteral("posterList"));
     QTRY_COMPARE_WITH_TIMEOUT(posters->count(), 2, 10000);
     // A poster added in the demo and made a news-feed widget fetched its
     // feed off the machine.
-    panel->slotAjouterSlide();
+    shown.panel->slotAjouterSlide();
     QTRY_COMPARE(posters->count(), 3);
-    QVERIFY(panel->SetSlideStringToFile(QStringLiteral("SLIDETYPE"), 2, QStringLiteral("WIDGETRSS")));
-    QTRY_VERIFY(!panelStack->isSliding());
+    QVERIFY(shown.panel->SetSlideStringToFile(QStringLiteral("SLIDETYPE"), 2, QStringLiteral("WIDGETRSS")));
+    QTRY_VERIFY(!shown.panelStack->isSliding());
     ZoPlayer *player = nullptr;
-    openPreview(window.get(), &player);
+    openPreview(shown.window.get(), &player);
     QVERIFY(player);
     QVERIFY(!player->rssFeeds().isEmpty());
     for (const QString &address : player->rssFeeds())
@@ -177,12 +185,12 @@ void TestConsolePreviewXvfb::demoLiveContentFromLoopback()
     QTRY_COMPARE_WITH_TIMEOUT(badge->opacity(), 0.0, 4000);
     // The news pictures come in after the feed file.
     QTest::qWait(1000);
-    QVERIFY(saveScreenshot(window.get(), QStringLiteral("preview-demo-live.png")));
+    QVERIFY(saveScreenshot(shown.window.get(), QStringLiteral("preview-demo-live.png")));
 
     QTest::mouseClick(player->findChild<QPushButton *>(QStringLiteral("playerBack")), Qt::LeftButton);
-    QTRY_COMPARE(window->stack()->currentIndex(), 0);
+    QTRY_COMPARE(shown.window->stack()->currentIndex(), 0);
     QVERIFY(!player->rssCache()->refreshTimer()->isActive());
-    window.reset();
+    shown.window.reset();
     qunsetenv("ZOMANAGER_WORKDIR");
 }
 

@@ -76,6 +76,14 @@ private:
     // The index as another console leaves it: a.png with the categories
     // `a` (not listed when null), b.mp4 with `b`.
     QString fetched(const QString &a, const QString &b = "Bar");
+    // This desk's change of a.png (`records`) seen stored in `folder`, then
+    // changed by another desk: the index fetched with a.png's categories
+    // `theirs`, in which the change is found set back, once. Empty when it
+    // is not.
+    QString setBackElsewhere(const QString &folder, const Records &records, const QString &theirs);
+    // a.png's categories (null: not listed) once the records kept in
+    // `folder` are merged again into `index`, where they were `theirs`.
+    QString rowMergedAgain(const QString &folder, const QString &index, const QString &theirs);
     // A fresh work folder.
     QString work();
     QTemporaryDir m_dir;
@@ -193,6 +201,22 @@ QString SentMediaRecordsTest::fetched(const QString &a, const QString &b)
                              {"FILESIZE", "1|2"},
                              {"FILEPATHPERMISSION", a + "|" + b}});
     return written ? path : QString();
+}
+
+QString SentMediaRecordsTest::setBackElsewhere(const QString &folder, const Records &records, const QString &theirs)
+{
+    if (!SentMediaRecords::rewrite(folder, SentMediaRecords::Media, records, nullptr, {"IMAGE/a.png"}))
+        return QString();
+    const QString index = fetched(theirs);
+    const bool setBack = SentMediaRecords::confirm(folder, index).isEmpty()
+        && SentMediaRecords::reverted(folder, index).size() == 1;
+    return setBack ? index : QString();
+}
+
+QString SentMediaRecordsTest::rowMergedAgain(const QString &folder, const QString &index, const QString &theirs)
+{
+    const Records kept = SentMediaRecords::records(folder, SentMediaRecords::Media, true);
+    return rowAfter(theirs, SentMediaRecords::toMergeAgain(index, kept));
 }
 
 QString SentMediaRecordsTest::work()
@@ -742,17 +766,13 @@ void SentMediaRecordsTest::filePutBackPerField()
     QFETCH(QString, asked);
     QFETCH(QString, sent);
     const QString folder = work();
-    QVERIFY(SentMediaRecords::rewrite(folder, SentMediaRecords::Media, records, nullptr, {"IMAGE/a.png"}));
-    const QString index = fetched(theirs);
-    QVERIFY(SentMediaRecords::confirm(folder, index).isEmpty());
+    const QString index = setBackElsewhere(folder, records, theirs);
+    QVERIFY(!index.isEmpty());
     const QList<SentMediaRecords::Reverted> reverted = SentMediaRecords::reverted(folder, index);
-    QCOMPARE(reverted.size(), 1);
     const QString question = SentMediaRecords::revertedQuestion(reverted);
     QVERIFY2(question.contains(asked + ".") || question.contains(asked + ";"), qPrintable(question));
     QVERIFY(SentMediaRecords::settleReverted(folder, reverted, true));
-    const Records again =
-        SentMediaRecords::toMergeAgain(index, SentMediaRecords::records(folder, SentMediaRecords::Media, true));
-    const QString row = rowAfter(theirs, again);
+    const QString row = rowMergedAgain(folder, index, theirs);
     QCOMPARE(row, sent);
     QCOMPARE(row.isNull(), sent.isNull());
     // Merged so, the index shows the put-back: nothing asked again.
@@ -794,19 +814,14 @@ void SentMediaRecordsTest::putBackSetBackTold()
     QFETCH(QString, theirs);
     QFETCH(bool, told);
     const QString folder = work();
-    // Changed, seen stored, then changed by the other desk.
-    QVERIFY(SentMediaRecords::rewrite(folder, SentMediaRecords::Media, records, nullptr, {"IMAGE/a.png"}));
-    const QString changed = fetched(setBack);
-    QVERIFY(SentMediaRecords::confirm(folder, changed).isEmpty());
-    QCOMPARE(SentMediaRecords::reverted(folder, changed).size(), 1);
+    const QString changed = setBackElsewhere(folder, records, setBack);
+    QVERIFY(!changed.isEmpty());
     FakeDialogs dialogs;
     dialogs.answers = {true};
     QVERIFY(KeptMediaNotice(folder, changed).tell(&dialogs, true));
     QCOMPARE(dialogs.shown.size(), 1);
     // The put-back goes with the next run and is read back.
-    const QList<QStringList> again =
-        SentMediaRecords::toMergeAgain(changed, SentMediaRecords::records(folder, SentMediaRecords::Media, true));
-    const QString row = rowAfter(setBack, again);
+    const QString row = rowMergedAgain(folder, changed, setBack);
     QCOMPARE(row, putBack);
     QCOMPARE(row.isNull(), putBack.isNull());
     QVERIFY(SentMediaRecords::rewrite(folder, SentMediaRecords::Media, SentMediaRecords::records(folder), nullptr,
