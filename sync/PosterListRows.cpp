@@ -64,6 +64,13 @@ bool PosterListRows::builtOn(const QString &later, const QString &base)
     return l.read(later) && b.read(base) && l.holds(b);
 }
 
+bool PosterListRows::holdsPosters(const QString &later, const QString &base)
+{
+    PosterListRows l;
+    PosterListRows b;
+    return l.read(later) && b.read(base) && !b.m_rows.isEmpty() && l.holds(b);
+}
+
 QStringList PosterListRows::missingFrom(const QString &theirs, const QString &mine)
 {
     PosterListRows t;

@@ -22,6 +22,9 @@ public:
     // The list file `later` holds the rows of the list file `base`; false
     // when either cannot be read.
     static bool builtOn(const QString &later, const QString &base);
+    // The same, `base` holding at least one poster: a later list that
+    // holds them shows that its desk had `base`.
+    static bool holdsPosters(const QString &later, const QString &base);
     // The posters of the list file `theirs` that the list file `mine`
     // lacks, in their order, each as the user knows it (its picture's or
     // video's file name, its text, or its type): what putting `mine` in

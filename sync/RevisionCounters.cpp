@@ -630,11 +630,19 @@ RevisionCounters::SentVerdict RevisionCounters::judgeSent(const QString &box, co
     // work, owner record included. One without them replaced it, whatever
     // its counter (another desk's deployment to several boxes, or its list
     // put over this one on purpose). Without the bytes sent, the counter
-    // alone tells.
+    // alone tells. A list sent over one this desk could not read (damaged)
+    // took its counter from what this desk knew, maybe below the lists the
+    // box held before: another desk's older list put back comes above it.
+    // Its counter tells nothing then; only its posters, held by the later
+    // list, do (a list without posters is held by any list: never).
     const QString fetched = folder + QLatin1String("PLAYER.orvex");
     const auto builtOnList = [&](const KeptChanges::Change &c) {
-        return fileCounter(fetched) > counterOf(c.extra.value(0))
-            && (!copyWhole(c) || PosterListRows::builtOn(fetched, sentCopy(m_work, box, QStringLiteral("PLAYER.orvex"))));
+        const QString sent = sentCopy(m_work, box, QStringLiteral("PLAYER.orvex"));
+        if (fileCounter(fetched) <= counterOf(c.extra.value(0)))
+            return false;
+        if (c.before.isNull())
+            return copyWhole(c) && PosterListRows::holdsPosters(fetched, sent);
+        return !copyWhole(c) || PosterListRows::builtOn(fetched, sent);
     };
     const bool builtOn = !list.key.isEmpty() && builtOnList(list);
     // A list this desk settled there and watches, since replaced by a list

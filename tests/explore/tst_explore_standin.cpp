@@ -246,6 +246,11 @@ void ExploreTest::found_data()
                   "over the other's put-back, the list flipped at every login")
         << "B deploy 10234+10235+10417+10418+10502; C unposter 10235; A deploy 10235"
         << QString();
+    QTest::newRow("list stored short, another desk's list deployed over the damaged one, then the first desk's older "
+                  "list put back: the deploying desk never told")
+        << "A unposter 10234; C deploy 10234+10235+10417+10418+10502 fault=shortstore; "
+           "B deploy 10234+10235+10417+10418+10502"
+        << QString();
 }
 
 // A plan the explorer found failing, shrunk: no violation any more.

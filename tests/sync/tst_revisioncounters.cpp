@@ -41,6 +41,8 @@ private slots:
     void fleetPutBackRewritesTheAnswerPerBox();
     void putBackReplacedOnTheServer_data();
     void putBackReplacedOnTheServer();
+    void listSentOverAnUnreadOne_data();
+    void listSentOverAnUnreadOne();
     void judgeWaitsOnlyForItsBoxsCopy();
 
 private:
@@ -399,6 +401,69 @@ void RevisionCountersTest::putBackReplacedOnTheServer()
     QCOMPARE(verdict.putBackOver, told ? QStringList{"PLAYER.orvex"} : QStringList());
     QCOMPARE(verdict.offered, told ? QStringList() : QStringList{"PLAYER.orvex"});
     QVERIFY(verdict.replaced.isEmpty());
+}
+
+void RevisionCountersTest::listSentOverAnUnreadOne_data()
+{
+    // This desk sent `sent` (its posters' images, "" for none) under
+    // counter 1, over a list it read `over` ("damaged": no copy at hand,
+    // "read": the list before it, read whole); the server then shows `now`
+    // under counter 2.
+    QTest::addColumn<QString>("over");
+    QTest::addColumn<QString>("sent");
+    QTest::addColumn<QString>("now");
+    QTest::addColumn<bool>("told");
+    QTest::newRow("no poster sent over a damaged list, another desk's older list put back above its counter: "
+                  "never told")
+        << "damaged" << "" << "IMAGE/a.jpg" << true;
+    QTest::newRow("posters sent over a damaged list, a later list holding them: built on, settled silently")
+        << "damaged" << "IMAGE/b.jpg" << "IMAGE/b.jpg|IMAGE/a.jpg" << false;
+    QTest::newRow("posters sent over a damaged list, a list without them above its counter: asked")
+        << "damaged" << "IMAGE/b.jpg" << "IMAGE/a.jpg" << true;
+    QTest::newRow("no poster sent over a list read, a later list above its counter: built on, settled silently")
+        << "read" << "" << "IMAGE/a.jpg" << false;
+}
+
+// A list sent over one this desk could not read took a counter of its own
+// knowledge, below what the box may have held before: a list that comes
+// back above it is built on it only when it holds its posters.
+void RevisionCountersTest::listSentOverAnUnreadOne()
+{
+    QFETCH(QString, over);
+    QFETCH(QString, sent);
+    QFETCH(QString, now);
+    QFETCH(bool, told);
+    const QString box = "10234";
+    const auto list = [](const QString &images, const QString &id) {
+        const int count = images.isEmpty() ? 0 : images.count('|') + 1;
+        ParamList values{{"ID", id}};
+        if (count > 0)
+            values << qMakePair(QString("SLIDETYPE"), QString(count - 1, '|'))
+                   << qMakePair(QString("SLIDEDELAY"), QString("10|").repeated(count).chopped(1))
+                   << qMakePair(QString("SLIDENAMEIMAGE"), images);
+        return values;
+    };
+    QVERIFY(writeParams(path("mine.orvex"), list(sent, "1")));
+    QString before;
+    if (over == "read") {
+        QVERIFY(writeParams(path("PLAYER.orvex"), list("IMAGE/c.jpg", "0")));
+        before = CalculChecksum(path("PLAYER.orvex"));
+    }
+    QString error;
+    QVERIFY2(m_counters->keepSent(box, 1,
+                                  {{"PLAYER.orvex", before, CalculChecksum(path("mine.orvex")), path("mine.orvex"),
+                                    path("PLAYER.orvex")}},
+                                  &error),
+             qPrintable(error));
+    m_counters->markSeen(box, "PLAYER.orvex", CalculChecksum(path("mine.orvex")));
+    BoxFileOwner::of(m_work)->settle();
+
+    QVERIFY(QDir(m_work).mkpath("fetched"));
+    QVERIFY(writeParams(path("fetched/PLAYER.orvex"), list(now, "2")));
+    const RevisionCounters::SentVerdict verdict = m_counters->judgeSent(box, path("fetched/"));
+    QCOMPARE(verdict.offered, told ? QStringList{"PLAYER.orvex"} : QStringList());
+    QVERIFY(verdict.replaced.isEmpty());
+    QVERIFY(verdict.putBackOver.isEmpty());
 }
 
 // The login's check judges box after box while the box files' owner is
