@@ -180,11 +180,13 @@ public:
     // Arguments of the box choice: the categories other than "PLAYLIST" and
     // for each one found in CATEGORYLIST its CATEGORYELEMENTS row.
     // The question naming the targets whose list is not the one this desk
-    // knows there (`byOthers`: another desk surely changed them); the same
+    // knows there (`byOthers`: another desk surely changed them; `putBack`:
+    // they hold the list this desk put back there last); the same
     // when some lists read damaged at every try (TargetCheck).
-    static QString changedText(const QStringList &boxes, const QStringList &byOthers = QStringList())
+    static QString changedText(const QStringList &boxes, const QStringList &byOthers = QStringList(),
+                               const QStringList &putBack = QStringList())
     {
-        return TargetCheck::changedText(boxes, byOthers);
+        return TargetCheck::changedText(boxes, byOthers, putBack);
     }
     static QString damagedText(const QStringList &damaged, const QStringList &changed = QStringList(),
                                const QStringList &byOthers = QStringList())

@@ -337,6 +337,13 @@ bool RevisionCounters::writtenOverSeen(const QString &box, const QString &copy) 
         && fileCounter(copy) > counterOf(own.extra.value(0));
 }
 
+bool RevisionCounters::putBackShown(const QString &box, const QString &copy) const
+{
+    const KeptChanges::Change own = m_sent.find(KeptChanges::BoxFile, keyOf(box, QStringLiteral("PLAYER.orvex")));
+    const QString sum = checksumOf(copy);
+    return !own.key.isEmpty() && MergeRule::isPutBack(own) && !sum.isNull() && sum == own.after;
+}
+
 bool RevisionCounters::infoChanged(const QString &box, const QString &copy) const
 {
     const auto it = m_knownInfo.constFind(box);

@@ -102,6 +102,10 @@ public:
     // desk changed the box; a list it only fetched may have been a wrong
     // answer.
     bool writtenOverSeen(const QString &box, const QString &copy) const;
+    // `copy`, `box`'s list read just now, is the list this console put back
+    // there last (kept as sent): what the server holds is its own send, not
+    // another desk's, whatever list the panel loaded before.
+    bool putBackShown(const QString &box, const QString &copy) const;
     // `copy` (absent: no server copy), `box`'s INFO.orvex fetched just now,
     // is not the one this console last fetched or sent. False for a box
     // never seen.

@@ -39,6 +39,7 @@ void TargetCheck::clear()
     m_expectedSum.clear();
     m_changed.clear();
     m_byOthers.clear();
+    m_putBack.clear();
     m_damaged.clear();
     m_doubtLoaded.clear();
     m_takenOff.clear();
@@ -175,6 +176,8 @@ void TargetCheck::judge(const QString &box, const QString &copy, bool changed, c
     m_changed << box;
     if (byAnotherDesk(box, copy, origins))
         m_byOthers << box;
+    else if (m_revisions->putBackShown(box, copy))
+        m_putBack << box;
 }
 
 bool TargetCheck::byAnotherDesk(const QString &box, const QString &copy, const BoxFileOrigin &origins) const
@@ -216,10 +219,10 @@ QString TargetCheck::askText() const
         return QString();
     const QString head = m_doubtLoaded.isEmpty() ? QString() : doubtLoadText(m_doubtLoaded, m_takenOff);
     if (!m_damaged.isEmpty())
-        return head + damagedText(m_damaged, m_changed, m_byOthers);
+        return head + damagedText(m_damaged, m_changed, m_byOthers, m_putBack);
     if (m_changed.isEmpty())
         return doubtLoadQuestion(m_doubtLoaded, m_takenOff);
-    return head + changedText(m_changed, m_byOthers);
+    return head + changedText(m_changed, m_byOthers, m_putBack);
 }
 
 QString TargetCheck::askAnswers()
@@ -260,17 +263,21 @@ QString TargetCheck::doubtLoadQuestion(const QString &box, const QStringList &ta
     return doubtLoadText(box, takenOff) + askAnswers();
 }
 
-QString TargetCheck::changedWords(const QStringList &boxes, const QStringList &byOthers)
+QString TargetCheck::changedWords(const QStringList &boxes, const QStringList &byOthers, const QStringList &putBack)
 {
     // Another desk is named only where this desk knows it: its own list,
     // seen on the server, since written over. Elsewhere a read may have
     // answered in the server's place when this desk last fetched the list:
     // only what it knows is said.
+    // Where the server holds the list this desk put back itself, that is
+    // what is said: the list it would replace is this desk's own.
     const QSet<QString> sure(byOthers.cbegin(), byOthers.cend());
+    const QSet<QString> own(putBack.cbegin(), putBack.cend());
     QStringList others;
+    QStringList ownPutBack;
     QStringList unknown;
     for (const QString &box : boxes)
-        (sure.contains(box) ? others : unknown) << box;
+        (sure.contains(box) ? others : own.contains(box) ? ownPutBack : unknown) << box;
     QString text;
     if (!others.isEmpty() && others.size() <= SentBoxesCheck::Few)
         text = tr("Ces écrans ont été modifiés par un autre poste: %1. ").arg(others.join(QLatin1String(", ")));
@@ -278,7 +285,11 @@ QString TargetCheck::changedWords(const QStringList &boxes, const QStringList &b
         text = tr("Ces %1 écrans ont été modifiés par un autre poste: %2. ")
                    .arg(others.size())
                    .arg(SentBoxesCheck::fewBoxes(others));
-    const QString these = others.isEmpty() ? tr("Ces") : tr("Ces autres");
+    if (!ownPutBack.isEmpty())
+        text += tr("%1 écrans ont sur le serveur la liste que ce poste y a remise, non celle qu'il a chargée avant: "
+                   "%2. ")
+                    .arg(others.isEmpty() ? tr("Ces") : tr("Ces autres"), SentBoxesCheck::fewBoxes(ownPutBack));
+    const QString these = others.isEmpty() && ownPutBack.isEmpty() ? tr("Ces") : tr("Ces autres");
     if (!unknown.isEmpty() && unknown.size() <= SentBoxesCheck::Few)
         text += tr("%1 écrans ont sur le serveur une autre liste que celle que ce poste y a lue, envoyée ou vérifiée "
                    "en dernier: %2. ")
@@ -292,9 +303,9 @@ QString TargetCheck::changedWords(const QStringList &boxes, const QStringList &b
     return text;
 }
 
-QString TargetCheck::changedText(const QStringList &boxes, const QStringList &byOthers)
+QString TargetCheck::changedText(const QStringList &boxes, const QStringList &byOthers, const QStringList &putBack)
 {
-    return changedWords(boxes, byOthers) + askAnswers();
+    return changedWords(boxes, byOthers, putBack) + askAnswers();
 }
 
 QString TargetCheck::lateText(const QString &box, const QStringList &takenOff, bool byOther)
@@ -310,9 +321,10 @@ QString TargetCheck::lateText(const QString &box, const QStringList &takenOff, b
               .arg(box);
 }
 
-QString TargetCheck::damagedText(const QStringList &damaged, const QStringList &changed, const QStringList &byOthers)
+QString TargetCheck::damagedText(const QStringList &damaged, const QStringList &changed, const QStringList &byOthers,
+                                 const QStringList &putBack)
 {
-    QString text = changedWords(changed, byOthers);
+    QString text = changedWords(changed, byOthers, putBack);
     if (damaged.size() == 1)
         text += tr("La liste de l'écran %1 est endommagée sur le serveur (un envoi coupé en route): ce déploiement "
                    "la remplacera.")

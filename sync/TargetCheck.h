@@ -102,12 +102,16 @@ public:
     bool byAnotherDesk(const QString &box, const QString &copy, const BoxFileOrigin &origins) const;
 
     // The question naming the targets whose list is not the one this desk
-    // knows there; `byOthers`: those of them another desk surely changed.
-    static QString changedText(const QStringList &boxes, const QStringList &byOthers = QStringList());
+    // knows there; `byOthers`: those of them another desk surely changed;
+    // `putBack`: those holding the list this desk put back there last, the
+    // panel holding the one it loaded before.
+    static QString changedText(const QStringList &boxes, const QStringList &byOthers = QStringList(),
+                               const QStringList &putBack = QStringList());
     // The same question when the lists of `damaged` read damaged at every
-    // try on the server (`changed`, `byOthers`: as above, if any).
+    // try on the server (`changed`, `byOthers`, `putBack`: as above, if any).
     static QString damagedText(const QStringList &damaged, const QStringList &changed = QStringList(),
-                               const QStringList &byOthers = QStringList());
+                               const QStringList &byOthers = QStringList(),
+                               const QStringList &putBack = QStringList());
     // The question when `box`'s list changed after the check, just before
     // its files go: `takenOff`, the posters of the server's list that the
     // list sent does not hold; `byOther`: another desk surely changed it.
@@ -128,8 +132,10 @@ signals:
 
 private:
     void judge(const QString &box, const QString &copy, bool changed, const BoxFileOrigin &origins);
-    // What the lists of `boxes` are, another desk named for `byOthers` only.
-    static QString changedWords(const QStringList &boxes, const QStringList &byOthers);
+    // What the lists of `boxes` are, another desk named for `byOthers` only,
+    // this desk's own put-back for `putBack`.
+    static QString changedWords(const QStringList &boxes, const QStringList &byOthers,
+                                const QStringList &putBack = QStringList());
     // The question before the sending and what each answer does.
     static QString askAnswers();
     // ", en retirant …" naming `takenOff`, the first few of them.
@@ -142,6 +148,7 @@ private:
     QHash<QString, QString> m_expectedSum;
     QStringList m_changed;
     QStringList m_byOthers;
+    QStringList m_putBack;
     // Targets whose list read damaged at every try, the selected box's
     // among them: no one's list, replaced once the user agrees.
     QStringList m_damaged;

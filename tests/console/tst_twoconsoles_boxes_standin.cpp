@@ -448,13 +448,15 @@ void TwoConsolesBoxesTest::deployedWhileAPutBackGoes()
     }, 60000));
     StandIn::reset(match);
     m_putBackYes.clear();
-    // The list loaded is A's; the server's, once put back, B's own older one: asked before it is replaced.
+    // The list loaded is A's; the server's, once put back, B's own older one: asked before it is replaced,
+    // named as B's own put-back (regression: said to be another list than the one B sent there last).
     QVERIFY2(m_dialogs.size() == 4, qPrintable(m_dialogs.join('\n')));
     QVERIFY2(m_dialogs.first().startsWith("B: Votre dernier déploiement")
                  && m_dialogs.first().contains(putBackQuestion()),
              qPrintable(m_dialogs.first()));
-    QCOMPARE(m_dialogs.mid(1),
-             (QStringList{"B: " + kSuccess, "B: " + BoxDeployment::changedText({"10234"}), "B: " + kSuccess}));
+    QCOMPARE(m_dialogs.mid(1), (QStringList{"B: " + kSuccess,
+                                            "B: " + BoxDeployment::changedText({"10234"}, {}, {"10234"}),
+                                            "B: " + kSuccess}));
     QCOMPARE(ClassParam().getParamCrypt(server("10234/PLAYER.orvex"), "MARK", 0), QString("B2"));
     QCOMPARE(ClassParam().getParamCrypt(server("10235/PLAYER.orvex"), "MARK", 0), QString("B2"));
 }

@@ -302,14 +302,17 @@ QString ExploreOracle::serverValue(const QString &item) const
 void ExploreOracle::changed(Change change, const QString &op, bool checkNow)
 {
     // Told stored: a deployment or a box added by its success, a new user by its password,
-    // any other change by a step that told nothing of a failure or a choice.
+    // any other change by a step that told nothing of a failure or a choice. A put-back
+    // started by the step's load tells its end in a deployment's words, before the step's
+    // own deployment began.
     bool stored = !toldFailure(change.desk, change.step);
     const bool deployed = ExplorePlan::deploys(op);
     if (deployed || op == "addbox") {
         stored = false;
         const QString &success = deployed ? kDeployed : kAdded;
+        const int from = deployed ? m_deploying.value(change.desk, -1) : -1;
         for (const Told &t : m_told) {
-            if (t.desk == change.desk && t.step == change.step && t.text.startsWith(success))
+            if (t.desk == change.desk && t.step == change.step && t.order > from && t.text.startsWith(success))
                 stored = true;
         }
     } else if (op == "add") {

@@ -69,6 +69,9 @@ public:
     // Where the next boxes of `desk` belong; `stale` when the step's reads
     // may be answered by an older copy of the server's file.
     void stepBegins(const QString &desk, int step, bool stale = false);
+    // The deployment of `desk`'s step starts: a success told before it (a
+    // put-back the step's load of the box started) is not this deployment's.
+    void deploying(const QString &desk) { m_deploying[desk] = m_order++; }
     // The change `desk` made in step `step`, once that step ended; judged
     // stored from what the step told the desk. I1 and I6 checked at once when
     // `checkNow` (no other desk wrote meanwhile).
@@ -142,6 +145,7 @@ private:
     QVector<Touch> m_touches;
     QMap<QString, QVector<int>> m_begins; // by desk, when each of its steps and logins began
     QMap<QString, bool> m_staleStep; // by desk, whether its step under way reads stale answers
+    QMap<QString, int> m_deploying; // by desk, when its last deployment started
     QMap<QString, QString> m_items; // serverItems() at the last serverMoved()
     int m_itemsOrder = -1; // when
     QMap<QString, QString> m_refusedBefore; // "desk box": why its load before the restarts failed

@@ -241,6 +241,11 @@ std::unique_ptr<ExploreRun::Pending> ExploreRun::begin(int index)
             StandIn::reset(QString());
             return nullptr;
         }
+        // A put-back the load offered, answered "Oui", ends first and its end is told, as its user sees it:
+        // the step's deployment is chosen after it. (A fault armed for the step may hold its upload.)
+        if (!zoWaitFor([&] { return !d.panel()->boxDeployment()->running() && ModalAnswerer::openDialogs().isEmpty(); },
+                       kStepWaitMs))
+            qWarning().noquote() << "step" << index << "a put-back the load started still goes";
         // Nothing to change on this desk (the video not listed here, a last poster): nothing deployed.
         if (step.op != "deploy" && !editPosters(d, step)) {
             StandIn::reset(p->match);
@@ -262,6 +267,7 @@ std::unique_ptr<ExploreRun::Pending> ExploreRun::begin(int index)
         m_ticked.remove(d.name);
         d.choice = targets == "Tous" ? QStringList{targets} : boxes;
         p->finished.reset(new QSignalSpy(d.panel()->boxDeployment(), &BoxDeployment::signalResult));
+        m_oracle->deploying(d.name);
         QTimer::singleShot(0, d.panel(), [panel = d.panel()] { panel->slotDeploiement(); });
         return p;
     }

@@ -230,6 +230,15 @@ void ExploreTest::found_data()
                   "the desk's first deployment to it asked over another desk's change, none made")
         << "D poster 10235:demo fault=replica"
         << QString();
+    QTest::newRow("box's list put back at its load, then the loaded list deployed and its question closed: the "
+                  "put-back's success taken for the deployment's")
+        << "A deploy Tous; C unposter 10234; A poster 10234:demo answers=OC"
+        << QString();
+    QTest::newRow("category renamed by a desk killed before its read-back, its upload landed, then renamed again by "
+                  "another desk: told renamed by another desk before its own send, under a name no other desk changed")
+        << "A catname Salle1 fault=killsend; D right 4; D catname Salle2"
+        << QString("the login settling the unchecked rename reads the server's later rename as made before this "
+                   "desk's send, and names the category by this desk's base name");
     QTest::newRow("right ticked, its save refused for another account's file, then unticked and saved: told stored, "
                   "the server holds it ticked")
         << "C right 3 fault=foreign; C right 3"

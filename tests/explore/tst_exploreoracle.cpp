@@ -16,6 +16,8 @@ private slots:
     void kept();
     void shapes_data();
     void shapes();
+    void deployed_data();
+    void deployed();
 
 private:
     // The server's login file: the user accueil with those rights.
@@ -191,6 +193,48 @@ void ExploreOracleTest::shapes()
     QFETCH(QString, second);
     QFETCH(bool, same);
     QCOMPARE(ExploreOracle::shapeOf(first) == ExploreOracle::shapeOf(second), same);
+}
+
+void ExploreOracleTest::deployed_data()
+{
+    // log: what desk A was told in its step, in order: "success" (a deployment's end), "question" (the
+    // deployment's question about the boxes, closed), "deploying" (the step's own deployment starts). Its
+    // list, marked A1, is judged against the server's list of 10234, marked `server`, once the step ends.
+    QTest::addColumn<QString>("log");
+    QTest::addColumn<QString>("server");
+    QTest::addColumn<bool>("violated");
+    QTest::newRow("put-back's end told before the step's deployment, that one closed at its question: taken for "
+                  "the deployment's")
+        << "success; deploying; question" << "A0" << false;
+    QTest::newRow("step's deployment told stored, the server holding the put-back")
+        << "success; deploying; question; success" << "A0" << true;
+}
+
+void ExploreOracleTest::deployed()
+{
+    QFETCH(QString, log);
+    QFETCH(QString, server);
+    QFETCH(bool, violated);
+    QVERIFY(QDir(m_server.path()).mkpath("10234"));
+    QVERIFY(writeParams(m_server.filePath("10234/PLAYER.orvex"), {{"MARK", server}}));
+    const QMap<QString, QString> texts{
+        {"success", "Déploiement terminé avec succés!!"},
+        {"question", "Ces écrans ont sur le serveur la liste que ce poste y a remise, non celle qu'il a chargée "
+                     "avant: 10234. Voulez-vous continuer?"}};
+    ExploreOracle oracle{m_server.path()};
+    oracle.stepBegins("A", 0);
+    oracle.touched("A", "10234");
+    for (const QString &event : log.split("; ")) {
+        if (event == "deploying")
+            oracle.deploying("A");
+        else
+            oracle.told("A", texts.value(event), event == "question");
+    }
+    oracle.changed({"A", 0, "box:10234", "A1", "10234"}, "poster", true);
+    QCOMPARE(oracle.violations().size(), violated ? 1 : 0);
+    if (violated)
+        QVERIFY2(oracle.violations().first().startsWith("I1 step 0: desk A was told box:10234 = A1 stored"),
+                 qPrintable(oracle.violations().first()));
 }
 
 QTEST_GUILESS_MAIN(ExploreOracleTest)
