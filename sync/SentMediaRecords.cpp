@@ -779,6 +779,31 @@ bool SentMediaRecords::putBackOver(const Reverted &r)
     return MergeRule::decide(item, theirs).tell == MergeRule::PutBackOver;
 }
 
+bool SentMediaRecords::renamedOnly(const Reverted &r, const QHash<QString, QString> &renamed)
+{
+    const Rows rows = rowsOf(r.change);
+    if (renamed.isEmpty() || r.now.isNull() || rows.after.isNull())
+        return false;
+    const auto follow = [&renamed](const QString &row) {
+        QSet<QString> out;
+        for (const QString &entry : entriesOf(row))
+            out.insert(renamed.value(entry, entry));
+        return out;
+    };
+    const QSet<QString> was = follow(rows.before);
+    const QSet<QString> mine = follow(rows.after);
+    if (was == entriesOf(rows.before) && mine == entriesOf(rows.after))
+        return false;
+    const QSet<QString> theirs = entriesOf(r.now.section(kSep, 1));
+    QSet<QString> entries = was;
+    entries.unite(mine);
+    for (const QString &entry : qAsConst(entries)) {
+        if (was.contains(entry) != mine.contains(entry) && mine.contains(entry) != theirs.contains(entry))
+            return false;
+    }
+    return true;
+}
+
 QString SentMediaRecords::putBackOverText(const QList<Reverted> &reverted)
 {
     QStringList items;

@@ -91,6 +91,10 @@ public:
     // putBackOverText()'s words and settled as the server shows it, never
     // asked again.
     static bool putBackOver(const Reverted &r);
+    // A change of a file's categories that the index shows once the
+    // categories `renamed` (old name, new) are read under their new names:
+    // the same grant, another console having renamed what it granted.
+    static bool renamedOnly(const Reverted &r, const QHash<QString, QString> &renamed);
     static QString putBackOverText(const QList<Reverted> &reverted);
     // The media this console saw listed on the server by its own imports
     // (kept seen, or settled and still watched) that `index` does not list:
