@@ -105,6 +105,10 @@ public:
     // media run has still to list (kept as put-backs, never seen since):
     // sent again from the local copy when the server no longer holds them.
     static QStringList filesPutBack(const QString &work);
+    // The removals this console put back after the user's answer that a
+    // media run has still to send: the file leaves the server with its
+    // index entry, never left there unlisted.
+    static QStringList removalsPutBack(const QString &work);
     // The question naming them, with the choice to put this console's back.
     static QString revertedQuestion(const QList<Reverted> &reverted);
     // Imports a poster names that the index no longer lists: put back, told.

@@ -77,20 +77,14 @@ private:
     classAdmin *adminPage(Desk &d);
     void saveAdmin(Desk &d, classAdmin *page);
     void toggleRight(Desk &d);
-    // Picture `path` given `categories` on the desk's media page.
-    void grant(Desk &d, const QString &path, const QString &categories);
-    // A picture of `bytes` named `name` imported on A's media page: its path on the server.
-    QString import(Desk &d, const QString &name);
     void removePicture(Desk &d, const QString &path);
     QString serverKey(const char *key) const
     {
         return ClassParam().getParamCrypt(server("LoginCrypt.orvex"), key, 0);
     }
-    QString indexValue(const QString &path, const char *key) const;
 
     bool m_aPutsBack = false;
     bool m_bPutsBack = false;
-    QString m_grant;
 };
 
 void PutBackOrdersTest::initTestCase()
@@ -312,12 +306,17 @@ void PutBackOrdersTest::mediaRecord()
         // Between two categories the grant's form offers.
         QString before = indexValue(picture, "FILEPATHPERMISSION");
         if (before != "Accueil" && before != "Salles de réunion") {
-            this->grant(m_b, picture, "Accueil");
+            QVERIFY(this->grant(m_b, picture, "Accueil"));
             before = "Accueil";
         }
         const QString mine = before == "Accueil" ? "Salles de réunion" : "Accueil";
-        play([&] { this->grant(m_a, picture, mine); }, [&] { this->grant(m_b, picture, before); },
-             [&] { return indexValue(picture, "FILEPATHPERMISSION") == mine; },
+        const auto granted = [&] { return indexValue(picture, "FILEPATHPERMISSION") == mine; };
+        play([&] { QVERIFY(this->grant(m_a, picture, mine)); },
+             [&] {
+                 QVERIFY(this->grant(m_b, picture, before));
+                 QCOMPARE(indexValue(picture, "FILEPATHPERMISSION"), before);
+             },
+             granted,
              "les catégories de " + picture.section('/', -1));
         return;
     }
@@ -325,8 +324,10 @@ void PutBackOrdersTest::mediaRecord()
     const auto listed = [&] { return indexedPaths(server("MEDIA.orvex")).contains(picture); };
     play(
         [&] {
-            picture = import(m_a, name);
+            QVERIFY(openMedia(m_a));
+            picture = import(m_a, 0, name, 3000);
             QVERIFY(!picture.isEmpty());
+            QVERIFY(leaveMedia(m_a));
         },
         [&] { removePicture(m_b, picture); }, [&] { return listed() && QFile::exists(server(picture)); },
         name + '-');
@@ -344,8 +345,8 @@ void PutBackOrdersTest::grantOfACategoryRenamedElsewhere()
 {
     const QString picture = "IMAGE/salle-horizon.jpg";
     QVERIFY(restart(m_a));
-    grant(m_a, picture, "Restaurant");
-    QVERIFY(!QTest::currentTestFailed());
+    QVERIFY(grant(m_a, picture, "Restaurant"));
+    QCOMPARE(indexValue(picture, "FILEPATHPERMISSION"), QString("Restaurant"));
     QVERIFY(restart(m_b));
     classAdmin *page = adminPage(m_b);
     QVERIFY(page);
@@ -391,44 +392,6 @@ void PutBackOrdersTest::toggleRight(Desk &d)
     saveAdmin(d, page);
 }
 
-void PutBackOrdersTest::grant(Desk &d, const QString &path, const QString &categories)
-{
-    ClassMedia *page = openMedia(d);
-    QVERIFY(page);
-    auto *list = page->findChild<QListWidget *>("listImage");
-    list->setCurrentItem(list->findItems(path.section('/', 1), Qt::MatchExactly).value(0));
-    QVERIFY(list->currentItem());
-    m_grant = categories;
-    page->slotAjouterPermissionImage();
-    m_grant.clear();
-    QVERIFY(leaveMedia(d));
-    QCOMPARE(indexValue(path, "FILEPATHPERMISSION"), categories);
-}
-
-QString PutBackOrdersTest::import(Desk &d, const QString &name)
-{
-    ClassMedia *page = openMedia(d);
-    if (!page)
-        return QString();
-    QFile source(m_dir.filePath(name + ".png"));
-    if (!source.open(QIODevice::WriteOnly) || source.write(QByteArray(3000, name.at(0).toLatin1())) != 3000)
-        return QString();
-    source.close();
-    const QString chosen = source.fileName();
-    page->setFileChooser([chosen](int, QWidget *, const QString &) { return QStringList{chosen}; });
-    page->slotAjouterImage();
-    auto *list = page->findChild<QListWidget *>("listImage");
-    QString stored;
-    const bool imported = QTest::qWaitFor([&] {
-        for (int i = 0; i < list->count() && stored.isEmpty(); ++i) {
-            if (list->item(i)->text().startsWith(name + '-'))
-                stored = list->item(i)->text();
-        }
-        return !stored.isEmpty() && !page->importPending();
-    }, 30000);
-    return imported && leaveMedia(d) ? "IMAGE/" + stored : QString();
-}
-
 void PutBackOrdersTest::removePicture(Desk &d, const QString &path)
 {
     ClassMedia *page = openMedia(d);
@@ -438,14 +401,6 @@ void PutBackOrdersTest::removePicture(Desk &d, const QString &path)
     QVERIFY(list->currentItem());
     page->slotSupprimerImage();
     QVERIFY(leaveMedia(d));
-}
-
-QString PutBackOrdersTest::indexValue(const QString &path, const char *key) const
-{
-    ClassParam index;
-    index.getParamCrypt(server("MEDIA.orvex"), QStringList{"ALL"}, 0);
-    const int at = index.getInfoBalise("FILEPATH").split('|').indexOf(path);
-    return at < 0 ? QString() : index.getInfoBalise(key).split('|').value(at);
 }
 
 QTEST_MAIN(PutBackOrdersTest)
