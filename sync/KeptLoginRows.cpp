@@ -228,17 +228,24 @@ void KeptLoginRows::followRenames(LoginRows *base, LoginRows *edited, const Logi
     }
 }
 
-void KeptLoginRows::followRenames(KeptChanges &kept, const LoginRows &base, const LoginRows &server)
+QHash<QString, QString> KeptLoginRows::categoriesRenamed(const LoginRows &base, const LoginRows &server)
 {
-    QList<QPair<QString, QString>> names; // categories: the name this console knew, the server's
+    QHash<QString, QString> names;
     const QHash<QString, LoginRows::Renamed> theirs = LoginRows::renamed(base, server);
     for (auto it = theirs.cbegin(); it != theirs.cend(); ++it) {
         if (it->from.startsWith(QLatin1String("CATEGORYLIST:")))
-            names << qMakePair(it->from.section(QLatin1Char(':'), 1), it.key().section(QLatin1Char(':'), 1));
+            names.insert(it->from.section(QLatin1Char(':'), 1), it.key().section(QLatin1Char(':'), 1));
     }
+    return names;
+}
+
+void KeptLoginRows::followRenames(KeptChanges &kept, const LoginRows &base, const LoginRows &server)
+{
+    // Categories: the name this console knew, the server's.
+    const QHash<QString, QString> names = categoriesRenamed(base, server);
     const auto follow = [&names](const QString &key, QString state) {
-        for (const auto &n : qAsConst(names))
-            state = LoginRows::withAccessRenamed(key, state, n.first, n.second);
+        for (auto n = names.cbegin(); n != names.cend(); ++n)
+            state = LoginRows::withAccessRenamed(key, state, n.key(), n.value());
         return state;
     };
     const auto followed = [&](const KeptChanges::Change &c) {

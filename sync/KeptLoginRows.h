@@ -3,6 +3,7 @@
 #include "KeptChanges.h"
 
 #include <QDateTime>
+#include <QHash>
 #include <QString>
 #include <QStringList>
 
@@ -139,6 +140,9 @@ public:
     // access there too, so that a change of it this console saw stored is
     // judged against the server's access under the new name.
     static void followRenames(KeptChanges &kept, const LoginRows &base, const LoginRows &server);
+    // The categories another console renamed from `base` to `server`: the
+    // old name, the new.
+    static QHash<QString, QString> categoriesRenamed(const LoginRows &base, const LoginRows &server);
 
 private:
     // revertedText(); `putBackOver`: a put-back of this console's, shown at

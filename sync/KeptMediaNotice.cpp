@@ -113,6 +113,7 @@ bool KeptMediaNotice::tell(SessionDialogs *dialogs, bool administrator, const QS
     QList<SentMediaRecords::Reverted> following;
     QList<SentMediaRecords::Reverted> onPosters;
     QList<SentMediaRecords::Reverted> setBack;
+    QList<SentMediaRecords::Reverted> renamed;
     const QSet<QString> categories(answered.cbegin(), answered.cend());
     const QStringList posters = m_reverted.isEmpty() ? QStringList() : posterNames(m_work);
     for (const SentMediaRecords::Reverted &r : forUser(m_reverted, administrator)) {
@@ -120,6 +121,8 @@ bool KeptMediaNotice::tell(SessionDialogs *dialogs, bool administrator, const QS
             onPosters << r;
         else if (follows(r, categories))
             following << r;
+        else if (SentMediaRecords::renamedOnly(r, m_renamed))
+            renamed << r;
         else if (SentMediaRecords::putBackOver(r))
             setBack << r;
         else
@@ -129,6 +132,8 @@ bool KeptMediaNotice::tell(SessionDialogs *dialogs, bool administrator, const QS
     m_reverted.clear();
     if (!following.isEmpty())
         settle(following, putBack, false);
+    if (!renamed.isEmpty())
+        settle(renamed, false, false);
     if (!onPosters.isEmpty()) {
         dialogs->message(QCoreApplication::translate("KeptMediaNotice", "Médias"),
                          SentMediaRecords::onPostersText(onPosters), false);

@@ -2,6 +2,7 @@
 
 #include "SentMediaRecords.h"
 
+#include <QHash>
 #include <QList>
 #include <QString>
 #include <QStringList>
@@ -37,9 +38,14 @@ public:
     // This console's imports the index no longer lists that tell() is to
     // name (their local copies are what a put-back sends again).
     QStringList importsNotListed() const;
+    // The categories another console renamed since this one last read the
+    // login file (old name, new): a file's categories this console changed
+    // that the index shows under the new names are settled unsaid.
+    void followRenames(const QHash<QString, QString> &categories) { m_renamed = categories; }
 
 private:
     QString m_work;
     QList<SentMediaRecords::Reverted> m_overtaken;
     QList<SentMediaRecords::Reverted> m_reverted;
+    QHash<QString, QString> m_renamed;
 };

@@ -642,6 +642,11 @@ void LoginSequence::forgetNewUsersNeverSent()
 
 void LoginSequence::settleRevertedMedia()
 {
+    // A category another desk renamed since the newest state seen: a file
+    // this desk granted it is granted it under its new name.
+    LoginRows server;
+    if (m_hasSeenBefore && !m_olderTaken && server.read(m_work + QLatin1String("LoginCrypt.orvex")))
+        m_mediaNotice.followRenames(KeptLoginRows::categoriesRenamed(m_seenBefore, server));
     // Put back by a media run once the login is over.
     const bool putBack = m_mediaNotice.tell(m_dialogs, m_administrator, m_answeredCategories, m_categoriesPutBack);
     m_answeredCategories.clear();

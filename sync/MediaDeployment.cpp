@@ -170,6 +170,14 @@ void MediaDeployment::startQueued()
             m_putBack.insert(path);
         }
     }
+    // A removal put back takes the file that the other desk's put-back sent
+    // again along with its index entry.
+    for (const QString &path : SentMediaRecords::removalsPutBack(m_work)) {
+        const int k = kindOf(path);
+        const QString name = k >= 0 && k < 3 ? path.mid(int(qstrlen(kKinds[k])) + 1) : QString();
+        if (!name.isEmpty() && !m_new[k].contains(path) && !m_delete[k].contains(name))
+            m_delete[k] << name;
+    }
     m_driver->start();
 }
 

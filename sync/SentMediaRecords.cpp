@@ -286,17 +286,9 @@ QSet<QString> entriesOf(const QString &row)
     return QSet<QString>(entries.cbegin(), entries.cend());
 }
 
-// Whether `now` (what the index shows of the file) holds every category
-// this media change set or took off, and the file it left listed: another
-// console's changes to the other categories are its own.
-bool categoriesShown(const KeptChanges::Change &change, const QString &now)
+// Whether `theirs` holds every category a change from `was` to `mine` set or took off.
+bool entriesShown(const QSet<QString> &was, const QSet<QString> &mine, const QSet<QString> &theirs)
 {
-    const Rows rows = rowsOf(change);
-    if (now.isNull() || rows.after.isNull())
-        return false;
-    const QSet<QString> was = entriesOf(rows.before);
-    const QSet<QString> mine = entriesOf(rows.after);
-    const QSet<QString> theirs = entriesOf(now.section(kSep, 1));
     QSet<QString> entries = was;
     entries.unite(mine);
     for (const QString &entry : qAsConst(entries)) {
@@ -304,6 +296,18 @@ bool categoriesShown(const KeptChanges::Change &change, const QString &now)
             return false;
     }
     return true;
+}
+
+// Whether `now` (what the index shows of the file) holds every category
+// this media change set or took off, and the file it left listed: another
+// console's changes to the other categories are its own.
+
+bool categoriesShown(const KeptChanges::Change &change, const QString &now)
+{
+    const Rows rows = rowsOf(change);
+    if (now.isNull() || rows.after.isNull())
+        return false;
+    return entriesShown(entriesOf(rows.before), entriesOf(rows.after), entriesOf(now.section(kSep, 1)));
 }
 
 // A change of a file's categories as the merge rule reads it: the file's
@@ -750,6 +754,18 @@ QStringList SentMediaRecords::filesPutBack(const QString &work)
     return paths;
 }
 
+QStringList SentMediaRecords::removalsPutBack(const QString &work)
+{
+    QStringList paths;
+    const KeptChanges kept = load(work);
+    for (const KeptChanges::Change &c : recordChanges(kept, Media, true)) {
+        if (MergeRule::isPutBack(c) && c.kind == KeptChanges::MediaRecord && !c.before.isNull()
+            && c.before != kUnknown && c.after.isNull())
+            paths << c.key;
+    }
+    return paths;
+}
+
 QString SentMediaRecords::revertedQuestion(const QList<Reverted> &reverted)
 {
     return tr("Modifications de la médiathèque faites sur ce poste et enregistrées sur le serveur, changées depuis "
@@ -777,6 +793,24 @@ bool SentMediaRecords::putBackOver(const Reverted &r)
         return false;
     MergeRule::markPutBack(&item);
     return MergeRule::decide(item, theirs).tell == MergeRule::PutBackOver;
+}
+
+bool SentMediaRecords::renamedOnly(const Reverted &r, const QHash<QString, QString> &renamed)
+{
+    const Rows rows = rowsOf(r.change);
+    if (renamed.isEmpty() || r.now.isNull() || rows.after.isNull())
+        return false;
+    const auto follow = [&renamed](const QString &row) {
+        QSet<QString> out;
+        for (const QString &entry : entriesOf(row))
+            out.insert(renamed.value(entry, entry));
+        return out;
+    };
+    const QSet<QString> was = follow(rows.before);
+    const QSet<QString> mine = follow(rows.after);
+    if (was == entriesOf(rows.before) && mine == entriesOf(rows.after))
+        return false;
+    return entriesShown(was, mine, entriesOf(r.now.section(kSep, 1)));
 }
 
 QString SentMediaRecords::putBackOverText(const QList<Reverted> &reverted)

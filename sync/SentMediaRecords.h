@@ -91,6 +91,10 @@ public:
     // putBackOverText()'s words and settled as the server shows it, never
     // asked again.
     static bool putBackOver(const Reverted &r);
+    // A change of a file's categories that the index shows once the
+    // categories `renamed` (old name, new) are read under their new names:
+    // the same grant, another console having renamed what it granted.
+    static bool renamedOnly(const Reverted &r, const QHash<QString, QString> &renamed);
     static QString putBackOverText(const QList<Reverted> &reverted);
     // The media this console saw listed on the server by its own imports
     // (kept seen, or settled and still watched) that `index` does not list:
@@ -101,6 +105,10 @@ public:
     // media run has still to list (kept as put-backs, never seen since):
     // sent again from the local copy when the server no longer holds them.
     static QStringList filesPutBack(const QString &work);
+    // The removals this console put back after the user's answer that a
+    // media run has still to send: the file leaves the server with its
+    // index entry, never left there unlisted.
+    static QStringList removalsPutBack(const QString &work);
     // The question naming them, with the choice to put this console's back.
     static QString revertedQuestion(const QList<Reverted> &reverted);
     // Imports a poster names that the index no longer lists: put back, told.

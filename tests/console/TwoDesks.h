@@ -191,6 +191,58 @@ protected:
         QSignalSpy counted(usage, &ServerMediaUsage::counted);
         return openMedia(d) && zoWaitFor([&] { return counted.count() > 0; }, 30000) && leaveMedia(d);
     }
+    // The picture `path` granted `categories` (m_grant, which the test's
+    // answerOwn() ticks in the grant's form) on the desk's media page, the
+    // page left and its media run over.
+    bool grant(Desk &d, const QString &path, const QString &categories)
+    {
+        ClassMedia *page = openMedia(d);
+        if (!page)
+            return false;
+        auto *list = page->findChild<QListWidget *>("listImage");
+        list->setCurrentItem(list->findItems(path.section('/', 1), Qt::MatchExactly).value(0));
+        if (!list->currentItem())
+            return false;
+        m_grant = categories;
+        page->slotAjouterPermissionImage();
+        m_grant.clear();
+        return leaveMedia(d);
+    }
+    // A file of `bytes` chosen on the desk's open media page (0 picture,
+    // 1 video); its stored name.
+    QString import(Desk &d, int type, const QString &name, int bytes)
+    {
+        ClassMedia *page = d.window->findChild<ClassMedia *>();
+        QFile source(m_dir.filePath(name + (type == 0 ? ".png" : ".mp4")));
+        if (!source.open(QIODevice::WriteOnly) || source.write(QByteArray(bytes, name.at(0).toLatin1())) != bytes)
+            return QString();
+        source.close();
+        const QString chosen = source.fileName();
+        page->setFileChooser([chosen](int, QWidget *, const QString &) { return QStringList{chosen}; });
+        if (type == 0)
+            page->slotAjouterImage();
+        else
+            page->slotAjouterVideo();
+        auto *list = page->findChild<QListWidget *>(type == 0 ? "listImage" : "listVideo");
+        QString stored;
+        const bool imported = QTest::qWaitFor([&] {
+            for (int i = 0; i < list->count() && stored.isEmpty(); ++i) {
+                if (list->item(i)->text().startsWith(name + '-'))
+                    stored = list->item(i)->text();
+            }
+            return !stored.isEmpty() && !page->importPending();
+        }, 30000);
+        // Listed but still importing is not imported.
+        return imported ? QString(type == 0 ? "IMAGE/" : "VIDEO/") + stored : QString();
+    }
+    // The value of `key` the server's index holds for `path` (empty: not listed).
+    QString indexValue(const QString &path, const QString &key) const
+    {
+        ClassParam index;
+        index.getParamCrypt(server("MEDIA.orvex"), QStringList{"ALL"}, 0);
+        const int at = index.getInfoBalise("FILEPATH").split('|').indexOf(path);
+        return at < 0 ? QString() : index.getInfoBalise(key).split('|').value(at);
+    }
     // The server's index as another console leaves it: `edit` changes in
     // place the values of each key but the fingerprint, given the paths the
     // index listed.
@@ -314,6 +366,7 @@ protected:
     QStringList m_dialogs;
     QStringList m_unseen; // the boxes of m_dialogs that opened where they could not be seen
     QStringList m_typing; // texts for the next keyboards, in order
+    QString m_grant;      // the categories grant() gives, ';' between them
     bool m_dialogsFromLogin = true;
 
 private:

@@ -73,12 +73,6 @@ private:
     // The box choice ticks 10234 alone, a grant's form the categories
     // m_grant lists (';' between them) alone; unrecorded.
     bool answerOwn(QDialog *d, Desk *, const QString &) override;
-    QString m_grant;
-    // The picture `path` granted `categories` on the desk's media page, the
-    // page left and its media run over.
-    bool grant(Desk &d, const QString &path, const QString &categories);
-    // A file of `bytes` chosen on the desk's page (0 picture, 1 video); its stored name.
-    QString import(Desk &d, int type, const QString &name, int bytes);
     // `slow` leaves its media page with its index upload held by the
     // stand-in; `other` makes its change, which is read back, before it lands.
     bool lateUpload(Desk &slow, const std::function<bool()> &other);
@@ -92,7 +86,6 @@ private:
     // The server's index with the entry of `path` given `sum` (kept when
     // empty) and `permission`, added when missing, as another console leaves it.
     bool setIndexEntry(const QString &path, const QString &sum, const QString &permission);
-    QString indexValue(const QString &path, const QString &key) const;
     // Deploys to 10234 (OK to every question).
     bool deploy(Desk &d);
     // The service's folders a box is added with, `serials` made ready to add.
@@ -145,47 +138,6 @@ bool KeptRecordsTest::answerOwn(QDialog *d, Desk *, const QString &)
     return true;
 }
 
-bool KeptRecordsTest::grant(Desk &d, const QString &path, const QString &categories)
-{
-    ClassMedia *page = openMedia(d);
-    if (!page)
-        return false;
-    auto *list = page->findChild<QListWidget *>("listImage");
-    list->setCurrentItem(list->findItems(path.section('/', 1), Qt::MatchExactly).value(0));
-    if (!list->currentItem())
-        return false;
-    m_grant = categories;
-    page->slotAjouterPermissionImage();
-    m_grant.clear();
-    return leaveMedia(d);
-}
-
-QString KeptRecordsTest::import(Desk &d, int type, const QString &name, int bytes)
-{
-    ClassMedia *page = d.window->findChild<ClassMedia *>();
-    QFile source(m_dir.filePath(name + (type == 0 ? ".png" : ".mp4")));
-    if (!source.open(QIODevice::WriteOnly) || source.write(QByteArray(bytes, name.at(0).toLatin1())) != bytes)
-        return QString();
-    source.close();
-    const QString chosen = source.fileName();
-    page->setFileChooser([chosen](int, QWidget *, const QString &) { return QStringList{chosen}; });
-    if (type == 0)
-        page->slotAjouterImage();
-    else
-        page->slotAjouterVideo();
-    auto *list = page->findChild<QListWidget *>(type == 0 ? "listImage" : "listVideo");
-    QString stored;
-    const bool imported = QTest::qWaitFor([&] {
-        for (int i = 0; i < list->count() && stored.isEmpty(); ++i) {
-            if (list->item(i)->text().startsWith(name + '-'))
-                stored = list->item(i)->text();
-        }
-        return !stored.isEmpty() && !page->importPending();
-    }, 30000);
-    // Listed but still importing is not imported.
-    return imported ? QString(type == 0 ? "IMAGE/" : "VIDEO/") + stored : QString();
-}
-
 bool KeptRecordsTest::lateUpload(Desk &slow, const std::function<bool()> &other)
 {
     const QString indexUpload = m_account + "/MEDIA.orvex";
@@ -208,14 +160,6 @@ bool KeptRecordsTest::lateUpload(Desk &slow, const std::function<bool()> &other)
     if (!sending || !done || !over)
         qWarning() << "late upload:" << sending << done << over << m_dialogs;
     return sending && done && over;
-}
-
-QString KeptRecordsTest::indexValue(const QString &path, const QString &key) const
-{
-    ClassParam index;
-    index.getParamCrypt(server("MEDIA.orvex"), QStringList{"ALL"}, 0);
-    const int at = index.getInfoBalise("FILEPATH").split('|').indexOf(path);
-    return at < 0 ? QString() : index.getInfoBalise(key).split('|').value(at);
 }
 
 bool KeptRecordsTest::setIndexEntry(const QString &path, const QString &sum, const QString &permission)
