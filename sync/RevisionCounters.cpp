@@ -684,6 +684,16 @@ RevisionCounters::SentVerdict RevisionCounters::judgeSent(const QString &box, co
     for (const auto &kept : {qMakePair(list, listSum), qMakePair(info, infoSum)}) {
         if (kept.first.key.isEmpty() || (putBackUnder && !gone && kept.first.key == list.key))
             continue;
+        // Put over another desk's file on purpose, seen there, then that
+        // very file back: that desk's answer to its own question (its
+        // put-back), between the same two files. Told, never asked: "Oui"
+        // here would only start the exchange again. A file sent as it was
+        // (the owner record of a list put over) is only shown.
+        if (!gone && kept.first.seen && kept.first.extra.contains(kOver) && !kept.second.isNull()
+            && kept.second == kept.first.before && kept.second != kept.first.after) {
+            verdict.putBackOver << kept.first.key.section(QLatin1Char('/'), 1);
+            continue;
+        }
         const MergeRule::Decision decision = MergeRule::decide(kept.first, kept.second, builtOn, gone);
         switch (decision.verdict) {
         case KeptChanges::Removed:

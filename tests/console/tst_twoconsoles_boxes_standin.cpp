@@ -237,7 +237,7 @@ void TwoConsolesBoxesTest::overwrittenOnPurposeThenDeployedAgain()
 
 void TwoConsolesBoxesTest::putBackAnswered_data()
 {
-    // B's answer when A's put-back replaced the list B put there on purpose.
+    // B's answer, were it asked, when A's put-back replaced the list B put there on purpose.
     QTest::addColumn<bool>("bPutsBack");
     // Then a third desk puts back its own older list (its counter below A's) over A's put-back.
     QTest::addColumn<bool>("thirdPutsBack");
@@ -273,12 +273,13 @@ void TwoConsolesBoxesTest::putBackAnswered()
     QCOMPARE(m_dialogs, (QStringList{offer("A", "10235", {"bienvenue.jpg"}), "A: " + kSuccess}));
     QCOMPARE(ClassParam().getParamCrypt(server("10235/PLAYER.orvex"), "MARK", 0), QString("A"));
 
-    // B is told at its next login, once, with the same offer.
+    // B is told at its next login, once: A's answer to its own question,
+    // between the two lists B chose between before it deployed. Not asked,
+    // whatever B would answer: the list stays A's.
     m_dialogs.clear();
     QVERIFY(relogin(m_b));
-    const QStringList bTold{offer("B", "10235", {"bienvenue.jpg"}), "B: " + kSuccess};
-    QCOMPARE(m_dialogs, bTold.mid(0, bPutsBack ? 2 : 1));
-    QCOMPARE(ClassParam().getParamCrypt(server("10235/PLAYER.orvex"), "MARK", 0), QString(bPutsBack ? "B" : "A"));
+    QCOMPARE(m_dialogs, QStringList{"B: " + ResultTexts::putBackOverText("10235")});
+    QCOMPARE(ClassParam().getParamCrypt(server("10235/PLAYER.orvex"), "MARK", 0), QString("A"));
 
     // The list that stood before A's deployment, its counter below A's, as
     // a third desk's put-back of it leaves it.
@@ -287,11 +288,10 @@ void TwoConsolesBoxesTest::putBackAnswered()
         SequenceFixture::writeFile(server("10235/PLAYER.orvex"), third);
     }
 
-    // A put its list back: told that B (or the third desk) put its own back over it, not asked.
+    // A put its list back: told that the third desk put its own back over it, not asked.
     m_dialogs.clear();
     QVERIFY(relogin(m_a));
-    QCOMPARE(m_dialogs, bPutsBack || thirdPutsBack ? QStringList{"A: " + ResultTexts::putBackOverText("10235")}
-                                                   : QStringList{});
+    QCOMPARE(m_dialogs, thirdPutsBack ? QStringList{"A: " + ResultTexts::putBackOverText("10235")} : QStringList{});
 
     // Settled: a further login and selection of each asks nothing, sends nothing.
     const QByteArray settled = SequenceFixture::readFile(server("10235/PLAYER.orvex"));

@@ -17,6 +17,7 @@
 #include "LoginFile.h"
 #include "LoginFileRepair.h"
 #include "PendingAdminDeploy.h"
+#include "ResultTexts.h"
 #include "RevisionCounters.h"
 #include "TwoDesks.h"
 #include "classAdmin.h"
@@ -539,7 +540,7 @@ void TwoDesksLoginTest::boxListRevertedByTheOtherDesk_data()
 // A deploys 10234 and sees it stored; B, which loaded the box before, then
 // deploys over it on purpose (asked, and answered yes). A's next login
 // names the box once with the choice to put its list back; put back, it is
-// read back as any deployment, and B's next login is asked in turn. Then a
+// read back as any deployment, and B's next login is told of it. Then a
 // further login of either desk says and sends nothing.
 void TwoDesksLoginTest::boxListRevertedByTheOtherDesk()
 {
@@ -566,7 +567,7 @@ void TwoDesksLoginTest::boxListRevertedByTheOtherDesk()
         return said.startsWith(desk + ": " + BoxFolderDownload::replacedHead("10234", "PLAYER.orvex") + '.')
             && said.contains(kPutBackQuestion);
     };
-    const auto boxesSaid = [this] { return m_dialogs.filter(QRegularExpression("l'écran 10234|n°|" + kSuccess)); };
+    const auto boxesSaid = [this] { return m_dialogs.filter(QRegularExpression("[Éé]cran 10234|n°|" + kSuccess)); };
     if (!fault.isEmpty())
         QVERIFY(StandIn::fault("/zobox/upload.php", fault, "/10234/", 5));
     m_dialogs.clear();
@@ -585,12 +586,13 @@ void TwoDesksLoginTest::boxListRevertedByTheOtherDesk()
     else
         QCOMPARE(told.size(), 1);
 
-    // B is asked only when A's list was put back over its own; it keeps A's.
+    // B is told only when A's list was put back over its own, not asked:
+    // B chose between the same two lists before it deployed. It keeps A's.
     m_dialogs.clear();
     QVERIFY(restartBoxes(m_b));
     told = boxesSaid();
     if (owner == "A")
-        QVERIFY2(told.size() == 1 && asked(told.first(), "B"), qPrintable(told.join(" / ")));
+        QCOMPARE(told, QStringList{"B: " + ResultTexts::putBackOverText("10234")});
     else
         QVERIFY2(told.isEmpty(), qPrintable(told.join(" / ")));
     QCOMPARE(listOwner(), owner);

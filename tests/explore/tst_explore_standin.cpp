@@ -260,6 +260,10 @@ void ExploreTest::found_data()
         << "A unposter 10234; C deploy 10234+10235+10417+10418+10502 fault=shortstore; "
            "B deploy 10234+10235+10417+10418+10502"
         << QString();
+    QTest::newRow("list put over another desk's on purpose by a deployment to every box, that desk's list put back: "
+                  "the first desk asked again, the list flipped at the further logins")
+        << "B deploy 10235; D deploy 10234+10235+10417+10418+10502; B unposter 10234; B deploy Tous"
+        << QString();
 }
 
 // A plan the explorer found failing, shrunk: no violation any more.

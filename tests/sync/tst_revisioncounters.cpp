@@ -355,26 +355,39 @@ void RevisionCountersTest::fleetPutBackRewritesTheAnswerPerBox()
 void RevisionCountersTest::putBackReplacedOnTheServer_data()
 {
     // This desk put its list (counter 2) back over another desk's (counter
-    // 4); the server then shows `now`: "replaced" (the list put back over,
-    // byte for byte), "its posters" (that list's posters, a delay edited),
-    // "other" (a list of other posters), under `counter`.
+    // 4), or deployed it there over that list on purpose ("over", asked and
+    // continued), or as usual ("deployed"); the server then shows `now`:
+    // "replaced" (the list put back over, byte for byte), "its posters"
+    // (that list's posters, a delay edited), "other" (a list of other
+    // posters), under `counter`.
+    QTest::addColumn<QString>("how");
     QTest::addColumn<QString>("now");
     QTest::addColumn<QString>("counter");
     QTest::addColumn<bool>("told"); // told as the other desk's answer to its own question, never asked
-    QTest::newRow("the list replaced, put back by its desk: told") << "replaced" << "4" << true;
-    QTest::newRow("another list under the put-back's counter: told") << "other" << "2" << true;
+    QTest::newRow("the list replaced, put back by its desk: told") << "putback" << "replaced" << "4" << true;
+    QTest::newRow("another list under the put-back's counter: told") << "putback" << "other" << "2" << true;
     QTest::newRow("the posters replaced, sent by a third desk and put back under the older counter of the desk "
                   "that had them first: asked again at every login")
-        << "its posters" << "3" << true;
+        << "putback" << "its posters" << "3" << true;
     QTest::newRow("the posters replaced, deployed again above the counter replaced: asked")
-        << "its posters" << "5" << false;
-    QTest::newRow("another list above the put-back's counter: asked") << "other" << "3" << false;
+        << "putback" << "its posters" << "5" << false;
+    QTest::newRow("another list above the put-back's counter: asked") << "putback" << "other" << "3" << false;
+    QTest::newRow("list put over another desk's on purpose, that desk's list put back: asked again, the list "
+                  "flipped at every login")
+        << "over" << "replaced" << "4" << true;
+    QTest::newRow("list put over another desk's on purpose, that desk's posters deployed again: asked")
+        << "over" << "its posters" << "5" << false;
+    QTest::newRow("list deployed, set back since to the list it replaced: asked")
+        << "deployed" << "replaced" << "4" << false;
 }
 
 // A put-back replaced on the server: between the same two lists, whatever
-// their counters, the other desk's answer is told, not asked again.
+// their counters, the other desk's answer is told, not asked again. A list
+// put over another desk's on purpose is the first round of the same
+// exchange: that desk's own list put back is its answer.
 void RevisionCountersTest::putBackReplacedOnTheServer()
 {
+    QFETCH(QString, how);
     QFETCH(QString, now);
     QFETCH(QString, counter);
     QFETCH(bool, told);
@@ -388,7 +401,10 @@ void RevisionCountersTest::putBackReplacedOnTheServer()
     QVERIFY2(m_counters->keepSent(box, 2,
                                   {{"PLAYER.orvex", CalculChecksum(path("PLAYER.orvex")),
                                     CalculChecksum(path("mine.orvex")), path("mine.orvex"), path("PLAYER.orvex")}},
-                                  &error, RevisionCounters::PutBack),
+                                  &error,
+                                  how == "putback" ? RevisionCounters::PutBack
+                                  : how == "over"  ? RevisionCounters::Over
+                                                   : RevisionCounters::Deployed),
              qPrintable(error));
     m_counters->markSeen(box, "PLAYER.orvex", CalculChecksum(path("mine.orvex")));
     BoxFileOwner::of(m_work)->settle();
