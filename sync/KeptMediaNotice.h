@@ -2,6 +2,7 @@
 
 #include "SentMediaRecords.h"
 
+#include <QByteArray>
 #include <QList>
 #include <QString>
 #include <QStringList>
@@ -42,4 +43,6 @@ private:
     QString m_work;
     QList<SentMediaRecords::Reverted> m_overtaken;
     QList<SentMediaRecords::Reverted> m_reverted;
+    // The index read, as it read: the last one read once told.
+    QByteArray m_index;
 };
