@@ -349,6 +349,11 @@ QString ZoManager::quitText() const
                              "Administration pour les envoyer.")
             : QStringLiteral("\nLa dernière modification de l'administration est enregistrée sur le serveur.");
         break;
+    case LoginSequence::UnsentChange::AsLastSeen:
+        text += QStringLiteral("\nLa dernière modification de l'administration remet ce qu'elle change comme le "
+                               "serveur le montrait à la dernière lecture de ce poste: rien n'est à envoyer. La "
+                               "prochaine connexion d'un administrateur vérifiera que le serveur le montre toujours.");
+        break;
     case LoginSequence::UnsentChange::Lost:
         text += QStringLiteral("\nLa dernière modification de l'administration n'a pas été envoyée au serveur: elle "
                                "sera perdue.");

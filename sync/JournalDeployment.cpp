@@ -8,6 +8,7 @@
 #include "ListTransfers.h"
 #include "LocalWriteError.h"
 #include "MediaFileOwner.h"
+#include "MediaIndexReads.h"
 #include "MediaIndexTurn.h"
 #include "OperationJournal.h"
 #include "RevisionCounters.h"
@@ -677,7 +678,14 @@ bool JournalDeployment::settleFiles()
 {
     QString file;
     QString why;
+    // The index its read-back showed: the last one read from the server
+    // (only for the dates questions give: a failure is logged).
+    const QByteArray shown = readBackUnchecked()
+        ? QByteArray()
+        : MediaIndexReads::readable(QFileInfo::exists(shownPath()) ? shownPath() : indexPath());
     const bool settled = settleJournal(m_settled, &file, &why) && keepLocalIndex(m_settled, &file, &why);
+    if (QString kept; settled && !MediaIndexReads::record(m_work, shown, &kept))
+        ClassLog().log(QStringLiteral("OrvexLog"), MediaIndexReads::path(m_work) + QLatin1String(": ") + kept);
     m_workFile = file;
     m_workWhy = why;
     return settled;

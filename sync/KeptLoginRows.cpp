@@ -646,19 +646,25 @@ QString KeptLoginRows::revertedQuestion(const QList<KeptChanges::Change> &revert
              "ait pu toutes les vérifier, que le fichier du serveur ne montre pas: %1.");
     // The server does not date its files: when is what this console saw.
     // Only rows that the last state it read showed otherwise than the
-    // server now changed after that read (another copy answered older may
-    // hold the other console's change from before).
-    bool since = allSeen && !older && seen && seenAt.isValid();
+    // server now changed after that read. A state seen before that one,
+    // answered at every read, says only that the server shows an older
+    // state since: its rows may be from before (an undo on purpose brings
+    // back the same bytes as a lagging copy would).
+    bool since = allSeen && seen && seenAt.isValid();
     for (const KeptChanges::Change &c : reverted) {
         const QString then = since ? seen->state(c.key) : QString();
         const QString now = server.state(c.key);
         since = since && (then.isNull() != now.isNull() || then != now);
     }
-    const QString text = opening.arg(SentBoxesCheck::fewRows(rows, details))
-        + (since ? tr("\nCe poste avait lu le fichier du serveur sans ces changements le %1: ils y ont été faits "
-                      "depuis.")
-                       .arg(seenAt.toString(QStringLiteral("dd/MM/yyyy hh:mm")))
-                 : QString())
+    const QString when = seenAt.toString(QStringLiteral("dd/MM/yyyy hh:mm"));
+    const QString dated = !since ? QString()
+        : older ? tr("\nCe poste avait lu le fichier du serveur sans ces changements le %1; le serveur montre depuis, "
+                     "à chaque lecture, un état plus ancien du fichier que ce poste avait déjà lu.")
+                      .arg(when)
+                : tr("\nCe poste avait lu le fichier du serveur sans ces changements le %1: ils y ont été faits "
+                     "depuis.")
+                      .arg(when);
+    const QString text = opening.arg(SentBoxesCheck::fewRows(rows, details)) + dated
         + tr("\nRemettre la version de ce poste?\n✓: ce qui est nommé reprend la version de ce poste, le reste de "
              "la version du serveur est gardé%1.\n✗: la version du serveur est gardée%2.")
               .arg(access(yes), access(no));

@@ -3,6 +3,7 @@
 #include "ClassLog.h"
 #include "ClassParam.h"
 #include "MediaFileOwner.h"
+#include "MediaIndexReads.h"
 #include "SessionDialogs.h"
 
 #include <QCoreApplication>
@@ -83,6 +84,7 @@ KeptMediaNotice::KeptMediaNotice(const QString &work, const QString &index)
     : m_work(work)
     , m_overtaken(SentMediaRecords::overtaken(work, index))
     , m_reverted(SentMediaRecords::reverted(work, index))
+    , m_index(MediaIndexReads::readable(index))
 {
 }
 
@@ -150,9 +152,20 @@ bool KeptMediaNotice::tell(SessionDialogs *dialogs, bool administrator, const QS
         settle(overtaken, false, true);
     }
     const bool again = !onPosters.isEmpty() || (putBack && !following.isEmpty());
-    if (reverted.isEmpty())
+    // Read now, whatever it names: the index last read from here on.
+    const auto read = [this] {
+        QString why;
+        if (!m_index.isEmpty()
+            && !MediaFileOwner::of(m_work)->apply([&] { return MediaIndexReads::record(m_work, m_index, &why); }))
+            logLine(MediaIndexReads::path(m_work) + QLatin1String(": ") + why);
+    };
+    if (reverted.isEmpty()) {
+        read();
         return again;
-    const bool asked = dialogs->ask(SentMediaRecords::revertedQuestion(reverted));
+    }
+    const bool asked = dialogs->ask(SentMediaRecords::revertedQuestion(reverted, MediaIndexReads::path(m_work),
+                                                                       MediaIndexReads::lastRead(m_work)));
     settle(reverted, asked, false);
+    read();
     return asked || again;
 }

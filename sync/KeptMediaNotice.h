@@ -3,6 +3,7 @@
 #include "SentMediaRecords.h"
 
 #include <QHash>
+#include <QByteArray>
 #include <QList>
 #include <QString>
 #include <QStringList>
@@ -48,4 +49,6 @@ private:
     QList<SentMediaRecords::Reverted> m_overtaken;
     QList<SentMediaRecords::Reverted> m_reverted;
     QHash<QString, QString> m_renamed;
+    // The index read, as it read: the last one read once told.
+    QByteArray m_index;
 };

@@ -1,5 +1,7 @@
 #include "LoginSequence.h"
 
+#include "AccountFile.h"
+
 #include "LoginFileOrigin.h"
 #include "LoginFileStates.h"
 #include "PendingAdminDeploy.h"
@@ -518,20 +520,34 @@ LoginSequence::UnsentChange LoginSequence::unsentChange(const QString &work, boo
         || !unsent.read(work + QLatin1String("LoginCrypt.orvex")))
         return UnsentChange::Lost;
     const QStringList touched = LoginRows::changed(base, unsent);
+    KeptChanges kept(KeptLoginRows::path(work));
+    kept.look();
+    bool keptSeen = true;
+    for (const KeptChanges::Change &c : kept.changes(KeptChanges::LoginRow))
+        keptSeen = keptSeen && c.seen;
     // A save whose read-back showed the file as sent makes it the page's
     // base, every row it kept seen: only what it sends after (the
     // playlists) is left.
-    if (touched.isEmpty()) {
-        KeptChanges kept(KeptLoginRows::path(work));
-        kept.look();
-        bool seen = true;
-        for (const KeptChanges::Change &c : kept.changes(KeptChanges::LoginRow))
-            seen = seen && c.seen;
-        if (seen)
-            return UnsentChange::Stored;
+    if (touched.isEmpty() && keptSeen)
+        return UnsentChange::Stored;
+    // Rows set back to what the server showed at this console's last read
+    // (a kept row the page undid, its save refused) have nothing to send:
+    // that login finds them there, unless another desk changed them since.
+    LoginRows seen;
+    const bool hasSeen =
+        LoginFileStates::lastSeen(work, AccountFile::read(work + QLatin1String("CONNEXION.txt")).accountPath, &seen)
+            .isValid();
+    QStringList toSend;
+    for (const QString &key : touched) {
+        const QString then = hasSeen ? seen.state(key) : QString();
+        const QString now = unsent.state(key);
+        if (!hasSeen || then != now || then.isNull() != now.isNull())
+            toSend << key;
     }
-    if (!keptAsUnsent(work, unsent, touched, &unchecked))
+    if (!keptAsUnsent(work, unsent, toSend, &unchecked))
         return UnsentChange::Lost;
+    if (!touched.isEmpty() && toSend.isEmpty() && keptSeen)
+        return UnsentChange::AsLastSeen;
     return unchecked ? UnsentChange::Unchecked : UnsentChange::Kept;
 }
 

@@ -87,6 +87,7 @@ public:
         Unchecked, // sent, its read-back pending or never shown: it may be there; that login checks it
         Lost,      // what it changed cannot be told (the copy the page started from is gone): set aside unsent
         Stored,    // the login file seen stored as saved; what the save sends after it (the playlists) may not be
+        AsLastSeen, // every row it changed set back as the server showed it at this console's last read
     };
     static UnsentChange unsentChange(const QString &work, bool sending);
 

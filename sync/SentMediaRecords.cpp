@@ -766,13 +766,27 @@ QStringList SentMediaRecords::removalsPutBack(const QString &work)
     return paths;
 }
 
-QString SentMediaRecords::revertedQuestion(const QList<Reverted> &reverted)
+QString SentMediaRecords::revertedQuestion(const QList<Reverted> &reverted, const QString &lastRead,
+                                           const QDateTime &readAt)
 {
+    // The server does not date its index: when is what this console read.
+    // Only changes seen there, whose file the index last read showed
+    // otherwise than the server now, changed after that read.
+    bool since = !reverted.isEmpty() && readAt.isValid() && JournalDeployment::indexReadable(lastRead);
+    const IndexEntries read(since ? lastRead : QString());
+    for (const Reverted &r : reverted) {
+        const QString then = byRows(r.change) ? rowShown(read, r.change.key) : entryShown(read, r.change.key);
+        since = since && !MergeRule::isUnchecked(r.change) && !sameState(then, r.now);
+    }
     return tr("Modifications de la médiathèque faites sur ce poste et enregistrées sur le serveur, changées depuis "
-              "par un autre poste: %1.\nRemettre la version de ce poste?\n"
+              "par un autre poste: %1.%2\nRemettre la version de ce poste?\n"
               "(✓: ce que ce poste avait changé est remis sur le serveur au prochain envoi des médias, les autres "
               "changements de l'autre poste restent. ✗: la version du serveur est gardée.)")
-        .arg(describe(reverted, true));
+        .arg(describe(reverted, true),
+             since ? tr("\nCe poste avait lu l'index des médias du serveur sans ces changements le %1: ils y ont été "
+                        "faits depuis.")
+                         .arg(readAt.toString(QStringLiteral("dd/MM/yyyy hh:mm")))
+                   : QString());
 }
 
 QString SentMediaRecords::onPostersText(const QList<Reverted> &reverted)

@@ -2,6 +2,7 @@
 
 #include "KeptChanges.h"
 
+#include <QDateTime>
 #include <QHash>
 #include <QList>
 #include <QString>
@@ -110,7 +111,11 @@ public:
     // index entry, never left there unlisted.
     static QStringList removalsPutBack(const QString &work);
     // The question naming them, with the choice to put this console's back.
-    static QString revertedQuestion(const QList<Reverted> &reverted);
+    // `lastRead`, the server's index as this console last read it at
+    // `readAt`: when it shows each of those files otherwise than the server
+    // does now, the question says the other console changed them since.
+    static QString revertedQuestion(const QList<Reverted> &reverted, const QString &lastRead = QString(),
+                                    const QDateTime &readAt = QDateTime());
     // Imports a poster names that the index no longer lists: put back, told.
     static QString onPostersText(const QList<Reverted> &reverted);
     // Settled: dropped, or with `putBack` kept again as never seen on what

@@ -649,6 +649,13 @@ void KeptRecordsTest::changedByTheOtherDesk()
     QVERIFY2(told.first().contains("l'envoi de ce poste, non vérifié, n'y est pas arrivé") == cut,
              qPrintable(told.first()));
     QVERIFY2(told.first().contains("Remettre la version de ce poste?"), qPrintable(told.first()));
+    // Seen there, it says when A last read the index with A's grant; sent
+    // unchecked, no date (it may never have arrived).
+    QVERIFY2(told.first().contains(QRegularExpression("Ce poste avait lu l'index des médias du serveur sans ces "
+                                                      "changements le \\d\\d/\\d\\d/\\d{4} \\d\\d:\\d\\d: ils "
+                                                      "y ont été faits depuis."))
+                 == !cut,
+             qPrintable(told.first()));
     const QString settled = putBack ? mine : theirs;
     QCOMPARE(indexValue(picture, "FILEPATHPERMISSION"), settled);
 

@@ -448,6 +448,11 @@ void TwoDesksLoginTest::revertedByTheOtherDesk()
     const QStringList toldA = said("A");
     QCOMPARE(toldA.size(), 1);
     QVERIFY2(toldA.first().contains(named) && toldA.first().contains(kPutBackQuestion), qPrintable(toldA.first()));
+    // When A last read its own rows there: the undo brought back bytes A
+    // had seen before, which is all the server shows of it.
+    QVERIFY2(toldA.first().contains(QRegularExpression("sans ces changements le \\d\\d/\\d\\d/\\d{4} \\d\\d:\\d\\d; le "
+                                                       "serveur montre depuis")),
+             qPrintable(toldA.first()));
     // The pictures take the answer of the login file's question.
     QVERIFY2(media("A").isEmpty() && media("B").isEmpty(), qPrintable(m_dialogs.join(" / ")));
     const QByteArray settled = serverLogin();

@@ -4,6 +4,7 @@
 #include "ClassParam.h"
 #include "ConsoleFixture.h"
 #include "HttpFileApi.h"
+#include "LoginFileStates.h"
 #include "LoginSequence.h"
 #include "MediaCatchUp.h"
 #include "MediaCatchUpBar.h"
@@ -222,29 +223,53 @@ void TestZoManager::quitQuestion()
 
 void TestZoManager::quitNamesUnsentAdministrationChange_data()
 {
-    QTest::addColumn<bool>("stored"); // a save's read-back showed the login file, its playlists then failed
+    // What the save left: "" its base gone; "stored" a read-back showed the
+    // login file, its playlists then failed; "setBack" a kept right the page
+    // set back to the server's, that save refused too (another account's
+    // file answered), the server last read with the right unticked.
+    QTest::addColumn<QString>("left");
     QTest::addColumn<QString>("told");
     QTest::addColumn<QString>("notTold");
     QTest::newRow("change whose base is gone: told lost")
-        << false << "modification de l'administration n'a pas été envoyée" << "";
+        << "" << "modification de l'administration n'a pas été envoyée" << "";
     QTest::newRow("login file seen stored, playlists failed: told not yet sent and kept")
-        << true
+        << "stored"
         << "est enregistrée sur le serveur, mais les listes de lecture des écrans n'ont pas été envoyées: elles ne le "
            "seront pas d'elles-mêmes"
         << "n'a pas encore été envoyée";
+    QTest::newRow("kept right set back on the page, its save refused again: told lost though the server holds it")
+        << "setBack"
+        << "remet ce qu'elle change comme le serveur le montrait à la dernière lecture de ce poste: rien n'est à "
+           "envoyer"
+        << "sera perdue";
 }
 
 void TestZoManager::quitNamesUnsentAdministrationChange()
 {
-    QFETCH(bool, stored);
+    QFETCH(QString, left);
     QFETCH(QString, told);
     QFETCH(QString, notTold);
-    QVERIFY(PendingAdminDeploy::mark(m_work->path(), stored));
-    if (stored) {
+    QVERIFY(PendingAdminDeploy::mark(m_work->path(), left == "stored"));
+    const QString login = m_work->path("LoginCrypt.orvex");
+    const QString base = m_work->path("TEMP/LoginCrypt-base.orvex");
+    QVERIFY(QDir().mkpath(m_work->path("TEMP")));
+    const ParamList users{{"MOTDEPASSE", "Secret12345"}, {"USERLIST", "boss|bob"}, {"USERPASSWORD", "p1|p2"},
+                          {"USERPERMISSION", "1111;60;20|0000;60;20"}};
+    if (left == "stored") {
         // As the save leaves it: the file sent is the page's base from then on.
-        QVERIFY(QDir().mkpath(m_work->path("TEMP")));
-        QVERIFY(writeParams(m_work->path("LoginCrypt.orvex"), {{"MOTDEPASSE", "Secret12345"}, {"USERLIST", "bob"}}));
-        QVERIFY(QFile::copy(m_work->path("LoginCrypt.orvex"), m_work->path("TEMP/LoginCrypt-base.orvex")));
+        QVERIFY(writeParams(login, users));
+        QVERIFY(QFile::copy(login, base));
+    } else if (left == "setBack") {
+        const QString folder = "/zolink/zobox/zo_desk";
+        QVERIFY(writeParams(m_work->path("CONNEXION.txt"), {{"FTPPATH", folder}, {"MEDIASIZE", "500"}}));
+        QVERIFY(writeParams(login, users));
+        QFile read(login);
+        QVERIFY(read.open(QIODevice::ReadOnly));
+        QVERIFY(LoginFileStates::record(m_work->path(), folder, read.readAll()));
+        // The page opened on the kept tick of bob's second right and unticked
+        // it; the kept row went with it.
+        QVERIFY(QFile::copy(login, base));
+        QVERIFY(ClassParam().setParamsCrypt(base, {{"USERPERMISSION", "1111;60;20|0100;60;20"}}));
     }
     ModalAnswerer answerer;
     answerer.answer([](QDialog *d) { qobject_cast<QMessageBox *>(d)->button(QMessageBox::No)->click(); });

@@ -276,19 +276,24 @@ void LoginRowsTest::questionOpening_data()
     QTest::addColumn<QString>("lastRead");
     QTest::addColumn<QString>("opening");
     QTest::addColumn<QString>("notOpening");
+    QTest::addColumn<bool>("older"); // the server answers a state the desk read before its last read
     const QString stored = "faites sur ce poste et enregistrées sur le serveur";
     const QString since = "Ce poste avait lu le fichier du serveur sans ces changements le 12/12/2026 09:41: ils y "
                           "ont été faits depuis.";
-    QTest::newRow("seen row asked as stored") << true << "" << stored << "";
+    QTest::newRow("seen row asked as stored") << true << "" << stored << "" << false;
     QTest::newRow("unchecked row's question told it stored though its read-back never showed it")
         << false << "" << "faites sur ce poste et envoyées au serveur, sans que leur relecture ait pu toutes les vérifier"
-        << stored;
+        << stored << false;
     QTest::newRow("question never said when the desk last read the file without the other desk's change")
-        << true << "ours" << since << "";
+        << true << "ours" << since << "" << false;
     QTest::newRow("file last read already without the row: its change not dated after that read")
-        << true << "theirs" << stored << "Ce poste avait lu";
+        << true << "theirs" << stored << "Ce poste avait lu" << false;
     QTest::newRow("unchecked row: a change that may never have landed not dated")
-        << false << "ours" << "sans que leur relecture" << "Ce poste avait lu";
+        << false << "ours" << "sans que leur relecture" << "Ce poste avait lu" << false;
+    QTest::newRow("older state answered, as an undo on purpose brings back: dated by the last read, never said made since")
+        << true << "ours"
+        << "sans ces changements le 12/12/2026 09:41; le serveur montre depuis, à chaque lecture, un état plus ancien"
+        << "ils y ont été faits depuis" << true;
 }
 
 // The question's first words say what the desk knows of its own rows, and
@@ -299,6 +304,7 @@ void LoginRowsTest::questionOpening()
     QFETCH(QString, lastRead);
     QFETCH(QString, opening);
     QFETCH(QString, notOpening);
+    QFETCH(bool, older);
     const QString file = m_dir.filePath("carla.orvex");
     QVERIFY(writeParams(file, withCarla()));
     LoginRows ours;
@@ -317,7 +323,7 @@ void LoginRowsTest::questionOpening()
     QCOMPARE(settled.reverted.size(), 1);
     const LoginRows &read = lastRead == "ours" ? ours : base;
     const QString question =
-        KeptLoginRows::revertedQuestion(settled.reverted, base, false, lastRead.isEmpty() ? nullptr : &read,
+        KeptLoginRows::revertedQuestion(settled.reverted, base, older, lastRead.isEmpty() ? nullptr : &read,
                                         QDateTime(QDate(2026, 12, 12), QTime(9, 41)));
     QVERIFY2(question.contains(opening), qPrintable(question));
     QVERIFY2(notOpening.isEmpty() || !question.contains(notOpening), qPrintable(question));

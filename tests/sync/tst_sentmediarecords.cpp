@@ -2,6 +2,7 @@
 // which are merged again, and what another desk made of them is named once.
 #include "FakeDialogs.h"
 #include "KeptMediaNotice.h"
+#include "MergeRule.h"
 #include "OperationJournal.h"
 #include "ParamFixture.h"
 #include "SentMediaRecords.h"
@@ -67,6 +68,8 @@ private slots:
     void ownRenameCarried();
     void anotherDeskNamed_data();
     void anotherDeskNamed();
+    void questionSaysWhen_data();
+    void questionSaysWhen();
     void filePutBackPerField_data();
     void filePutBackPerField();
     void putBackSetBackTold_data();
@@ -727,6 +730,47 @@ void SentMediaRecordsTest::anotherDeskNamed()
                                        now};
     const QString text = since ? SentMediaRecords::revertedQuestion({r}) : SentMediaRecords::overtakenText({r});
     QVERIFY2(text.contains(told) && !text.contains("autre utilisateur"), qPrintable(text));
+}
+
+void SentMediaRecordsTest::questionSaysWhen_data()
+{
+    QTest::addColumn<bool>("seen"); // the read-back showed the grant; otherwise it never answered
+    // The index as the desk last read it: "" none, "ours" with its grant,
+    // "theirs" already with the other desk's categories.
+    QTest::addColumn<QString>("lastRead");
+    QTest::addColumn<bool>("dated");
+    QTest::newRow("media question never said when the desk last read the index without the other desk's change")
+        << true << "ours" << true;
+    QTest::newRow("index last read already with the other desk's categories: not dated after that read")
+        << true << "theirs" << false;
+    QTest::newRow("unchecked grant, which may never have landed: not dated") << false << "ours" << false;
+    QTest::newRow("no index read kept: not dated") << true << "" << false;
+}
+
+// The server does not date its index: the question says when this desk
+// last read it with its own grant, and only then.
+void SentMediaRecordsTest::questionSaysWhen()
+{
+    QFETCH(bool, seen);
+    QFETCH(QString, lastRead);
+    QFETCH(bool, dated);
+    KeptChanges::Change grant{KeptChanges::MediaRecord, QStringLiteral("IMAGE/a.png"), QStringLiteral("A\x1F" "Hall"),
+                              QStringLiteral("1\x1F" "A\x1F" "Salle"), {}};
+    if (seen)
+        grant.seen = true;
+    else
+        MergeRule::markUnchecked(&grant);
+    const QString read = m_dir.filePath("read.orvex");
+    QFile::remove(read);
+    if (!lastRead.isEmpty())
+        QVERIFY(writeParams(read, {{"FILEPATH", "IMAGE/a.png"}, {"FILECHK", "A"},
+                                   {"FILEPATHPERMISSION", lastRead == "ours" ? "Salle" : "Accueil"}}));
+    const QString question = SentMediaRecords::revertedQuestion({{grant, QStringLiteral("A\x1F" "Accueil")}}, read,
+                                                                QDateTime(QDate(2026, 12, 12), QTime(9, 41)));
+    QVERIFY2(question.contains("Ce poste avait lu l'index des médias du serveur sans ces changements le 12/12/2026 "
+                               "09:41: ils y ont été faits depuis.")
+                 == dated,
+             qPrintable(question));
 }
 
 // A file's record this desk saw stored (an import, a removal, a grant) and
