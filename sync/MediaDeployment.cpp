@@ -35,6 +35,12 @@ int kindOf(const QString &path)
     return -1;
 }
 
+// A file's name in its kind's folder.
+QString nameIn(const QString &path, int kind)
+{
+    return path.mid(int(qstrlen(kKinds[kind])) + 1);
+}
+
 QString lines(const QStringList &paths)
 {
     QString text;
@@ -162,19 +168,20 @@ void MediaDeployment::startQueued()
     // longer hold (another desk removed it) goes up again from this desk's
     // copy, with a run that goes anyway; one the server still holds is not
     // sent (collectTakenNames).
-    for (const QString &path : SentMediaRecords::filesPutBack(m_work)) {
+    const SentMediaRecords::PutBacks putBacks = SentMediaRecords::putBacks(m_work);
+    for (const QString &path : putBacks.files) {
         const int k = kindOf(path);
         if (k >= 0 && k < 2 && QFileInfo(m_work + path).isFile() && !m_new[k].contains(path)
-            && !m_delete[k].contains(path.mid(int(qstrlen(kKinds[k])) + 1))) {
+            && !m_delete[k].contains(nameIn(path, k))) {
             m_new[k] << path;
             m_putBack.insert(path);
         }
     }
     // A removal put back takes the file that the other desk's put-back sent
     // again along with its index entry.
-    for (const QString &path : SentMediaRecords::removalsPutBack(m_work)) {
+    for (const QString &path : putBacks.removals) {
         const int k = kindOf(path);
-        const QString name = k >= 0 && k < 3 ? path.mid(int(qstrlen(kKinds[k])) + 1) : QString();
+        const QString name = k >= 0 ? nameIn(path, k) : QString();
         if (!name.isEmpty() && !m_new[k].contains(path) && !m_delete[k].contains(name))
             m_delete[k] << name;
     }
@@ -352,7 +359,7 @@ bool MediaDeployment::dropUnlisted(const QString &index, QString *why)
 bool MediaDeployment::onServer(const QString &path) const
 {
     const int k = kindOf(path);
-    return k >= 0 && m_listed.value(QLatin1String(kKinds[k])).contains(path.mid(int(qstrlen(kKinds[k])) + 1));
+    return k >= 0 && m_listed.value(QLatin1String(kKinds[k])).contains(nameIn(path, k));
 }
 
 QList<QStringList> MediaDeployment::withinQuota(const QList<QStringList> &records)

@@ -743,27 +743,19 @@ QStringList SentMediaRecords::seenNotListed(const QString &work, const QString &
     return paths;
 }
 
-QStringList SentMediaRecords::filesPutBack(const QString &work)
+SentMediaRecords::PutBacks SentMediaRecords::putBacks(const QString &work)
 {
-    QStringList paths;
+    PutBacks out;
     const KeptChanges kept = load(work);
     for (const KeptChanges::Change &c : recordChanges(kept, Media, true)) {
-        if (MergeRule::isPutBack(c) && listingImport(c))
-            paths << c.key;
+        if (!MergeRule::isPutBack(c))
+            continue;
+        if (listingImport(c))
+            out.files << c.key;
+        else if (c.kind == KeptChanges::MediaRecord && !c.before.isNull() && c.before != kUnknown && c.after.isNull())
+            out.removals << c.key;
     }
-    return paths;
-}
-
-QStringList SentMediaRecords::removalsPutBack(const QString &work)
-{
-    QStringList paths;
-    const KeptChanges kept = load(work);
-    for (const KeptChanges::Change &c : recordChanges(kept, Media, true)) {
-        if (MergeRule::isPutBack(c) && c.kind == KeptChanges::MediaRecord && !c.before.isNull()
-            && c.before != kUnknown && c.after.isNull())
-            paths << c.key;
-    }
-    return paths;
+    return out;
 }
 
 QString SentMediaRecords::revertedQuestion(const QList<Reverted> &reverted, const QString &lastRead,

@@ -105,11 +105,14 @@ public:
     // The imports this console put back after the user's answer that a
     // media run has still to list (kept as put-backs, never seen since):
     // sent again from the local copy when the server no longer holds them.
-    static QStringList filesPutBack(const QString &work);
-    // The removals this console put back after the user's answer that a
-    // media run has still to send: the file leaves the server with its
-    // index entry, never left there unlisted.
-    static QStringList removalsPutBack(const QString &work);
+    // And the removals this console put back after the user's answer that
+    // a media run has still to send: the file leaves the server with its
+    // index entry, never left there unlisted. One read of the kept records.
+    struct PutBacks {
+        QStringList files;
+        QStringList removals;
+    };
+    static PutBacks putBacks(const QString &work);
     // The question naming them, with the choice to put this console's back.
     // `lastRead`, the server's index as this console last read it at
     // `readAt`: when it shows each of those files otherwise than the server
