@@ -35,12 +35,23 @@
 
 #include <functional>
 
+// The first lines of a two-desk test: the stand-in up, and the consoles'
+// timers scaled down (the desks wait on their polls and retries).
+#define ZO_NEED_DESKS()                                                                                    \
+    do {                                                                                                   \
+        ZO_NEED_STANDIN();                                                                                 \
+        QVERIFY2(qEnvironmentVariableIntValue("ZOMANAGER_TIME_SCALE") >= 10, "ZOMANAGER_TIME_SCALE below 10"); \
+    } while (0)
+
 class TwoDesks
 {
 public:
     virtual ~TwoDesks() = default;
 
 protected:
+    // What a deployment's end says when every box got its files.
+    static inline const QString kSuccess = QStringLiteral("Déploiement terminé avec succés!!");
+
     // The widgets set up and both desks' work folders made, logged in to
     // `zo_<prefix><pid>`, whose server tree is the demo account's.
     bool makeDesks(const QString &prefix)
@@ -67,6 +78,18 @@ protected:
         m_poll.start(10);
         qputenv("ZOMANAGER_BASE_URL", StandIn::url().toUtf8());
         return startDesk(m_a) && startDesk(m_b);
+    }
+    // Both desks made, the boxes `gone` taken off the account's server tree
+    // (a test that adds them itself), and both started.
+    bool openDesks(QObject *context, const QString &prefix, const QStringList &gone = {})
+    {
+        if (!makeDesks(prefix))
+            return false;
+        for (const QString &box : gone) {
+            if (!QDir(server(box)).removeRecursively())
+                return false;
+        }
+        return startDesks(context);
     }
     void closeDesks()
     {

@@ -9,12 +9,6 @@
 
 #include <QtTest>
 
-namespace {
-
-const QString kSuccess = QStringLiteral("Déploiement terminé avec succés!!");
-
-} // namespace
-
 class BoxMemoryTest : public QObject, protected BoxDesks
 {
     Q_OBJECT
@@ -52,10 +46,8 @@ private:
 
 void BoxMemoryTest::initTestCase()
 {
-    ZO_NEED_STANDIN();
-    QVERIFY(qEnvironmentVariableIntValue("ZOMANAGER_TIME_SCALE") >= 10);
-    QVERIFY(makeDesks("boxmem"));
-    QVERIFY(startDesks(this));
+    ZO_NEED_DESKS();
+    QVERIFY(openDesks(this, "boxmem"));
 }
 
 void BoxMemoryTest::cleanupTestCase()

@@ -114,12 +114,8 @@ private:
 
 void KeptRecordsTest::initTestCase()
 {
-    ZO_NEED_STANDIN();
-    QVERIFY(qEnvironmentVariableIntValue("ZOMANAGER_TIME_SCALE") >= 10);
-    QVERIFY(makeDesks("kept"));
-    for (const char *box : {"10417", "10418", "10502", "PLAYLIST-Promo"})
-        QVERIFY(QDir(server(box)).removeRecursively());
-    QVERIFY(startDesks(this));
+    ZO_NEED_DESKS();
+    QVERIFY(openDesks(this, "kept", {"10417", "10418", "10502", "PLAYLIST-Promo"}));
 }
 
 void KeptRecordsTest::cleanupTestCase()

@@ -17,12 +17,6 @@
 #include <QRegularExpression>
 #include <QtTest>
 
-namespace {
-
-const QString kSuccess = QStringLiteral("Déploiement terminé avec succés!!");
-
-} // namespace
-
 class TwoConsolesBoxesTest : public QObject, protected BoxDesks
 {
     Q_OBJECT
@@ -51,10 +45,8 @@ private slots:
 
 void TwoConsolesBoxesTest::initTestCase()
 {
-    ZO_NEED_STANDIN();
-    QVERIFY(qEnvironmentVariableIntValue("ZOMANAGER_TIME_SCALE") >= 10);
-    QVERIFY(makeDesks("boxes"));
-    QVERIFY(startDesks(this));
+    ZO_NEED_DESKS();
+    QVERIFY(openDesks(this, "boxes"));
 }
 
 void TwoConsolesBoxesTest::cleanupTestCase()

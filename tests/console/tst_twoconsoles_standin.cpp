@@ -49,7 +49,6 @@
 
 namespace {
 
-const QString kSuccess = QStringLiteral("Déploiement terminé avec succés!!");
 const QString kReplaced = QStringLiteral("Votre dernier déploiement sur l'écran 10234 a été remplacé");
 
 } // namespace
@@ -130,13 +129,9 @@ private:
 
 void TwoConsolesTest::initTestCase()
 {
-    ZO_NEED_STANDIN();
-    QVERIFY(qEnvironmentVariableIntValue("ZOMANAGER_TIME_SCALE") >= 10);
+    ZO_NEED_DESKS();
     m_dialogsFromLogin = false;
-    QVERIFY(makeDesks("two"));
-    for (const char *box : {"10417", "10418", "10502", "PLAYLIST-Promo"})
-        QVERIFY(QDir(server(box)).removeRecursively());
-    QVERIFY(startDesks(this));
+    QVERIFY(openDesks(this, "two", {"10417", "10418", "10502", "PLAYLIST-Promo"}));
 }
 
 void TwoConsolesTest::cleanupTestCase()

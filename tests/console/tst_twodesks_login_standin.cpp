@@ -38,7 +38,6 @@
 namespace {
 
 const QString kPutBackQuestion = QStringLiteral("Remettre la version de ce poste?");
-const QString kSuccess = QStringLiteral("Déploiement terminé avec succés!!");
 
 } // namespace
 
@@ -155,10 +154,8 @@ private:
 
 void TwoDesksLoginTest::initTestCase()
 {
-    ZO_NEED_STANDIN();
-    QVERIFY(qEnvironmentVariableIntValue("ZOMANAGER_TIME_SCALE") >= 10);
-    QVERIFY(makeDesks("rev"));
-    QVERIFY(startDesks(this));
+    ZO_NEED_DESKS();
+    QVERIFY(openDesks(this, "rev"));
 }
 
 void TwoDesksLoginTest::cleanupTestCase()
