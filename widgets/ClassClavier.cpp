@@ -1,6 +1,7 @@
 #include "ClassClavier.h"
 
 #include "AppGlobals.h"
+#include "DialogBackground.h"
 #include "InputDialogGuard.h"
 #include "KeyStyles.h"
 #include "PlatformType.h"
@@ -164,16 +165,7 @@ ClassClavier::ClassClavier(int width, int height, QDialog *parent, int mode)
     else
         setMinimumSize(w - 2 * m_marginX, h - 2 * m_marginY);
 
-    auto *background = new QLabel(this);
-    const QPixmap picture(QStringLiteral(":/images/BackgroundMessage.png"));
-    if (!picture.isNull() && !minimumSize().isEmpty())
-        background->setPixmap(picture.scaled(minimumSize(), Qt::IgnoreAspectRatio, Qt::SmoothTransformation));
-    background->setLayout(mainGrid);
-    setContentsMargins(0, 0, 0, 0);
-    auto *outer = new QHBoxLayout(this);
-    outer->setContentsMargins(0, 0, 0, 0);
-    outer->setSpacing(0);
-    outer->addWidget(background);
+    DialogBackground::fill(this, mainGrid);
     setFocus();
 
     // The window manager's close is a cancel, as the ESC key.

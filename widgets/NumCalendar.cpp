@@ -1,6 +1,7 @@
 #include "NumCalendar.h"
 
 #include "AppGlobals.h"
+#include "DialogBackground.h"
 #include "InputDialogGuard.h"
 #include "KeyStyles.h"
 #include "PlatformType.h"
@@ -8,7 +9,6 @@
 #include <QCalendarWidget>
 #include <QDate>
 #include <QGridLayout>
-#include <QHBoxLayout>
 #include <QLabel>
 #include <QPushButton>
 
@@ -51,17 +51,7 @@ NumCalendar::NumCalendar(QDialog *parent)
     grid->addWidget(m_calendar, 1, 0);
     grid->addWidget(m_ok, 2, 0);
 
-    auto *background = new QLabel(this);
-    const QPixmap picture(QStringLiteral(":/images/BackgroundMessage.png"));
-    if (!picture.isNull() && !minimumSize().isEmpty())
-        background->setPixmap(picture.scaled(minimumSize(), Qt::IgnoreAspectRatio, Qt::SmoothTransformation));
-    background->setLayout(grid);
-
-    setContentsMargins(0, 0, 0, 0);
-    auto *outer = new QHBoxLayout(this);
-    outer->setContentsMargins(0, 0, 0, 0);
-    outer->setSpacing(0);
-    outer->addWidget(background);
+    DialogBackground::fill(this, grid);
 
     new InputDialogGuard(this, [this] { m_cancelled = true; });
 }

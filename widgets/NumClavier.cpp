@@ -1,6 +1,7 @@
 #include "NumClavier.h"
 
 #include "AppGlobals.h"
+#include "DialogBackground.h"
 #include "InputDialogGuard.h"
 #include "KeyStyles.h"
 #include "PlatformType.h"
@@ -110,19 +111,8 @@ NumClavier::NumClavier(int mode, int width, int height, QDialog *parent)
     grid->addWidget(topFrame, 0, 0);
     grid->addWidget(keyFrame, 1, 0, 2, 1);
 
-    auto *background = new QLabel(this);
-    const QPixmap picture(QStringLiteral(":/images/BackgroundMessage.png"));
-    if (!picture.isNull())
-        background->setPixmap(
-            picture.scaled(minimumSize(), Qt::IgnoreAspectRatio, Qt::SmoothTransformation));
-    background->setLayout(grid);
-
     setStyleSheet(KeyStyles::dialog());
-    setContentsMargins(0, 0, 0, 0);
-    auto *outer = new QHBoxLayout(this);
-    outer->setContentsMargins(0, 0, 0, 0);
-    outer->setSpacing(0);
-    outer->addWidget(background);
+    DialogBackground::fill(this, grid);
 
     m_focusTimer = new QTimer(this);
     m_focusTimer->setSingleShot(true);
