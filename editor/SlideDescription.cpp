@@ -25,22 +25,31 @@ QStringList SlideDescription::toList() const
     };
 }
 
-QString SlideDescription::timeWindowError(const QTime &start, const QTime &end)
+namespace {
+
+// An end before its start, or on it, told in the editor's words.
+template <typename T>
+QString windowError(const T &start, const T &end, const char *before, const char *same)
 {
     if (end < start)
-        return QCoreApplication::translate("TextEdit", "Vérifiez l'heure de fin!!!");
+        return QCoreApplication::translate("TextEdit", before);
     if (end == start)
-        return QCoreApplication::translate("TextEdit", "Les heures sont identiques!!!");
+        return QCoreApplication::translate("TextEdit", same);
     return QString();
+}
+
+} // namespace
+
+QString SlideDescription::timeWindowError(const QTime &start, const QTime &end)
+{
+    return windowError(start, end, QT_TRANSLATE_NOOP("TextEdit", "Vérifiez l'heure de fin!!!"),
+                       QT_TRANSLATE_NOOP("TextEdit", "Les heures sont identiques!!!"));
 }
 
 QString SlideDescription::dateWindowError(const QDate &start, const QDate &end)
 {
-    if (end < start)
-        return QCoreApplication::translate("TextEdit", "Vérifiez la date de fin!!!");
-    if (end == start)
-        return QCoreApplication::translate("TextEdit", "Les dates sont identiques!!!");
-    return QString();
+    return windowError(start, end, QT_TRANSLATE_NOOP("TextEdit", "Vérifiez la date de fin!!!"),
+                       QT_TRANSLATE_NOOP("TextEdit", "Les dates sont identiques!!!"));
 }
 
 QString SlideDescription::slideStem(const QString &numberLabel)

@@ -64,6 +64,25 @@ QLabel *makeLabel(const QString &text, const char *style, const QFont &font)
     return label;
 }
 
+// The start and end edits of a window (dates or times) added to its bar,
+// each after its label.
+template <typename Edit>
+void addWindowEdits(QToolBar *bar, const QStringList &labels, const QString &format, const QFont &labelFont,
+                    const QFont &editFont, Edit **start, Edit **end)
+{
+    *start = new Edit;
+    *end = new Edit;
+    bar->addWidget(makeLabel(labels.value(0), kGreen, labelFont));
+    bar->addWidget(*start);
+    bar->addWidget(makeLabel(labels.value(1), kRed, labelFont));
+    bar->addWidget(*end);
+    for (Edit *edit : {*start, *end}) {
+        edit->setDisplayFormat(format);
+        edit->setFont(editFont);
+        edit->setCalendarPopup(true);
+    }
+}
+
 } // namespace
 
 TextEdit::TextEdit(QWidget *parent)
@@ -194,30 +213,11 @@ void TextEdit::setupTextActions()
 
     const QFont labelFont = avenir(10, 75);
     m_dateBar = makeWindowBar(tr("Calendrier"), this);
-    m_dateBar->addWidget(makeLabel(tr("Date de départ:"), kGreen, labelFont));
-    m_startDate = new QDateEdit;
-    m_dateBar->addWidget(m_startDate);
-    m_dateBar->addWidget(makeLabel(tr("  Date de fin:"), kRed, labelFont));
-    m_endDate = new QDateEdit;
-    m_dateBar->addWidget(m_endDate);
-    for (QDateEdit *edit : {m_startDate, m_endDate}) {
-        edit->setDisplayFormat(QStringLiteral("dd/MM/yyyy"));
-        edit->setFont(small);
-        edit->setCalendarPopup(true);
-    }
-
+    addWindowEdits(m_dateBar, {tr("Date de départ:"), tr("  Date de fin:")}, QStringLiteral("dd/MM/yyyy"), labelFont,
+                   small, &m_startDate, &m_endDate);
     m_timeBar = makeWindowBar(tr("Calendrier"), this);
-    m_timeBar->addWidget(makeLabel(tr("Heure de départ:"), kGreen, labelFont));
-    m_startTime = new QTimeEdit;
-    m_timeBar->addWidget(m_startTime);
-    m_timeBar->addWidget(makeLabel(tr("  Heure de fin:"), kRed, labelFont));
-    m_endTime = new QTimeEdit;
-    m_timeBar->addWidget(m_endTime);
-    for (QTimeEdit *edit : {m_startTime, m_endTime}) {
-        edit->setDisplayFormat(QStringLiteral("hh:mm:ss"));
-        edit->setFont(small);
-        edit->setCalendarPopup(true);
-    }
+    addWindowEdits(m_timeBar, {tr("Heure de départ:"), tr("  Heure de fin:")}, QStringLiteral("hh:mm:ss"), labelFont,
+                   small, &m_startTime, &m_endTime);
     m_dateBar->hide();
     m_timeBar->hide();
 }

@@ -31,29 +31,27 @@ bool TextPosterWriter::write(const QString &stem, const QImage &picture, const Q
 bool TextPosterWriter::writePicture(const QString &stem, const QImage &picture)
 {
     m_error.clear();
-    const QString relative = pictureFile(stem);
     QBuffer png;
     png.open(QIODevice::WriteOnly);
     QImageWriter writer(&png, "png");
     if (!writer.write(picture)) {
-        fail(relative, writer.errorString());
+        fail(pictureFile(stem), writer.errorString());
         return false;
     }
-    QString why;
-    if (!FileReplace::write(m_workFolder + relative, png.data(), &why)) {
-        fail(relative, why);
-        return false;
-    }
-    return true;
+    return store(pictureFile(stem), png.data());
 }
 
 bool TextPosterWriter::writeText(const QString &stem, const QString &html)
 {
     m_error.clear();
-    const QString relative = textFile(stem);
     // The document's HTML declares UTF-8; the boxes read it so.
+    return store(textFile(stem), html.toUtf8());
+}
+
+bool TextPosterWriter::store(const QString &relative, const QByteArray &bytes)
+{
     QString why;
-    if (!FileReplace::write(m_workFolder + relative, html.toUtf8(), &why)) {
+    if (!FileReplace::write(m_workFolder + relative, bytes, &why)) {
         fail(relative, why);
         return false;
     }

@@ -32,6 +32,8 @@ public:
     QString textFile(const QString &stem) const { return m_folder + stem + QStringLiteral(".txt"); }
 
 private:
+    // The file written whole under the work folder, or the failure kept.
+    bool store(const QString &relative, const QByteArray &bytes);
     void fail(const QString &relative, const QString &why);
 
     QString m_workFolder;
