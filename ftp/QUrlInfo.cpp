@@ -41,21 +41,9 @@ QUrlInfo::QUrlInfo(const QUrlInfo &other)
 QUrlInfo::QUrlInfo(const QString &name, int permissions, const QString &owner, const QString &group, qint64 size,
                    const QDateTime &lastModified, const QDateTime &lastRead, bool isDir, bool isFile,
                    bool isSymLink, bool isWritable, bool isReadable, bool isExecutable)
-    : d(new Data)
+    : d(new Data{name, permissions, owner, group, size, lastModified, lastRead, isDir, isFile, isSymLink, isWritable,
+                 isReadable, isExecutable})
 {
-    d->name = name;
-    d->permissions = permissions;
-    d->owner = owner;
-    d->group = group;
-    d->size = size;
-    d->lastModified = lastModified;
-    d->lastRead = lastRead;
-    d->isDir = isDir;
-    d->isFile = isFile;
-    d->isSymLink = isSymLink;
-    d->isWritable = isWritable;
-    d->isReadable = isReadable;
-    d->isExecutable = isExecutable;
 }
 
 QUrlInfo::QUrlInfo(const QUrl &url, int permissions, const QString &owner, const QString &group, qint64 size,

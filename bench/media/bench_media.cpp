@@ -99,10 +99,29 @@ ImportRun importOnce(ClassMedia &page, int type, const QStringList &chosen, cons
     return run;
 }
 
+// The runs of one import: the best, the longest stalls of any, and the
+// best time of cp + md5sum on the same files.
+struct ImportRuns {
+    ImportRun best{1e12};
+    double worstStall = 0;
+    double worstEnd = 0;
+    double shellMs = 1e12;
+
+    void add(const ImportRun &got, double shell)
+    {
+        if (got.ms < best.ms)
+            best = got;
+        worstStall = qMax(worstStall, got.stallMs);
+        worstEnd = qMax(worstEnd, got.endStallMs);
+        shellMs = qMin(shellMs, shell);
+    }
+};
+
 // `ratioGoal`: whether the time against cp + md5sum has a goal.
-void printImport(const QString &what, const ImportRun &best, double worstStall, double worstEnd, double shellMs,
-                 int runs, bool ratioGoal)
+void printImport(const QString &what, const ImportRuns &all, int runs, bool ratioGoal)
 {
+    const ImportRun &best = all.best;
+    const double shellMs = all.shellMs;
     std::printf("\nimporting %s (%d imported per run; best of %d runs)\n", qPrintable(what), best.imported, runs);
     std::printf("  console                     %8.1f ms\n", best.ms);
     std::printf("  cp + md5sum                 %8.1f ms\n", shellMs);
@@ -112,9 +131,9 @@ void printImport(const QString &what, const ImportRun &best, double worstStall, 
     else
         std::printf("  ratio                       %8.2f\n", best.ms / shellMs);
     std::printf("  longest event-loop stall    %8.1f ms  (goal: 100 ms or less; the whole import was one block) %s\n",
-                worstStall, worstStall <= 100 ? "ok" : "OVER");
+                all.worstStall, all.worstStall <= 100 ? "ok" : "OVER");
     std::printf("  longest block at its end    %8.1f ms  (goal: 200 ms or less; from the last copy to the lists) %s\n",
-                worstEnd, worstEnd <= 200 ? "ok" : "OVER");
+                all.worstEnd, all.worstEnd <= 200 ? "ok" : "OVER");
     std::fflush(stdout);
 }
 
@@ -122,9 +141,7 @@ void printImport(const QString &what, const ImportRun &best, double worstStall, 
 void importPictures(ClassMedia &page, const QString &cache, const QString &work, int count, int runs, bool ratioGoal)
 {
     static int made = 0;
-    ImportRun best;
-    best.ms = 1e12;
-    double worstStall = 0, worstEnd = 0, shellMs = 1e12;
+    ImportRuns all;
     for (int run = 0; run < runs; ++run, ++made) {
         QTemporaryDir source;
         QStringList chosen;
@@ -143,15 +160,11 @@ void importPictures(ClassMedia &page, const QString &cache, const QString &work,
                 in.readAll();
         }
         const ImportRun got = importOnce(page, 0, chosen, work + QStringLiteral("IMAGE"));
-        if (got.ms < best.ms)
-            best = got;
-        worstStall = qMax(worstStall, got.stallMs);
-        worstEnd = qMax(worstEnd, got.endStallMs);
         QTemporaryDir target;
-        shellMs = qMin(shellMs, runShell(QStringLiteral("cp %1/* %2/ && md5sum %2/* > /dev/null")
-                                             .arg(source.path(), target.path())));
+        all.add(got,
+                runShell(QStringLiteral("cp %1/* %2/ && md5sum %2/* > /dev/null").arg(source.path(), target.path())));
     }
-    printImport(QStringLiteral("%1 pictures").arg(count), best, worstStall, worstEnd, shellMs, runs, ratioGoal);
+    printImport(QStringLiteral("%1 pictures").arg(count), all, runs, ratioGoal);
 }
 
 } // namespace
@@ -261,25 +274,18 @@ int main(int argc, char **argv)
         QTemporaryDir source;
         const QString video = source.filePath(QStringLiteral("film.mp4"));
         runShell(QStringLiteral("head -c %1 /dev/urandom > %2").arg(qint64(videoMb) * 1000000).arg(video));
-        ImportRun best;
-        best.ms = 1e12;
-        double worstStall = 0, worstEnd = 0, shellMs = 1e12;
+        ImportRuns all;
         for (int run = 0; run < runs; ++run) {
             // A name of its own each run: the stored name carries the second.
             const QString chosen = source.filePath(QStringLiteral("film%1.mp4").arg(run));
             QFile::copy(video, chosen);
             runShell(QStringLiteral("cat %1 > /dev/null").arg(chosen));
             const ImportRun got = importOnce(page, 1, {chosen}, work + QStringLiteral("VIDEO"));
-            if (got.ms < best.ms)
-                best = got;
-            worstStall = qMax(worstStall, got.stallMs);
-            worstEnd = qMax(worstEnd, got.endStallMs);
             QTemporaryDir target;
-            shellMs = qMin(shellMs, runShell(QStringLiteral("cp %1 %2/ && md5sum %2/* > /dev/null")
-                                                 .arg(chosen, target.path())));
+            all.add(got, runShell(QStringLiteral("cp %1 %2/ && md5sum %2/* > /dev/null").arg(chosen, target.path())));
             QFile::remove(chosen);
         }
-        printImport(QStringLiteral("a video of %1 MB").arg(videoMb), best, worstStall, worstEnd, shellMs, runs, true);
+        printImport(QStringLiteral("a video of %1 MB").arg(videoMb), all, runs, true);
     }
     return 0;
 }
