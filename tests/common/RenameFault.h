@@ -4,9 +4,11 @@
 #include <csignal>
 #include <cstring>
 #include <dlfcn.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <functional>
+#include <string>
 
 // A kill (or a refusal by the disk) at the very call that puts a file in
 // place. Armed in a child process only: the rename or link that gives a
@@ -61,6 +63,29 @@ template <typename Function>
 Function next(const char *name)
 {
     return reinterpret_cast<Function>(dlsym(RTLD_NEXT, name));
+}
+
+// Runs `write` in a child process, which arms the fault itself, and exits
+// with what `write` returns. How it ended against what the fault wants:
+// empty when it was killed by SIGKILL (`killed`) or ended with 1 (the write
+// failed and said so), else what happened instead.
+inline std::string endOfChild(const std::function<int()> &write, bool killed)
+{
+    const pid_t child = fork();
+    if (child == 0)
+        _exit(write());
+    if (child < 0)
+        return "no child process";
+    int status = 0;
+    if (waitpid(child, &status, 0) != child)
+        return "the child process was lost";
+    if (killed) {
+        const bool byKill = WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL;
+        return byKill ? std::string() : "not killed at the armed call";
+    }
+    if (!WIFEXITED(status))
+        return "killed where the write was to fail";
+    return WEXITSTATUS(status) == 1 ? std::string() : "ended with " + std::to_string(WEXITSTATUS(status));
 }
 
 } // namespace RenameFault

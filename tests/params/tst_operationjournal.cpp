@@ -5,8 +5,6 @@
 
 #include <QtTest>
 
-#include <sys/wait.h>
-
 class OperationJournalTest : public QObject
 {
     Q_OBJECT
@@ -38,25 +36,19 @@ void OperationJournalTest::rewriteLeavesAWholeJournal()
     QVERIFY(OperationJournal::appendAll(path, old));
 
     // A child process takes the fault; this one looks at what it left.
-    const pid_t child = fork();
-    if (child == 0) {
-        RenameFault::armedName = strdup(QFile::encodeName(name).constData());
-        RenameFault::refuse = fault == "refuse";
-        QString error;
-        const bool done = OperationJournal::rewrite(path, {{"AJOUTER", "IMAGE/c.jpg", "CCCC", "800x600", "300"}}, &error);
-        _exit(done ? 0 : error.isEmpty() ? 2 : 1);
-    }
-    QVERIFY(child > 0);
-    int status = 0;
-    QCOMPARE(waitpid(child, &status, 0), child);
-    if (fault == "kill") {
-        QVERIFY2(WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL, "not killed where the journal is put in place");
-    } else {
-        // Failed, and said why.
-        QVERIFY(WIFEXITED(status));
-        QCOMPARE(WEXITSTATUS(status), 1);
+    const std::string ended = RenameFault::endOfChild(
+        [&] {
+            RenameFault::armedName = strdup(QFile::encodeName(name).constData());
+            RenameFault::refuse = fault == "refuse";
+            QString error;
+            const bool done =
+                OperationJournal::rewrite(path, {{"AJOUTER", "IMAGE/c.jpg", "CCCC", "800x600", "300"}}, &error);
+            return done ? 0 : error.isEmpty() ? 2 : 1;
+        },
+        fault == "kill");
+    QVERIFY2(ended.empty(), ended.c_str());
+    if (fault != "kill")
         QCOMPARE(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden), QStringList{name});
-    }
     QCOMPARE(OperationJournal::records(path), old);
 }
 

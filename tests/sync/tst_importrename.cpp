@@ -7,7 +7,6 @@
 
 #include <QtTest>
 
-#include <sys/wait.h>
 
 class ImportRenameTest : public QObject
 {
@@ -75,22 +74,15 @@ void ImportRenameTest::interruptedRenameIsCompletedByTheNextRun()
     QVERIFY(writeParams(work + "DATA/PLAYER.orvex", {{"SLIDETYPE", "|"}, {"SLIDENAMEIMAGE", "a.png|" + kOld}}));
 
     // A child process takes the fault; this one is the next run.
-    const pid_t child = fork();
-    if (child == 0) {
-        RenameFault::armedName = strdup(QFile::encodeName(armed).constData());
-        RenameFault::refuse = fault == "refuse";
-        QString file, why;
-        _exit(ImportRename::apply(work, "IMAGE/", kOld, kNew, &file, &why) ? 0 : 1);
-    }
-    QVERIFY(child > 0);
-    int status = 0;
-    QCOMPARE(waitpid(child, &status, 0), child);
-    if (fault == "kill") {
-        QVERIFY2(WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL, "not killed at the armed write");
-    } else {
-        QVERIFY(WIFEXITED(status));
-        QCOMPARE(WEXITSTATUS(status), 1);
-    }
+    const std::string ended = RenameFault::endOfChild(
+        [&] {
+            RenameFault::armedName = strdup(QFile::encodeName(armed).constData());
+            RenameFault::refuse = fault == "refuse";
+            QString file, why;
+            return ImportRename::apply(work, "IMAGE/", kOld, kNew, &file, &why) ? 0 : 1;
+        },
+        fault == "kill");
+    QVERIFY2(ended.empty(), ended.c_str());
 
     QString file, why;
     QVERIFY2(ImportRename::resume(work, &file, &why), qPrintable(file + ": " + why));

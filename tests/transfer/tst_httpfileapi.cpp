@@ -17,7 +17,6 @@
 #include <cstring>
 #include <dlfcn.h>
 #include <sys/resource.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 namespace {
@@ -318,35 +317,27 @@ void HttpFileApiTest::localReplaceLeavesAWholeFile()
     writeFile(op == "upload" ? local : server, fresh);
 
     // A child process takes the kill; this one looks at what it left.
-    const pid_t child = fork();
-    if (child == 0) {
-        if (fault == "full disk") {
-            signal(SIGXFSZ, SIG_IGN);
-            const rlimit limit{4096, 4096};
-            setrlimit(RLIMIT_FSIZE, &limit);
-        } else {
-            RenameFault::armedName = "LoginCrypt.orvex";
-            RenameFault::refuse = fault == "refuse";
-        }
-        HttpFileApi api;
-        configure(api, true);
-        if (op == "upload") {
-            api.doUploadFileHttp("LoginCrypt.orvex", m_work, "");
-        } else if (api.openTransferFile(local)) {
-            api.downloadFileHttp("", "LoginCrypt.orvex");
-        }
-        _exit(api.lastSucceeded(op == "upload" ? HttpFileApi::OpUpload : HttpFileApi::OpDownload) ? 0 : 1);
-    }
-    QVERIFY(child > 0);
-    int status = 0;
-    QCOMPARE(waitpid(child, &status, 0), child);
-    if (fault == "kill") {
-        QVERIFY2(WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL, "not killed where the file is put in place");
-    } else {
-        // Failed, and said so.
-        QVERIFY(WIFEXITED(status));
-        QCOMPARE(WEXITSTATUS(status), 1);
-    }
+    const std::string ended = RenameFault::endOfChild(
+        [&] {
+            if (fault == "full disk") {
+                signal(SIGXFSZ, SIG_IGN);
+                const rlimit limit{4096, 4096};
+                setrlimit(RLIMIT_FSIZE, &limit);
+            } else {
+                RenameFault::armedName = "LoginCrypt.orvex";
+                RenameFault::refuse = fault == "refuse";
+            }
+            HttpFileApi api;
+            configure(api, true);
+            if (op == "upload") {
+                api.doUploadFileHttp("LoginCrypt.orvex", m_work, "");
+            } else if (api.openTransferFile(local)) {
+                api.downloadFileHttp("", "LoginCrypt.orvex");
+            }
+            return api.lastSucceeded(op == "upload" ? HttpFileApi::OpUpload : HttpFileApi::OpDownload) ? 0 : 1;
+        },
+        fault == "kill");
+    QVERIFY2(ended.empty(), ended.c_str());
     QCOMPARE(readFile(target).size(), old.size());
     QCOMPARE(readFile(target), old);
     if (fault != "kill")
