@@ -2,6 +2,7 @@
 
 #include "ClassParam.h"
 #include "ModalAnswerer.h"
+#include "TimeScale.h"
 #include "ZoTestInit.h"
 
 #include <QByteArray>
@@ -55,6 +56,18 @@ inline void stopStartup(QWidget *panel)
         if (timer->isActive() && timer->interval() == 1)
             timer->stop();
     }
+}
+
+// The timer of the panel's next status poll, five minutes after the last
+// one ended; null when the panel has none.
+inline QTimer *statusRelaunchTimer(QWidget *panel)
+{
+    QTimer *relaunch = nullptr;
+    for (QTimer *t : panel->findChildren<QTimer *>()) {
+        if (t->interval() == TimeScale::ms(300000))
+            relaunch = t;
+    }
+    return relaunch;
 }
 
 // The panel started on the work folder `work` as the program starts it, at

@@ -9,7 +9,6 @@
 #include "MessageOverlay.h"
 #include "ModalAnswerer.h"
 #include "RevisionCounters.h"
-#include "TimeScale.h"
 #include "classPrincipal.h"
 
 #include <QDeadlineTimer>
@@ -176,11 +175,7 @@ void TestBoxSelection::statusPollWaitsForTheDownload()
     QTRY_VERIFY(list("posterList")->count() > 0);
 
     // One poll, then the next in five minutes.
-    QTimer *relaunch = nullptr;
-    for (QTimer *t : m_panel->findChildren<QTimer *>()) {
-        if (t->interval() == TimeScale::ms(300000))
-            relaunch = t;
-    }
+    QTimer *relaunch = statusRelaunchTimer(m_panel);
     QVERIFY(relaunch);
     QVERIFY(relaunch->isActive());
 }

@@ -7,7 +7,6 @@
 #include "MessageOverlay.h"
 #include "ModalAnswerer.h"
 #include "StepMachines.h"
-#include "TimeScale.h"
 #include "ZoScreenshot.h"
 #include "classPrincipal.h"
 #include "classVersion.h"
@@ -162,11 +161,7 @@ void TestCategoryPanel::statusIconsAfterLogin()
              (QStringList{icon("BoxConnexionOFF"), icon("BoxEcranNULL"), icon("BoxMiseAJourOFF")}));
 
     // Then it waits five minutes before asking again.
-    QTimer *relaunch = nullptr;
-    for (QTimer *t : m_panel->findChildren<QTimer *>()) {
-        if (t->interval() == TimeScale::ms(300000))
-            relaunch = t;
-    }
+    QTimer *relaunch = statusRelaunchTimer(m_panel);
     QVERIFY(relaunch);
     QTRY_VERIFY(relaunch->isActive());
 }
