@@ -78,6 +78,20 @@ private:
     void select(const char *listName, const QString &text);
     // The journal made a folder: every append fails, the reason goes to LOG/.
     bool blockJournal();
+    // What the editor leaves for a text poster: TEXT/<stem>.png and its text.
+    void textPosterFiles(const QString &stem, int textBytes = 5)
+    {
+        m_f->picture("TEXT/" + stem + ".png");
+        m_f->bytes("TEXT/" + stem + ".txt", textBytes);
+    }
+    // Files of these names made in `outside`, chosen at the next import.
+    void chooseOutside(const QTemporaryDir &outside, const QStringList &names);
+    // The index's turn, taken and given back as a deployment's worker does
+    // around its merge.
+    bool holdIndex() { return MediaIndexTurn::of(m_f->work)->take(&m_worker); }
+    void releaseIndex() { MediaIndexTurn::of(m_f->work)->release(&m_worker); }
+    // The merged index the worker leaves: it holds another console's picture.
+    bool indexMergedElsewhere();
     // The text of the one OrvexLog file; empty when there is none or more.
     QString orvexLog() const;
     static QStringList listArg(const QSignalSpy &spy, int call, int arg)
@@ -88,6 +102,7 @@ private:
     std::unique_ptr<MediaFixture> m_f;
     std::unique_ptr<ClassMedia> m_page;
     QStringList m_chosen;
+    const int m_worker = 0;
 };
 
 void MediaPageTest::initTestCase()
@@ -145,6 +160,19 @@ bool MediaPageTest::blockJournal()
 {
     qputenv("ZOMANAGER_WORKDIR", m_f->work.toLocal8Bit());
     return QDir().mkpath(m_f->journal()) && QDir().mkpath(m_f->work + "LOG");
+}
+
+void MediaPageTest::chooseOutside(const QTemporaryDir &outside, const QStringList &names)
+{
+    m_chosen.clear();
+    for (const QString &name : names)
+        m_chosen << m_f->picture(outside.filePath(name));
+}
+
+bool MediaPageTest::indexMergedElsewhere()
+{
+    return writeParams(m_f->index(), {{"FILEPATH", "IMAGE/other.png"}, {"FILECHK", "X"}, {"FILESIZE", "5"},
+                                      {"FILEPATHPERMISSION", ""}, {"ID", "2"}});
 }
 
 QString MediaPageTest::orvexLog() const
@@ -425,15 +453,13 @@ void MediaPageTest::textPosterAddAndReplace()
     openPage();
     QSignalSpy sent(m_page.get(), &ClassMedia::signalMediaToSend);
     QSignalSpy removed(m_page.get(), &ClassMedia::signalSupprimeMedia);
-    m_f->picture("TEXT/t1.png");
-    m_f->bytes("TEXT/t1.txt", 5);
+    textPosterFiles("t1");
     m_page->slotNewImageTexte("", "t1.png");
     QTRY_COMPARE(sent.count(), 1);
     QCOMPARE(listArg(sent, 0, 4), QStringList({"TEXT/t1.png", "TEXT/t1.txt"}));
     QCOMPARE(m_f->indexKey("FILEPATH"), QString("TEXT/t1.png|TEXT/t1.txt"));
 
-    m_f->picture("TEXT/t2.png");
-    m_f->bytes("TEXT/t2.txt", 6);
+    textPosterFiles("t2", 6);
     m_page->slotNewImageTexte("t1.png", "TEXT/t2.png");
     QTRY_COMPARE(sent.count(), 2);
     QCOMPARE(listArg(sent, 1, 4), QStringList({"TEXT/t2.png", "TEXT/t2.txt"}));
@@ -456,10 +482,8 @@ void MediaPageTest::textPosterSavedTwiceInOneSecond()
 {
     openPage();
     QSignalSpy sent(m_page.get(), &ClassMedia::signalMediaToSend);
-    m_f->picture("TEXT/s.png");
-    m_f->bytes("TEXT/s.txt", 5);
-    m_f->picture("TEXT/u.png");
-    m_f->bytes("TEXT/u.txt", 5);
+    textPosterFiles("s");
+    textPosterFiles("u");
     // Two saves before the machine ran: both are handled, in order.
     m_page->slotNewImageTexte("", "s.png");
     m_page->slotNewImageTexte("s.png", "s.png");
@@ -519,12 +543,10 @@ void MediaPageTest::replacedTextSharedWithAnotherPoster()
     openPage();
     QSignalSpy sent(m_page.get(), &ClassMedia::signalMediaToSend);
     QSignalSpy removed(m_page.get(), &ClassMedia::signalSupprimeMedia);
-    m_f->picture("TEXT/t1.png");
-    m_f->bytes("TEXT/t1.txt", 5);
+    textPosterFiles("t1");
     m_page->slotNewImageTexte("", "t1.png");
     QTRY_COMPARE(sent.count(), 1);
-    m_f->picture("TEXT/t2.png");
-    m_f->bytes("TEXT/t2.txt", 6);
+    textPosterFiles("t2", 6);
     ModalAnswerer answerer;
     m_page->slotNewImageTexte("t1.png", "TEXT/t2.png");
     QTRY_COMPARE(removed.count(), 1);
@@ -543,8 +565,7 @@ void MediaPageTest::replacedTextSharedWithAnotherPoster()
 void MediaPageTest::deletedTextStillOnThePoster()
 {
     QVERIFY(writeParams(m_f->work + "DATA/PLAYER.orvex", {{"SLIDENAMETXT", "|TEXT/t1.png"}}));
-    m_f->picture("TEXT/t1.png");
-    m_f->bytes("TEXT/t1.txt", 5);
+    textPosterFiles("t1");
     index({"TEXT/t1.png", "TEXT/t1.txt"}, {"10", "5"}, {"", ""});
     openPage();
     QSignalSpy removed(m_page.get(), &ClassMedia::signalSupprimeMedia);
@@ -791,8 +812,7 @@ void MediaPageTest::pageLeftDuringImport()
 {
     openPage();
     QTemporaryDir outside;
-    m_chosen = QStringList{m_f->picture(outside.filePath("a.png")), m_f->picture(outside.filePath("b.png")),
-                           m_f->picture(outside.filePath("c.png"))};
+    chooseOutside(outside, {"a.png", "b.png", "c.png"});
     int choices = 0;
     m_page->setFileChooser([this, &choices](int, QWidget *, const QString &) {
         ++choices;
@@ -835,8 +855,7 @@ void MediaPageTest::pageClosedWhileTheImportIsWritten()
 {
     openPage();
     QTemporaryDir outside;
-    m_chosen = QStringList{m_f->picture(outside.filePath("a.png")), m_f->picture(outside.filePath("b.png")),
-                           m_f->picture(outside.filePath("c.png"))};
+    chooseOutside(outside, {"a.png", "b.png", "c.png"});
     bool closed = false;
     int indexed = 0;
     connect(m_page.get(), &ClassMedia::signalNewMedia, this, [&] {
@@ -863,23 +882,18 @@ void MediaPageTest::importAndTextPosterWhileADeploymentWritesTheIndex()
 {
     openPage();
     // A deployment's merge runs on its worker: it holds the index's turn.
-    MediaIndexTurn *turn = MediaIndexTurn::of(m_f->work);
-    const int deployment = 0;
-    QVERIFY(turn->take(&deployment));
+    QVERIFY(holdIndex());
     QTemporaryDir outside;
-    m_chosen = QStringList{m_f->picture(outside.filePath("a.png")), m_f->picture(outside.filePath("b.png"))};
+    chooseOutside(outside, {"a.png", "b.png"});
     QSignalSpy added(m_page.get(), &ClassMedia::signalNewMedia);
     QSignalSpy sent(m_page.get(), &ClassMedia::signalMediaToSend);
     m_page->slotAjouterImage();
     QTRY_COMPARE(added.count(), 2);
-    m_f->picture("TEXT/t.png");
-    m_f->bytes("TEXT/t.txt", 5);
+    textPosterFiles("t");
     m_page->slotNewImageTexte("", "t.png");
     QTRY_COMPARE(sent.count(), 1);
-    // The merged index the worker leaves holds another console's picture.
-    QVERIFY(writeParams(m_f->index(), {{"FILEPATH", "IMAGE/other.png"}, {"FILECHK", "X"}, {"FILESIZE", "5"},
-                                       {"FILEPATHPERMISSION", ""}, {"ID", "2"}}));
-    turn->release(&deployment);
+    QVERIFY(indexMergedElsewhere());
+    releaseIndex();
     QTRY_VERIFY(!m_page->importing());
 
     QStringList paths = m_f->indexKey("FILEPATH").split('|');
@@ -911,11 +925,9 @@ void MediaPageTest::pageClosedWhileADeploymentWritesTheIndex()
     QFETCH(bool, textPoster);
     QFETCH(bool, journalBlocked);
     openPage();
-    MediaIndexTurn *turn = MediaIndexTurn::of(m_f->work);
-    const int deployment = 0;
-    QVERIFY(turn->take(&deployment));
+    QVERIFY(holdIndex());
     QTemporaryDir outside;
-    m_chosen = QStringList{m_f->picture(outside.filePath("a.png")), m_f->picture(outside.filePath("b.png"))};
+    chooseOutside(outside, {"a.png", "b.png"});
     QSignalSpy added(m_page.get(), &ClassMedia::signalNewMedia);
     ModalAnswerer unexpected;
     QStringList expected{"IMAGE/other.png"};
@@ -926,8 +938,7 @@ void MediaPageTest::pageClosedWhileADeploymentWritesTheIndex()
         QVERIFY(m_page->importing());
     }
     if (textPoster) {
-        m_f->picture("TEXT/t.png");
-        m_f->bytes("TEXT/t.txt", 5);
+        textPosterFiles("t");
         const int before = added.count();
         m_page->slotNewImageTexte("", "t.png");
         QTRY_COMPARE(added.count(), before + 1);
@@ -935,12 +946,10 @@ void MediaPageTest::pageClosedWhileADeploymentWritesTheIndex()
     }
     m_page.reset();
     QVERIFY(m_f->records().isEmpty());
-    // The merged index the worker leaves holds another console's picture.
-    QVERIFY(writeParams(m_f->index(), {{"FILEPATH", "IMAGE/other.png"}, {"FILECHK", "X"}, {"FILESIZE", "5"},
-                                       {"FILEPATHPERMISSION", ""}, {"ID", "2"}}));
+    QVERIFY(indexMergedElsewhere());
     if (journalBlocked)
         QVERIFY(blockJournal());
-    turn->release(&deployment);
+    releaseIndex();
 
     QVERIFY2(unexpected.done(), qPrintable(unexpected.texts().join(" | ")));
     if (journalBlocked) {
@@ -976,14 +985,10 @@ void MediaPageTest::textPostersQueuedWhenThePageGoes()
     QFETCH(bool, held);
     QFETCH(bool, journalBlocked);
     openPage();
-    MediaIndexTurn *turn = MediaIndexTurn::of(m_f->work);
-    const int deployment = 0;
     if (held)
-        QVERIFY(turn->take(&deployment));
-    for (const char *name : {"t", "u"}) {
-        m_f->picture(QString("TEXT/%1.png").arg(name));
-        m_f->bytes(QString("TEXT/%1.txt").arg(name), 5);
-    }
+        QVERIFY(holdIndex());
+    for (const char *name : {"t", "u"})
+        textPosterFiles(name);
     if (journalBlocked)
         QVERIFY(blockJournal());
     ModalAnswerer unexpected;
@@ -993,7 +998,7 @@ void MediaPageTest::textPostersQueuedWhenThePageGoes()
     m_page.reset();
     if (held) {
         QVERIFY(m_f->records().isEmpty());
-        turn->release(&deployment);
+        releaseIndex();
     }
 
     QVERIFY2(unexpected.done(), qPrintable(unexpected.texts().join(" | ")));

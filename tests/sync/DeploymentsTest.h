@@ -15,6 +15,7 @@
 #include "LocalWriteError.h"
 #include "LoginFileStates.h"
 #include "LoginRows.h"
+#include "MachineParts.h"
 #include "MediaAlignment.h"
 #include "MediaDeployment.h"
 #include "MediaIndexTurn.h"
@@ -67,7 +68,7 @@ private:
 
 } // namespace
 
-class DeploymentsTest : public QObject
+class DeploymentsTest : public QObject, protected MachineParts
 {
     Q_OBJECT
 private slots:
@@ -184,12 +185,6 @@ private:
 
     SequenceFixture m_fx;
     QString m_selected = "B1";
-    ClassParam m_player;
-    ClassParam m_media;
-    ClassParam m_login;
-    QScopedPointer<ListTransfers> m_lists;
-    QScopedPointer<RevisionCounters> m_revisions;
-    QScopedPointer<MediaAlignment> m_alignment;
     QScopedPointer<QTimer> m_t1, m_t2, m_t3, m_t4;
     QScopedPointer<AccountDeployment> m_account;
     QScopedPointer<MediaDeployment> m_mediaDeploy;

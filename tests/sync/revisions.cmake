@@ -12,13 +12,13 @@ zo_add_test(sync_startup_standin SOURCES tst_startup_standin.cpp FakeDialogs.h P
 zo_add_test(sync_mediaalignment SOURCES tst_mediaalignment.cpp ParamFixture.h LIBS sync)
 # More PHP workers than the deployment fetches at once: the stand-in's count
 # of concurrent requests shows the bound, not its own.
-zo_add_test(sync_boxdeployment_standin SOURCES tst_boxdeployment_standin.cpp
+zo_add_test(sync_boxdeployment_standin SOURCES tst_boxdeployment_standin.cpp MachineParts.h
             ../transfer/StandIn.h ../transfer/SequenceFixture.h
             LIBS sync console ENV ZOMANAGER_TIME_SCALE=50 ZO_STANDIN_WORKERS=8 LABELS standin)
 set_tests_properties(sync_boxdeployment_standin PROPERTIES COST 45) # long: start it early
 zo_add_test(sync_sharepage SOURCES tst_sharepage.cpp LIBS sync)
 zo_add_test(sync_sentmediarecords SOURCES tst_sentmediarecords.cpp ParamFixture.h LIBS sync console)
-zo_add_test(sync_deployments_standin SOURCES tst_deployments_standin.cpp tst_deployments_media.cpp DeploymentsTest.h
+zo_add_test(sync_deployments_standin SOURCES tst_deployments_standin.cpp tst_deployments_media.cpp DeploymentsTest.h MachineParts.h
             ../transfer/StandIn.h ../transfer/SequenceFixture.h
             LIBS sync console media testcommon ${CMAKE_DL_LIBS} ENV ZOMANAGER_TIME_SCALE=50 ZO_STANDIN_WORKERS=8
             LABELS standin)

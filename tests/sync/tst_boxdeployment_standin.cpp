@@ -10,6 +10,7 @@
 #include "FullDisk.h"
 #include "ListTransfers.h"
 #include "LocalWriteError.h"
+#include "MachineParts.h"
 #include "MediaAlignment.h"
 #include "ParamFixture.h"
 #include "ResultTexts.h"
@@ -47,7 +48,7 @@ struct BoxLoad
     QSignalSpy ended;
 };
 
-class BoxDeploymentTest : public QObject
+class BoxDeploymentTest : public QObject, protected MachineParts
 {
     Q_OBJECT
 private slots:
@@ -122,12 +123,6 @@ private:
     QStringList m_asked;
     int m_choices = 0;
     QStringList m_opened;
-    ClassParam m_player;
-    ClassParam m_media;
-    ClassParam m_login;
-    QScopedPointer<ListTransfers> m_lists;
-    QScopedPointer<RevisionCounters> m_revisions;
-    QScopedPointer<MediaAlignment> m_alignment;
     QScopedPointer<QTimer> m_timer;
     QScopedPointer<BoxDeployment> m_deploy;
     QScopedPointer<QSignalSpy> m_done;
@@ -187,18 +182,13 @@ void BoxDeploymentTest::cleanup()
 void BoxDeploymentTest::build(bool local)
 {
     HttpFileApi *api = m_fx.makeApi(local);
-    m_lists.reset(new ListTransfers(api));
-    m_lists->setSelectedBox([this] { return m_selected; });
-    m_revisions.reset(new RevisionCounters(&m_player, &m_media));
-    m_revisions->setWorkFolder(m_fx.work());
+    makeParts(api, m_fx.work(), &m_selected);
     m_revisions->setQuestion([this](const QString &text) {
         ++m_questions;
         m_asked << text;
         return m_overwrite;
     });
     m_revisions->getIDfilePlayer();
-    m_alignment.reset(new MediaAlignment(api, &m_login, &m_media));
-    m_alignment->setWorkFolder(m_fx.work());
     m_timer.reset(new QTimer);
     m_timer->setInterval(5);
     m_deploy.reset(new BoxDeployment(api, m_lists.data(), m_revisions.data(), &m_player, m_timer.data()));
@@ -211,9 +201,7 @@ void BoxDeploymentTest::build(bool local)
         *targets = m_answer;
         return m_chosen;
     });
-    d->setDownloader([this](QString local, QString name, QString folder, QString chk) {
-        return m_alignment->slotTelechargerFichier(local, name, folder, chk);
-    });
+    d->setDownloader(downloader());
     d->setClock([] { return QDateTime(QDate(2026, 12, 10), QTime(9, 5, 7)); });
     d->setOpener([this](const QString &url) { m_opened << url; });
     connect(m_timer.data(), &QTimer::timeout, d, &BoxDeployment::slotProcessDeploy);

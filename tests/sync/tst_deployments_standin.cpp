@@ -88,15 +88,8 @@ void DeploymentsTest::cleanup()
 void DeploymentsTest::build()
 {
     HttpFileApi *api = m_fx.makeApi();
-    m_lists.reset(new ListTransfers(api));
-    m_lists->setSelectedBox([this] { return m_selected; });
-    m_revisions.reset(new RevisionCounters(&m_player, &m_media));
-    m_revisions->setWorkFolder(m_fx.work());
-    m_alignment.reset(new MediaAlignment(api, &m_login, &m_media));
-    m_alignment->setWorkFolder(m_fx.work());
-    const auto download = [this](QString local, QString name, QString folder, QString chk) {
-        return m_alignment->slotTelechargerFichier(local, name, folder, chk);
-    };
+    makeParts(api, m_fx.work(), &m_selected);
+    const auto download = downloader();
     for (auto *timer : {&m_t1, &m_t2, &m_t3, &m_t4}) {
         timer->reset(new QTimer);
         (*timer)->setInterval(5);
