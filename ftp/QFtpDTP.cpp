@@ -277,6 +277,22 @@ void QFtpDTP::abortConnection()
         socket->abort();
 }
 
+bool QFtpDTP::uploadPending() const
+{
+    if (!socket || socket->state() == QAbstractSocket::UnconnectedState)
+        return false;
+    return (isByteArray ? ba != nullptr : dev != nullptr) || socket->bytesToWrite() > 0;
+}
+
+void QFtpDTP::breakUpload()
+{
+    if (err.isNull()) {
+        err = ftpText("The data connection closed after %1 bytes, before the whole file was sent").arg(bytesDone);
+        qCWarning(lcFtp) << err;
+    }
+    abortConnection();
+}
+
 bool QFtpDTP::parseDir(const QByteArray &buffer, const QString &userName, QUrlInfo *info)
 {
     if (buffer.isEmpty())

@@ -52,6 +52,12 @@ public:
     QByteArray readAll();
 
     void abortConnection();
+    // An upload whose data connection is open and still has bytes to hand
+    // over (its source not all read, or bytes not yet written out).
+    bool uploadPending() const;
+    // The server ended the upload short: the data connection goes at once,
+    // the upload counted as broken.
+    void breakUpload();
 
     static bool parseDir(const QByteArray &buffer, const QString &userName, QUrlInfo *info);
 

@@ -59,6 +59,7 @@ void QFtpPI::resetConnectionState()
     abortState = NoAbort;
     waitForDtpToConnect = false;
     waitForDtpToClose = false;
+    replyOwed = false;
 }
 
 void QFtpPI::connectToHost(const QString &host, quint16 port)
@@ -201,6 +202,7 @@ void QFtpPI::dtpConnectState(int s)
         }
         waitForDtpToClose = false;
         readyRead();
+        failBrokenUpload();
         break;
     case QFtpDTP::CsConnected:
         waitForDtpToConnect = false;
@@ -217,6 +219,22 @@ void QFtpPI::dtpConnectState(int s)
     default:
         break;
     }
+}
+
+void QFtpPI::failBrokenUpload()
+{
+    // An upload whose data connection closed short cannot succeed, whatever
+    // the server says; a server whose side of it stayed open may never say
+    // anything. The command fails now; its answer is dropped when it comes.
+    if (reading || state != Waiting || abortState != NoAbort || !replyText.isEmpty()
+        || !currentCmd.startsWith(QLatin1String("STOR ")) || !dtp.hasError())
+        return;
+    const QString text = dtp.errorMessage();
+    dtp.clearError();
+    replyOwed = true;
+    state = Failure;
+    emit error(QFtp::UnknownError, text);
+    continueAfterError();
 }
 
 void QFtpPI::readyRead()
@@ -357,10 +375,24 @@ bool QFtpPI::processReply()
 {
     const int code = replyCode[0] * 100 + replyCode[1] * 10 + replyCode[2];
 
+    if (replyOwed) {
+        if (replyCode[0] == 1)
+            return true; // a late preliminary reply: the final one follows
+        replyOwed = false;
+        qCDebug(lcFtp) << "Dropped the late reply to a failed upload:" << code << replyText;
+        if (state == Idle && !pendingCommands.isEmpty())
+            startNextCmd();
+        return true;
+    }
+
     if (code == 226 || (code == 250 && currentCmd.startsWith(QLatin1String("RETR")))) {
         // In active mode the server's connection may still sit in the
         // listener; take it so its data is read before the command ends.
         dtp.waitForConnection();
+        // A 226 while the upload still has bytes to hand over: the server
+        // has ended it short and reads nothing more.
+        if (currentCmd.startsWith(QLatin1String("STOR ")) && dtp.uploadPending())
+            dtp.breakUpload();
         if (dtp.state() != QAbstractSocket::UnconnectedState) {
             waitForDtpToClose = true;
             return false;
@@ -488,6 +520,10 @@ void QFtpPI::continueAfterError()
 bool QFtpPI::startNextCmd()
 {
     if (waitForDtpToConnect)
+        return true;
+    // The next line goes once the failed upload's answer is in: sent now,
+    // its own answer would be taken for that one.
+    if (replyOwed && !pendingCommands.isEmpty())
         return true;
 
     if (pendingCommands.isEmpty()) {

@@ -57,6 +57,7 @@ private:
     bool processReply();
     bool startNextCmd();
     void continueAfterError();
+    void failBrokenUpload();
     bool passiveTarget(QString *host, quint16 *port, QString *failText) const;
     void resetConnectionState();
     void refuseReply();
@@ -71,6 +72,10 @@ private:
     bool waitForDtpToConnect = false;
     bool waitForDtpToClose = false;
     bool reading = false;
+    // An upload failed at its data connection's close before the server
+    // answered it: that answer, when it comes, is dropped, and the next
+    // command waits for it.
+    bool replyOwed = false;
     // A greeting the state machine ignored (421 and the like), kept to
     // explain the close that normally follows it.
     QString ignoredGreeting;

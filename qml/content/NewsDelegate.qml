@@ -29,17 +29,20 @@ Item {
             margins: delegate.fontSize / 2
         }
         spacing: delegate.fontSize / 4
+        // The title whole, on as many lines as it takes: the text below
+        // gives way to it.
         Text {
+            id: titleText
+            objectName: "newsTitle"
             width: parent.width
             text: title
             color: "white"
             font.bold: true
             font.pixelSize: delegate.fontSize
-            wrapMode: Text.WordWrap
-            maximumLineCount: 2
-            elide: Text.ElideRight
+            wrapMode: Text.Wrap
         }
         Text {
+            id: dateText
             width: parent.width
             text: pubDate
             color: "#8fb3cc"
@@ -49,7 +52,8 @@ Item {
         }
         Text {
             width: parent.width
-            height: Math.max(0, delegate.height - delegate.fontSize * 4.5)
+            height: Math.max(0, delegate.height - delegate.fontSize * 1.5 - titleText.height
+                                    - (dateText.visible ? dateText.height : 0))
             text: description
             textFormat: Text.StyledText
             color: "#dde6ee"

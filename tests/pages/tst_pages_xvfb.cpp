@@ -49,6 +49,8 @@ void PagesXvfbTest::initTestCase()
                                {"WIDGETMETEOZIP", "|34000|"},
                                {"WIDGETMETEOLANGUE", "|fr|"},
                                {"WIDGETMETEOCITY", "|Montpellier|"},
+                               // As the demo and a new poster hold it: 10 s between news items.
+                               {"SLIDERSSDELAY", "10000|10000|10000"},
                                {"WEBAPPURL", "https://carte.example.fr/table"},
                                {"WEBAPPTIMEOUT", "45000"},
                                {"NETWORK", "SiteWeb|Facebook"},

@@ -4,11 +4,26 @@
 #include <QQmlContext>
 #include <QQmlEngine>
 #include <QQuickItem>
+#include <QQuickWindow>
 #include <QJSValue>
 #include <QProcess>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QtTest>
+
+namespace {
+// The first item named `name` below `root`, among its visual children.
+QQuickItem *findItem(QQuickItem *root, const QString &name)
+{
+    for (QQuickItem *child : root->childItems()) {
+        if (child->objectName() == name)
+            return child;
+        if (QQuickItem *found = findItem(child, name))
+            return found;
+    }
+    return nullptr;
+}
+} // namespace
 
 // The zone and main scenes' decisions, driven the way the player window
 // drives them: lists stored as string lists, the simulated moment as text.
@@ -35,6 +50,8 @@ private slots:
     void fixedScreenSizeShownWhole();
     void currentMomentReachesEveryZone();
     void newsViewReadsTheCacheFile();
+    void newsTitleShownWhole_data();
+    void newsTitleShownWhole();
 
 private:
     QObject *create(const QString &file);
@@ -571,6 +588,55 @@ void TestZoneScene::newsViewReadsTheCacheFile()
     const int stopped = news->property("currentIndex").toInt();
     QTest::qWait(1300);
     QCOMPARE(news->property("currentIndex").toInt(), stopped);
+}
+
+void TestZoneScene::newsTitleShownWhole_data()
+{
+    QTest::addColumn<QSize>("zone");
+    QTest::addColumn<QString>("title");
+    // The demo's feed, in the preview's zones at 1280x800.
+    const QString longest = QStringLiteral("Une nouvelle carte d'hiver au restaurant");
+    QTest::newRow("half-screen zone: the demo's title was cut after two lines") << QSize(182, 205) << longest;
+    QTest::newRow("whole screen, a long title: cut after two lines")
+        << QSize(365, 205) << QStringLiteral("Le marché de Noël ouvre sur le quai pour tout le mois de décembre");
+    QTest::newRow("portrait zone") << QSize(115, 205) << longest;
+}
+
+// Every line of a news item's title is shown, at the zone's size.
+void TestZoneScene::newsTitleShownWhole()
+{
+    QFETCH(QSize, zone);
+    QFETCH(QString, title);
+    QScopedPointer<QObject> news(create(QStringLiteral("RssNews.qml")));
+    QVERIFY(news);
+    auto *view = qobject_cast<QQuickItem *>(news.data());
+    view->setSize(zone);
+    // The list makes its items when its window lays it out.
+    QQuickWindow window;
+    window.resize(zone);
+    view->setParentItem(window.contentItem());
+    window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+    const QString file = m_dir.filePath(QStringLiteral("title-%1.xml").arg(QTest::currentDataTag()).replace(' ', '-'));
+    QFile feed(file);
+    QVERIFY(feed.open(QIODevice::WriteOnly));
+    feed.write("<rss version=\"2.0\">\n    <channel>\n        <item><title>" + title.toHtmlEscaped().toUtf8()
+               + "</title><description>Vingt nouveaux étals le dimanche.</description>"
+                 "<pubDate>Thu, 05 Jan 2023 09:00:00 +0100</pubDate><enclosure url=\"\"/></item>\n"
+                 "    </channel>\n</rss>\n");
+    feed.close();
+    news->setProperty("playDelayRss", 60000);
+    news->setProperty("playSourceRss", QUrl::fromLocalFile(file).toString());
+    QTRY_COMPARE_WITH_TIMEOUT(news->property("itemCount").toInt(), 1, 60000);
+
+    QQuickItem *shown = nullptr;
+    QTRY_VERIFY((shown = findItem(view, QStringLiteral("newsTitle"))));
+    QCOMPARE(shown->property("text").toString(), title);
+    QVERIFY2(!shown->property("truncated").toBool(), qPrintable(title));
+    QQuickItem *item = shown->parentItem()->parentItem(); // the column, then the news item
+    QVERIFY2(shown->mapToItem(item, QPointF(0, shown->height())).y() <= item->height(),
+             "the title runs past its news item");
+    view->setParentItem(nullptr);
 }
 
 QTEST_MAIN(TestZoneScene)

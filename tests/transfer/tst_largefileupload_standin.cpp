@@ -74,6 +74,8 @@ private slots:
     void sizeChoosesThePath();
     void failureEndsClosed_data();
     void failureEndsClosed();
+    void failureToldWhenKnown_data();
+    void failureToldWhenKnown();
     void sizeByListing_data();
     void sizeByListing();
     void singleUpload_data();
@@ -338,6 +340,69 @@ void TestLargeFileUpload::failureEndsClosed()
         QCOMPARE(proxy->forwarded, qint64(16 * 1024 * 1024));
         QVERIFY(proxy->swallowed > 0);
     }
+}
+
+// A put that has failed is told by the event that shows it (the data
+// channel's close, the server's reply), not by the put's stall time-out,
+// kept at its full length as the measure: the log names what ended it.
+void TestLargeFileUpload::failureToldWhenKnown_data()
+{
+    QTest::addColumn<QString>("fault");
+    QTest::newRow("data channel cut at the desk, the server waiting: told after the minute without progress")
+        << "cut at the desk";
+    QTest::newRow("server's 226 while the desk still sent, its side no longer read: told after the minute")
+        << "226, held";
+    QTest::newRow("server's error reply while the data channel stays open and unread: told at the reply")
+        << "451, held";
+}
+
+void TestLargeFileUpload::failureToldWhenKnown()
+{
+    QFETCH(QString, fault);
+    const QString name = "big.mp4";
+    makeSparse(m_fx.work("VIDEO/" + name), 128000000);
+    const QString path = "/zolink/zobox/" + m_fx.account();
+    QScopedPointer<CuttingFtpProxy> proxy;
+    QScopedPointer<FakeFtpServer> fake;
+    std::function<void()> eachTick;
+    if (fault == "451, held") {
+        fake.reset(new FakeFtpServer);
+        fake->replies.insert("CWD", "250 OK.\r\n");
+        m_upload->setAccount("127.0.0.1:" + QString::number(fake->port()), "u", "p", path);
+        eachTick = [&fake, answered = false]() mutable {
+            QTcpSocket *data = fake->dataSocket();
+            if (answered || !data || fake->stored.size() < 4 * 1024 * 1024)
+                return;
+            answered = true;
+            // The server gives up on the file but leaves its side open, unread.
+            data->disconnect(fake.data());
+            data->setReadBufferSize(1);
+            fake->send("451 Requested action aborted: local error in processing.\r\n");
+        };
+    } else {
+        proxy.reset(new CuttingFtpProxy(qEnvironmentVariable("ZO_FTP_HOST"),
+                                        quint16(qEnvironmentVariableIntValue("ZO_FTP_PORT")), 16 * 1024 * 1024,
+                                        fault == "cut at the desk" ? CuttingFtpProxy::ClientSide
+                                                                   : CuttingFtpProxy::ServerSideHeld));
+        m_upload->setAccount("127.0.0.1:" + QString::number(proxy->port()), qEnvironmentVariable("ZO_FTP_USER"),
+                             qEnvironmentVariable("ZO_FTP_PASS"), path);
+    }
+    const QString logs = qEnvironmentVariable("ZOMANAGER_WORKDIR") + "/LOG/";
+    QVERIFY(QDir().mkpath(logs));
+    QSignalSpy failed(m_lists, &ListTransfers::sequenceFailed);
+
+    QVERIFY(!upload(name, eachTick));
+    QCOMPARE(failed.count(), 1);
+    QCOMPARE(m_boxes, QStringList{"problem: " + LargeFileUpload::messageProblemText()});
+    QString log;
+    for (const QString &file : QDir(logs).entryList({"*-OrvexLog.log"}))
+        log += QString::fromUtf8(SequenceFixture::readFile(logs + file));
+    QVERIFY2(!log.contains("aucun progrès"), qPrintable(log));
+    QVERIFY2(log.contains("-->FTP: Erreur=Uploading file failed:"), qPrintable(log));
+    QCOMPARE(m_upload->step(), 0);
+    QVERIFY(!m_upload->connection());
+    // No part is left under the final name.
+    QTRY_VERIFY(!QFile::exists(m_fx.tree(m_fx.account() + "/VIDEO/" + name)));
 }
 
 void TestLargeFileUpload::sizeByListing_data()
