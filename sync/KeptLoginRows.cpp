@@ -155,10 +155,43 @@ QString KeptLoginRows::firstName(const KeptChanges::Change &change, const LoginR
     return !gone.key.isEmpty() && gone.after.isNull() && !gone.seen ? there : QString();
 }
 
+QString KeptLoginRows::renamedSince(const KeptChanges::Change &change, const LoginRows &server)
+{
+    const QString from = MergeRule::renamedFrom(change);
+    if (from.isEmpty() || change.after.isNull() || !server.state(change.key).isNull()
+        || !server.state(from).isNull())
+        return {};
+    // Where the row stood, a third name holding the row as this desk sent it.
+    const QString there = server.keyAt(from, MergeRule::renamedPlace(change));
+    if (there.isNull() || there == from || there == change.key || server.state(there) != change.after)
+        return {};
+    return there;
+}
+
 void KeptLoginRows::settleRenames(KeptChanges &kept, const LoginRows &server, QStringList *told)
 {
     QList<QPair<QString, QString>> undone; // categories: this desk's name, the name it replaced
+    // Renamed again by another desk from the name this desk gave it: that
+    // desk's later work made on this desk's rename, which is settled (the
+    // server's name stays, nothing asked nor put back), and the users'
+    // access this desk changed follows it to that name. A kept rename
+    // counts once it may have landed (seen or unchecked), a watched one
+    // always (it settled as shown).
+    const auto renamedAgain = [&](const KeptChanges::Change &c, bool landed) {
+        const QString there = landed ? renamedSince(c, server) : QString();
+        if (!there.isEmpty() && c.key.startsWith(QLatin1String("CATEGORYLIST:")))
+            undone << qMakePair(c.key.section(QLatin1Char(':'), 1), there.section(QLatin1Char(':'), 1));
+        return !there.isEmpty();
+    };
+    for (const KeptChanges::Change &w : kept.watched(KeptChanges::LoginRow)) {
+        if (renamedAgain(w, true))
+            kept.unwatch(w.kind, w.key);
+    }
     for (KeptChanges::Change c : kept.changes(KeptChanges::LoginRow)) {
+        if (renamedAgain(c, c.seen || MergeRule::isUnchecked(c))) {
+            kept.drop(c.kind, c.key);
+            continue;
+        }
         if (const QString first = firstName(c, server, kept); !first.isEmpty()) {
             // Its own earlier name back on the server (an older copy put
             // back): the rename goes from there, no other desk involved.
@@ -179,7 +212,7 @@ void KeptLoginRows::settleRenames(KeptChanges &kept, const LoginRows &server, QS
     if (undone.isEmpty())
         return;
     // The users' access follows the category's name: this desk's name gone,
-    // what it changed of their access goes back to the name it replaced.
+    // what it changed of their access goes to the name the server keeps.
     for (KeptChanges::Change c : kept.changes(KeptChanges::LoginRow)) {
         QString after = c.after;
         for (const auto &names : qAsConst(undone))

@@ -152,6 +152,11 @@ private:
     // Renames overtaken (MergeRule::decideRename) are dropped and told in
     // `told`, the users' access to a category renamed so following them.
     static void settleRenames(KeptChanges &kept, const LoginRows &server, QStringList *told);
+    // The name another desk gave since to a row this console renamed (once
+    // that rename landed): neither of the row's names is on the server,
+    // and where it stood a third name holds it as this console sent it.
+    // Empty otherwise.
+    static QString renamedSince(const KeptChanges::Change &change, const LoginRows &server);
     // The name a kept rename should go from when the server shows neither
     // of its names but, where the row stood, a name this console renamed
     // away earlier and still takes off (an older copy put back over its

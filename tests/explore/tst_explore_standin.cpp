@@ -239,6 +239,10 @@ void ExploreTest::found_data()
         << "A catname Salle1 fault=killsend; D right 4; D catname Salle2"
         << QString("the login settling the unchecked rename reads the server's later rename as made before this "
                    "desk's send, and names the category by this desk's base name");
+    QTest::newRow("category renamed and told stored, then renamed again by another desk: asked at the next login "
+                  "to put it back as dropped, \"Oui\" told as renamed by another desk before its own send")
+        << "B catname Salle1; C right 4; C catname Salle2"
+        << QString();
     QTest::newRow("right ticked, its save refused for another account's file, then unticked and saved: told stored, "
                   "the server holds it ticked")
         << "C right 3 fault=foreign; C right 3"

@@ -15,6 +15,8 @@ class KeptLoginRowsTest : public QObject
 private slots:
     void pageEditOfKeptRows_data();
     void pageEditOfKeptRows();
+    void renamedAgainElsewhere_data();
+    void renamedAgainElsewhere();
 
 private:
     QTemporaryDir m_dir;
@@ -107,6 +109,99 @@ void KeptLoginRowsTest::pageEditOfKeptRows()
     LoginRows expectedBase;
     QVERIFY(read(&expectedBase, "base.orvex", bob(onServer)));
     QCOMPARE(base.state(key), expectedBase.state(key));
+}
+
+namespace {
+
+// Restaurant, granted to anna and bob, renamed on this console: the
+// users' access goes with it.
+const ParamList kGranted = with(with(with(kServer, "CATEGORYLIST", "Accueil|Restaurant"), "CATEGORYELEMENTS",
+                                     "10001|10002"),
+                                "PLAYPERMISSION", "Restaurant|Accueil;Restaurant");
+
+ParamList categoryNamed(const QString &name)
+{
+    return with(with(kGranted, "CATEGORYLIST", "Accueil|" + name), "PLAYPERMISSION",
+                QString("%1|Accueil;%1").arg(name));
+}
+
+} // namespace
+
+void KeptLoginRowsTest::renamedAgainElsewhere_data()
+{
+    // This console's rename of Restaurant to Salle1 went up: "seen" read
+    // back and not settled yet, "settled" by a later fetch, "unchecked"
+    // its read-back never answered. Then another console saved `server`.
+    QTest::addColumn<QString>("sent");
+    QTest::addColumn<ParamList>("server");
+    QTest::addColumn<bool>("asked");
+    QTest::addColumn<QString>("told"); // in what the login says (or asks); "" nothing
+    // Renamed again from this console's name: later work made on its rename.
+    const ParamList salle2 = categoryNamed("Salle2");
+    QTest::newRow("stored rename renamed again by another desk: asked to put back a category dropped")
+        << "seen" << salle2 << false << QString();
+    QTest::newRow("settled rename renamed again by another desk: told dropped by a version stored without it")
+        << "settled" << salle2 << false << QString();
+    QTest::newRow("unchecked rename renamed again by another desk: asked to put back a category dropped")
+        << "unchecked" << salle2 << false << QString();
+    // Undone or removed by another console: still its decision to ask about, by name.
+    const ParamList removed = with(with(with(kGranted, "CATEGORYLIST", "Accueil"), "CATEGORYELEMENTS", "10001"),
+                                   "PLAYPERMISSION", "|Accueil");
+    QTest::newRow("stored rename set back to the old name by another desk") << "seen" << kGranted << true
+        << "la catégorie Salle1 n'est plus sur le serveur";
+    QTest::newRow("settled rename set back to the old name by another desk") << "settled" << kGranted << false
+        << "la catégorie Salle1 n'est plus sur le serveur";
+    QTest::newRow("stored rename removed by another desk") << "seen" << removed << true
+        << "la catégorie Salle1 n'est plus sur le serveur";
+}
+
+// A category this console renamed and saw go up, met at its next login by
+// another console's file: the login settles the kept rows as it does
+// (the access following the categories renamed since the state it last
+// saw), says or asks what it must, and a second login is quiet.
+void KeptLoginRowsTest::renamedAgainElsewhere()
+{
+    QFETCH(QString, sent);
+    QFETCH(ParamList, server);
+    QFETCH(bool, asked);
+    QFETCH(QString, told);
+    static int rows = 0;
+    const QString tag = "again" + QString::number(++rows);
+    LoginRows base, mine, other;
+    const auto read = [&](LoginRows *rows, const QString &name, const ParamList &values) {
+        const QString file = m_dir.filePath(tag + name);
+        return writeParams(file, values) && rows->read(file);
+    };
+    QVERIFY(read(&base, "base.orvex", kGranted) && read(&mine, "mine.orvex", categoryNamed("Salle1"))
+            && read(&other, "server.orvex", server));
+    KeptChanges kept(m_dir.filePath(tag + "kept.json"));
+    KeptLoginRows::record(kept, base, mine);
+    if (sent == "unchecked") {
+        for (KeptChanges::Change c : kept.changes(KeptChanges::LoginRow)) {
+            MergeRule::markUnchecked(&c);
+            kept.replace(c);
+        }
+    } else {
+        KeptLoginRows::markSeen(kept, mine);
+    }
+    if (sent == "settled") {
+        const KeptLoginRows::Settled quiet = KeptLoginRows::settle(kept, mine);
+        QVERIFY(quiet.changed.isEmpty() && quiet.reverted.isEmpty() && quiet.missing.isEmpty());
+    }
+    // The login: the newest state seen is what was read back (the base when never).
+    KeptLoginRows::followRenames(kept, sent == "unchecked" ? base : mine, other);
+    const KeptLoginRows::Settled settled = KeptLoginRows::settle(kept, other);
+    QStringList said = settled.changed;
+    if (!settled.reverted.isEmpty())
+        said << KeptLoginRows::revertedQuestion(settled.reverted, other);
+    QVERIFY2(told.isEmpty() ? said.isEmpty() : said.join(" / ").contains(told), qPrintable(said.join(" / ")));
+    QCOMPARE(!settled.reverted.isEmpty(), asked);
+    QVERIFY(settled.missing.isEmpty());
+    // Answered "Non": nothing goes, and the next login says nothing.
+    QVERIFY(KeptLoginRows::answerReverted(kept, settled.reverted, other, false).isEmpty());
+    const KeptLoginRows::Settled again = KeptLoginRows::settle(kept, other);
+    QVERIFY2(again.changed.isEmpty() && again.reverted.isEmpty() && again.missing.isEmpty(),
+             qPrintable(again.changed.join(" / ")));
 }
 
 QTEST_GUILESS_MAIN(KeptLoginRowsTest)
