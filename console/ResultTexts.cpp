@@ -10,6 +10,8 @@
 #include "SentBoxesCheck.h"
 #include "TransferPaths.h"
 
+#include <algorithm>
+
 QString ResultTexts::text(const MachineResult &result)
 {
     if (result.told || result.code == MachineResult::Cancelled)
@@ -215,7 +217,10 @@ QString ResultTexts::boxFolder(const MachineResult &result)
     const QString file = result.files.value(0);
     if (!result.done() || file.isEmpty())
         return QString();
-    return BoxFolderDownload::replacedHead(box, file)
+    const bool older = std::any_of(result.found.cbegin(), result.found.cend(), [](const MachineResult::Found &f) {
+        return f.what == MachineResult::ListOlder;
+    });
+    return (older ? BoxFolderDownload::olderHead(box) : BoxFolderDownload::replacedHead(box, file))
         + (file == QLatin1String("INFO.orvex") ? tr(": celles chargées ici sont celles du serveur.")
                                                 : tr(": la liste chargée ici est celle du serveur."));
 }

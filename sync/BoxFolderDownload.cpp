@@ -7,6 +7,7 @@
 #include "HttpFileApi.h"
 #include "ListTransfers.h"
 #include "PosterListRows.h"
+#include "ReadBack.h"
 #include "RevisionCounters.h"
 #include "SentBoxesCheck.h"
 #include "StepDriver.h"
@@ -90,6 +91,8 @@ void BoxFolderDownload::endBox(MachineResult::Code code, const QString &detail, 
     if (code == MachineResult::Done && (m_resent || m_listDamaged))
         result.found << MachineResult::Found{m_listDamaged ? MachineResult::ListDamaged : MachineResult::ListResent,
                                              result.boxes.first(), QStringLiteral("PLAYER.orvex")};
+    if (code == MachineResult::Done && m_olderThanSent && file == QLatin1String("PLAYER.orvex"))
+        result.found << MachineResult::Found{MachineResult::ListOlder, result.boxes.first(), file};
     if (std::exchange(m_putBackOver, false))
         result.found << MachineResult::Found{MachineResult::PutBackOver, result.boxes.first(),
                                              QStringLiteral("PLAYER.orvex")};
@@ -121,9 +124,16 @@ void BoxFolderDownload::runBoxStep()
         m_firstRead.clear();
         m_doubtTaken = false;
         m_olderTaken = false;
+        m_olderThanSent = false;
+        m_readingAgain = false;
         m_boxStep = Clear;
         break;
     case Clear:
+        // A doubtful read is made again a moment later, as a read-back's
+        // second read: a lagging replica has had time to catch up.
+        if (m_readingAgain && !m_readAgain.expired())
+            break;
+        m_readingAgain = false;
         // The two machines share the transfer list, the folder and done flag
         // 1 with each other and with the deployments: those under way end first.
         if (statusBusy() || (m_otherRun && m_otherRun()) || (m_resent && m_resending && m_resending()))
@@ -206,6 +216,9 @@ void BoxFolderDownload::runBoxStep()
             m_boxStep = Layout;
             break;
         }
+        // A list older than this console's last send there, read so twice:
+        // no desk is known to have put it there.
+        m_olderThanSent = !m_doubtTaken && m_revisions->olderThanSent(box, m_work + QLatin1String("DATA/PLAYER.orvex"));
         // What this console sent there last, kept across restarts until
         // the user is told it was replaced.
         const RevisionCounters::SentVerdict verdict = m_doubtTaken
@@ -279,7 +292,9 @@ void BoxFolderDownload::offerPutBack()
     QList<QPair<QString, QString>> files;
     for (const QString &file : std::exchange(m_offered, QStringList()))
         files << qMakePair(m_box, file);
-    if (m_revisions->ask(SentBoxesCheck::putBackText(files, {{m_box, std::exchange(m_takenOff, QStringList())}})))
+    const QStringList older = m_olderThanSent ? QStringList{m_box} : QStringList();
+    if (m_revisions->ask(
+            SentBoxesCheck::putBackText(files, {{m_box, std::exchange(m_takenOff, QStringList())}}, older)))
         emit signalPutBack({m_box});
     else
         m_revisions->dropCopies({m_box});
@@ -292,13 +307,18 @@ bool BoxFolderDownload::refuseForeignFiles(const QString &box)
     // same files twice are the server's; other files still doubtful are a
     // failed load, which no deployment may send on.
     const QString data = m_work + QLatin1String("DATA/");
-    const QString why = BoxFileOrigin(m_work).refusal(box, data);
+    QString why = BoxFileOrigin(m_work).refusal(box, data);
+    // A list this console itself replaced there is as doubtful.
+    if (why.isEmpty() && m_revisions->olderThanSent(box, data + QLatin1String("PLAYER.orvex")))
+        why = RevisionCounters::olderThanSentText(box);
     if (why.isEmpty())
         return false;
     const QString read = box + QLatin1Char('\n') + BoxFileOrigin::sums(data);
     if (m_firstRead.isEmpty()) {
         ClassLog().log(QStringLiteral("OrvexLog"), QStringLiteral("Chargement lu à nouveau: ") + why);
         m_firstRead = read;
+        m_readAgain.InitWait(ReadBack::SecondReadMs);
+        m_readingAgain = true;
         m_boxStep = Clear;
         return true;
     }
@@ -428,5 +448,11 @@ QString BoxFolderDownload::replacedHead(const QString &box, const QString &file)
                   "d'un autre poste")
             .arg(box);
     return tr("Votre dernier déploiement sur l'écran %1 a été remplacé depuis par celui d'un autre poste")
+        .arg(box);
+}
+
+QString BoxFolderDownload::olderHead(const QString &box)
+{
+    return tr("Le serveur montre pour l'écran %1 une liste plus ancienne que celle de votre dernier déploiement")
         .arg(box);
 }

@@ -55,6 +55,9 @@ public:
     // `box` was replaced since by another console's, as the selection and
     // the login's check tell it.
     static QString replacedHead(const QString &box, const QString &file);
+    // The same when the list read twice there is older than the one this
+    // console sent: a lagging replica answers so too, no desk is named.
+    static QString olderHead(const QString &box);
 
     int boxStep() const { return m_boxStep; }
     int statusStep() const { return m_statusStep; }
@@ -155,6 +158,11 @@ private:
     // The files taken were older than seen at both reads, alike: the
     // server's, judged, but not recorded as seen over the higher counter.
     bool m_olderTaken = false;
+    // The list loaded is older than the one this console sent there, read so twice.
+    bool m_olderThanSent = false;
+    // The wait before a doubtful folder is read again.
+    StepTimeout m_readAgain;
+    bool m_readingAgain = false;
     QString m_replacedFile;
     // The files the user is asked to put back, their copies held until then.
     QStringList m_offered;

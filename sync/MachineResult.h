@@ -40,6 +40,7 @@ public:
         PutBackOver, // this desk's list put back, and the other desk's put back over it since
         ListResent,  // this desk's list found damaged there (its send cut): sent again from its copy
         ListDamaged, // the box's list damaged there at every read, not this desk's to send again: not loaded
+        ListOlder,   // the box's list read twice is older than this desk's last send there: no desk named
         // What a box deployment's read-back showed of a box it sent to:
         Unchecked,      // no answer to its reads: believed there, checked later
         UncheckedDamaged, // only damaged answers to its reads

@@ -344,6 +344,21 @@ bool RevisionCounters::putBackShown(const QString &box, const QString &copy) con
     return !own.key.isEmpty() && MergeRule::isPutBack(own) && !sum.isNull() && sum == own.after;
 }
 
+bool RevisionCounters::olderThanSent(const QString &box, const QString &copy) const
+{
+    const KeptChanges::Change own = m_sent.find(KeptChanges::BoxFile, keyOf(box, QStringLiteral("PLAYER.orvex")));
+    const QString sum = checksumOf(copy);
+    if (own.key.isEmpty() || sum.isNull() || sum == own.after)
+        return false;
+    return fileCounter(copy) < counterOf(own.extra.value(0)) || (!own.before.isNull() && sum == own.before);
+}
+
+QString RevisionCounters::olderThanSentText(const QString &box)
+{
+    return tr("le serveur montre pour l'écran %1 une liste plus ancienne que celle que ce poste y a envoyée")
+        .arg(box);
+}
+
 bool RevisionCounters::infoChanged(const QString &box, const QString &copy) const
 {
     const auto it = m_knownInfo.constFind(box);

@@ -106,6 +106,13 @@ public:
     // there last (kept as sent): what the server holds is its own send, not
     // another desk's, whatever list the panel loaded before.
     bool putBackShown(const QString &box, const QString &copy) const;
+    // `copy`, `box`'s list read just now, is a state this console itself
+    // replaced there: a counter below the one its last send carried, or the
+    // very list that send replaced. No desk's ordinary work brings that
+    // back, a lagging replica's answer does: read again; read twice so, it
+    // is told as an older list than this desk's, never as another desk's.
+    bool olderThanSent(const QString &box, const QString &copy) const;
+    static QString olderThanSentText(const QString &box);
     // `copy` (absent: no server copy), `box`'s INFO.orvex fetched just now,
     // is not the one this console last fetched or sent. False for a box
     // never seen.

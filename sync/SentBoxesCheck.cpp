@@ -333,13 +333,19 @@ QList<QPair<QString, QString>> SentBoxesCheck::offered() const
 }
 
 QString SentBoxesCheck::putBackText(const QList<QPair<QString, QString>> &offered,
-                                   const QHash<QString, QStringList> &takenOff)
+                                   const QHash<QString, QStringList> &takenOff, const QStringList &older)
 {
     QStringList lines;
     bool named = false;
+    // Every file offered is an older list than this console's: no other desk is spoken of.
+    bool byOthers = false;
     for (const auto &o : offered) {
-        const QStringList posters = o.second == QLatin1String("PLAYER.orvex") ? takenOff.value(o.first) : QStringList();
-        QString line = BoxFolderDownload::replacedHead(o.first, o.second);
+        const bool list = o.second == QLatin1String("PLAYER.orvex");
+        const QStringList posters = list ? takenOff.value(o.first) : QStringList();
+        const bool olderList = list && older.contains(o.first);
+        byOthers = byOthers || !olderList;
+        QString line = olderList ? BoxFolderDownload::olderHead(o.first)
+                                 : BoxFolderDownload::replacedHead(o.first, o.second);
         if (!posters.isEmpty()) {
             named = true;
             line += posters.size() <= 3
@@ -353,9 +359,14 @@ QString SentBoxesCheck::putBackText(const QList<QPair<QString, QString>> &offere
     }
     // Appended in place: the list carried along is not copied again.
     QString text = fewLines(lines);
-    text += QLatin1Char('\n') + tr("Remettre la version de ce poste?") + QLatin1Char('\n')
-        + (named ? tr("(✓: la version de ce poste y est remise, les affiches nommées ci-dessus en sont retirées. ")
-                 : tr("(✓: la version de ce poste y est remise à la place de celle de l'autre poste. "))
+    text += QLatin1Char('\n') + tr("Remettre la version de ce poste?") + QLatin1Char('\n');
+    if (!byOthers)
+        return text
+            + (named ? tr("(✓: la version de ce poste y est remise, les affiches nommées ci-dessus en sont retirées. ")
+                     : tr("(✓: la version de ce poste y est remise à la place de celle du serveur. "))
+            + tr("✗: celle du serveur est gardée, la vôtre n'est plus proposée.)");
+    text += (named ? tr("(✓: la version de ce poste y est remise, les affiches nommées ci-dessus en sont retirées. ")
+                   : tr("(✓: la version de ce poste y est remise à la place de celle de l'autre poste. "))
         + tr("✗: celle de l'autre poste est gardée, la vôtre n'est plus proposée.)");
     return text;
 }

@@ -100,7 +100,8 @@ protected:
     // The offer to put a list back is declined: the server's list stays.
     const char *button(Desk *owner, const QString &text) override
     {
-        if (text.startsWith("Votre dernier déploiement") && text.contains(putBackQuestion())) {
+        const QString older = BoxFolderDownload::olderHead("\x01").section('\x01', 0, 0);
+        if ((text.startsWith("Votre dernier déploiement") || text.startsWith(older)) && text.contains(putBackQuestion())) {
             // The put-back's fetch of the list held, for the desk to be killed there.
             if (const QString held = std::exchange(m_holdAfterYes, QString()); !held.isEmpty())
                 StandIn::fault("/zobox/" + held, "hold", held, 1);

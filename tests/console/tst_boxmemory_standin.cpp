@@ -20,6 +20,8 @@ private slots:
     void olderListAtTheLoginCheck();
     void anotherBoxsListAtTheLoadAfterARestart();
     void listBelowTheCounterSeenNamed();
+    void listFromBeforeTheDesksOwnAtTheLoad_data();
+    void listFromBeforeTheDesksOwnAtTheLoad();
 
 private:
     QString list(const QString &box) const { return server(box + "/PLAYER.orvex"); }
@@ -36,10 +38,13 @@ private:
         return StandIn::fault("/zobox/" + match, "replica", match, count, 0, m_account + "/" + answer);
     }
     void unfault(const QString &box) { StandIn::reset(m_account + "/" + box + "/PLAYER.orvex"); }
-    // The offer to put the desk's list of `box` back, whatever posters it names.
-    static bool offered(const QString &text, const QString &desk, const QString &box)
+    // The offer to put the desk's list of `box` back, whatever posters it
+    // names; `older`: the list read there is older than the desk's own.
+    static bool offered(const QString &text, const QString &desk, const QString &box, bool older = false)
     {
-        return text.startsWith(desk + ": " + BoxFolderDownload::replacedHead(box, "PLAYER.orvex"))
+        return text.startsWith(desk + ": "
+                               + (older ? BoxFolderDownload::olderHead(box)
+                                        : BoxFolderDownload::replacedHead(box, "PLAYER.orvex")))
             && text.contains(putBackQuestion());
     }
 };
@@ -137,7 +142,8 @@ void BoxMemoryTest::anotherBoxsListAtTheLoadAfterARestart()
 
 // B's list of 10502 is replaced by A's, deployed twice; B puts its own back
 // (its counter, below the one A saw). A's next load reads that list twice,
-// alike: the server's, and A is told its list was replaced.
+// alike: the server's, older than A's own (as a lagging replica's answer
+// would be: no desk is named), and A is offered to put its list back.
 void BoxMemoryTest::listBelowTheCounterSeenNamed()
 {
     QVERIFY(select(m_b, "10502"));
@@ -170,8 +176,53 @@ void BoxMemoryTest::listBelowTheCounterSeenNamed()
     QVERIFY(loaded.done());
     QVERIFY(told(1));
     QCOMPARE(m_dialogs.size(), 1);
-    QVERIFY2(offered(m_dialogs.first(), "A", "10502"), qPrintable(m_dialogs.first()));
+    QVERIFY2(offered(m_dialogs.first(), "A", "10502", true), qPrintable(m_dialogs.first()));
     QCOMPARE(SequenceFixture::readFile(list("10502")), bs);
+}
+
+void BoxMemoryTest::listFromBeforeTheDesksOwnAtTheLoad_data()
+{
+    QTest::addColumn<QString>("box");
+    QTest::addColumn<int>("staleReads");
+    QTest::newRow("first read stale, the second the desk's list: nothing asked") << "10417" << 1;
+    QTest::newRow("both reads stale: no other desk named, nothing put over the server's list") << "10418" << 2;
+}
+
+// A deployed the box, alone. A replica then answers A's load of it with the
+// list from before A's deployment (the very list it replaced, its counter
+// below A's): read again. The second read showing A's list settles it.
+// Answered so twice, A is told what it knows: the server shows an older
+// list than its own; no other desk is named, and declined, the server's
+// list stays as it is.
+void BoxMemoryTest::listFromBeforeTheDesksOwnAtTheLoad()
+{
+    QFETCH(QString, box);
+    QFETCH(int, staleReads);
+    QVERIFY(keepOlder(box));
+    QVERIFY(select(m_a, box));
+    QVERIFY(deploy(m_a, box));
+    const QByteArray own = SequenceFixture::readFile(list(box));
+    QCOMPARE(mark(box), QString("A"));
+    QVERIFY(select(m_a, "10502"));
+
+    QVERIFY(replica(box, staleReads, "old/" + box + ".orvex"));
+    m_dialogs.clear();
+    MachineResult loaded;
+    QVERIFY(TwoDesks::select(m_a, box, &loaded));
+    unfault(box);
+    QVERIFY(loaded.done());
+    if (staleReads == 1) {
+        QCOMPARE(m_dialogs, QStringList{});
+        QCOMPARE(SequenceFixture::readFile(m_a.work + "/DATA/PLAYER.orvex"), own);
+    } else {
+        // Regression: the list from before A's own was taken for another
+        // desk's, and A asked to put its list back over it.
+        QVERIFY(told(1));
+        QCOMPARE(m_dialogs.size(), 1);
+        QVERIFY2(offered(m_dialogs.first(), "A", box, true) && !m_dialogs.first().contains("autre poste"),
+                 qPrintable(m_dialogs.first()));
+    }
+    QCOMPARE(SequenceFixture::readFile(list(box)), own);
 }
 
 QTEST_MAIN(BoxMemoryTest)

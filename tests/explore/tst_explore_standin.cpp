@@ -274,6 +274,10 @@ void ExploreTest::found_data()
                   "the first desk asked again, the list flipped at the further logins")
         << "B deploy 10235; D deploy 10234+10235+10417+10418+10502; B unposter 10234; B deploy Tous"
         << QString();
+    QTest::newRow("box's list answered at both reads of its load by a replica, older than the desk's stored one: "
+                  "the desk alone asked to put its list back over another desk's")
+        << "A deploy 10234; A deploy 10234+10235 fault=replica"
+        << QString();
 }
 
 // A plan the explorer found failing, shrunk: no violation any more.
