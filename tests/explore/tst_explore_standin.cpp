@@ -246,9 +246,10 @@ void ExploreTest::found_data()
     QTest::newRow("category renamed twice, then another desk's save fetched from a stale replica answering that "
                   "desk's own last read: both renames put over, the renaming desk told of a rename no desk made")
         << "B catname Salle1; B catname Salle2; A catbox 10418 fault=replica"
-        << QString("the stale answer is the very state the saving desk last read, so its fetch reads as the server "
-                   "unchanged since (no state it saw is newer, three reads alike); the renaming desk's login then "
-                   "names the category's old name as another desk's rename of its first one");
+        << QString("the stale answer is the very state the saving desk last read: no state it saw is newer, so "
+                   "its fetch reads as the server unchanged since and the save goes over the later file; the "
+                   "renaming desk's login then names the category's old name as another desk's rename of its "
+                   "first one");
     QTest::newRow("right ticked, its save refused for another account's file, then unticked and saved: told stored, "
                   "the server holds it ticked")
         << "C right 3 fault=foreign; C right 3"
