@@ -650,14 +650,21 @@ RevisionCounters::SentVerdict RevisionCounters::judgeSent(const QString &box, co
     // list, do (a list without posters is held by any list: never).
     // A list OverStep or more above the one sent was put over it on
     // purpose: built on it only when it holds the whole list sent (its
-    // posters with a setting changed replaced it all the same).
+    // posters with a setting changed replaced it all the same). A put-back
+    // went with its own counter, below the list it replaced: the step is
+    // counted from that list's, which a later list built on it goes above.
     const QString fetched = folder + QLatin1String("PLAYER.orvex");
     const auto builtOnList = [&](const KeptChanges::Change &c) {
         const QString sent = sentCopy(m_work, box, QStringLiteral("PLAYER.orvex"));
-        const qint64 above = qint64(fileCounter(fetched)) - counterOf(c.extra.value(0));
-        if (above <= 0)
+        const int counter = fileCounter(fetched);
+        if (counter <= counterOf(c.extra.value(0)))
             return false;
-        if (above >= OverStep)
+        int stepFrom = counterOf(c.extra.value(0));
+        for (const QString &e : c.extra) {
+            if (e.startsWith(kReplaced))
+                stepFrom = qMax(stepFrom, counterOf(e.mid(kReplaced.size()).section(QLatin1Char(':'), 0, 0)));
+        }
+        if (qint64(counter) - stepFrom >= OverStep)
             return copyWhole(c) && PosterListRows::holdsWhole(fetched, sent);
         if (c.before.isNull())
             return copyWhole(c) && PosterListRows::holdsPosters(fetched, sent);

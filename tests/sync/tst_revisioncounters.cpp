@@ -488,10 +488,14 @@ void RevisionCountersTest::listSentOverAnUnreadOne()
 void RevisionCountersTest::listPutOverOnPurposeAStepAbove_data()
 {
     // This desk sent its list (two posters, a delay and a network setting)
-    // under counter 4, seen there; the server then shows `now` ("whole":
-    // the same values; "setting": the same posters, the network setting
-    // changed; "other": other posters) `above` the counter sent, the copy
-    // of what was sent kept whole or not.
+    // under counter 4, deployed, or put back over another desk's list
+    // (`replaced`: that list's counter), seen there; the server then shows
+    // `now` ("whole": the same values; "setting": the same posters, the
+    // network setting changed; "delay": a delay edited; "other": other
+    // posters) `above` the counter sent, the copy of what was sent kept
+    // whole or not.
+    QTest::addColumn<QString>("how");
+    QTest::addColumn<int>("replaced");
     QTest::addColumn<QString>("now");
     QTest::addColumn<int>("above");
     QTest::addColumn<bool>("copy");
@@ -499,13 +503,19 @@ void RevisionCountersTest::listPutOverOnPurposeAStepAbove_data()
     const int step = RevisionCounters::OverStep;
     QTest::newRow("list put over on purpose with this desk's posters and a setting changed: taken for work built "
                   "on it, never told")
-        << "setting" << step << true << "offered";
+        << "deployed" << 3 << "setting" << step << true << "offered";
     QTest::newRow("list put over on purpose, the copy sent lost: taken for work built on it, never told")
-        << "other" << step + 3 << false << "replaced";
-    QTest::newRow("this desk's whole list a step above: built on") << "whole" << step << true << "settled";
+        << "deployed" << 3 << "other" << step + 3 << false << "replaced";
+    QTest::newRow("this desk's whole list a step above: built on") << "deployed" << 3 << "whole" << step << true
+                                                                     << "settled";
     QTest::newRow("its posters with a setting changed one above: later work built on it")
-        << "setting" << 1 << true << "settled";
-    QTest::newRow("other posters one above: offered") << "other" << 1 << true << "offered";
+        << "deployed" << 3 << "setting" << 1 << true << "settled";
+    QTest::newRow("other posters one above: offered") << "deployed" << 3 << "other" << 1 << true << "offered";
+    QTest::newRow("list put back over one put there on purpose, a delay edited one above that one: offered back as "
+                  "put over on purpose")
+        << "putback" << step + 3 << "delay" << step << true << "settled";
+    QTest::newRow("list put back over one put there on purpose, then put over on purpose: offered")
+        << "putback" << step + 3 << "setting" << 2 * step << true << "offered";
 }
 
 // A list put over this desk's on purpose goes a step above every counter
@@ -513,22 +523,24 @@ void RevisionCountersTest::listPutOverOnPurposeAStepAbove_data()
 // sent is built on it.
 void RevisionCountersTest::listPutOverOnPurposeAStepAbove()
 {
+    QFETCH(QString, how);
+    QFETCH(int, replaced);
     QFETCH(QString, now);
     QFETCH(int, above);
     QFETCH(bool, copy);
     QFETCH(QString, verdict);
     const QString box = "10417";
-    const auto list = [](const QString &images, const QString &network, int id) {
-        return ParamList{{"SLIDETYPE", "|"}, {"SLIDEDELAY", "8|6"}, {"SLIDENAMEIMAGE", images},
+    const auto list = [](const QString &images, const QString &network, int id, const QString &delays = "8|6") {
+        return ParamList{{"SLIDETYPE", "|"}, {"SLIDEDELAY", delays}, {"SLIDENAMEIMAGE", images},
                          {"NETWORK", network}, {"VERSION", "310"}, {"ID", QString::number(id)}};
     };
     QVERIFY(writeParams(path("mine.orvex"), list("IMAGE/a.jpg|IMAGE/b.jpg", "SiteWeb", 4)));
-    QVERIFY(writeParams(path("PLAYER.orvex"), list("IMAGE/c.jpg|IMAGE/d.jpg", "", 3)));
+    QVERIFY(writeParams(path("PLAYER.orvex"), list("IMAGE/c.jpg|IMAGE/d.jpg", "", replaced)));
     QString error;
     QVERIFY2(m_counters->keepSent(box, 4,
                                   {{"PLAYER.orvex", CalculChecksum(path("PLAYER.orvex")),
                                     CalculChecksum(path("mine.orvex")), path("mine.orvex"), path("PLAYER.orvex")}},
-                                  &error),
+                                  &error, how == "putback" ? RevisionCounters::PutBack : RevisionCounters::Deployed),
              qPrintable(error));
     m_counters->markSeen(box, "PLAYER.orvex", CalculChecksum(path("mine.orvex")));
     BoxFileOwner::of(m_work)->settle();
@@ -538,7 +550,7 @@ void RevisionCountersTest::listPutOverOnPurposeAStepAbove()
     QVERIFY(QDir(m_work).mkpath("fetched"));
     QVERIFY(writeParams(path("fetched/PLAYER.orvex"),
                         list(now == "other" ? "IMAGE/c.jpg|IMAGE/d.jpg" : "IMAGE/a.jpg|IMAGE/b.jpg",
-                             now == "setting" ? "" : "SiteWeb", 4 + above)));
+                             now == "setting" ? "" : "SiteWeb", 4 + above, now == "delay" ? "8|9" : "8|6")));
     const RevisionCounters::SentVerdict judged = m_counters->judgeSent(box, path("fetched/"));
     QCOMPARE(judged.offered, verdict == "offered" ? QStringList{"PLAYER.orvex"} : QStringList());
     QCOMPARE(judged.replaced, verdict == "replaced" ? QStringList{"PLAYER.orvex"} : QStringList());
