@@ -333,12 +333,16 @@ QList<QPair<QString, QString>> SentBoxesCheck::offered() const
 }
 
 QString SentBoxesCheck::putBackText(const QList<QPair<QString, QString>> &offered,
-                                   const QHash<QString, QStringList> &takenOff)
+                                   const QHash<QString, QStringList> &takenOff,
+                                   const QHash<QString, QStringList> &gone)
 {
     QStringList lines;
     bool named = false;
+    bool without = false;
     for (const auto &o : offered) {
-        const QStringList posters = o.second == QLatin1String("PLAYER.orvex") ? takenOff.value(o.first) : QStringList();
+        const bool list = o.second == QLatin1String("PLAYER.orvex");
+        const QStringList posters = list ? takenOff.value(o.first) : QStringList();
+        const QStringList removed = list ? gone.value(o.first) : QStringList();
         QString line = BoxFolderDownload::replacedHead(o.first, o.second);
         if (!posters.isEmpty()) {
             named = true;
@@ -349,6 +353,16 @@ QString SentBoxesCheck::putBackText(const QList<QPair<QString, QString>> &offere
                           .arg(QStringList(posters.mid(0, 3)).join(QLatin1String(", ")))
                       + andOthers(posters.size() - 3);
         }
+        if (!removed.isEmpty()) {
+            without = true;
+            line += removed.size() <= 3
+                ? tr("; la vôtre nomme des médias retirés depuis de la médiathèque: %1")
+                      .arg(removed.join(QLatin1String(", ")))
+                : tr("; la vôtre nomme %1 médias retirés depuis de la médiathèque: %2 ")
+                          .arg(removed.size())
+                          .arg(QStringList(removed.mid(0, 3)).join(QLatin1String(", ")))
+                      + andOthers(removed.size() - 3);
+        }
         lines << line + QLatin1Char('.');
     }
     // Appended in place: the list carried along is not copied again.
@@ -356,6 +370,8 @@ QString SentBoxesCheck::putBackText(const QList<QPair<QString, QString>> &offere
     text += QLatin1Char('\n') + tr("Remettre la version de ce poste?") + QLatin1Char('\n')
         + (named ? tr("(✓: la version de ce poste y est remise, les affiches nommées ci-dessus en sont retirées. ")
                  : tr("(✓: la version de ce poste y est remise à la place de celle de l'autre poste. "))
+        + (without ? tr("Les médias retirés depuis n'y sont pas remis: leurs affiches y restent, sans média. ")
+                   : QString())
         + tr("✗: celle de l'autre poste est gardée, la vôtre n'est plus proposée.)");
     return text;
 }
