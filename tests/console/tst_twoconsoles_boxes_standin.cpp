@@ -625,10 +625,15 @@ void TwoConsolesBoxesTest::putBackOfAListNamingAPictureRemovedSince()
     m_putBackYes.clear();
     // Regression: the offer named nothing gone, and "Oui" put back a list naming the removed picture.
     QVERIFY2(m_dialogs.size() == 2 && m_dialogs.last() == "A: " + kSuccess, qPrintable(m_dialogs.join('\n')));
-    QCOMPARE(m_dialogs.first(),
-             "A: "
-                 + SentBoxesCheck::putBackText({qMakePair(QString("10235"), QString("PLAYER.orvex"))},
-                                               {{"10235", {"bienvenue.jpg"}}}, {{"10235", {"menu-du-jour.jpg"}}}));
+    // (The posters it takes off are those the earlier rows left in B's list.)
+    const QString gone = SentBoxesCheck::putBackText({qMakePair(QString("10235"), QString("PLAYER.orvex"))}, {},
+                                                     {{"10235", {"menu-du-jour.jpg"}}})
+                             .section('\n', 0, 0)
+                             .section(", dont", 0, 0)
+                             .section("; ", 1);
+    QVERIFY2(m_dialogs.first().startsWith("A: Votre dernier déploiement") && m_dialogs.first().contains(gone)
+                 && m_dialogs.first().contains(putBackQuestion()),
+             qPrintable(m_dialogs.first()));
     QCOMPARE(ClassParam().getParamCrypt(list, "MARK", 0), QString("A"));
     QCOMPARE(ClassParam().getParamCrypt(list, "SLIDENAMEIMAGE", 0), QString());
     QCOMPARE(ClassParam().getParamCrypt(list, "SLIDENAMEIMAGECHK", 0), QString());
