@@ -463,7 +463,9 @@ void BoxDeployment::runStep()
         connecting();
         m_api->setRetryCounter(0);
         m_cleanMedia = false;
-        m_step = NextBox;
+        // The copies name the media of their day: checked against the
+        // account's index as it stands now, as any deployment's list.
+        m_step = IndexStart;
         break;
     case Share:
         m_network = readPlayer(QStringLiteral("NETWORK"));
@@ -616,8 +618,13 @@ void BoxDeployment::runStep()
     case RaiseList: {
         // Every local change of the poster list before any of the box's files goes.
         const QString box = m_targets.first();
-        // A list put back goes as it was sent, byte for byte.
+        // A list put back goes as it was sent, byte for byte, but for the
+        // media the account removed since, cleared from its copy as any
+        // deployment clears them: a box is never sent a list naming a file
+        // the server no longer holds.
         const bool asKept = m_withPlayer && m_putBack.keptCounter(box, &m_sent);
+        if (asKept && m_cleanMedia && !clearKeptCopy(box))
+            break;
         m_raisedHere = m_withPlayer && !asKept;
         m_lateRaise = false;
         if (m_raisedHere)
@@ -955,6 +962,23 @@ bool BoxDeployment::listRaised()
     }
     m_revisions->raised(m_raise);
     m_sent = m_raise.counter;
+    return true;
+}
+
+bool BoxDeployment::clearKeptCopy(const QString &box)
+{
+    const QString copy = source(box) + QLatin1String("PLAYER.orvex");
+    QStringList gone;
+    const QList<QPair<QString, QString>> edits = clearedMedia(copy, m_knownMedia, &gone);
+    if (edits.isEmpty())
+        return true;
+    QString why;
+    if (!ClassParam().setParamsCrypt(copy, edits, &why)) {
+        writeFailed(copy, why);
+        return false;
+    }
+    logLine(QStringLiteral("Liste remise a l'ecran %1 sans les medias retires depuis: %2")
+                .arg(box, gone.join(QLatin1String(", "))));
     return true;
 }
 
@@ -1325,7 +1349,8 @@ bool BoxDeployment::knownMedia(const QString &work, const QString &indexPath, co
     return true;
 }
 
-QList<QPair<QString, QString>> BoxDeployment::clearedMedia(const QString &player, const QSet<QString> &known)
+QList<QPair<QString, QString>> BoxDeployment::clearedMedia(const QString &player, const QSet<QString> &known,
+                                                          QStringList *goneNames)
 {
     QList<QPair<QString, QString>> edits;
     ClassParam param;
@@ -1342,6 +1367,8 @@ QList<QPair<QString, QString>> BoxDeployment::clearedMedia(const QString &player
             if (!gone)
                 continue;
             missing = true;
+            if (goneNames && !names.at(i).isEmpty() && !goneNames->contains(names.at(i)))
+                *goneNames << names.at(i);
             names[i].clear();
             if (i < chks.size())
                 chks[i].clear();

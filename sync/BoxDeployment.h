@@ -172,8 +172,10 @@ public:
     static bool knownMedia(const QString &work, const QString &indexPath, const QStringList &alsoKnown,
                            QSet<QString> *known);
     // The keys that clear from the poster list `player` the media `known`
-    // lacks, in checkPlayerVsMedia()'s order; nothing is written.
-    static QList<QPair<QString, QString>> clearedMedia(const QString &player, const QSet<QString> &known);
+    // lacks, in checkPlayerVsMedia()'s order; nothing is written. `goneNames`,
+    // when given, receives the media named there that `known` lacks.
+    static QList<QPair<QString, QString>> clearedMedia(const QString &player, const QSet<QString> &known,
+                                                       QStringList *goneNames = nullptr);
     // Plain files of the folder sorted by name ignoring case.
     static QStringList ListFileFromFolder(const QString &folder);
     // Drops the files a box deployment never sends and puts PLAYER.orvex last.
@@ -346,6 +348,10 @@ private:
     // was not made. A run that ends waits for its answer (takeRaise).
     bool listRaised();
     void takeRaise();
+    // The kept copy of `box`'s list put back, cleared of the media the
+    // account's index no longer holds: false (the run ended, told) when it
+    // could not be written.
+    bool clearKeptCopy(const QString &box);
     // What goes to the box kept, with its bytes, before it goes.
     void keepSent();
     // The counter `box`'s list goes above: every counter seen for it.

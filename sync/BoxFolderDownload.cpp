@@ -1,6 +1,7 @@
 #include "BoxFolderDownload.h"
 
 #include "BoxFileOrigin.h"
+#include "BoxPutBack.h"
 #include "ClassLog.h"
 #include "FetchedFileCheck.h"
 #include "FileReplace.h"
@@ -293,8 +294,8 @@ void BoxFolderDownload::offerPutBack()
     for (const QString &file : std::exchange(m_offered, QStringList()))
         files << qMakePair(m_box, file);
     const QStringList older = m_olderThanSent ? QStringList{m_box} : QStringList();
-    if (m_revisions->ask(
-            SentBoxesCheck::putBackText(files, {{m_box, std::exchange(m_takenOff, QStringList())}}, older)))
+    if (m_revisions->ask(SentBoxesCheck::putBackText(files, {{m_box, std::exchange(m_takenOff, QStringList())}},
+                                                     BoxPutBack::goneMedia(m_work, QStringList{m_box}), older)))
         emit signalPutBack({m_box});
     else
         m_revisions->dropCopies({m_box});

@@ -1,7 +1,9 @@
 #include "BoxPutBack.h"
 
+#include "BoxDeployment.h"
 #include "TransferPaths.h"
 
+#include <QFileInfo>
 #include <QSet>
 
 #include <utility>
@@ -83,4 +85,29 @@ RevisionCounters::How BoxPutBack::how(bool overwritten) const
     if (m_putBack && !m_resend)
         return RevisionCounters::PutBack;
     return overwritten ? RevisionCounters::Over : RevisionCounters::Deployed;
+}
+
+QStringList BoxPutBack::goneMedia(const QString &work, const QString &box)
+{
+    QSet<QString> known;
+    if (!BoxDeployment::knownMedia(work, QString(), QStringList(), &known))
+        return QStringList();
+    const QString copy = RevisionCounters::sentCopy(work, box, QStringLiteral("PLAYER.orvex"));
+    if (!QFileInfo::exists(copy))
+        return QStringList();
+    QStringList gone;
+    BoxDeployment::clearedMedia(copy, known, &gone);
+    for (QString &name : gone)
+        name = name.section(QLatin1Char('/'), -1);
+    return gone;
+}
+
+QHash<QString, QStringList> BoxPutBack::goneMedia(const QString &work, const QStringList &boxes)
+{
+    QHash<QString, QStringList> gone;
+    for (const QString &box : boxes) {
+        if (const QStringList names = goneMedia(work, box); !names.isEmpty())
+            gone.insert(box, names);
+    }
+    return gone;
 }

@@ -2,6 +2,7 @@
 
 #include "RevisionCounters.h"
 
+#include <QHash>
 #include <QString>
 #include <QStringList>
 #include <functional>
@@ -69,6 +70,12 @@ public:
     // How what goes to `box` is kept (`overwritten`: put over another
     // desk's change on purpose).
     RevisionCounters::How how(bool overwritten) const;
+    // The media the kept copy of `box`'s list names that the account's
+    // index as last read here (TEMP/MEDIA.orvex) no longer holds, by file
+    // name: a put-back goes without them. Empty when either cannot be read.
+    static QStringList goneMedia(const QString &work, const QString &box);
+    // The same for each box of `boxes`, those naming none left out.
+    static QHash<QString, QStringList> goneMedia(const QString &work, const QStringList &boxes);
 
 private:
     RevisionCounters *m_revisions;

@@ -1,6 +1,7 @@
 #include "LoginSequence.h"
 
 #include "AccountFile.h"
+#include "BoxPutBack.h"
 
 #include "LoginFileOrigin.h"
 #include "LoginFileStates.h"
@@ -125,7 +126,8 @@ LoginSequence::LoginSequence(HttpFileApi *api, MediaAlignment *media, RevisionCo
         if (offered.isEmpty())
             return;
         const QStringList boxes = SentBoxesCheck::boxesOf(offered);
-        if (m_dialogs->ask(SentBoxesCheck::putBackText(offered, m_boxCheck->takenOff())))
+        if (m_dialogs->ask(SentBoxesCheck::putBackText(offered, m_boxCheck->takenOff(),
+                                                       BoxPutBack::goneMedia(m_work, boxes))))
             emit signalPutBack(boxes);
         else
             m_revisions->dropCopies(boxes);

@@ -333,15 +333,18 @@ QList<QPair<QString, QString>> SentBoxesCheck::offered() const
 }
 
 QString SentBoxesCheck::putBackText(const QList<QPair<QString, QString>> &offered,
-                                   const QHash<QString, QStringList> &takenOff, const QStringList &older)
+                                   const QHash<QString, QStringList> &takenOff,
+                                   const QHash<QString, QStringList> &gone, const QStringList &older)
 {
     QStringList lines;
     bool named = false;
+    bool without = false;
     // Every file offered is an older list than this console's: no other desk is spoken of.
     bool byOthers = false;
     for (const auto &o : offered) {
         const bool list = o.second == QLatin1String("PLAYER.orvex");
         const QStringList posters = list ? takenOff.value(o.first) : QStringList();
+        const QStringList removed = list ? gone.value(o.first) : QStringList();
         const bool olderList = list && older.contains(o.first);
         byOthers = byOthers || !olderList;
         QString line = olderList ? BoxFolderDownload::olderHead(o.first)
@@ -355,18 +358,32 @@ QString SentBoxesCheck::putBackText(const QList<QPair<QString, QString>> &offere
                           .arg(QStringList(posters.mid(0, 3)).join(QLatin1String(", ")))
                       + andOthers(posters.size() - 3);
         }
+        if (!removed.isEmpty()) {
+            without = true;
+            line += removed.size() <= 3
+                ? tr("; la vôtre nomme des médias retirés depuis de la médiathèque: %1")
+                      .arg(removed.join(QLatin1String(", ")))
+                : tr("; la vôtre nomme %1 médias retirés depuis de la médiathèque: %2 ")
+                          .arg(removed.size())
+                          .arg(QStringList(removed.mid(0, 3)).join(QLatin1String(", ")))
+                      + andOthers(removed.size() - 3);
+        }
         lines << line + QLatin1Char('.');
     }
     // Appended in place: the list carried along is not copied again.
     QString text = fewLines(lines);
     text += QLatin1Char('\n') + tr("Remettre la version de ce poste?") + QLatin1Char('\n');
+    const QString gonePart = without
+        ? tr("Les médias retirés depuis n'y sont pas remis: leurs affiches y restent, sans média. ")
+        : QString();
     if (!byOthers)
         return text
             + (named ? tr("(✓: la version de ce poste y est remise, les affiches nommées ci-dessus en sont retirées. ")
                      : tr("(✓: la version de ce poste y est remise à la place de celle du serveur. "))
-            + tr("✗: celle du serveur est gardée, la vôtre n'est plus proposée.)");
+            + gonePart + tr("✗: celle du serveur est gardée, la vôtre n'est plus proposée.)");
     text += (named ? tr("(✓: la version de ce poste y est remise, les affiches nommées ci-dessus en sont retirées. ")
                    : tr("(✓: la version de ce poste y est remise à la place de celle de l'autre poste. "))
+        + gonePart
         + tr("✗: celle de l'autre poste est gardée, la vôtre n'est plus proposée.)");
     return text;
 }

@@ -88,10 +88,12 @@ public:
     // Per box offered, the posters of the other desk's list that putting
     // this console's back takes off (PosterListRows::missingFrom).
     QHash<QString, QStringList> takenOff() const { return m_takenOff; }
-    // The question offering `offered` back, naming for each box the posters `takenOff` there;
+    // The question offering `offered` back, naming for each box the posters `takenOff` there
+    // and the media its list names that the account removed since, `gone` (BoxPutBack::goneMedia);
     // `older`: the boxes whose list read there is older than this console's send (no desk named).
     static QString putBackText(const QList<QPair<QString, QString>> &offered,
                                const QHash<QString, QStringList> &takenOff = QHash<QString, QStringList>(),
+                               const QHash<QString, QStringList> &gone = QHash<QString, QStringList>(),
                                const QStringList &older = QStringList());
     static QStringList boxesOf(const QList<QPair<QString, QString>> &files);
 

@@ -8,6 +8,7 @@
 // console's, whatever its counter, is named to that console; one whose
 // counter is below what a console saw there is loaded and deployed over.
 #include "BoxDesks.h"
+#include "Checksum.h"
 #include "FetchedFileCheck.h"
 #include "HttpFileApi.h"
 #include "KeptChanges.h"
@@ -41,6 +42,7 @@ private slots:
     void killedAfterPutBackAnswered();
     void listBelowTheCounterSeen_data();
     void listBelowTheCounterSeen();
+    void putBackOfAListNamingAPictureRemovedSince();
 };
 
 void TwoConsolesBoxesTest::initTestCase()
@@ -595,6 +597,58 @@ void TwoConsolesBoxesTest::listBelowTheCounterSeen()
     QVERIFY(loaded.done());
     QCOMPARE(m_dialogs, QStringList{});
     QCOMPARE(ClassParam().getParamCrypt(m_a.work + "/DATA/PLAYER.orvex", "MARK", 0), QString("A"));
+}
+
+// A's list of 10235 shows a picture; B puts its own list over it on
+// purpose; then another desk removes that picture from the media library.
+// A's next login offers its list back naming the picture as removed since:
+// "Oui" puts A's list back without it, never a list naming a file the
+// server no longer holds. Both desks then settle, quiet, the server as it
+// was left. (Last: the demo account loses the picture.)
+void TwoConsolesBoxesTest::putBackOfAListNamingAPictureRemovedSince()
+{
+    const QString picture = "IMAGE/menu-du-jour.jpg";
+    QVERIFY(select(m_b, "10235"));
+    QVERIFY(select(m_a, "10235"));
+    QVERIFY(ClassParam().setParamsCrypt(m_a.work + "/DATA/PLAYER.orvex",
+                                        {{"SLIDENAMEIMAGE", picture},
+                                         {"SLIDENAMEIMAGECHK", CalculChecksum(server(picture))}}));
+    QVERIFY(deploy(m_a, "10235"));
+    QVERIFY(deploy(m_b, "10235"));
+    const QString list = server("10235/PLAYER.orvex");
+    QCOMPARE(ClassParam().getParamCrypt(list, "MARK", 0), QString("B"));
+    QVERIFY(removeFromServer(picture));
+
+    m_putBackYes = QStringList{"A"};
+    m_dialogs.clear();
+    QVERIFY(relogin(m_a));
+    m_putBackYes.clear();
+    // Regression: the offer named nothing gone, and "Oui" put back a list naming the removed picture.
+    QVERIFY2(m_dialogs.size() == 2 && m_dialogs.last() == "A: " + kSuccess, qPrintable(m_dialogs.join('\n')));
+    // (The posters it takes off are those the earlier rows left in B's list.)
+    const QString gone = SentBoxesCheck::putBackText({qMakePair(QString("10235"), QString("PLAYER.orvex"))}, {},
+                                                     {{"10235", {"menu-du-jour.jpg"}}})
+                             .section('\n', 0, 0)
+                             .section(", dont", 0, 0)
+                             .section("; ", 1);
+    QVERIFY2(m_dialogs.first().startsWith("A: Votre dernier déploiement") && m_dialogs.first().contains(gone)
+                 && m_dialogs.first().contains(putBackQuestion()),
+             qPrintable(m_dialogs.first()));
+    QCOMPARE(ClassParam().getParamCrypt(list, "MARK", 0), QString("A"));
+    QCOMPARE(ClassParam().getParamCrypt(list, "SLIDENAMEIMAGE", 0), QString());
+    QCOMPARE(ClassParam().getParamCrypt(list, "SLIDENAMEIMAGECHK", 0), QString());
+
+    // B is told once of A's put-back at its next login; after it, both quiet.
+    m_dialogs.clear();
+    QVERIFY(relogin(m_b));
+    QVERIFY2(m_dialogs.size() <= 1, qPrintable(m_dialogs.join('\n')));
+    const QMap<QString, QByteArray> settled = serverTree();
+    m_dialogs.clear();
+    QVERIFY(relogin(m_a));
+    QVERIFY(relogin(m_b));
+    QCOMPARE(m_dialogs, QStringList{});
+    QVERIFY(serverTree() == settled);
+    QCOMPARE(ClassParam().getParamCrypt(list, "MARK", 0), QString("A"));
 }
 
 QTEST_MAIN(TwoConsolesBoxesTest)
