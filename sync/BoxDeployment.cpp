@@ -625,9 +625,7 @@ void BoxDeployment::runStep()
         const bool asKept = m_withPlayer && m_putBack.keptCounter(box, &m_sent);
         if (asKept && m_cleanMedia && !clearKeptCopy(box))
             break;
-        m_raisedHere = m_withPlayer && !asKept;
-        m_lateRaise = false;
-        if (m_raisedHere)
+        if (m_withPlayer && !asKept)
             raiseList(box);
         m_step = m_withPlayer && !asKept ? ListRaised : KeepSent;
         break;
@@ -636,14 +634,10 @@ void BoxDeployment::runStep()
         // The window goes on while the list is written; its bytes are
         // checksummed and sent once it reads back.
         if (m_raise.written.isFinished() && listRaised())
-            m_step = std::exchange(m_lateRaise, false) ? KeepLate : KeepSent;
+            m_step = KeepSent;
         break;
     case KeepSent:
         keepSent();
-        break;
-    case KeepLate:
-        if (keepLate(QStringLiteral("PLAYER.orvex")))
-            m_step = PutList;
         break;
     case PutFiles:
         m_uploaded = true;
@@ -936,10 +930,6 @@ void BoxDeployment::raiseList(const QString &box)
 {
     const bool clean = m_cleanMedia;
     const QSet<QString> known = m_knownMedia;
-    // The selected box's list goes above its own counter too; another box
-    // never a step above what was seen of it. A list put over another
-    // desk's on purpose goes a whole step above.
-    const bool selected = m_selected && box == m_selected();
     m_revisions->raisePlayer(
         counterFloor(box),
         [clean, known](const QString &list) {
@@ -947,7 +937,7 @@ void BoxDeployment::raiseList(const QString &box)
             edits << qMakePair(QStringLiteral("VERSION"), QStringLiteral("310"));
             return edits;
         },
-        &m_raise, selected, m_overwritten.contains(box) ? RevisionCounters::OverStep : 1);
+        &m_raise);
     m_raising = true;
     m_raiseWatch.setFuture(m_raise.written);
 }
@@ -1017,11 +1007,14 @@ void BoxDeployment::keepSent()
 
 int BoxDeployment::counterFloor(const QString &box)
 {
-    // Every counter seen for the box: the server's now, what this desk knew
-    // there, sent or saw; a list put over another desk's on purpose too, so
-    // that no desk takes it for an older copy (its step above tells the
-    // other desk it was replaced, RevisionCounters::judgeSent).
+    // Above every counter seen for the box: the server's now, what this
+    // desk knew there, sent or saw. A list put over another desk's on
+    // purpose carries a counter from this desk's own: one with the other
+    // desk's posters (a global setting changed) would otherwise pass for
+    // work built on its list.
     const bool selected = m_selected && box == m_selected();
+    if (m_overwritten.contains(box))
+        return selected ? m_revisions->playerCounter() : m_revisions->knownCounter(box);
     int floor = qMax(m_check.expected(box), m_revisions->knownCounter(box));
     floor = qMax(floor, origins().seenCounter(box));
     return selected ? qMax(floor, m_revisions->playerCounter()) : floor;
@@ -1050,28 +1043,13 @@ bool BoxDeployment::sendAfterChange(const QString &file, const QString &sum)
         stop();
         return false;
     }
-    // The copy it replaces now, on purpose.
+    // The copy it replaces now, on purpose. The list keeps its counter: not
+    // above the other desk's, whose list it replaces on purpose.
     before = sum;
     m_overwritten.insert(box);
-    if (list && m_raisedHere) {
-        // Raised again, a step above the list met now: kept, then sent.
-        m_check.readSince(box, qMax(m_check.expected(box), RevisionCounters::fileCounter(m_work + file)));
-        raiseList(box);
-        m_lateRaise = true;
-        m_step = ListRaised;
-        return false;
-    }
-    return keepLate(file);
-}
-
-bool BoxDeployment::keepLate(const QString &file)
-{
-    const QString box = m_targets.first();
     const QString from = source(box) + file;
-    const bool list = file == QLatin1String("PLAYER.orvex");
     QString why;
-    const RevisionCounters::Sent kept{file, list ? m_beforeSum : m_infoBeforeSum, checksumOf(from), from,
-                                      m_work + file};
+    const RevisionCounters::Sent kept{file, sum, checksumOf(from), from, m_work + file};
     if (m_revisions->keepSent(box, m_sent, {kept}, &why, m_putBack.how(m_overwritten.contains(box))))
         return true;
     writeFailed(KeptChanges::path(m_work, QStringLiteral("BOXES")), why);

@@ -111,7 +111,6 @@ public:
         PutInfo = 102,        // INFO.orvex alone, in its place among the files
         PutRest = 103,        // the files after it
         InfoAgain = 104,      // a shared file checked again once the box's
-        KeepLate = 105,       // the list raised again over a change met there, kept
         ListAgain = 106,      // earlier uploads have landed, just before it goes
         SecondReads = 107,    // every box sent, each read back a second time
         PutBackStart = 108,   // a put-back run, once the shared transfers are free
@@ -326,12 +325,8 @@ private:
     // `file` fetched again just before it goes (`sum`, null: absent) is no
     // longer the copy the check before the box's uploads saw: read again,
     // then the user decides. True to send it, what is kept then replacing
-    // that copy; false to fetch it again, to raise the list again above
-    // the change (a list of this run's), or the run ended.
+    // that copy; false to fetch it again, or the run ended.
     bool sendAfterChange(const QString &file, const QString &sum);
-    // `file`, sent over the change met just before it goes, kept: false
-    // once the run stopped on a write that failed.
-    bool keepLate(const QString &file);
     // `sum`, a shared file of the box as just fetched, is another copy than
     // the one the run knows: true to read it again first (the same bytes
     // twice are the server's; after MostReads reads the last one stands).
@@ -405,10 +400,6 @@ private:
     RevisionCounters::Raise m_raise;
     QFutureWatcher<QString> m_raiseWatch;
     bool m_raising = false;
-    // The box's list was raised by this run (not put back as it was sent),
-    // and is raised again for a change met just before it goes.
-    bool m_raisedHere = false;
-    bool m_lateRaise = false;
     bool m_withPlayer = false;
     bool m_withInfo = false;
     // The check before the box's first upload found another console's change.

@@ -16,8 +16,7 @@
 // the one it saw in this box's), or a poster list whose counter is lower
 // than the one it saw there, is not the box's file on the server now: a
 // proxy or a replica answered another box's copy or an older one, or the
-// same box's list was put back there by another desk, or the box added
-// again under its serial: a reason to read again. Box
+// same box's list was put there on purpose: a reason to read again. Box
 // names are keys only, never paths. No widgets.
 class BoxFileOrigin
 {

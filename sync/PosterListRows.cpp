@@ -71,25 +71,6 @@ bool PosterListRows::holdsPosters(const QString &later, const QString &base)
     return l.read(later) && b.read(base) && !b.m_rows.isEmpty() && l.holds(b);
 }
 
-bool PosterListRows::holdsWhole(const QString &later, const QString &base)
-{
-    ClassParam l;
-    ClassParam b;
-    const QStringList all{QStringLiteral("ALL")};
-    if (!l.getParamCrypt(later, all, 0) || !b.getParamCrypt(base, all, 0) || b.BALISE.size() < 2)
-        return false;
-    const QStringList &keys = b.BALISE.at(0);
-    for (int i = 0; i < keys.size() && i < b.BALISE.at(1).size(); ++i) {
-        const QString &key = keys.at(i);
-        // The counter and version a deployment writes, and the fingerprint of the bytes.
-        if (key == QLatin1String("ID") || key == QLatin1String("VERSION") || key == QLatin1String("EMPREINTE"))
-            continue;
-        if (l.getInfoBalise(key) != b.BALISE.at(1).at(i))
-            return false;
-    }
-    return true;
-}
-
 QStringList PosterListRows::missingFrom(const QString &theirs, const QString &mine)
 {
     PosterListRows t;

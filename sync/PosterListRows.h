@@ -25,11 +25,6 @@ public:
     // The same, `base` holding at least one poster: a later list that
     // holds them shows that its desk had `base`.
     static bool holdsPosters(const QString &later, const QString &base);
-    // The list file `later` holds every value of the list file `base` but
-    // its counter and version: nothing `base` showed was changed or taken
-    // off (values added beside them are `later`'s own). False when either
-    // cannot be read.
-    static bool holdsWhole(const QString &later, const QString &base);
     // The posters of the list file `theirs` that the list file `mine`
     // lacks, in their order, each as the user knows it (its picture's or
     // video's file name, its text, or its type): what putting `mine` in

@@ -263,16 +263,10 @@ int RevisionCounters::fileCounter(const QString &file)
     return readCounter(&fresh, file);
 }
 
-void RevisionCounters::raisePlayer(int floor, const ListEdits &edits, Raise *raise, bool aboveList, int step)
+void RevisionCounters::raisePlayer(int floor, const ListEdits &edits, Raise *raise)
 {
-    // The list's own counter from the table of the last full read, as the
-    // raise always took it: the boxes of one run get one after the other,
-    // so their lists' bytes differ. Another box than the selected one never
-    // gets it from far above what was seen of that box (a step the selected
-    // box's list took when put over on purpose).
-    const int own = counterOf(m_playerFile->getInfoBalise(kId));
-    const bool carried = aboveList || qint64(own) - floor < OverStep / 2;
-    raise->counter = (carried ? qMax(own, floor) : floor) + step;
+    // The counter from the table of the last full read, as the raise always took it.
+    raise->counter = qMax(counterOf(m_playerFile->getInfoBalise(kId)), floor) + 1;
     raise->values = std::make_shared<QList<QPair<QString, QString>>>();
     const QString file = m_work + QLatin1String("DATA/PLAYER.orvex");
     const QString counter = QString::number(raise->counter);
@@ -663,24 +657,11 @@ RevisionCounters::SentVerdict RevisionCounters::judgeSent(const QString &box, co
     // box held before: another desk's older list put back comes above it.
     // Its counter tells nothing then; only its posters, held by the later
     // list, do (a list without posters is held by any list: never).
-    // A list OverStep or more above the one sent was put over it on
-    // purpose: built on it only when it holds the whole list sent (its
-    // posters with a setting changed replaced it all the same). A put-back
-    // went with its own counter, below the list it replaced: the step is
-    // counted from that list's, which a later list built on it goes above.
     const QString fetched = folder + QLatin1String("PLAYER.orvex");
     const auto builtOnList = [&](const KeptChanges::Change &c) {
         const QString sent = sentCopy(m_work, box, QStringLiteral("PLAYER.orvex"));
-        const int counter = fileCounter(fetched);
-        if (counter <= counterOf(c.extra.value(0)))
+        if (fileCounter(fetched) <= counterOf(c.extra.value(0)))
             return false;
-        int stepFrom = counterOf(c.extra.value(0));
-        for (const QString &e : c.extra) {
-            if (e.startsWith(kReplaced))
-                stepFrom = qMax(stepFrom, counterOf(e.mid(kReplaced.size()).section(QLatin1Char(':'), 0, 0)));
-        }
-        if (qint64(counter) - stepFrom >= OverStep)
-            return copyWhole(c) && PosterListRows::holdsWhole(fetched, sent);
         if (c.before.isNull())
             return copyWhole(c) && PosterListRows::holdsPosters(fetched, sent);
         return !copyWhole(c) || PosterListRows::builtOn(fetched, sent);

@@ -85,17 +85,7 @@ public:
         // Filled on the owner's thread: read once `written` has answered.
         std::shared_ptr<QList<QPair<QString, QString>>> values;
     };
-    // `aboveList`: the selected box's list, which goes above its own
-    // counter too; another box of a run goes above the counter the list
-    // holds (the last box's) only when it is not far above what was seen
-    // of that box, never carrying a step there. `step`: how far above
-    // (OverStep for a list put over another desk's on purpose).
-    void raisePlayer(int floor, const ListEdits &edits, Raise *raise, bool aboveList = true, int step = 1);
-    // How far above every counter seen for a box a list put over another
-    // desk's on purpose goes. An ordinary deployment goes one above, so a
-    // list that far above the one a desk sent replaced it on purpose: it is
-    // built on that desk's list only when it holds it whole.
-    static constexpr int OverStep = 10000;
+    void raisePlayer(int floor, const ListEdits &edits, Raise *raise);
     void raised(const Raise &raise);
     // The poster list carrying `counter`, whose bytes have `checksum`,
     // reached `box`'s server folder.

@@ -514,12 +514,11 @@ void TwoConsolesBoxesTest::killedAfterPutBackAnswered()
 
 void TwoConsolesBoxesTest::listBelowTheCounterSeen_data()
 {
-    // What A saw of the box before the list now on the server: A deployed
-    // the box itself ("deployed"), or loaded the list a third desk left
-    // there ("loaded"), then B put its own list over it on purpose (once
-    // with a counter from B's own, below the one A saw); or the box was
-    // removed and added again under its serial, its lists the templates,
-    // below the counter A saw ("readded").
+    // How A came to see a counter above the one of the list now on the
+    // server: A deployed the box itself ("deployed"), or loaded the list a
+    // third desk left there ("loaded"), then B put its own list over it on
+    // purpose, with a counter from B's own; or the box was removed and
+    // added again under its serial, its lists the templates ("readded").
     QTest::addColumn<QString>("box");
     QTest::addColumn<QString>("seen");
     QTest::newRow("list put over this desk's on purpose below the counter it saw: every load refused as an older "
@@ -533,10 +532,10 @@ void TwoConsolesBoxesTest::listBelowTheCounterSeen_data()
         << "10502" << "readded";
 }
 
-// The box's list on the server is not the one A saw last: B's, put there on
-// purpose above every counter seen there, or the templates, below. Read the
-// same twice, it is the server's: A loads it (told when it replaced a list
-// of A's) and deploys over it, its list going above every counter seen.
+// The box's list on the server carries a counter below the highest A saw
+// there. Read the same twice, it is the server's: A loads it (told when it
+// replaced a list of A's) and deploys over it, its list going above every
+// counter A saw.
 void TwoConsolesBoxesTest::listBelowTheCounterSeen()
 {
     QFETCH(QString, box);
@@ -566,14 +565,7 @@ void TwoConsolesBoxesTest::listBelowTheCounterSeen()
         QCOMPARE(m_dialogs, (QStringList{"B: " + BoxDeployment::changedText({box}), "B: " + kSuccess}));
         QCOMPARE(ClassParam().getParamCrypt(list, "MARK", 0), QString("B"));
     }
-    // Regression: B's list, put there on purpose, carried a counter from
-    // B's own, below the one A saw. It goes above every counter seen there;
-    // only the templates of a box added again come below.
-    if (seen == "readded")
-        QVERIFY(counter(list) < highest);
-    else
-        QVERIFY2(counter(list) > highest, qPrintable(QString("%1 <= %2").arg(counter(list)).arg(highest)));
-    const int theirCounter = counter(list);
+    QVERIFY(counter(list) < highest);
     const QByteArray theirs = SequenceFixture::readFile(list);
 
     // Regression: A's load was refused as an older copy and its DATA/
@@ -590,7 +582,7 @@ void TwoConsolesBoxesTest::listBelowTheCounterSeen()
     QVERIFY(deploy(m_a, box));
     QVERIFY2(m_dialogs.endsWith("A: " + kSuccess), qPrintable(m_dialogs.join(" / ")));
     QCOMPARE(ClassParam().getParamCrypt(list, "MARK", 0), QString("A"));
-    QVERIFY(counter(list) > qMax(highest, theirCounter));
+    QVERIFY(counter(list) > highest);
     // Its next load takes its own list, unasked.
     m_dialogs.clear();
     QVERIFY(TwoDesks::select(m_a, box, &loaded));

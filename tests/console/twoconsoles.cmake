@@ -36,10 +36,3 @@ zo_add_test(console_twodesks_login_standin SOURCES tst_twodesks_login_standin.cp
             ENV ZOMANAGER_TIME_SCALE=50 LABELS standin DEMO)
 add_dependencies(console_twodesks_login_standin paramtool)
 set_tests_properties(console_twodesks_login_standin PROPERTIES COST 30)
-# A list put over another desk's on purpose goes a step above every counter
-# seen for its box, the other boxes of its deployment one above their own:
-# the desk whose list it replaced is told, none whose list it is built on.
-zo_add_test(console_overwritecounters_standin SOURCES tst_overwritecounters_standin.cpp BoxDesks.h TwoDesks.h
-            ConsoleDesk.h ServerDesk.h ConsoleFixture.h ../sync/ParamFixture.h ../transfer/StandIn.h
-            LIBS console admin testcommon ENV ZOMANAGER_TIME_SCALE=50 LABELS standin DEMO)
-add_dependencies(console_overwritecounters_standin paramtool)

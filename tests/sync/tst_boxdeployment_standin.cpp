@@ -622,14 +622,8 @@ void BoxDeploymentTest::changedWhileTheBoxFilesWent()
     QCOMPARE(m_questions, 1);
     if (overwrite) {
         QCOMPARE(SequenceFixture::readFile(server("B1/" + file)), SequenceFixture::readFile(m_fx.work("DATA/" + file)));
-        // Regression: the list put over the other console's on purpose kept
-        // the counter raised before (4 against its 9), an older copy to that
-        // console. Raised again, a step above it; a list sent after an owner
-        // record put over on purpose keeps its own.
-        QCOMPARE(ClassParam().getParamCrypt(server("B1/PLAYER.orvex"), "ID", 0),
-                 QString::number(list ? 9 + RevisionCounters::OverStep : 4));
-        QCOMPARE(RevisionCounters::fileCounter(m_fx.work("DATA/PLAYER.orvex")),
-                 list ? 9 + RevisionCounters::OverStep : 4);
+        // Put over the other console's list on purpose: not above its counter.
+        QCOMPARE(ClassParam().getParamCrypt(server("B1/PLAYER.orvex"), "ID", 0), QString("4"));
         return;
     }
     // The user's Cancel: nothing more to tell.

@@ -1,8 +1,7 @@
 // Revision counters of the poster list file and the media index: how a
 // counter reads, the question when another console raised it, and the
 // values a deployment to several boxes writes and remembers; whether a
-// later list holds the posters of one sent before it, and a list put over
-// another desk's on purpose, a step above, whether it holds it whole.
+// later list holds the posters of one sent before it.
 #include "BoxFileOwner.h"
 #include "Checksum.h"
 #include "ClassParam.h"
@@ -44,8 +43,6 @@ private slots:
     void putBackReplacedOnTheServer();
     void listSentOverAnUnreadOne_data();
     void listSentOverAnUnreadOne();
-    void listPutOverOnPurposeAStepAbove_data();
-    void listPutOverOnPurposeAStepAbove();
     void judgeWaitsOnlyForItsBoxsCopy();
 
 private:
@@ -483,78 +480,6 @@ void RevisionCountersTest::listSentOverAnUnreadOne()
     QCOMPARE(verdict.offered, told ? QStringList{"PLAYER.orvex"} : QStringList());
     QVERIFY(verdict.replaced.isEmpty());
     QVERIFY(verdict.putBackOver.isEmpty());
-}
-
-void RevisionCountersTest::listPutOverOnPurposeAStepAbove_data()
-{
-    // This desk sent its list (two posters, a delay and a network setting)
-    // under counter 4, deployed, or put back over another desk's list
-    // (`replaced`: that list's counter), seen there; the server then shows
-    // `now` ("whole": the same values; "setting": the same posters, the
-    // network setting changed; "delay": a delay edited; "other": other
-    // posters) `above` the counter sent, the copy of what was sent kept
-    // whole or not.
-    QTest::addColumn<QString>("how");
-    QTest::addColumn<int>("replaced");
-    QTest::addColumn<QString>("now");
-    QTest::addColumn<int>("above");
-    QTest::addColumn<bool>("copy");
-    QTest::addColumn<QString>("verdict"); // "settled" silently, "offered" back, or told "replaced"
-    const int step = RevisionCounters::OverStep;
-    QTest::newRow("list put over on purpose with this desk's posters and a setting changed: taken for work built "
-                  "on it, never told")
-        << "deployed" << 3 << "setting" << step << true << "offered";
-    QTest::newRow("list put over on purpose, the copy sent lost: taken for work built on it, never told")
-        << "deployed" << 3 << "other" << step + 3 << false << "replaced";
-    QTest::newRow("this desk's whole list a step above: built on") << "deployed" << 3 << "whole" << step << true
-                                                                     << "settled";
-    QTest::newRow("its posters with a setting changed one above: later work built on it")
-        << "deployed" << 3 << "setting" << 1 << true << "settled";
-    QTest::newRow("other posters one above: offered") << "deployed" << 3 << "other" << 1 << true << "offered";
-    QTest::newRow("list put back over one put there on purpose, a delay edited one above that one: offered back as "
-                  "put over on purpose")
-        << "putback" << step + 3 << "delay" << step << true << "settled";
-    QTest::newRow("list put back over one put there on purpose, then put over on purpose: offered")
-        << "putback" << step + 3 << "setting" << 2 * step << true << "offered";
-}
-
-// A list put over this desk's on purpose goes a step above every counter
-// seen; that far above the one sent, only a list holding the whole list
-// sent is built on it.
-void RevisionCountersTest::listPutOverOnPurposeAStepAbove()
-{
-    QFETCH(QString, how);
-    QFETCH(int, replaced);
-    QFETCH(QString, now);
-    QFETCH(int, above);
-    QFETCH(bool, copy);
-    QFETCH(QString, verdict);
-    const QString box = "10417";
-    const auto list = [](const QString &images, const QString &network, int id, const QString &delays = "8|6") {
-        return ParamList{{"SLIDETYPE", "|"}, {"SLIDEDELAY", delays}, {"SLIDENAMEIMAGE", images},
-                         {"NETWORK", network}, {"VERSION", "310"}, {"ID", QString::number(id)}};
-    };
-    QVERIFY(writeParams(path("mine.orvex"), list("IMAGE/a.jpg|IMAGE/b.jpg", "SiteWeb", 4)));
-    QVERIFY(writeParams(path("PLAYER.orvex"), list("IMAGE/c.jpg|IMAGE/d.jpg", "", replaced)));
-    QString error;
-    QVERIFY2(m_counters->keepSent(box, 4,
-                                  {{"PLAYER.orvex", CalculChecksum(path("PLAYER.orvex")),
-                                    CalculChecksum(path("mine.orvex")), path("mine.orvex"), path("PLAYER.orvex")}},
-                                  &error, how == "putback" ? RevisionCounters::PutBack : RevisionCounters::Deployed),
-             qPrintable(error));
-    m_counters->markSeen(box, "PLAYER.orvex", CalculChecksum(path("mine.orvex")));
-    BoxFileOwner::of(m_work)->settle();
-    if (!copy)
-        QVERIFY(QFile::remove(RevisionCounters::sentCopy(m_work, box, "PLAYER.orvex")));
-
-    QVERIFY(QDir(m_work).mkpath("fetched"));
-    QVERIFY(writeParams(path("fetched/PLAYER.orvex"),
-                        list(now == "other" ? "IMAGE/c.jpg|IMAGE/d.jpg" : "IMAGE/a.jpg|IMAGE/b.jpg",
-                             now == "setting" ? "" : "SiteWeb", 4 + above, now == "delay" ? "8|9" : "8|6")));
-    const RevisionCounters::SentVerdict judged = m_counters->judgeSent(box, path("fetched/"));
-    QCOMPARE(judged.offered, verdict == "offered" ? QStringList{"PLAYER.orvex"} : QStringList());
-    QCOMPARE(judged.replaced, verdict == "replaced" ? QStringList{"PLAYER.orvex"} : QStringList());
-    QVERIFY(judged.putBackOver.isEmpty());
 }
 
 // The login's check judges box after box while the box files' owner is
