@@ -87,26 +87,21 @@ RevisionCounters::How BoxPutBack::how(bool overwritten) const
     return overwritten ? RevisionCounters::Over : RevisionCounters::Deployed;
 }
 
-QStringList BoxPutBack::goneMedia(const QString &work, const QString &box)
-{
-    QSet<QString> known;
-    if (!BoxDeployment::knownMedia(work, QString(), QStringList(), &known))
-        return QStringList();
-    const QString copy = RevisionCounters::sentCopy(work, box, QStringLiteral("PLAYER.orvex"));
-    if (!QFileInfo::exists(copy))
-        return QStringList();
-    QStringList gone;
-    BoxDeployment::clearedMedia(copy, known, &gone);
-    for (QString &name : gone)
-        name = name.section(QLatin1Char('/'), -1);
-    return gone;
-}
-
 QHash<QString, QStringList> BoxPutBack::goneMedia(const QString &work, const QStringList &boxes)
 {
     QHash<QString, QStringList> gone;
+    QSet<QString> known;
+    if (boxes.isEmpty() || !BoxDeployment::knownMedia(work, QString(), QStringList(), &known))
+        return gone;
     for (const QString &box : boxes) {
-        if (const QStringList names = goneMedia(work, box); !names.isEmpty())
+        const QString copy = RevisionCounters::sentCopy(work, box, QStringLiteral("PLAYER.orvex"));
+        if (!QFileInfo::exists(copy))
+            continue;
+        QStringList names;
+        BoxDeployment::clearedMedia(copy, known, &names);
+        for (QString &name : names)
+            name = name.section(QLatin1Char('/'), -1);
+        if (!names.isEmpty())
             gone.insert(box, names);
     }
     return gone;

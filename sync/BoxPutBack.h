@@ -70,11 +70,11 @@ public:
     // How what goes to `box` is kept (`overwritten`: put over another
     // desk's change on purpose).
     RevisionCounters::How how(bool overwritten) const;
-    // The media the kept copy of `box`'s list names that the account's
-    // index as last read here (TEMP/MEDIA.orvex) no longer holds, by file
-    // name: a put-back goes without them. Empty when either cannot be read.
-    static QStringList goneMedia(const QString &work, const QString &box);
-    // The same for each box of `boxes`, those naming none left out.
+    // Per box of `boxes`, the media the kept copy of its list names that
+    // the account's index as last read here (TEMP/MEDIA.orvex) no longer
+    // holds, by file name: a put-back goes without them. Boxes naming none,
+    // or whose copy cannot be read, are left out; none when the index
+    // cannot be read. The index is read once for all the boxes.
     static QHash<QString, QStringList> goneMedia(const QString &work, const QStringList &boxes);
 
 private:

@@ -339,7 +339,7 @@ QString SentBoxesCheck::putBackText(const QList<QPair<QString, QString>> &offere
     QStringList lines;
     bool named = false;
     bool without = false;
-    // Every file offered is an older list than this console's: no other desk is spoken of.
+    // Whether a file offered is another desk's version, not only an older list than this console's.
     bool byOthers = false;
     for (const auto &o : offered) {
         const bool list = o.second == QLatin1String("PLAYER.orvex");
@@ -372,19 +372,16 @@ QString SentBoxesCheck::putBackText(const QList<QPair<QString, QString>> &offere
     }
     // Appended in place: the list carried along is not copied again.
     QString text = fewLines(lines);
-    text += QLatin1Char('\n') + tr("Remettre la version de ce poste?") + QLatin1Char('\n');
-    const QString gonePart = without
-        ? tr("Les médias retirés depuis n'y sont pas remis: leurs affiches y restent, sans média. ")
-        : QString();
-    if (!byOthers)
-        return text
-            + (named ? tr("(✓: la version de ce poste y est remise, les affiches nommées ci-dessus en sont retirées. ")
-                     : tr("(✓: la version de ce poste y est remise à la place de celle du serveur. "))
-            + gonePart + tr("✗: celle du serveur est gardée, la vôtre n'est plus proposée.)");
-    text += (named ? tr("(✓: la version de ce poste y est remise, les affiches nommées ci-dessus en sont retirées. ")
-                   : tr("(✓: la version de ce poste y est remise à la place de celle de l'autre poste. "))
-        + gonePart
-        + tr("✗: celle de l'autre poste est gardée, la vôtre n'est plus proposée.)");
+    // Older lists only: the server is named as the other version's holder, no other desk.
+    const bool server = !byOthers;
+    text += QLatin1Char('\n') + tr("Remettre la version de ce poste?") + QLatin1Char('\n')
+        + (named    ? tr("(✓: la version de ce poste y est remise, les affiches nommées ci-dessus en sont retirées. ")
+           : server ? tr("(✓: la version de ce poste y est remise à la place de celle du serveur. ")
+                    : tr("(✓: la version de ce poste y est remise à la place de celle de l'autre poste. "))
+        + (without ? tr("Les médias retirés depuis n'y sont pas remis: leurs affiches y restent, sans média. ")
+                   : QString())
+        + (server ? tr("✗: celle du serveur est gardée, la vôtre n'est plus proposée.)")
+                  : tr("✗: celle de l'autre poste est gardée, la vôtre n'est plus proposée.)"));
     return text;
 }
 
